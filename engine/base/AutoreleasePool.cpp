@@ -1,0 +1,47 @@
+#include "base/AutoreleasePool.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/PoolManager.h"
+#include "base/Ref.h"
+
+namespace engine {
+
+namespace {
+constexpr std::size_t kReservedObjects = 150;
+}
+
+AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name))
+{
+    _managedObjects.reserve(kReservedObjects);
+    PoolManager::getInstance()->push(this);
+}
+
+AutoreleasePool::~AutoreleasePool()
+{
+    clear();
+    PoolManager::getInstance()->pop();
+}
+
+void AutoreleasePool::addObject(Ref* object)
+{
+    _managedObjects.push_back(object);
+}
+
+void AutoreleasePool::clear()
+{
+    std::vector<Ref*> releasing;
+    releasing.swap(_managedObjects);
+    for (Ref* object : releasing) {
+        object->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* object) const
+{
+    return std::find(_managedObjects.begin(), _managedObjects.end(), object) !=
+           _managedObjects.end();
+}
+
+}  // namespace engine

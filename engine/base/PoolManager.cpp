@@ -1,0 +1,64 @@
+#include "base/PoolManager.h"
+
+#include "base/AutoreleasePool.h"
+
+namespace engine {
+
+namespace {
+PoolManager* g_poolManager = nullptr;
+constexpr std::size_t kReservedPools = 10;
+}  // namespace
+
+PoolManager* PoolManager::getInstance()
+{
+    if (!g_poolManager) {
+        g_poolManager = new PoolManager();
+        // The first pool pushes itself on the stack.
+        new AutoreleasePool("engine autorelease pool");
+    }
+    return g_poolManager;
+}
+
+void PoolManager::destroyInstance()
+{
+    delete g_poolManager;
+    g_poolManager = nullptr;
+}
+
+PoolManager::PoolManager()
+{
+    _releasePoolStack.reserve(kReservedPools);
+}
+
+PoolManager::~PoolManager()
+{
+    while (!_releasePoolStack.empty()) {
+        // The pool's destructor clears it and pops it from this stack.
+        delete _releasePoolStack.back();
+    }
+}
+
+AutoreleasePool* PoolManager::getCurrentPool() const
+{
+    return _releasePoolStack.back();
+}
+
+bool PoolManager::isObjectInPools(const Ref* object) const
+{
+    for (const AutoreleasePool* pool : _releasePoolStack) {
+        if (pool->contains(object)) return true;
+    }
+    return false;
+}
+
+void PoolManager::push(AutoreleasePool* pool)
+{
+    _releasePoolStack.push_back(pool);
+}
+
+void PoolManager::pop()
+{
+    if (!_releasePoolStack.empty()) _releasePoolStack.pop_back();
+}
+
+}  // namespace engine

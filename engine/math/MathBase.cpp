@@ -1,0 +1,1 @@
+#include "math/MathBase.h"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build tree for a few seconds over its seed corpus, so that the
+# targets keep building and keep running. Usage: tools/fuzz-smoke.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/test}
+seconds=${2:-5}
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+passed=0
+failed=0
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=fuzz/corpus/${name#fuzz_}
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" \
+       >"$work.log" 2>&1; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "fuzz target $name failed:"; tail -n 40 "$work.log"
+  fi
+  rm -rf "$work" "$work.log"
+done
+echo "fuzz smoke: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

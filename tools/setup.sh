@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs and tests with.
+# Idempotent; run as root (or through sudo). Asks no questions.
+set -euo pipefail
+
+packages=(
+  # toolchain and test harness
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # images and compression
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev zlib1g-dev libminizip-dev
+  # text and fonts
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
+  # data formats
+  libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
+  libtinyobjloader-dev libxxhash-dev uthash-dev
+  # 3D helpers
+  librecast-dev libbullet-dev
+  # GL through Mesa: EGL, GLES2, software rasteriser, GLFW windows
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev
+  # audio and network
+  libopenal-dev libsndfile1-dev libcurl4-openssl-dev
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

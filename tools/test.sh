@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the sanitizer build and runs every test and a short smoke run
+# of every fuzz target. Exit status is non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+bash tools/build.sh test
+jobs=$(nproc)
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+bash tools/fuzz-smoke.sh build/test
