@@ -1,0 +1,167 @@
+#include "platform/linux/HeadlessSurface.h"
+
+#include "base/Log.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+namespace engine {
+
+struct HeadlessSurface::Handles {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+};
+
+namespace {
+
+// Colour RGBA8, depth 24, stencil 8 (the clipping node draws its masks into the stencil).
+const EGLint kHeadlessConfigAttributes[] = {
+    EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+    EGL_NONE};
+
+const EGLint kHeadlessContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+
+bool headlessHasClientExtension(const char* name)
+{
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions) return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
+        const bool startsWord = at == extensions || at[-1] == ' ';
+        const bool endsWord = at[length] == '\0' || at[length] == ' ';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+// The surfaceless platform needs no window system; without it, the default display is tried.
+EGLDisplay headlessOpenDisplay()
+{
+    if (headlessHasClientExtension("EGL_MESA_platform_surfaceless")) {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay) {
+            EGLDisplay display =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            if (display != EGL_NO_DISPLAY) return display;
+        }
+    }
+    return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+EGLSurface headlessCreatePbuffer(EGLDisplay display, EGLConfig config, int width, int height)
+{
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    return eglCreatePbufferSurface(display, config, attributes);
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log("HeadlessSurface: invalid size %d x %d", width, height);
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    handles->display = headlessOpenDisplay();
+    // From here on the destructor releases whatever was made.
+    std::unique_ptr<HeadlessSurface> surface(
+        new HeadlessSurface(std::move(handles), width, height));
+    Handles& h = *surface->_handles;
+    if (h.display == EGL_NO_DISPLAY || !eglInitialize(h.display, nullptr, nullptr)) {
+        log("HeadlessSurface: no EGL display (error 0x%04X)", eglGetError());
+        h.display = EGL_NO_DISPLAY;
+        return nullptr;
+    }
+    EGLint configCount = 0;
+    if (!eglBindAPI(EGL_OPENGL_ES_API) ||
+        !eglChooseConfig(h.display, kHeadlessConfigAttributes, &h.config, 1, &configCount) ||
+        configCount < 1) {
+        log("HeadlessSurface: no RGBA8/depth 24/stencil 8 pbuffer configuration");
+        return nullptr;
+    }
+    h.context = eglCreateContext(h.display, h.config, EGL_NO_CONTEXT, kHeadlessContextAttributes);
+    if (h.context == EGL_NO_CONTEXT) {
+        log("HeadlessSurface: cannot create an OpenGL ES 2.0 context (error 0x%04X)", eglGetError());
+        return nullptr;
+    }
+    h.surface = headlessCreatePbuffer(h.display, h.config, width, height);
+    if (h.surface == EGL_NO_SURFACE) {
+        log("HeadlessSurface: cannot create a %d x %d pbuffer (error 0x%04X)", width, height,
+            eglGetError());
+        return nullptr;
+    }
+    if (!surface->makeCurrent()) return nullptr;
+    return surface;
+}
+
+HeadlessSurface::HeadlessSurface(std::unique_ptr<Handles> handles, int width, int height)
+    : _handles(std::move(handles)), _width(width), _height(height)
+{
+}
+
+HeadlessSurface::~HeadlessSurface()
+{
+    Handles& h = *_handles;
+    if (h.display == EGL_NO_DISPLAY) return;
+    if (eglGetCurrentContext() == h.context) {
+        eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    if (h.surface != EGL_NO_SURFACE) eglDestroySurface(h.display, h.surface);
+    if (h.context != EGL_NO_CONTEXT) eglDestroyContext(h.display, h.context);
+    // The display stays initialised: every surface of the process shares it, and terminating
+    // it would pull it from under the others.
+}
+
+bool HeadlessSurface::makeCurrent()
+{
+    Handles& h = *_handles;
+    if (!eglMakeCurrent(h.display, h.surface, h.surface, h.context)) {
+        log("HeadlessSurface: cannot make the context current (error 0x%04X)", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessSurface::resize(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        log("HeadlessSurface: invalid size %d x %d", width, height);
+        return false;
+    }
+    if (width == _width && height == _height) return makeCurrent();
+    Handles& h = *_handles;
+    EGLSurface replacement = headlessCreatePbuffer(h.display, h.config, width, height);
+    if (replacement == EGL_NO_SURFACE) {
+        log("HeadlessSurface: cannot create a %d x %d pbuffer (error 0x%04X)", width, height,
+            eglGetError());
+        return false;
+    }
+    EGLSurface previous = h.surface;
+    h.surface = replacement;
+    if (!makeCurrent()) {
+        h.surface = previous;
+        eglDestroySurface(h.display, replacement);
+        return false;
+    }
+    eglDestroySurface(h.display, previous);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+bool HeadlessSurface::swapBuffers()
+{
+    Handles& h = *_handles;
+    return eglSwapBuffers(h.display, h.surface) == EGL_TRUE;
+}
+
+}  // namespace engine
