@@ -3,8 +3,15 @@
 namespace engine {
 
 /// Tolerance used by the equality of vectors, sizes and rectangles and by progress arithmetic
-/// (the float epsilon, 1.1920929e-7).
+/// (the float epsilon, 1.1920929e-7). Differences strictly below it count as equal.
 constexpr float kFloatEpsilon = 1.1920929e-7f;
+
+/// Lengths below this are too short to normalise; a matrix whose determinant magnitude is at or
+/// below it is not inverted, and decomposition scales below it carry no rotation.
+constexpr float kLengthTolerance = 2e-37f;
+
+/// Quaternion norms below this count as zero; also the guard for axes and the perspective angle.
+constexpr float kQuaternionTolerance = 1e-6f;
 
 constexpr float kPi = 3.14159265358979323846f;
 
