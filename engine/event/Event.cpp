@@ -1,0 +1,7 @@
+#include "event/Event.h"
+
+namespace engine {
+
+Event::Event(Type type) : _type(type) {}
+
+}  // namespace engine
