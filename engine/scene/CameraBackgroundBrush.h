@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/Color.h"
+#include "base/Ref.h"
+#include "renderer/VertexTypes.h"
+
+namespace engine {
+
+class Camera;
+class GLProgramState;
+
+/// Clears the area a camera draws, at the start of the camera's pass. The base brush draws
+/// nothing; subclasses write depth, colour or a sky box.
+class CameraBackgroundBrush : public Ref {
+public:
+    enum class BrushType {
+        NONE = 0,
+        DEPTH = 1,
+        COLOR = 2,
+        SKYBOX = 3,
+    };
+
+    /// A brush that draws nothing, autoreleased; null on failure.
+    static CameraBackgroundBrush* createNoneBrush();
+    /// A brush that writes `depth` (in the -1..1 clip range) over the viewport, autoreleased.
+    static class CameraBackgroundDepthBrush* createDepthBrush(float depth = 1.0f);
+    /// A brush that fills the viewport with `color` and writes `depth`, autoreleased.
+    static class CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
+
+    CameraBackgroundBrush() = default;
+    ~CameraBackgroundBrush() override;
+
+    virtual BrushType getBrushType() const { return BrushType::NONE; }
+    /// Clears the background for `camera` (its frame buffer and viewport are already applied).
+    virtual void drawBackground(Camera* camera);
+    /// Prepares the brush; returns false when its GL program is missing.
+    virtual bool init() { return true; }
+
+protected:
+    GLProgramState* _glProgramState = nullptr;  // retained
+};
+
+/// Writes one depth value over the whole viewport, leaving colour and stencil untouched:
+/// every camera starts with one of depth 1 (the far plane).
+class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
+public:
+    /// A brush writing `depth`, autoreleased; null when its GL program is missing.
+    static CameraBackgroundDepthBrush* create(float depth);
+
+    BrushType getBrushType() const override { return BrushType::DEPTH; }
+    void drawBackground(Camera* camera) override;
+    bool init() override;
+
+    float getDepth() const { return _depth; }
+    void setDepth(float depth) { _depth = depth; }
+
+protected:
+    /// Writes the depth (and, when colour writes are on, the quad's colour) over the viewport.
+    void drawFullViewportQuad();
+
+    float _depth = 0.0f;
+    bool _clearColor = false;  // colour writes allowed while clearing
+    V3F_C4B_T2F_Quad _quad{};  // the whole viewport in clip space
+};
+
+/// Fills the viewport with one colour and writes a depth value.
+class CameraBackgroundColorBrush : public CameraBackgroundDepthBrush {
+public:
+    /// A brush filling with `color` and writing `depth`, autoreleased; null on failure.
+    static CameraBackgroundColorBrush* create(const Color4F& color, float depth);
+
+    BrushType getBrushType() const override { return BrushType::COLOR; }
+    bool init() override;
+
+    /// Sets the fill colour.
+    void setColor(const Color4F& color);
+    const Color4F& getColor() const { return _color; }
+
+private:
+    Color4F _color;
+};
+
+}  // namespace engine

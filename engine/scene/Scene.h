@@ -1,0 +1,69 @@
+#pragma once
+
+#include "scene/Node.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class BaseLight;
+class Camera;
+class EventCustom;
+class EventListenerCustom;
+class Renderer;
+
+/// The root of one screen's node tree. The director runs one scene at a time; each frame the
+/// scene renders its whole tree once per visible camera, in ascending render order, flushing
+/// the render queue after each camera. A scene owns a default camera that follows the
+/// director's projection.
+class Scene : public Node {
+public:
+    /// A scene the size of the director's window, autoreleased; null on failure.
+    static Scene* create();
+
+    Scene();
+    ~Scene() override;
+
+    /// Sets the content size to the director's window size; returns true.
+    bool init() override;
+
+    /// "<Scene | tag = N>".
+    std::string getDescription() const override;
+
+    /// Removes every child except the default camera, which stays a child and a camera.
+    void removeAllChildren() override;
+
+    /// The camera every scene makes for itself (camera flag 1); never null.
+    Camera* getDefaultCamera() const { return _defaultCamera; }
+
+    /// The cameras inside this scene's tree, sorted by render order (stable for equal orders).
+    const std::vector<Camera*>& getCameras();
+
+    /// The 3D lights inside this scene's tree.
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
+
+    /// Renders the tree once per visible camera (see the class comment); afterwards no camera
+    /// is visiting and the default frame buffer is bound.
+    void render(Renderer* renderer);
+
+    /// Steps the physics and navigation hooks that exist (none in this engine build).
+    void stepPhysicsAndNavigation(float deltaTime);
+
+    /// Re-initialises the default camera for the director's new projection.
+    void onProjectionChanged(EventCustom* event);
+
+protected:
+    friend class Camera;
+
+    /// Marks the camera list for re-sorting before its next use.
+    void setCameraOrderDirty() { _cameraOrderDirty = true; }
+
+    std::vector<Camera*> _cameras;  // not retained: each camera adds and removes itself
+    Camera* _defaultCamera = nullptr;
+    bool _cameraOrderDirty = true;
+    EventListenerCustom* _projectionListener = nullptr;  // retained
+    std::vector<BaseLight*> _lights;
+};
+
+}  // namespace engine
