@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+// The GL state cache: every change of program, texture binding, blend factors, vertex array
+// object and vertex-attribute enables goes through these functions, which call OpenGL ES only
+// when the value really changes. The cache is valid while nobody changes these states behind
+// its back; invalidateStateCache() restarts it. GL thread only.
+namespace engine::GL {
+
+/// Bits of the enabled-attribute mask, one per fixed attribute location.
+enum AttribFlag : std::uint32_t {
+    kAttribFlagNone = 0,
+    kAttribFlagPosition = 1u << 0,
+    kAttribFlagColor = 1u << 1,
+    kAttribFlagTexCoord = 1u << 2,
+    kAttribFlagNormal = 1u << 6,
+    kAttribFlagPositionColorTexCoord = kAttribFlagPosition | kAttribFlagColor | kAttribFlagTexCoord,
+};
+
+/// Number of texture units (and of vertex-attribute arrays) the cache tracks.
+constexpr unsigned int kMaxCachedUnits = 16;
+
+/// Resets the director's matrix stacks and forgets the cached program, texture bindings, blend
+/// factors, attribute mask and vertex array; the cached active texture unit is kept.
+void invalidateStateCache();
+
+/// Makes `program` current unless it already is.
+void useProgram(unsigned int program);
+
+/// Deletes `program`, forgetting it first when it is the cached current program.
+void deleteProgram(unsigned int program);
+
+/// Sets the blend factors unless the pair is already cached; (GL_ONE, GL_ZERO) disables blending.
+void blendFunc(unsigned int source, unsigned int destination);
+
+/// Applies a blend pair without consulting the cache, mirroring it into the default state block.
+void setBlending(unsigned int source, unsigned int destination);
+
+/// Binds a 2D texture on unit 0 unless it is already bound there.
+void bindTexture2D(unsigned int texture);
+
+/// Binds a 2D texture on `unit` (0-based) unless it is already bound there.
+void bindTexture2DN(unsigned int unit, unsigned int texture);
+
+/// Binds `texture` to `target` (for instance GL_TEXTURE_CUBE_MAP) on `unit`; the per-unit cache
+/// is shared by all targets. Units beyond the cached range are bound every time.
+void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target);
+
+/// Selects the active texture unit (GL_TEXTURE0 + n) unless it is already selected.
+void activeTexture(unsigned int unitEnum);
+
+/// Deletes `texture` and forgets it on every unit that held it.
+void deleteTexture(unsigned int texture);
+
+/// Binds a vertex array object (0 unbinds) when the device supports them and it differs.
+void bindVAO(unsigned int vao);
+
+/// Unbinds any vertex array object, then enables exactly the attribute arrays whose bit is set
+/// in `flags` (locations 0 to 15), touching only the arrays whose state changes.
+void enableVertexAttribs(std::uint32_t flags);
+
+/// Called when the projection changes; nothing depends on it at the moment.
+void setProjectionMatrixDirty();
+
+}  // namespace engine::GL
