@@ -137,8 +137,6 @@ public:
     void applyFrameBufferObject();
     void applyViewport();
 
-    /// The scene whose camera list holds this camera, or null.
-    Scene* getScene() const { return _scene; }
     /// Moves this camera to `scene`'s camera list (null removes it from its scene).
     void setScene(Scene* scene);
 
