@@ -39,6 +39,14 @@ struct Mat4Minors {
     }
 };
 
+// True when the angle lies within 1e-6 of a multiple of pi/2, where the tangent is zero or
+// unbounded. Both sides are checked: the rounded degree factor puts 90 degrees just below pi/2.
+bool mat4NearMultipleOfHalfPi(double angle) {
+    const double halfPi = 1.57079632679489661923;
+    const double remainder = std::fmod(std::fabs(angle), halfPi);
+    return remainder < kQuaternionTolerance || halfPi - remainder < kQuaternionTolerance;
+}
+
 }  // namespace
 
 Mat4::Mat4(const float* columnMajor) { set(columnMajor); }
@@ -72,8 +80,7 @@ void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float
 void Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar,
                              Mat4* dst) {
     const double theta = static_cast<double>(fieldOfView) * kMat4DegreesToRadians * 0.5;
-    if (std::fabs(std::fmod(theta, static_cast<double>(kPi) * 0.5)) < kQuaternionTolerance) return;
-    if (aspectRatio == 0.0f || zFar == zNear) return;
+    if (mat4NearMultipleOfHalfPi(theta) || aspectRatio == 0.0f || zFar == zNear) return;
 
     const float f = static_cast<float>(1.0 / std::tan(theta));
     const float k = 1.0f / (zFar - zNear);

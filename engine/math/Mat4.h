@@ -34,8 +34,8 @@ public:
     static void createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
                              float targetZ, float upX, float upY, float upZ, Mat4* dst);
     /// Writes a perspective projection (field of view in degrees). Leaves dst untouched when half
-    /// the field of view is within 1e-6 of a multiple of pi/2 (0 or 180 degrees, say), when the
-    /// aspect ratio is 0 or when zFar equals zNear.
+    /// the field of view in radians is within 1e-6 of a multiple of pi/2 (0, 180 or 360 degrees),
+    /// when the aspect ratio is 0 or when zFar equals zNear.
     static void createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar,
                                   Mat4* dst);
     /// Writes an orthographic projection centred on the origin of the given width and height.

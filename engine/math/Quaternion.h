@@ -85,6 +85,14 @@ public:
 
     Quaternion operator*(const Quaternion& q) const;
     Quaternion& operator*=(const Quaternion& q) { multiply(q); return *this; }
+    /// Every component times a scalar.
+    Quaternion operator*(float s) const { return Quaternion(x * s, y * s, z * s, w * s); }
+    /// Component-wise sum.
+    Quaternion operator+(const Quaternion& q) const {
+        return Quaternion(x + q.x, y + q.y, z + q.z, w + q.w);
+    }
+    /// All four components negated (the same rotation).
+    Quaternion operator-() const { return Quaternion(-x, -y, -z, -w); }
     /// The vector rotated by this (unit) quaternion.
     Vec3 operator*(const Vec3& v) const;
     /// Exact comparison.
