@@ -1,0 +1,566 @@
+#include "renderer/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "base/Log.h"
+#include "math/Mat4.h"
+#include "math/Rect.h"
+#include "renderer/Configuration.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/GLFunctions.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/MeshCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RenderState.h"
+#include "renderer/TrianglesCommand.h"
+#include "scene/Camera.h"
+#include "scene/Director.h"
+
+namespace engine {
+
+namespace {
+
+// The vertex layout of both batch arrays: position, colour, texture coordinates.
+void rendererSetBatchAttribPointers()
+{
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+// Copies `count` vertices, replacing each position by mv × (x, y, z, 1).
+void rendererTransformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
+                               V3F_C4B_T2F* destination)
+{
+    std::memcpy(destination, source, sizeof(V3F_C4B_T2F) * std::size_t(count));
+    for (std::int64_t i = 0; i < count; ++i) mv.transformPoint(&destination[i].vertices);
+}
+
+void rendererSetCapability(GLenum capability, bool enabled)
+{
+    if (enabled) glEnable(capability);
+    else glDisable(capability);
+}
+
+}  // namespace
+
+Renderer::Renderer()
+{
+    _commandGroupStack.push(0);
+    _renderGroups.emplace_back();
+    _batchedCommands.reserve(64);
+    _groupCommandManager = new GroupCommandManager(this);
+}
+
+Renderer::~Renderer()
+{
+    _renderGroups.clear();
+    safeRelease(_groupCommandManager);
+    if (!_glViewAssigned) return;
+    glDeleteBuffers(2, _buffersVBO);
+    glDeleteBuffers(2, _quadbuffersVBO);
+    if (_usesVAO) {
+        GL::deleteVertexArrays(1, &_buffersVAO);
+        GL::deleteVertexArrays(1, &_quadVAO);
+        GL::bindVAO(0);
+    }
+}
+
+// ---- GL buffers ---------------------------------------------------------------------------
+
+void Renderer::initGLView()
+{
+    fillQuadIndexPattern();
+    setupBuffer();
+    _glViewAssigned = true;
+}
+
+void Renderer::fillQuadIndexPattern()
+{
+    // Triangles (tl, bl, tr) and (br, tr, bl) of each quad's four vertices.
+    for (int q = 0; q < MAX_BATCH_QUADS; ++q) {
+        const auto first = static_cast<unsigned short>(q * 4);
+        unsigned short* index = &_quadIndices[q * 6];
+        index[0] = first;
+        index[1] = first + 1;
+        index[2] = first + 2;
+        index[3] = first + 3;
+        index[4] = first + 2;
+        index[5] = first + 1;
+    }
+}
+
+void Renderer::setupBuffer()
+{
+    _usesVAO = Configuration::getInstance()->supportsShareableVAO();
+    if (_usesVAO) {
+        setupVBOAndVAO();
+    } else {
+        glGenBuffers(2, _buffersVBO);
+        glGenBuffers(2, _quadbuffersVBO);
+        mapBuffers();
+    }
+}
+
+void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* vertices,
+                             const void* indices)
+{
+    GL::genVertexArrays(1, vao);
+    GL::bindVAO(*vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, vertices, GL_DYNAMIC_DRAW);
+    for (GLuint location = 0; location < 3; ++location) glEnableVertexAttribArray(location);
+    rendererSetBatchAttribPointers();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(unsigned short) * INDEX_VBO_SIZE, indices,
+                 GL_STATIC_DRAW);
+    GL::bindVAO(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::setupVBOAndVAO()
+{
+    setupBatchVAO(&_buffersVAO, _buffersVBO, _verts, _indices);
+    setupBatchVAO(&_quadVAO, _quadbuffersVBO, _quadVerts, _quadIndices);
+}
+
+void Renderer::mapBuffers()
+{
+    GL::bindVAO(0);
+    const GLsizeiptr vertexBytes = sizeof(V3F_C4B_T2F) * VBO_SIZE;
+    const GLsizeiptr indexBytes = sizeof(unsigned short) * INDEX_VBO_SIZE;
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _quadVerts, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void Renderer::uploadVertices(unsigned int vao, unsigned int buffer, const void* data,
+                              std::int64_t bytes)
+{
+    if (_usesVAO) {
+        GL::bindVAO(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);  // orphan
+        void* mapped = GL::mapBufferForWrite(GL_ARRAY_BUFFER, GLsizeiptr(bytes));
+        if (mapped) {
+            std::memcpy(mapped, data, std::size_t(bytes));
+            GL::unmapBuffer(GL_ARRAY_BUFFER);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::kAttribFlagPositionColorTexCoord);
+        rendererSetBatchAttribPointers();
+    }
+}
+
+void Renderer::unbindBatchBuffers()
+{
+    if (_usesVAO) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::drawRun(std::int64_t& start, std::int64_t& count)
+{
+    if (count <= 0) return;
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(sizeof(unsigned short) * std::size_t(start)));
+    _drawnBatches += 1;
+    _drawnVertices += count;
+    start += count;
+    count = 0;
+}
+
+// ---- Queues -------------------------------------------------------------------------------
+
+void Renderer::addCommand(RenderCommand* command)
+{
+    addCommand(command, _commandGroupStack.top());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueueID)
+{
+    if (!command || renderQueueID < 0 || std::size_t(renderQueueID) >= _renderGroups.size()) {
+        log("Renderer: cannot add a command to render queue %d", renderQueueID);
+        return;
+    }
+    _renderGroups[std::size_t(renderQueueID)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID)
+{
+    _commandGroupStack.push(renderQueueID);
+}
+
+void Renderer::popGroup()
+{
+    if (_commandGroupStack.size() > 1) _commandGroupStack.pop();
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    return int(_renderGroups.size() - 1);
+}
+
+const RenderQueue* Renderer::getRenderQueue(int renderQueueID) const
+{
+    if (renderQueueID < 0 || std::size_t(renderQueueID) >= _renderGroups.size()) return nullptr;
+    return &_renderGroups[std::size_t(renderQueueID)];
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void Renderer::render()
+{
+    _isRendering = true;
+    if (_glViewAssigned) {
+        for (RenderQueue& queue : _renderGroups) queue.sort();
+        visitRenderQueue(_renderGroups[0]);
+    }
+    clean();
+    _isRendering = false;
+}
+
+void Renderer::visitRenderQueue(RenderQueue& queue)
+{
+    queue.saveRenderState();
+    static constexpr RenderQueue::QUEUE_GROUP kDrawOrder[] = {
+        RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D, RenderQueue::TRANSPARENT_3D,
+        RenderQueue::GLOBALZ_ZERO, RenderQueue::GLOBALZ_POS};
+    for (RenderQueue::QUEUE_GROUP group : kDrawOrder) {
+        const auto& commands = queue.getSubQueue(group);
+        if (commands.empty()) continue;
+        applyListState(group);
+        for (RenderCommand* command : commands) processRenderCommand(command);
+        flush();
+    }
+    queue.restoreRenderState();
+}
+
+void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
+{
+    bool depthTest = _isDepthTestFor2D;
+    bool depthWrite = _isDepthTestFor2D;
+    bool blend = true;
+    bool cullFace = false;
+    if (group == RenderQueue::OPAQUE_3D) {
+        depthTest = depthWrite = cullFace = true;
+        blend = false;
+    } else if (group == RenderQueue::TRANSPARENT_3D) {
+        depthTest = cullFace = true;
+        depthWrite = false;
+    }
+
+    RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
+    rendererSetCapability(GL_DEPTH_TEST, depthTest);
+    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    rendererSetCapability(GL_BLEND, blend);
+    rendererSetCapability(GL_CULL_FACE, cullFace);
+    if (defaults) {
+        defaults->setDepthTest(depthTest);
+        defaults->setDepthWrite(depthWrite);
+        defaults->setBlend(blend);
+        defaults->setCullFace(cullFace);
+    }
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::TRIANGLES_COMMAND:
+        processTrianglesCommand(static_cast<TrianglesCommand*>(command));
+        break;
+    case RenderCommand::Type::QUAD_COMMAND:
+        processQuadCommand(static_cast<QuadCommand*>(command));
+        break;
+    case RenderCommand::Type::MESH_COMMAND:
+        processMeshCommand(static_cast<MeshCommand*>(command));
+        break;
+    case RenderCommand::Type::GROUP_COMMAND: {
+        flush();
+        const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        // A queue can only be reached through its group command, so this recursion ends unless a
+        // group is added into its own queue; that command is skipped.
+        if (queueID > 0 && std::size_t(queueID) < _renderGroups.size()) {
+            visitRenderQueue(_renderGroups[std::size_t(queueID)]);
+        }
+        break;
+    }
+    case RenderCommand::Type::CUSTOM_COMMAND:
+        flush();
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    default:
+        break;
+    }
+}
+
+void Renderer::processTrianglesCommand(TrianglesCommand* command)
+{
+    flush3D();
+    if (_numberQuads > 0) {
+        drawBatchedQuads();
+        _lastMaterialID = 0;
+    }
+    const std::int64_t vertexCount = command->getVertexCount();
+    const std::int64_t indexCount = command->getIndexCount();
+    if (vertexCount <= 0 || indexCount <= 0 || !command->getVertices() || !command->getIndices())
+        return;
+    if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE) {
+        log("Renderer: a triangles command of %lld vertices and %lld indices exceeds one batch; skipped",
+            static_cast<long long>(vertexCount), static_cast<long long>(indexCount));
+        return;
+    }
+    if (command->isSkipBatching() || _filledVertex + vertexCount > VBO_SIZE ||
+        _filledIndex + indexCount > INDEX_VBO_SIZE) {
+        drawBatchedTriangles();
+    }
+    _batchedCommands.push_back(command);
+    fillVerticesAndIndices(command);
+    if (command->isSkipBatching()) drawBatchedTriangles();
+}
+
+void Renderer::processQuadCommand(QuadCommand* command)
+{
+    flush3D();
+    if (_filledIndex > 0) {
+        drawBatchedTriangles();
+        _lastMaterialID = 0;
+    }
+    const std::int64_t quadCount = command->getQuads() ? command->getQuadCount() : 0;
+    if (command->isSkipBatching() || _numberQuads + quadCount > MAX_BATCH_QUADS) drawBatchedQuads();
+
+    // A command holding more quads than one batch is drawn over as many batches as it needs, so
+    // no batch ever indexes past the 16-bit range.
+    std::int64_t firstQuad = 0;
+    while (firstQuad < quadCount) {
+        const std::int64_t part = std::min<std::int64_t>(quadCount - firstQuad, MAX_BATCH_QUADS - _numberQuads);
+        _batchQuadCommands.push_back(QuadBatchEntry{command, firstQuad, part});
+        fillQuads(command, firstQuad, part);
+        firstQuad += part;
+        if (firstQuad < quadCount) drawBatchedQuads();
+    }
+    if (command->isSkipBatching()) drawBatchedQuads();
+}
+
+void Renderer::processMeshCommand(MeshCommand* command)
+{
+    flush2D();
+    if (!command->isSkipBatching() && _lastBatchedMeshCommand &&
+        _lastBatchedMeshCommand->getMaterialID() == command->getMaterialID()) {
+        command->batchDraw();
+        return;
+    }
+    flush3D();
+    if (command->isSkipBatching()) {
+        command->execute();
+    } else {
+        command->preBatchDraw();
+        command->batchDraw();
+        _lastBatchedMeshCommand = command;
+    }
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
+{
+    const std::int64_t vertexCount = command->getVertexCount();
+    rendererTransformVertices(command->getVertices(), vertexCount, command->getModelView(),
+                              &_verts[_filledVertex]);
+    const unsigned short* indices = command->getIndices();
+    for (std::int64_t i = 0; i < command->getIndexCount(); ++i) {
+        _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
+    }
+    _filledVertex += vertexCount;
+    _filledIndex += command->getIndexCount();
+}
+
+void Renderer::fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
+{
+    const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
+    rendererTransformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    _numberQuads += quadCount;
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
+
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts, std::int64_t(sizeof(V3F_C4B_T2F)) * _filledVertex);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
+                 _indices, GL_STATIC_DRAW);
+
+    std::int64_t start = 0;
+    std::int64_t count = 0;
+    for (TrianglesCommand* command : _batchedCommands) {
+        const std::uint32_t id = command->getMaterialID();
+        if (id == 0 || id != _lastMaterialID) {
+            drawRun(start, count);
+            command->useMaterial();
+            _lastMaterialID = id;
+        }
+        count += command->getIndexCount();
+    }
+    drawRun(start, count);
+    unbindBatchBuffers();
+
+    _batchedCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+void Renderer::drawBatchedQuads()
+{
+    if (_numberQuads <= 0 || _batchQuadCommands.empty()) return;
+
+    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
+                   std::int64_t(sizeof(V3F_C4B_T2F_Quad)) * _numberQuads);
+    if (!_usesVAO) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+
+    std::int64_t start = 0;
+    std::int64_t count = 0;
+    for (const QuadBatchEntry& entry : _batchQuadCommands) {
+        const std::uint32_t id = entry.command->getMaterialID();
+        if (id == 0 || id != _lastMaterialID) {
+            drawRun(start, count);
+            entry.command->useMaterial();
+            _lastMaterialID = id;
+        }
+        count += 6 * entry.quadCount;
+    }
+    drawRun(start, count);
+    unbindBatchBuffers();
+
+    _batchQuadCommands.clear();
+    _numberQuads = 0;
+}
+
+void Renderer::flushQuads()
+{
+    if (_numberQuads > 0) {
+        drawBatchedQuads();
+        _lastMaterialID = 0;
+    }
+}
+
+void Renderer::flushTriangles()
+{
+    if (_filledIndex > 0) {
+        drawBatchedTriangles();
+        _lastMaterialID = 0;
+    }
+}
+
+void Renderer::flush2D()
+{
+    flushQuads();
+    flushTriangles();
+}
+
+void Renderer::flush3D()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::flush()
+{
+    flush2D();
+    flush3D();
+}
+
+void Renderer::clean()
+{
+    for (RenderQueue& queue : _renderGroups) queue.clear();
+    _batchedCommands.clear();
+    _batchQuadCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _numberQuads = 0;
+    _lastMaterialID = 0;
+    _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::clear()
+{
+    glDepthMask(GL_TRUE);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    if (RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState) {
+        defaults->setDepthWrite(false);
+    }
+}
+
+void Renderer::setDepthTest(bool enable)
+{
+    RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
+    if (enable) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        if (defaults) {
+            defaults->setDepthTest(true);
+            defaults->setDepthFunction(GL_LEQUAL);
+        }
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        if (defaults) defaults->setDepthTest(false);
+    }
+    _isDepthTestFor2D = enable;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+{
+    Director* director = Director::getInstance();
+    if (!director->getRunningScene() || Camera::getVisitingCamera() == nullptr ||
+        Camera::getDefaultCamera() != Camera::getVisitingCamera()) {
+        return true;
+    }
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+
+    const float hx = size.width / 2.0f;
+    const float hy = size.height / 2.0f;
+    Vec3 centre(hx, hy, 0.0f);
+    transform.transformPoint(&centre);
+    const Vec2 projected = Camera::getVisitingCamera()->project(centre);
+
+    const float* m = transform.m;
+    const float wshw = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
+    const float wshh = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
+    visibleRect.origin.x -= wshw;
+    visibleRect.origin.y -= wshh;
+    visibleRect.size.width += 2.0f * wshw;
+    visibleRect.size.height += 2.0f * wshh;
+    return visibleRect.containsPoint(projected);
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <stack>
+#include <vector>
+
+#include "base/Color.h"
+#include "renderer/RenderQueue.h"
+#include "renderer/VertexTypes.h"
+
+namespace engine {
+
+class GroupCommandManager;
+class Mat4;
+class MeshCommand;
+class QuadCommand;
+class RenderCommand;
+class Size;
+class TrianglesCommand;
+
+/// Collects one frame's render commands in render queues, sorts them and draws them, batching
+/// consecutive 2D quads or triangles that share a material into one draw call.
+///
+/// Vertex positions are transformed on the CPU into two fixed client-side batch arrays (one for
+/// quads, one for triangles), so commands with different model-views share a draw. Counts draw
+/// calls and drawn indices for the statistics. Commands are kept as plain pointers until the end
+/// of render(); they must outlive the frame they were added in. GL thread only.
+class Renderer {
+public:
+    /// Vertices in one batch: 65536, the 16-bit index range.
+    static constexpr int VBO_SIZE = 65536;
+    /// Indices in one batch: six per quad of four vertices.
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+    /// Quads in one quad batch.
+    static constexpr int MAX_BATCH_QUADS = VBO_SIZE / 4;
+
+    /// One empty queue (id 0) on the group stack; no GL calls before initGLView.
+    Renderer();
+    /// Deletes the GL buffers and releases the group id pool.
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Once a GL context exists: builds the quad index pattern and the GL buffers; before it,
+    /// render() draws nothing.
+    void initGLView();
+
+    /// Appends a command to the queue on top of the group stack.
+    void addCommand(RenderCommand* command);
+    /// Appends a command to the queue `renderQueueID`; ignored (logged) when there is no such queue.
+    void addCommand(RenderCommand* command, int renderQueueID);
+    /// Makes later addCommand calls fill the queue `renderQueueID`.
+    void pushGroup(int renderQueueID);
+    /// Returns addCommand to the previous queue; the base queue 0 is never popped.
+    void popGroup();
+    /// Appends an empty queue and returns its id.
+    int createRenderQueue();
+
+    /// Sorts and draws everything added since the last render, then empties every queue.
+    void render();
+    /// Empties every queue and the batches without drawing.
+    void clean();
+    /// Clears colour and depth with the clear colour; depth writes are off afterwards.
+    void clear();
+
+    /// The colour used by clear(); opaque black by default.
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    /// Depth testing for the three 2D lists (off in the game).
+    void setDepthTest(bool enable);
+    bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
+
+    /// False when the node's box (transform, content size) is certainly outside the visible
+    /// area of the running scene's default camera; true otherwise.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
+    /// Zeroes the draw-call and vertex counters.
+    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+    /// Draw calls since the last clearDrawStats.
+    std::int64_t getDrawnBatches() const { return _drawnBatches; }
+    /// Indices drawn since the last clearDrawStats (six per quad).
+    std::int64_t getDrawnVertices() const { return _drawnVertices; }
+    /// Adds one draw call of `count` vertices to the counters (for commands that draw themselves).
+    void addDrawnBatches(std::int64_t batches) { _drawnBatches += batches; }
+    void addDrawnVertices(std::int64_t count) { _drawnVertices += count; }
+
+    /// True while render() runs.
+    bool isRendering() const { return _isRendering; }
+    /// The id pool of group commands.
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+    /// Number of render queues (the base queue and one per group id ever taken).
+    std::size_t getRenderQueueCount() const { return _renderGroups.size(); }
+    /// The render queue `renderQueueID`, or null.
+    const RenderQueue* getRenderQueue(int renderQueueID) const;
+
+private:
+    // Part of a quad command placed in the current quad batch (a command larger than one batch
+    // is split over several batches).
+    struct QuadBatchEntry {
+        QuadCommand* command;
+        std::int64_t firstQuad;
+        std::int64_t quadCount;
+    };
+
+    void fillQuadIndexPattern();
+    void setupBuffer();
+    void setupVBOAndVAO();
+    void mapBuffers();
+    void setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* vertices,
+                       const void* indices);
+    void uploadVertices(unsigned int vao, unsigned int buffer, const void* data, std::int64_t bytes);
+    void bindBatchBuffers(unsigned int vao, unsigned int vertexBuffer, unsigned int indexBuffer);
+    void unbindBatchBuffers();
+    void drawRun(std::int64_t& start, std::int64_t& count);
+
+    void visitRenderQueue(RenderQueue& queue);
+    void applyListState(RenderQueue::QUEUE_GROUP group);
+    void processRenderCommand(RenderCommand* command);
+    void processTrianglesCommand(TrianglesCommand* command);
+    void processQuadCommand(QuadCommand* command);
+    void processMeshCommand(MeshCommand* command);
+    void fillVerticesAndIndices(const TrianglesCommand* command);
+    void fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount);
+    void drawBatchedTriangles();
+    void drawBatchedQuads();
+    void flush();
+    void flush2D();
+    void flush3D();
+    void flushQuads();
+    void flushTriangles();
+
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::stack<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+    std::uint32_t _lastMaterialID = 0;
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
+    std::vector<TrianglesCommand*> _batchedCommands;
+    std::vector<QuadBatchEntry> _batchQuadCommands;
+
+    V3F_C4B_T2F _verts[VBO_SIZE];
+    unsigned short _indices[INDEX_VBO_SIZE];
+    unsigned int _buffersVAO = 0;
+    unsigned int _buffersVBO[2] = {0, 0};
+    std::int64_t _filledVertex = 0;
+    std::int64_t _filledIndex = 0;
+
+    V3F_C4B_T2F _quadVerts[VBO_SIZE];
+    unsigned short _quadIndices[INDEX_VBO_SIZE];
+    unsigned int _quadVAO = 0;
+    unsigned int _quadbuffersVBO[2] = {0, 0};
+    std::int64_t _numberQuads = 0;
+
+    bool _glViewAssigned = false;
+    bool _usesVAO = false;
+    std::int64_t _drawnBatches = 0;
+    std::int64_t _drawnVertices = 0;
+    bool _isRendering = false;
+    bool _isDepthTestFor2D = false;
+    GroupCommandManager* _groupCommandManager = nullptr;
+};
+
+}  // namespace engine
