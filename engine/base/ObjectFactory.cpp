@@ -1,0 +1,73 @@
+#include "base/ObjectFactory.h"
+
+namespace engine {
+
+namespace {
+ObjectFactory* g_objectFactory = nullptr;
+}
+
+ObjectFactory::TInfo::TInfo(const std::string& type, Instance createFunc)
+    : _class(type), fun(createFunc)
+{
+    ObjectFactory::getInstance()->registerType(*this);
+}
+
+ObjectFactory::TInfo::TInfo(const std::string& type, const InstanceFunc& createFunc)
+    : _class(type), func(createFunc)
+{
+    ObjectFactory::getInstance()->registerType(*this);
+}
+
+ObjectFactory::TInfo::~TInfo()
+{
+    _class.clear();
+    fun = nullptr;
+    func = nullptr;
+}
+
+ObjectFactory* ObjectFactory::getInstance()
+{
+    if (!g_objectFactory) g_objectFactory = new ObjectFactory();
+    return g_objectFactory;
+}
+
+void ObjectFactory::destroyInstance()
+{
+    delete g_objectFactory;
+    g_objectFactory = nullptr;
+}
+
+ObjectFactory::ObjectFactory()
+{
+    _typeMap.max_load_factor(1.0f);
+}
+
+ObjectFactory::~ObjectFactory()
+{
+    _typeMap.clear();
+}
+
+void ObjectFactory::registerType(const TInfo& info)
+{
+    if (info._class.empty() || !info.canCreate()) return;
+    // emplace keeps an existing registration: the first one wins.
+    _typeMap.emplace(info._class, info);
+}
+
+Ref* ObjectFactory::createObject(const std::string& name)
+{
+    auto found = _typeMap.find(name);
+    if (found == _typeMap.end()) return nullptr;
+    // A copy, so that a creation function that registers further types cannot invalidate it.
+    const TInfo info = found->second;
+    if (info.fun) return info.fun();
+    if (info.func) return info.func();
+    return nullptr;
+}
+
+bool ObjectFactory::isRegistered(const std::string& name) const
+{
+    return _typeMap.find(name) != _typeMap.end();
+}
+
+}  // namespace engine
