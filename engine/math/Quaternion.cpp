@@ -104,12 +104,16 @@ void Quaternion::lerp(const Quaternion& q1, const Quaternion& q2, float t, Quate
 }
 
 void Quaternion::slerp(const Quaternion& q1, const Quaternion& q2, float t, Quaternion* dst) {
-    if (t == 0.0f || q1 == q2) {
+    if (t == 0.0f) {
         *dst = q1;
         return;
     }
     if (t == 1.0f) {
         *dst = q2;
+        return;
+    }
+    if (q1 == q2) {
+        *dst = q1;
         return;
     }
     slerpComponents(q1.x, q1.y, q1.z, q1.w, q2.x, q2.y, q2.z, q2.w, t, &dst->x, &dst->y, &dst->z,

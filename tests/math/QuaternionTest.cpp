@@ -140,6 +140,10 @@ TEST(QuaternionTest, slerp_returns_the_ends_bit_for_bit) {
     EXPECT_TRUE(quaternionTestSameBits(r, b));
     Quaternion::slerp(a, a, 0.3f, &r);
     EXPECT_TRUE(quaternionTestSameBits(r, a));
+    // Ends that compare equal but differ in the sign of a zero still come back as given.
+    const Quaternion positiveZero(0.0f, 0.0f, 0.0f, 1.0f), negativeZero(-0.0f, 0.0f, 0.0f, 1.0f);
+    Quaternion::slerp(positiveZero, negativeZero, 1.0f, &r);
+    EXPECT_TRUE(quaternionTestSameBits(r, negativeZero));
 }
 
 TEST(QuaternionTest, slerp_halfway_between_identity_and_a_half_turn) {
