@@ -1,20 +1,22 @@
 #pragma once
 
+#include "math/Frustum.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
-#include "renderer/FrameBuffer.h"
+#include "renderer/Viewport.h"
 #include "scene/Node.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace engine {
 
 class AABB;
 class CameraBackgroundBrush;
-class Frustum;
 class Scene;
+namespace experimental {
+class FrameBuffer;
+}
 
 /// Bits of a camera's flag. A node draws itself in a camera's pass, and its scene-graph
 /// listeners see touches for that camera, only when its camera mask shares a bit with it.
@@ -165,7 +167,7 @@ private:
     mutable bool _viewProjectionDirty = true;
     bool _viewProjectionUpdated = false;
     std::uint16_t _cameraFlag = 1;
-    std::unique_ptr<Frustum> _frustum;
+    mutable Frustum _frustum;
     mutable bool _frustumDirty = true;
     std::int8_t _depth = -1;
     CameraBackgroundBrush* _clearBrush = nullptr;

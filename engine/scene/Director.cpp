@@ -1,0 +1,807 @@
+#include "scene/Director.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "base/PoolManager.h"
+#include "base/StringUtils.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "math/Vec3.h"
+#include "math/Vec4.h"
+#include "platform/Application.h"
+#include "platform/GLView.h"
+#include "renderer/Configuration.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/RenderState.h"
+#include "renderer/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "scene/Scheduler.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+// Services that live in modules built after the director. Each is used as soon as its header is
+// part of the tree; until then the director runs without it.
+#if __has_include("action/ActionManager.h")
+#include "action/ActionManager.h"
+#define DIRECTOR_HAS_ACTION_MANAGER 1
+#endif
+#if __has_include("renderer/TextureCache.h")
+#include "renderer/TextureCache.h"
+#define DIRECTOR_HAS_TEXTURE_CACHE 1
+#endif
+#if __has_include("storage/FileUtils.h")
+#include "storage/FileUtils.h"
+#define DIRECTOR_HAS_FILE_UTILS 1
+#endif
+#if __has_include("storage/UserDefault.h")
+#include "storage/UserDefault.h"
+#define DIRECTOR_HAS_USER_DEFAULT 1
+#endif
+#if __has_include("2d/SpriteFrameCache.h")
+#include "2d/SpriteFrameCache.h"
+#define DIRECTOR_HAS_SPRITE_FRAME_CACHE 1
+#endif
+#if __has_include("2d/AnimationCache.h")
+#include "2d/AnimationCache.h"
+#define DIRECTOR_HAS_ANIMATION_CACHE 1
+#endif
+
+namespace engine {
+
+const char* const Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* const Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* const Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* const Director::EVENT_BEFORE_UPDATE = "director_before_update";
+const char* const Director::EVENT_AFTER_UPDATE = "director_after_update";
+
+namespace {
+
+Director* s_sharedDirector = nullptr;
+
+// Interval of the display link while the director is paused: four frames a second.
+constexpr float kPausedAnimationInterval = 1.0f / 4.0f;
+// The 3D projection's eye stands at window height / kZEyeDivisor above the z = 0 plane.
+constexpr float kZEyeDivisor = 1.1566f;
+constexpr std::size_t kReservedScenes = 15;
+
+EventCustom* directorMakeFrameEvent(const char* name, Director* director)
+{
+    auto* event = new EventCustom(name);
+    event->setUserData(director);
+    return event;
+}
+
+void directorDeleteEvent(EventCustom*& event)
+{
+    if (event) {
+        event->release();
+        event = nullptr;
+    }
+}
+
+}  // namespace
+
+// =============================================================================================
+// Creation and destruction
+
+Director* Director::getInstance()
+{
+    if (!s_sharedDirector) {
+        auto* director = new (std::nothrow) DisplayLinkDirector();
+        if (!director) return nullptr;
+        s_sharedDirector = director;  // recorded first: services made by init may ask for it
+        director->init();
+    }
+    return s_sharedDirector;
+}
+
+void Director::destroyInstance()
+{
+    if (s_sharedDirector) {
+        s_sharedDirector->purgeDirector();
+    }
+}
+
+Director::Director() = default;
+
+bool Director::init()
+{
+    readConfiguration();
+
+    _scenesStack.reserve(kReservedScenes);
+    _lastUpdate = Clock::current().now();
+
+    _scheduler = new Scheduler();
+    scheduleActionManager();
+
+    _eventDispatcher = new EventDispatcher();
+
+    _eventAfterDraw = directorMakeFrameEvent(EVENT_AFTER_DRAW, this);
+    _eventAfterVisit = directorMakeFrameEvent(EVENT_AFTER_VISIT, this);
+    _eventBeforeUpdate = directorMakeFrameEvent(EVENT_BEFORE_UPDATE, this);
+    _eventAfterUpdate = directorMakeFrameEvent(EVENT_AFTER_UPDATE, this);
+    _eventProjectionChanged = directorMakeFrameEvent(EVENT_PROJECTION_CHANGED, this);
+
+    initTextureCache();
+    initMatrixStack();
+    _renderer = new Renderer();
+    RenderState::StateBlock::initialize();
+    return true;
+}
+
+Director::~Director()
+{
+    safeRelease(_runningScene);
+    safeRelease(_notificationNode);
+    safeRelease(_scheduler);
+#if DIRECTOR_HAS_ACTION_MANAGER
+    safeRelease(_actionManager);
+#endif
+    safeRelease(_defaultFBO);
+
+    directorDeleteEvent(_eventBeforeUpdate);
+    directorDeleteEvent(_eventAfterUpdate);
+    directorDeleteEvent(_eventAfterDraw);
+    directorDeleteEvent(_eventAfterVisit);
+    directorDeleteEvent(_eventProjectionChanged);
+
+    delete _renderer;
+    _renderer = nullptr;
+    safeRelease(_eventDispatcher);
+
+    Configuration::destroyInstance();
+    if (s_sharedDirector == this) {
+        s_sharedDirector = nullptr;
+    }
+}
+
+void Director::readConfiguration()
+{
+    const Configuration* conf = Configuration::getInstance();
+
+    const double fps = conf->getValue("engine.fps", Value(60)).asDouble();
+    if (fps > 0.0) {
+        _animationInterval = static_cast<float>(1.0 / fps);
+    } else {
+        log("Director: ignoring \"engine.fps\" = %g", fps);
+    }
+    _oldAnimationInterval = _animationInterval;
+
+    _displayStats = conf->getValue("engine.display_fps", Value(false)).asBool();
+
+    const std::string projection = conf->getValue("engine.gl.projection", Value("3d")).asString();
+    if (projection == "3d") {
+        _projection = Projection::THREE_D;
+    } else if (projection == "2d") {
+        _projection = Projection::TWO_D;
+    } else if (projection == "custom") {
+        _projection = Projection::CUSTOM;
+    } else {
+        log("Director: unknown \"engine.gl.projection\" \"%s\", keeping 3d", projection.c_str());
+    }
+    // "engine.texture.pixel_format_for_png" and "engine.texture.pvrv2_has_alpha_premultiplied"
+    // are read by the texture and image modules themselves.
+}
+
+void Director::scheduleActionManager()
+{
+#if DIRECTOR_HAS_ACTION_MANAGER
+    if (!_actionManager) {
+        _actionManager = new ActionManager();
+    }
+    _scheduler->scheduleUpdate(_actionManager, kPrioritySystem, false);
+#endif
+}
+
+void Director::initTextureCache()
+{
+#if DIRECTOR_HAS_TEXTURE_CACHE
+    _textureCache = new TextureCache();
+#endif
+}
+
+void Director::destroyTextureCache()
+{
+#if DIRECTOR_HAS_TEXTURE_CACHE
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+        safeRelease(_textureCache);
+    }
+#endif
+}
+
+// =============================================================================================
+// GL view, window and projection
+
+void Director::setOpenGLView(GLView* view)
+{
+    if (view == _openGLView) return;
+
+    Configuration::getInstance()->gatherGPUInfo();
+
+    assignRetained(_openGLView, view);
+    if (!_openGLView) return;
+
+    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    _isStatusLabelUpdated = true;
+    setGLDefaultValues();
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+    assignRetained(_defaultFBO, experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView));
+}
+
+void Director::setWinSize(const Size& size)
+{
+    _winSizeInPoints = size;
+    _isStatusLabelUpdated = true;
+}
+
+Size Director::getWinSizeInPixels() const
+{
+    return Size(_winSizeInPoints.width * _contentScaleFactor,
+                _winSizeInPoints.height * _contentScaleFactor);
+}
+
+Size Director::getVisibleSize() const
+{
+    return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+float Director::getZEye() const
+{
+    return _winSizeInPoints.height / kZEyeDivisor;
+}
+
+void Director::setGLDefaultValues()
+{
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _renderer->setDepthTest(false);
+    setProjection(_projection);
+}
+
+void Director::setProjection(Projection projection)
+{
+    const Size size = _winSizeInPoints;
+    if (_openGLView) {
+        _openGLView->setViewPortInPoints(0, 0, size.width, size.height);
+    }
+
+    switch (projection) {
+    case Projection::TWO_D: {
+        Mat4 orthographic;
+        Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
+        loadMatrix(MatrixStackType::PROJECTION, orthographic);
+        loadIdentityMatrix(MatrixStackType::MODELVIEW);
+        break;
+    }
+    case Projection::THREE_D: {
+        const float zEye = getZEye();
+        Mat4 perspective;
+        Mat4 lookAt;
+        Mat4::createPerspective(60, size.width / size.height, 10, zEye + size.height / 2,
+                                &perspective);
+        Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zEye),
+                           Vec3(size.width / 2, size.height / 2, 0), Vec3(0, 1, 0), &lookAt);
+        loadMatrix(MatrixStackType::PROJECTION, perspective * lookAt);
+        loadIdentityMatrix(MatrixStackType::MODELVIEW);
+        break;
+    }
+    case Projection::CUSTOM:
+        break;
+    }
+
+    _projection = projection;
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+}
+
+Mat4 Director::getGLToClipTransform() const
+{
+    return getMatrix(MatrixStackType::PROJECTION) * getMatrix(MatrixStackType::MODELVIEW);
+}
+
+Vec2 Director::convertToGL(const Vec2& point) const
+{
+    if (!_openGLView) return point;
+
+    const Mat4 transform = getGLToClipTransform();
+    const float zClip = transform.m[14] / transform.m[15];
+    const Size designSize = _openGLView->getDesignResolutionSize();
+    const Vec4 clip(2.0f * point.x / designSize.width - 1.0f,
+                    1.0f - 2.0f * point.y / designSize.height, zClip, 1.0f);
+
+    Vec4 gl;
+    transform.getInversed().transformVector(clip, &gl);
+    return Vec2(gl.x / gl.w, gl.y / gl.w);
+}
+
+Vec2 Director::convertToUI(const Vec2& point) const
+{
+    if (!_openGLView) return point;
+
+    Vec4 clip;
+    getGLToClipTransform().transformVector(Vec4(point.x, point.y, 0.0f, 1.0f), &clip);
+    const float ndcX = clip.x / clip.w;
+    const float ndcY = clip.y / clip.w;
+    const Size designSize = _openGLView->getDesignResolutionSize();
+    return Vec2(designSize.width * (ndcX * 0.5f + 0.5f),
+                designSize.height * (-ndcY * 0.5f + 0.5f));
+}
+
+// =============================================================================================
+// Matrix stacks
+
+std::vector<Mat4>* Director::stackFor(MatrixStackType type)
+{
+    switch (type) {
+    case MatrixStackType::MODELVIEW: return &_modelViewMatrixStack;
+    case MatrixStackType::PROJECTION: return &_projectionMatrixStack;
+    case MatrixStackType::TEXTURE: return &_textureMatrixStack;
+    }
+    return nullptr;
+}
+
+void Director::pushMatrix(MatrixStackType type)
+{
+    if (auto* stack = stackFor(type)) {
+        stack->push_back(stack->back());
+    }
+}
+
+void Director::popMatrix(MatrixStackType type)
+{
+    auto* stack = stackFor(type);
+    if (!stack) return;
+    if (stack->size() > 1) {
+        stack->pop_back();
+    } else {
+        log("Director: popMatrix on a stack holding only its base matrix (type %d)",
+            static_cast<int>(type));
+    }
+}
+
+void Director::loadIdentityMatrix(MatrixStackType type)
+{
+    if (auto* stack = stackFor(type)) {
+        stack->back() = Mat4::IDENTITY;
+    }
+}
+
+void Director::loadMatrix(MatrixStackType type, const Mat4& matrix)
+{
+    if (auto* stack = stackFor(type)) {
+        stack->back() = matrix;
+    }
+}
+
+void Director::multiplyMatrix(MatrixStackType type, const Mat4& matrix)
+{
+    if (auto* stack = stackFor(type)) {
+        stack->back() = stack->back() * matrix;
+    }
+}
+
+const Mat4& Director::getMatrix(MatrixStackType type) const
+{
+    switch (type) {
+    case MatrixStackType::PROJECTION: return _projectionMatrixStack.back();
+    case MatrixStackType::TEXTURE: return _textureMatrixStack.back();
+    default: return _modelViewMatrixStack.back();
+    }
+}
+
+void Director::initMatrixStack()
+{
+    for (auto* stack : {&_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack}) {
+        stack->clear();
+        stack->push_back(Mat4::IDENTITY);
+    }
+}
+
+void Director::resetMatrixStack()
+{
+    initMatrixStack();
+}
+
+// =============================================================================================
+// Scene stack
+
+void Director::pushSceneOnStack(Scene* scene)
+{
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: runWithScene needs a scene");
+        return;
+    }
+    if (!_scenesStack.empty()) {
+        log("Director: runWithScene while a scene runs; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    _sendCleanupToScene = false;
+    pushSceneOnStack(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: replaceScene needs a scene");
+        return;
+    }
+    if (_scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+    if (scene == _runningScene && !_nextScene && _scenesStack.back() == scene) return;
+
+    if (_nextScene) {
+        // Replaced twice before a frame was drawn: the first replacement never runs.
+        if (_nextScene->isRunning()) {
+            _nextScene->onExit();
+        }
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+
+    _sendCleanupToScene = true;
+    scene->retain();
+    _scenesStack.back()->release();
+    _scenesStack.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director: pushScene needs a scene");
+        return;
+    }
+    _sendCleanupToScene = false;
+    pushSceneOnStack(scene);
+}
+
+void Director::popScene()
+{
+    if (_scenesStack.empty()) return;
+    popScenesAbove(_scenesStack.size() - 1);
+}
+
+void Director::popToRootScene()
+{
+    popToSceneStackLevel(1);
+}
+
+void Director::popToSceneStackLevel(int level)
+{
+    if (level < 0 || static_cast<std::size_t>(level) >= _scenesStack.size()) return;
+    popScenesAbove(static_cast<std::size_t>(level));
+}
+
+void Director::popScenesAbove(std::size_t level)
+{
+    if (level == 0) {
+        end();
+        return;
+    }
+    // A popped scene that never became the running one only needs its cleanup; the running
+    // one is exited and cleaned up at the switch (its own reference keeps it alive until then).
+    while (_scenesStack.size() > level) {
+        Scene* top = _scenesStack.back();
+        _scenesStack.pop_back();
+        if (top != _runningScene) {
+            if (top->isRunning()) top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
+    Scene* newTop = _scenesStack.back();
+    _nextScene = newTop == _runningScene ? nullptr : newTop;
+    _sendCleanupToScene = true;
+}
+
+void Director::setNextScene()
+{
+    // No transition scenes exist in this engine, so the old scene always exits fully and the
+    // new one always enters fully.
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) {
+            _runningScene->cleanup();
+        }
+    }
+    safeRelease(_runningScene);
+    _runningScene = _nextScene;
+    _runningScene->retain();
+    _nextScene = nullptr;
+
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
+}
+
+void Director::setNotificationNode(Node* node)
+{
+    assignRetained(_notificationNode, node);
+}
+
+// =============================================================================================
+// Frame
+
+void Director::calculateDeltaTime()
+{
+    // The frame clock is monotonic: a change of the calendar clock never makes a frame's
+    // delta time negative or zero, and time read here never goes backwards.
+    const Clock::TimePoint now = Clock::current().now();
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0.0f;
+        _nextDeltaTimeZero = false;
+    } else {
+        _deltaTime = std::max(0.0f, static_cast<float>(Clock::secondsBetween(_lastUpdate, now)));
+    }
+    _lastUpdate = now;
+}
+
+void Director::dispatchFrameEvent(EventCustom* event)
+{
+    _eventDispatcher->dispatchEvent(event);
+}
+
+void Director::drawScene()
+{
+    calculateDeltaTime();
+
+    if (_openGLView) {
+        _openGLView->pollEvents();
+    }
+
+    if (!_paused) {
+        dispatchFrameEvent(_eventBeforeUpdate);
+        _scheduler->update(_deltaTime);
+        dispatchFrameEvent(_eventAfterUpdate);
+    }
+
+    _renderer->clear();
+    experimental::FrameBuffer::clearAllFBOs();
+
+    if (_nextScene) {
+        setNextScene();
+    }
+
+    pushMatrix(MatrixStackType::MODELVIEW);
+
+    if (_runningScene) {
+        _runningScene->stepPhysicsAndNavigation(_deltaTime);
+        _renderer->clearDrawStats();
+        _runningScene->render(_renderer);
+        dispatchFrameEvent(_eventAfterVisit);
+    }
+
+    if (_notificationNode) {
+        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+    }
+
+    if (_displayStats) {
+        showStats();
+    }
+    _renderer->render();
+
+    dispatchFrameEvent(_eventAfterDraw);
+
+    popMatrix(MatrixStackType::MODELVIEW);
+
+    ++_totalFrames;
+
+    if (_openGLView) {
+        _openGLView->swapBuffers();
+    }
+
+    if (_displayStats) {
+        calculateMPF();
+    }
+}
+
+// =============================================================================================
+// Pause, end, reset
+
+void Director::pause()
+{
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused) return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0.0f;
+    setNextDeltaTimeZero(true);
+}
+
+void Director::end()
+{
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::restart()
+{
+    _restartDirectorInNextLoop = true;
+}
+
+void Director::reset()
+{
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        safeRelease(_runningScene);
+    }
+    _nextScene = nullptr;
+
+    _scheduler->unscheduleAll();
+    if (_eventDispatcher) {
+        _eventDispatcher->removeAllEventListeners();
+    }
+
+    for (Scene* scene : _scenesStack) {
+        scene->release();
+    }
+    _scenesStack.clear();
+
+    stopAnimation();
+
+    safeRelease(_notificationNode);
+    // Statistics labels: released here once the text module provides them.
+
+#if DIRECTOR_HAS_ANIMATION_CACHE
+    AnimationCache::destroyInstance();
+#endif
+#if DIRECTOR_HAS_SPRITE_FRAME_CACHE
+    SpriteFrameCache::destroyInstance();
+#endif
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+#if DIRECTOR_HAS_FILE_UTILS
+    FileUtils::destroyInstance();
+#endif
+#if DIRECTOR_HAS_USER_DEFAULT
+    UserDefault::destroyInstance();
+#endif
+    GL::invalidateStateCache();
+    resetMatrixStack();
+    RenderState::StateBlock::finalize();
+    destroyTextureCache();
+}
+
+void Director::purgeDirector()
+{
+    reset();
+    if (_openGLView) {
+        _openGLView->end();
+        safeRelease(_openGLView);
+    }
+    release();
+}
+
+void Director::restartDirector()
+{
+    reset();
+    RenderState::StateBlock::initialize();
+    initTextureCache();
+    scheduleActionManager();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// =============================================================================================
+// Statistics
+
+void Director::createStatsLabel()
+{
+    // The labels themselves are atlas labels of the text module; until it exists the texts are
+    // kept here and nothing is drawn.
+    if (_statsFrameRateText.empty()) _statsFrameRateText = "00.0";
+    if (_statsDrawCallText.empty()) _statsDrawCallText = "000";
+    if (_statsVertexText.empty()) _statsVertexText = "00000";
+}
+
+void Director::showStats()
+{
+    if (_isStatusLabelUpdated) {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+
+    _accumDt += _deltaTime;
+    if (!_displayStats) return;
+
+    _filteredFrameDuration = _deltaTime * 0.1f + _filteredFrameDuration * 0.9f;
+    _frameRate = 1.0f / _filteredFrameDuration;
+
+    if (_accumDt > 0.1f) {
+        _statsFrameRateText = StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame);
+        _accumDt = 0.0f;
+    }
+
+    const auto drawCalls = static_cast<std::size_t>(_renderer->getDrawnBatches());
+    if (drawCalls != _shownDrawCalls) {
+        _statsDrawCallText = StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(drawCalls));
+        _shownDrawCalls = drawCalls;
+    }
+    const auto vertices = static_cast<std::size_t>(_renderer->getDrawnVertices());
+    if (vertices != _shownVertices) {
+        _statsVertexText = StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices));
+        _shownVertices = vertices;
+    }
+}
+
+void Director::calculateMPF()
+{
+    const double seconds = Clock::secondsBetween(_lastUpdate, Clock::current().now());
+    _filteredSecondsPerFrame = static_cast<float>(seconds) * 0.1f + _filteredSecondsPerFrame * 0.9f;
+    _secondsPerFrame = _filteredSecondsPerFrame;
+}
+
+// =============================================================================================
+// DisplayLinkDirector
+
+void DisplayLinkDirector::setAnimationInterval(float interval)
+{
+    _animationInterval = interval;
+    if (!_invalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::stopAnimation()
+{
+    _invalid = true;
+}
+
+void DisplayLinkDirector::startAnimation()
+{
+    _lastUpdate = Clock::current().now();
+    _invalid = false;
+    _engineThreadId = std::this_thread::get_id();
+    if (Application* application = Application::getInstance()) {
+        application->setAnimationInterval(_animationInterval);
+    }
+    _nextDeltaTimeZero = true;
+}
+
+void DisplayLinkDirector::mainLoop()
+{
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+    } else if (_restartDirectorInNextLoop) {
+        _restartDirectorInNextLoop = false;
+        restartDirector();
+    } else if (!_invalid) {
+        drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+}  // namespace engine

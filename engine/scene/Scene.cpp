@@ -1,0 +1,122 @@
+#include "scene/Scene.h"
+
+#include "base/StringUtils.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/Director.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene* Scene::create()
+{
+    return createAutoreleased<Scene>();
+}
+
+Scene::Scene()
+{
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+
+    _defaultCamera = Camera::create();
+    if (_defaultCamera) {
+        addChild(_defaultCamera);
+    }
+
+    if (_eventDispatcher) {
+        _projectionListener = _eventDispatcher->addCustomEventListener(
+            Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+        if (_projectionListener) _projectionListener->retain();
+    }
+    Camera::setVisitingCamera(nullptr);
+}
+
+Scene::~Scene()
+{
+    if (_projectionListener) {
+        if (_eventDispatcher) _eventDispatcher->removeEventListener(_projectionListener);
+        safeRelease(_projectionListener);
+    }
+}
+
+bool Scene::init()
+{
+    if (!Node::init()) return false;
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+std::string Scene::getDescription() const
+{
+    return StringUtils::format("<Scene | tag = %d>", _tag);
+}
+
+void Scene::onProjectionChanged(EventCustom* /*event*/)
+{
+    if (_defaultCamera) {
+        _defaultCamera->initDefault();
+    }
+}
+
+const std::vector<Camera*>& Scene::getCameras()
+{
+    if (_cameraOrderDirty) {
+        std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->getRenderOrder() < b->getRenderOrder();
+        });
+        _cameraOrderDirty = false;
+    }
+    return _cameras;
+}
+
+void Scene::removeAllChildren()
+{
+    Camera* camera = _defaultCamera;
+    if (camera) camera->retain();
+    Node::removeAllChildren();
+    if (camera) {
+        addChild(camera);
+        camera->release();
+    }
+}
+
+void Scene::render(Renderer* renderer)
+{
+    Director* director = Director::getInstance();
+    const Mat4 transform = getNodeToParentTransform();
+
+    getCameras();  // sorts the list when needed
+    // By index over the live list: a camera that leaves the scene during a pass (and may be
+    // destroyed) is never touched again.
+    for (std::size_t i = 0; i < _cameras.size(); ++i) {
+        Camera* camera = _cameras[i];
+        if (!camera->isVisible()) continue;
+
+        Camera::setVisitingCamera(camera);
+        director->pushMatrix(MatrixStackType::PROJECTION);
+        director->loadMatrix(MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
+
+        camera->apply();
+        camera->clearBackground();
+
+        visit(renderer, transform, 0);
+        renderer->render();
+
+        director->popMatrix(MatrixStackType::PROJECTION);
+    }
+
+    Camera::setVisitingCamera(nullptr);
+    experimental::FrameBuffer::applyDefaultFBO();
+}
+
+void Scene::stepPhysicsAndNavigation(float /*deltaTime*/)
+{
+    // This engine build has no physics world or navigation mesh to step.
+}
+
+}  // namespace engine
