@@ -145,7 +145,7 @@ TEST(Mat4Test, decomposes_into_scale_rotation_and_translation) {
 TEST(Mat4Test, decomposes_large_rotations_through_every_branch) {
     const Vec3 axes[] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 1, 0)};
     for (const Vec3& axis : axes) {
-        const Quaternion expected(axis, 3.0f);
+        const Quaternion expected(axis, kPi);
         Mat4 m;
         Mat4::createRotation(expected, &m);
         Quaternion q;
