@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
+
+#include "base/Utils.h"
 
 namespace engine {
 
@@ -33,15 +34,6 @@ int valueParseInt(const std::string& text)
     if (parsed > INT_MAX) return INT_MAX;
     if (parsed < INT_MIN) return INT_MIN;
     return static_cast<int>(parsed);
-}
-
-// C atof of the text after cutting it 7 characters after its first point.
-double valueParseDouble(const std::string& text)
-{
-    constexpr std::size_t kDigitsAfterPoint = 7;
-    std::size_t point = text.find('.');
-    if (point == std::string::npos) return std::atof(text.c_str());
-    return std::atof(text.substr(0, point + 1 + kDigitsAfterPoint).c_str());
 }
 
 // printf-style fixed-point text with `decimals` digits after the point, of any length.
@@ -232,7 +224,7 @@ double Value::asDouble() const
     case Type::FLOAT: return _field.floatValue;
     case Type::DOUBLE: return _field.doubleValue;
     case Type::BOOLEAN: return _field.boolValue ? 1.0 : 0.0;
-    case Type::STRING: return valueParseDouble(*_field.text);
+    case Type::STRING: return utils::atof(_field.text->c_str());
     default: return 0.0;
     }
 }
