@@ -105,6 +105,8 @@ TEST(ValueTest, numbers_out_of_the_integer_range_are_clamped_not_wrapped)
     EXPECT_EQ(Value("99999999999").asInt(), std::numeric_limits<int>::max());
     EXPECT_EQ(Value("-99999999999").asInt(), std::numeric_limits<int>::min());
     EXPECT_TRUE(Value(std::nanf("")).asBool());
+    EXPECT_TRUE(std::isinf(Value(1e300).asFloat()));
+    EXPECT_TRUE(std::isinf(Value("1e300").asFloat()));
 }
 
 TEST(ValueTest, huge_doubles_are_written_in_full)
