@@ -3,66 +3,83 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <new>
 
 namespace engine {
 
 namespace {
 
 constexpr std::size_t kLogBufferSize = 16 * 1024;
-// Room for the text, the newline and the terminating zero.
-constexpr std::size_t kMaxFormatted = kLogBufferSize - 3;
+// Formatting may use all but three bytes of the buffer (the cut text keeps 16,380 characters
+// plus the terminating zero), leaving room for the newline.
+constexpr std::size_t kLogFormatReserve = 3;
 
+struct LogBufferDeleter {
+    void operator()(char* buffer) const { std::free(buffer); }
+};
+using LogBuffer = std::unique_ptr<char, LogBufferDeleter>;
+
+// Serialises whole lines on standard output and guards the listener.
 std::mutex& logMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-LogListener& logListener()
+std::shared_ptr<const LogListener>& logListener()
 {
-    static LogListener listener;
+    static std::shared_ptr<const LogListener> listener;
     return listener;
+}
+
+// Formats into a fresh buffer of `size` bytes; null (nothing to log) when out of memory.
+// `formatted` receives vsnprintf's result.
+LogBuffer logFormatInto(std::size_t size, const char* format, va_list args, int& formatted)
+{
+    LogBuffer buffer(static_cast<char*>(std::malloc(size)));
+    if (buffer) formatted = std::vsnprintf(buffer.get(), size - kLogFormatReserve, format, args);
+    return buffer;
 }
 
 }  // namespace
 
 void log(const char* format, ...)
 {
-    std::size_t size = kLogBufferSize;
-    char* buffer = static_cast<char*>(std::malloc(size));
-    if (!buffer) return;
-
-    for (;;) {
-        va_list args;
+    int formatted = 0;
+    va_list args;
+    va_start(args, format);
+    LogBuffer buffer = logFormatInto(kLogBufferSize, format, args, formatted);
+    va_end(args);
+    if (buffer && formatted < 0) {
+        // Formatting failed: try once more in a buffer twice as big (never loop on an error that
+        // is not about size).
         va_start(args, format);
-        const std::size_t limit = size == kLogBufferSize ? kMaxFormatted : size - 3;
-        const int written = std::vsnprintf(buffer, limit + 1, format, args);
+        buffer = logFormatInto(kLogBufferSize * 2, format, args, formatted);
         va_end(args);
-        if (written >= 0) break;
-        // Formatting failed: retry once in a bigger buffer, as the error may be about size.
-        std::free(buffer);
-        if (size > kLogBufferSize) return;
-        size *= 2;
-        buffer = static_cast<char*>(std::malloc(size));
-        if (!buffer) return;
     }
+    if (!buffer || formatted < 0) return;
 
-    std::string line(buffer);
-    std::free(buffer);
+    std::string line(buffer.get());
+    buffer.reset();
     line += '\n';
 
-    std::lock_guard<std::mutex> lock(logMutex());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-    if (logListener()) logListener()(line);
+    std::shared_ptr<const LogListener> listener;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+        listener = logListener();
+    }
+    // Called outside the lock, so that a listener may log itself.
+    if (listener && *listener) (*listener)(line);
 }
 
 void setLogListener(LogListener listener)
 {
+    auto installed = listener ? std::make_shared<const LogListener>(std::move(listener)) : nullptr;
     std::lock_guard<std::mutex> lock(logMutex());
-    logListener() = std::move(listener);
+    logListener() = std::move(installed);
 }
 
 }  // namespace engine

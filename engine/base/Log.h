@@ -14,7 +14,8 @@ void log(const char* format, ...)
 #endif
     ;
 
-/// Receives each finished log line (with its newline). Called on the logging thread.
+/// Receives each finished log line (with its newline). Called on the thread that logged, so it
+/// may run on several threads at once; it may itself log.
 using LogListener = std::function<void(const std::string& line)>;
 
 /// Installs the listener that log() offers each line to; an empty function removes it.

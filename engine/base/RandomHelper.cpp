@@ -1,0 +1,55 @@
+#include "base/RandomHelper.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// One 32-bit seed from the system's random device; the time when no device can be opened.
+std::uint32_t randomHelperInitialSeed()
+{
+    try {
+        static std::random_device device("/dev/urandom");
+        return device();
+    } catch (...) {
+        return static_cast<std::uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+}
+
+}  // namespace
+
+std::mt19937& RandomHelper::getEngine()
+{
+    static std::mt19937 engine(randomHelperInitialSeed());
+    return engine;
+}
+
+void RandomHelper::seed(std::uint32_t value)
+{
+    getEngine().seed(value);
+}
+
+float RandomHelper::randomUnit()
+{
+    constexpr float kTwoToMinus32 = 1.0f / 4294967296.0f;
+    const float value = static_cast<float>(next()) * kTwoToMinus32;
+    return value < 1.0f ? value : std::nextafter(1.0f, 0.0f);
+}
+
+int RandomHelper::randomInt(int min, int max)
+{
+    if (max <= min) return min;
+    return std::uniform_int_distribution<int>(min, max)(getEngine());
+}
+
+float RandomHelper::randomReal(float min, float max)
+{
+    if (!(max > min)) return min;
+    const float value = min + (max - min) * randomUnit();
+    return value < max ? value : std::nextafter(max, min);
+}
+
+}  // namespace engine

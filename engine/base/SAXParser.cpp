@@ -1,0 +1,127 @@
+#include "base/SAXParser.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Walks a parsed document and reports elements and texts to the parser's delegator.
+class XmlSaxHander : public tinyxml2::XMLVisitor {
+public:
+    XmlSaxHander(SAXParser* parser, SAXDelegator* delegator) : _parser(parser), _delegator(delegator) {}
+
+    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* first) override
+    {
+        std::vector<const char*> attributes;
+        for (const tinyxml2::XMLAttribute* attribute = first; attribute; attribute = attribute->Next()) {
+            attributes.push_back(attribute->Name());
+            attributes.push_back(attribute->Value());
+        }
+        attributes.push_back(nullptr);
+        _delegator->startElement(_parser, element.Name(), attributes.data());
+        return true;
+    }
+
+    bool VisitExit(const tinyxml2::XMLElement& element) override
+    {
+        _delegator->endElement(_parser, element.Name());
+        return true;
+    }
+
+    bool Visit(const tinyxml2::XMLText& text) override
+    {
+        const char* characters = text.Value();
+        _delegator->textHandler(_parser, characters, static_cast<int>(std::strlen(characters)));
+        return true;
+    }
+
+private:
+    SAXParser* _parser;
+    SAXDelegator* _delegator;
+};
+
+Data saxParserReadFileDirectly(const std::string& filename)
+{
+    Data data;
+    std::ifstream file(filename, std::ios::binary);
+    if (!file) return data;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    data.copy(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<std::int64_t>(bytes.size()));
+    return data;
+}
+
+std::mutex& saxParserReaderMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+SAXParser::FileReader& saxParserInstalledReader()
+{
+    static SAXParser::FileReader reader;
+    return reader;
+}
+
+Data saxParserReadFile(const std::string& filename)
+{
+    SAXParser::FileReader reader;
+    {
+        std::lock_guard<std::mutex> lock(saxParserReaderMutex());
+        reader = saxParserInstalledReader();
+    }
+    return reader ? reader(filename) : saxParserReadFileDirectly(filename);
+}
+
+}  // namespace
+
+bool SAXParser::init(const char* /*encoding*/)
+{
+    return true;
+}
+
+bool SAXParser::parse(const char* xmlData, std::size_t size)
+{
+    return parseDocument(xmlData, size, "XML data");
+}
+
+bool SAXParser::parse(const std::string& filename)
+{
+    const Data data = saxParserReadFile(filename);
+    if (data.isNull()) {
+        log("SAXParser: cannot read '%s' (missing or empty)", filename.c_str());
+        return false;
+    }
+    return parseDocument(reinterpret_cast<const char*>(data.getBytes()),
+                         static_cast<std::size_t>(data.getSize()), filename.c_str());
+}
+
+bool SAXParser::parseDocument(const char* xmlData, std::size_t size, const char* source)
+{
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(xmlData, size) != tinyxml2::XML_SUCCESS) {
+        log("SAXParser: '%s' is not well-formed XML: %s", source, document.ErrorStr());
+        return false;
+    }
+    if (_delegator) {
+        XmlSaxHander handler(this, _delegator);
+        document.Accept(&handler);
+    }
+    return true;
+}
+
+void SAXParser::setFileReader(FileReader reader)
+{
+    std::lock_guard<std::mutex> lock(saxParserReaderMutex());
+    saxParserInstalledReader() = std::move(reader);
+}
+
+}  // namespace engine
