@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     Value(bool value);
     /// A STRING value holding a copy of `text`; a null pointer gives the empty text.
     Value(const char* text);
+    /// A STRING value holding a copy of `text`; a null pointer gives the empty text.
+    Value(char* text) : Value(static_cast<const char*>(text)) {}
+    /// Other pointers would silently become BOOLEAN values: refused at compile time.
+    template <typename T, typename = std::enable_if_t<!std::is_same<std::remove_cv_t<T>, char>::value>>
+    Value(T* pointer) = delete;
     /// A STRING value.
     Value(const std::string& text);
     /// A STRING value that takes over `text`.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "base/Value.h"
 
@@ -95,6 +96,11 @@ TEST(ValueTest, constructors_pick_the_documented_types)
     EXPECT_EQ(Value(ValueMap{}).getType(), Value::Type::MAP);
     EXPECT_EQ(Value(ValueMapIntKey{}).getType(), Value::Type::INT_KEY_MAP);
     EXPECT_EQ(static_cast<int>(Value::Type::INT_KEY_MAP), 9);
+
+    char buffer[] = "mutable";
+    EXPECT_EQ(Value(static_cast<char*>(buffer)).asString(), "mutable");
+    static_assert(!std::is_constructible<Value, int*>::value, "pointers must not become flags");
+    static_assert(!std::is_constructible<Value, const Value*>::value, "pointers must not become flags");
 }
 
 TEST(ValueTest, numbers_out_of_the_integer_range_are_clamped_not_wrapped)
