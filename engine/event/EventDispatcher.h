@@ -120,12 +120,23 @@ private:
 
     using ListenerCallback = std::function<bool(EventListener*)>;
 
+    /// State of one touch event's walk over the one-by-one listeners.
+    struct TouchWalk {
+        EventTouch* event = nullptr;
+        Touch* touch = nullptr;               // the touch being offered
+        bool needsMutableSet = false;         // all-at-once listeners wait for the rest
+        std::vector<Touch*> mutableTouches;   // the touches no one swallowed so far
+        std::size_t touchIndex = 0;           // position of `touch` in mutableTouches
+        bool swallowed = false;
+    };
+
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
-    bool removeFromVector(EventListenerVector& vector, EventListener* listener);
+    bool removeFromList(std::vector<EventListener*>& list, EventListener* listener);
     void removeFromPendingAdditions(const std::function<bool(EventListener*)>& matches);
+    void setPausedForTarget(Node* node, bool paused, bool recursive);
     EventListenerVector* findListeners(const EventListener::ListenerID& listenerID);
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
 
@@ -139,12 +150,12 @@ private:
     void dispatchEventToListeners(EventListenerVector* listeners, const ListenerCallback& onEvent);
     void dispatchTouchEventToListeners(EventListenerVector* listeners,
                                        const ListenerCallback& onEvent);
-    bool offerToFixedListeners(std::vector<EventListener*>& fixed, std::size_t begin,
+    bool offerToFixedListeners(std::vector<EventListener*>& fixed, std::size_t& position,
                                std::size_t end, const ListenerCallback& onEvent);
+    bool offerToCameras(const std::vector<EventListener*>& sceneGraph,
+                        const ListenerCallback& onEvent);
     void dispatchTouchEvent(EventTouch* event);
-    bool offerTouchOneByOne(EventListener* listener, Touch* touch, EventTouch* event,
-                            bool hasAllAtOnce, std::vector<Touch*>& mutableTouches,
-                            std::size_t& touchIndex, bool& swallowed);
+    bool offerTouchOneByOne(EventListener* listener, TouchWalk& walk);
     bool offerTouchesAllAtOnce(EventListener* listener, EventTouch* event,
                                const std::vector<Touch*>& touches);
 

@@ -334,6 +334,18 @@ public:
     /// Unschedules every timer and the update of this node.
     void unscheduleAllCallbacks();
 
+    // ---- actions ---------------------------------------------------------------------------
+
+    /// Starts `action` on this node through the action manager (paused while the node is not
+    /// running); returns it.
+    Action* runAction(Action* action);
+    /// Stops and removes every action of this node.
+    void stopAllActions();
+    /// Stops and removes one action.
+    void stopAction(Action* action);
+    /// The first running action of this node with the tag, or null.
+    Action* getActionByTag(int tag);
+
     // ---- transforms --------------------------------------------------------------------------
 
     /// The node-to-parent matrix, rebuilt when a geometry value changed.
@@ -413,6 +425,10 @@ protected:
     virtual void disableCascadeColor();
     /// Where drawing classes refresh their vertex colours; nothing in `Node`.
     virtual void updateColor() {}
+    /// Displayed opacity = real opacity × parentOpacity / 255, then updateColor; no cascade.
+    void applyDisplayedOpacity(std::uint8_t parentOpacity);
+    /// Displayed colour = real colour × parentColor / 255 per channel, then updateColor.
+    void applyDisplayedColor(const Color3B& parentColor);
 
     /// Resolves the normalized position, computes this node's visit flags and, when needed,
     /// its model-view transform. Returns the flags for the children.
@@ -425,6 +441,11 @@ protected:
     void updateRotation3D();
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, std::size_t index, bool doCleanup);
+    /// After a child joined this node: enters it when this node runs, refreshes the cascade.
+    void welcomeChild(Node* child);
+    /// Before a child leaves this node: exits it when this node runs, cleans it up when asked,
+    /// and clears its parent.
+    void releaseChild(Node* child, bool doCleanup);
     bool doEnumerate(std::string pattern, const std::function<bool(Node*)>& callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& pattern,
                               const std::function<bool(Node*)>& callback) const;

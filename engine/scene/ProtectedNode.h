@@ -32,6 +32,8 @@ public:
     virtual void removeAllProtectedChildrenWithCleanup(bool cleanup);
     /// Gives a protected child a new local z-order and the next arrival number.
     virtual void reorderProtectedChild(Node* child, int localZOrder);
+    /// Also re-sorts the protected children when `child` is one of them.
+    void reorderChild(Node* child, int localZOrder) override;
     /// Sorts the protected children by local z-order and arrival when they are marked.
     virtual void sortAllProtectedChildren();
     /// The protected children in their current order.

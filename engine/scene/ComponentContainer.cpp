@@ -1,0 +1,96 @@
+#include "scene/ComponentContainer.h"
+
+#include <vector>
+
+#include "scene/Component.h"
+#include "scene/Node.h"
+
+namespace engine {
+
+ComponentContainer::ComponentContainer(Node* owner) : _owner(owner) {}
+
+ComponentContainer::~ComponentContainer()
+{
+    // The owner empties the container before deleting it; release anything left over.
+    for (auto& entry : _components) {
+        entry.second->setOwner(nullptr);
+        entry.second->release();
+    }
+}
+
+Component* ComponentContainer::get(const std::string& name) const
+{
+    auto found = _components.find(name);
+    return found == _components.end() ? nullptr : found->second;
+}
+
+bool ComponentContainer::add(Component* component)
+{
+    if (!component) return false;
+    if (!_components.emplace(component->getName(), component).second) return false;
+    component->retain();
+    component->setOwner(_owner);
+    component->onAdd();
+    return true;
+}
+
+bool ComponentContainer::remove(const std::string& name)
+{
+    auto found = _components.find(name);
+    if (found == _components.end()) return false;
+    Component* component = found->second;
+    _components.erase(found);
+    component->onRemove();
+    component->setOwner(nullptr);
+    component->release();
+    return true;
+}
+
+bool ComponentContainer::remove(Component* component)
+{
+    if (!component || get(component->getName()) != component) return false;
+    return remove(component->getName());
+}
+
+void ComponentContainer::removeAll()
+{
+    if (_components.empty()) return;
+    auto components = std::move(_components);
+    _components.clear();
+    for (auto& entry : components) {
+        entry.second->onRemove();
+        entry.second->setOwner(nullptr);
+        entry.second->release();
+    }
+    _owner->unscheduleUpdate();
+}
+
+void ComponentContainer::visit(float delta)
+{
+    if (_components.empty()) return;
+    _owner->retain();
+    // A snapshot, so that a component may add or remove components while it updates.
+    std::vector<Component*> components;
+    components.reserve(_components.size());
+    for (auto& entry : _components) {
+        entry.second->retain();
+        components.push_back(entry.second);
+    }
+    for (Component* component : components) {
+        component->update(delta);
+        component->release();
+    }
+    _owner->release();
+}
+
+void ComponentContainer::onEnter()
+{
+    for (auto& entry : _components) entry.second->onEnter();
+}
+
+void ComponentContainer::onExit()
+{
+    for (auto& entry : _components) entry.second->onExit();
+}
+
+}  // namespace engine
