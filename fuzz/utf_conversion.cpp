@@ -16,9 +16,8 @@ void checkUtf8(const std::string& text)
     std::u32string utf32;
     if (UTF8ToUTF16(text, utf16) != legal || UTF8ToUTF32(text, utf32) != legal) std::abort();
     if (!legal) {
-        if (!text.empty() && text.find('\0') == std::string::npos && getCharacterCountInUTF8String(text) != 0) {
-            std::abort();
-        }
+        const bool countable = !text.empty() && text.find('\0') == std::string::npos;
+        if (countable && getCharacterCountInUTF8String(text) != 0) std::abort();
         return;
     }
     std::string back;
@@ -32,7 +31,9 @@ void checkUtf8(const std::string& text)
 void checkUtf16(const std::uint8_t* data, std::size_t size)
 {
     std::u16string units;
-    for (std::size_t i = 0; i + 1 < size; i += 2) units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        units += static_cast<char16_t>(data[i] | (data[i + 1] << 8));  // little-endian
+    }
     std::string utf8;
     if (!engine::StringUtils::UTF16ToUTF8(units, utf8)) return;
     std::u16string back;

@@ -4,19 +4,19 @@ namespace engine {
 
 namespace {
 
-class SystemClock final : public Clock {
+class ClockSteadySystemSource final : public Clock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
     WallTimePoint wallNow() const override { return std::chrono::system_clock::now(); }
 };
 
-SystemClock& systemClockInstance()
+ClockSteadySystemSource& clockSystemInstance()
 {
-    static SystemClock clock;
+    static ClockSteadySystemSource clock;
     return clock;
 }
 
-std::atomic<Clock*>& installedClock()
+std::atomic<Clock*>& clockInstalled()
 {
     static std::atomic<Clock*> clock{nullptr};
     return clock;
@@ -26,19 +26,19 @@ std::atomic<Clock*>& installedClock()
 
 Clock& Clock::current()
 {
-    Clock* clock = installedClock().load(std::memory_order_acquire);
+    Clock* clock = clockInstalled().load(std::memory_order_acquire);
     return clock ? *clock : system();
 }
 
 Clock* Clock::install(Clock* clock)
 {
-    Clock* previous = installedClock().exchange(clock, std::memory_order_acq_rel);
+    Clock* previous = clockInstalled().exchange(clock, std::memory_order_acq_rel);
     return previous;
 }
 
 Clock& Clock::system()
 {
-    return systemClockInstance();
+    return clockSystemInstance();
 }
 
 double Clock::secondsBetween(TimePoint earlier, TimePoint later)

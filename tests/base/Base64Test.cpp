@@ -101,7 +101,7 @@ TEST(Base64Test, round_trips_every_length_and_byte_value)
 {
     for (unsigned int length = 0; length <= 300; ++length) {
         std::vector<unsigned char> bytes(length);
-        for (unsigned int i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>((i * 97 + length) & 0xFF);
+        for (unsigned int i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(i * 97 + length);
         char* text = nullptr;
         base64Encode(bytes.data(), length, &text);
         ASSERT_NE(text, nullptr);

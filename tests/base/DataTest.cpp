@@ -18,7 +18,8 @@ Data dataTestMake(const char* text)
 
 std::string dataTestText(const Data& data)
 {
-    return std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<std::size_t>(data.getSize()));
+    const auto* bytes = reinterpret_cast<const char*>(data.getBytes());
+    return std::string(bytes, static_cast<std::size_t>(data.getSize()));
 }
 
 TEST(DataTest, copy_of_zero_or_negative_size_leaves_the_buffer_empty)

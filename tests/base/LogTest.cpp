@@ -29,7 +29,10 @@ protected:
     void TearDown() override
     {
         setLogListener(nullptr);
+        const std::string text = captured();
         restoreStdout();
+        // Failure messages went to the capture too: show them.
+        if (HasFailure()) std::fputs(text.c_str(), stdout);
         std::remove(_path.c_str());
     }
 
@@ -90,7 +93,8 @@ TEST_F(LogTest, lines_from_several_threads_stay_whole)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
-            for (int i = 0; i < kLinesEach; ++i) log("thread %d line %03d %s", t, i, std::string(64, 'a' + t).c_str());
+            const std::string tail(64, static_cast<char>('a' + t));
+            for (int i = 0; i < kLinesEach; ++i) log("thread %d line %03d %s", t, i, tail.c_str());
         });
     }
     for (auto& thread : threads) thread.join();
@@ -104,8 +108,9 @@ TEST_F(LogTest, lines_from_several_threads_stay_whole)
         ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
         ASSERT_GE(t, 0);
         ASSERT_LT(t, kThreads);
-        EXPECT_EQ(line, "thread " + std::to_string(t) + " line " + line.substr(line.find("line ") + 5, 3) + " " +
-                            std::string(64, static_cast<char>('a' + t)));
+        char head[64];
+        std::snprintf(head, sizeof head, "thread %d line %03d ", t, i);
+        EXPECT_EQ(line, head + std::string(64, static_cast<char>('a' + t)));
         ++count;
     }
     EXPECT_EQ(count, kThreads * kLinesEach);
