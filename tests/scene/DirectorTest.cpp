@@ -1,0 +1,482 @@
+#include "scene/Director.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/Clock.h"
+#include "base/PoolManager.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "math/Vec4.h"
+#include "platform/GLView.h"
+#include "platform/ResolutionPolicy.h"
+#include "scene/Camera.h"
+#include "scene/CameraBackgroundBrush.h"
+#include "scene/Scene.h"
+#include "scene/Scheduler.h"
+#include "support/GLTestContext.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A GL view over the test process's headless context: presenting is a no-op.
+class DirectorTestView : public GLView {
+public:
+    static DirectorTestView* create(float width, float height)
+    {
+        auto* view = new DirectorTestView();
+        view->setFrameSize(width, height);
+        view->autorelease();
+        return view;
+    }
+    void end() override { ++endCalls; }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override { log->push_back("swap"); }
+    void setIMEKeyboardState(bool) override {}
+
+    std::vector<std::string>* log = &ownLog;
+    std::vector<std::string> ownLog;
+    int endCalls = 0;
+};
+
+// A scene that records its life-cycle calls and its visits as "<name>:<call>".
+class DirectorProbeScene : public Scene {
+public:
+    static DirectorProbeScene* create(std::vector<std::string>* log, const std::string& name)
+    {
+        auto* scene = createAutoreleased<DirectorProbeScene>();
+        scene->_log = log;
+        scene->_name = name;
+        return scene;
+    }
+    void onEnter() override { record("enter"); Scene::onEnter(); }
+    void onEnterTransitionDidFinish() override { record("enterDone"); Scene::onEnterTransitionDidFinish(); }
+    void onExitTransitionDidStart() override { record("exitStart"); Scene::onExitTransitionDidStart(); }
+    void onExit() override { record("exit"); Scene::onExit(); }
+    void cleanup() override { record("cleanup"); Scene::cleanup(); }
+    void visit(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override
+    {
+        record("visit");
+        Scene::visit(renderer, transform, flags);
+    }
+
+private:
+    void record(const char* what) { if (_log) _log->push_back(_name + ":" + what); }
+    std::vector<std::string>* _log = nullptr;
+    std::string _name;
+};
+
+// Tick target for the scheduler: records "update".
+class DirectorUpdateProbe : public Ref {
+public:
+    explicit DirectorUpdateProbe(std::vector<std::string>* log) : _log(log) {}
+    void update(float dt)
+    {
+        _log->push_back("update");
+        deltas.push_back(dt);
+    }
+    std::vector<float> deltas;
+
+private:
+    std::vector<std::string>* _log;
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::ensureGLContext(64, 64));
+        director = Director::getInstance();
+        view = DirectorTestView::create(64, 64);
+        view->log = &log;
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(64, 64, ResolutionPolicy::SHOW_ALL);
+        for (const char* name : {Director::EVENT_BEFORE_UPDATE, Director::EVENT_AFTER_UPDATE,
+                                 Director::EVENT_AFTER_VISIT, Director::EVENT_AFTER_DRAW}) {
+            director->getEventDispatcher()->addCustomEventListener(
+                name, [this, name](EventCustom* event) {
+                    EXPECT_EQ(event->getUserData(), director);
+                    log.push_back(name);
+                });
+        }
+    }
+
+    void TearDown() override
+    {
+        director->getScheduler()->unscheduleAll();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void frame(double seconds = 1.0 / 60.0)
+    {
+        clock.advanceSeconds(seconds);
+        director->mainLoop();
+    }
+
+    ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    ScopedClock clockScope{clock};
+    std::vector<std::string> log;
+    Director* director = nullptr;
+    DirectorTestView* view = nullptr;
+};
+
+TEST_F(DirectorTest, a_frame_runs_updates_scene_and_events_in_order)
+{
+    DirectorUpdateProbe probe(&log);
+    director->getScheduler()->scheduleUpdate(&probe, 0, false);
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+
+    frame();
+
+    const std::vector<std::string> expected = {
+        "director_before_update", "update", "director_after_update", "a:enter", "a:enterDone",
+        "a:visit", "director_after_visit", "director_after_draw", "swap"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(director->getTotalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, a_paused_frame_skips_updates_and_queued_functions_but_still_draws)
+{
+    DirectorUpdateProbe probe(&log);
+    director->getScheduler()->scheduleUpdate(&probe, 0, false);
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    frame();
+    director->pause();
+    director->getScheduler()->performFunctionInEngineThread([this] { log.push_back("queued"); });
+    log.clear();
+
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:visit", "director_after_visit",
+                                             "director_after_draw", "swap"}));
+
+    director->resume();
+    log.clear();
+    frame();
+    EXPECT_EQ(log.at(1), "update");
+    EXPECT_EQ(log.at(2), "queued");
+}
+
+TEST_F(DirectorTest, a_frame_without_a_running_scene_has_no_after_visit_event)
+{
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"director_before_update", "director_after_update",
+                                             "director_after_draw", "swap"}));
+}
+
+TEST_F(DirectorTest, delta_time_follows_the_monotonic_clock_and_restarts_at_zero)
+{
+    DirectorUpdateProbe probe(&log);
+    director->getScheduler()->scheduleUpdate(&probe, 0, false);
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+
+    frame(0.5);  // first frame after a start
+    frame(0.25);
+    clock.setWallTime(clock.wallNow() - std::chrono::hours(1));  // calendar clock steps back
+    frame(0.125);
+    auto* animated = static_cast<DisplayLinkDirector*>(director);
+    animated->stopAnimation();
+    frame(0.1);  // stopped: nothing runs
+    animated->startAnimation();
+    frame(0.3);
+    frame(0.0625);
+    director->pause();
+    frame(0.1);
+    director->resume();
+    frame(0.2);
+    frame(0.05);
+
+    const std::vector<float> expected = {0.0f, 0.25f, 0.125f, 0.0f, 0.0625f, 0.0f, 0.05f};
+    ASSERT_EQ(probe.deltas.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(probe.deltas[i], expected[i], 1e-6f) << "frame " << i;
+    }
+}
+
+TEST_F(DirectorTest, pause_keeps_the_first_saved_interval_and_resume_restores_it)
+{
+    director->setAnimationInterval(1.0f / 30.0f);
+    director->resume();  // not paused: nothing
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30.0f);
+
+    director->pause();
+    director->pause();
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.25f);
+
+    director->resume();
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 30.0f);
+    EXPECT_TRUE(director->isNextDeltaTimeZero());
+}
+
+TEST_F(DirectorTest, an_interval_set_while_stopped_is_only_stored)
+{
+    auto* animated = static_cast<DisplayLinkDirector*>(director);
+    animated->stopAnimation();
+    director->setAnimationInterval(0.5f);
+    EXPECT_TRUE(animated->isInvalid());
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.5f);
+    animated->startAnimation();
+    EXPECT_FALSE(animated->isInvalid());
+}
+
+// ----- Scene stack ----------------------------------------------------------------------------
+
+struct SceneStackCase {
+    const char* name;
+    // Runs scene "a" first (one frame), then this script; each step returns after its frame.
+    std::function<void(Director*, std::vector<std::string>*)> script;
+    std::vector<std::string> expectedCalls;  // life-cycle calls after the first frame
+    const char* expectedRunning;
+    std::size_t expectedStackSize;
+};
+
+class DirectorSceneStackTable : public DirectorTest,
+                                public ::testing::WithParamInterface<SceneStackCase> {};
+
+std::vector<std::string> directorLifeCycleOnly(const std::vector<std::string>& log)
+{
+    std::vector<std::string> calls;
+    for (const auto& entry : log) {
+        if (entry.find(':') != std::string::npos && entry.find(":visit") == std::string::npos &&
+            entry.rfind("director", 0) != 0) {
+            calls.push_back(entry);
+        }
+    }
+    return calls;
+}
+
+TEST_P(DirectorSceneStackTable, switches_scenes_on_the_next_frame)
+{
+    const SceneStackCase& c = GetParam();
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    frame();
+    log.clear();
+
+    c.script(director, &log);
+    frame();
+
+    EXPECT_EQ(directorLifeCycleOnly(log), c.expectedCalls);
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getSceneStackSize(), c.expectedStackSize);
+    auto* running = dynamic_cast<DirectorProbeScene*>(director->getRunningScene());
+    ASSERT_NE(running, nullptr);
+    log.clear();
+    frame();
+    EXPECT_EQ(log.at(0), "director_before_update");
+    EXPECT_EQ(log.at(2), std::string(c.expectedRunning) + ":visit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, DirectorSceneStackTable,
+    ::testing::Values(
+        SceneStackCase{"replace_exits_and_cleans_up_the_old_scene",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->replaceScene(DirectorProbeScene::create(log, "b"));
+                       },
+                       {"a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:enterDone"}, "b", 1},
+        SceneStackCase{"a_scene_replaced_before_it_ran_only_gets_its_cleanup",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->replaceScene(DirectorProbeScene::create(log, "b"));
+                           d->replaceScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"b:cleanup", "a:exitStart", "a:exit", "a:cleanup", "c:enter",
+                        "c:enterDone"},
+                       "c", 1},
+        SceneStackCase{"push_suspends_the_running_scene_without_cleanup",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone"}, "b", 2},
+        SceneStackCase{"pop_returns_to_the_scene_below",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->popScene();
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
+                        "b:exit", "b:cleanup", "a:enter", "a:enterDone"},
+                       "a", 1},
+        SceneStackCase{"push_then_pop_before_a_frame_leaves_the_running_scene_alone",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->popScene();
+                       },
+                       {"b:cleanup"}, "a", 1},
+        SceneStackCase{"pop_to_root_cleans_up_every_scene_above_it",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->pushScene(DirectorProbeScene::create(log, "c"));
+                           d->mainLoop();
+                           d->popToRootScene();
+                       },
+                       {"a:exitStart", "a:exit", "c:enter", "c:enterDone", "b:cleanup",
+                        "c:exitStart", "c:exit", "c:cleanup", "a:enter", "a:enterDone"},
+                       "a", 1},
+        SceneStackCase{"replacing_with_the_running_scene_does_nothing",
+                       [](Director* d, std::vector<std::string>*) {
+                           d->replaceScene(d->getRunningScene());
+                       },
+                       {}, "a", 1}),
+    [](const ::testing::TestParamInfo<SceneStackCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DirectorTest, end_purges_the_director_on_the_next_main_loop)
+{
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    frame();
+    view->retain();  // keep the view to look at it after the director is gone
+    director->end();
+    log.clear();
+    director->mainLoop();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exit", "a:cleanup"}));
+    EXPECT_EQ(view->endCalls, 1);
+    EXPECT_EQ(view->getReferenceCount(), 1u);
+    view->release();
+
+    director = Director::getInstance();  // a fresh one for TearDown
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getOpenGLView(), nullptr);
+}
+
+// ----- Matrices and projection ----------------------------------------------------------------
+
+TEST_F(DirectorTest, matrix_stacks_push_load_and_pop_only_known_types)
+{
+    Mat4 translation;
+    Mat4::createTranslation(1, 2, 3, &translation);
+    director->loadIdentityMatrix(MatrixStackType::MODELVIEW);
+
+    director->pushMatrix(MatrixStackType::MODELVIEW);
+    director->loadMatrix(MatrixStackType::MODELVIEW, translation);
+    director->multiplyMatrix(MatrixStackType::MODELVIEW, translation);
+    EXPECT_FLOAT_EQ(director->getMatrix(MatrixStackType::MODELVIEW).m[12], 2.0f);
+
+    const auto bogus = static_cast<MatrixStackType>(7);
+    director->pushMatrix(bogus);
+    director->loadMatrix(bogus, Mat4::ZERO);
+    director->popMatrix(bogus);
+    EXPECT_EQ(director->getMatrix(bogus), director->getMatrix(MatrixStackType::MODELVIEW));
+
+    director->popMatrix(MatrixStackType::MODELVIEW);
+    EXPECT_EQ(director->getMatrix(MatrixStackType::MODELVIEW), Mat4::IDENTITY);
+    director->popMatrix(MatrixStackType::MODELVIEW);  // the base matrix stays
+    EXPECT_EQ(director->getMatrix(MatrixStackType::MODELVIEW), Mat4::IDENTITY);
+    EXPECT_EQ(director->getMatrix(MatrixStackType::TEXTURE), Mat4::IDENTITY);
+}
+
+struct ProjectionCase {
+    Director::Projection projection;
+    float topEdgeNdcY;     // where (w / 2, h, 0) lands
+    float touchTolerance;  // points; the perspective's depth range costs float precision
+};
+
+class DirectorProjectionTable : public DirectorTest,
+                                public ::testing::WithParamInterface<ProjectionCase> {};
+
+TEST_P(DirectorProjectionTable, maps_the_window_centre_to_the_viewport_centre)
+{
+    view->setDesignResolutionSize(640, 1140, ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(director->getWinSize(), Size(640, 1140));
+    director->setProjection(GetParam().projection);
+
+    const Mat4 clipFromWorld = director->getMatrix(MatrixStackType::PROJECTION) *
+                               director->getMatrix(MatrixStackType::MODELVIEW);
+    Vec4 centre;
+    clipFromWorld.transformVector(Vec4(320, 570, 0, 1), &centre);
+    EXPECT_NEAR(centre.x / centre.w, 0.0f, 1e-5f);
+    EXPECT_NEAR(centre.y / centre.w, 0.0f, 1e-5f);
+
+    Vec4 top;
+    clipFromWorld.transformVector(Vec4(320, 1140, 0, 1), &top);
+    EXPECT_NEAR(top.y / top.w, GetParam().topEdgeNdcY, 2e-5f);
+
+    // Touch points: the view's top-left is GL's (0, h); round trips through convertToUI.
+    const Vec2 topLeft = director->convertToGL(Vec2(0, 0));
+    const float tolerance = GetParam().touchTolerance;
+    EXPECT_NEAR(topLeft.x, 0.0f, tolerance);
+    EXPECT_NEAR(topLeft.y, 1140.0f, tolerance);
+    const Vec2 back = director->convertToUI(director->convertToGL(Vec2(100, 200)));
+    EXPECT_NEAR(back.x, 100.0f, tolerance);
+    EXPECT_NEAR(back.y, 200.0f, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projections, DirectorProjectionTable,
+                         ::testing::Values(ProjectionCase{Director::Projection::TWO_D, 1.0f, 0.01f},
+                                           ProjectionCase{Director::Projection::THREE_D, 1.00164f, 1.0f}));
+
+TEST_F(DirectorTest, a_custom_projection_keeps_the_matrices_and_still_announces_itself)
+{
+    int announced = 0;
+    director->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [&](EventCustom*) { ++announced; });
+    Mat4 custom;
+    Mat4::createScale(2, 3, 4, &custom);
+    director->loadMatrix(MatrixStackType::PROJECTION, custom);
+
+    director->setProjection(Director::Projection::CUSTOM);
+
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(director->getMatrix(MatrixStackType::PROJECTION), custom);
+    EXPECT_EQ(director->getProjection(), Director::Projection::CUSTOM);
+}
+
+// ----- Drawing --------------------------------------------------------------------------------
+
+TEST_F(DirectorTest, a_frame_clears_each_camera_with_its_brush_in_render_order)
+{
+    struct Case {
+        std::int8_t secondDepth;
+        test::Rgba expected;
+    };
+    const test::Rgba red{255, 0, 0, 255};
+    const test::Rgba green{0, 255, 0, 255};
+    for (const Case& c : {Case{1, green}, Case{-1, red}}) {
+        auto* scene = Scene::create();
+        scene->getDefaultCamera()->setBackgroundBrush(
+            CameraBackgroundBrush::createColorBrush(Color4F(1, 0, 0, 1), 1.0f));
+        auto* second = Camera::create();
+        second->setDepth(c.secondDepth);
+        second->setBackgroundBrush(CameraBackgroundBrush::createColorBrush(Color4F(0, 1, 0, 1), 1.0f));
+        scene->addChild(second);
+        director->replaceScene(scene);
+        frame();
+        EXPECT_EQ(test::readPixel(32, 32), c.expected) << "second camera depth " << int(c.secondDepth);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+TEST_F(DirectorTest, the_default_depth_brush_leaves_colour_and_stencil_untouched)
+{
+    director->runWithScene(Scene::create());
+    frame();  // enters the scene
+
+    glClearColor(0, 0, 1, 1);
+    glClearStencil(0x5A);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    auto* camera = director->getRunningScene()->getDefaultCamera();
+    ASSERT_EQ(camera->getBackgroundBrush()->getBrushType(),
+              CameraBackgroundBrush::BrushType::DEPTH);
+    camera->apply();
+    camera->clearBackground();
+
+    EXPECT_EQ(test::readPixel(10, 10), (test::Rgba{0, 0, 255, 255}));
+    GLint stencilMask = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    EXPECT_EQ(stencilMask & 0xFF, 0xFF);
+    GLboolean colourMask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    EXPECT_TRUE(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3]);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the depth test is restored to off";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace engine
