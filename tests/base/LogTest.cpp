@@ -20,7 +20,8 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        _path = ::testing::TempDir() + "log_test_stdout.txt";
+        // Unique per process: test processes of several build trees may run at once.
+        _path = ::testing::TempDir() + "log_test_stdout_" + std::to_string(getpid()) + ".txt";
         std::fflush(stdout);
         _savedStdout = dup(STDOUT_FILENO);
         ASSERT_NE(std::freopen(_path.c_str(), "w", stdout), nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -48,6 +50,12 @@ protected:
     void TearDown() override { SAXParser::setFileReader(nullptr); }
 
     bool parseText(const std::string& xml) { return parser.parse(xml.data(), xml.size()); }
+
+    // A temporary path unique to this process (test processes may run at once).
+    static std::string temporaryPath(const std::string& name)
+    {
+        return ::testing::TempDir() + "sax_parser_" + std::to_string(getpid()) + "_" + name;
+    }
 };
 
 TEST_F(SAXParserTest, reports_elements_attributes_and_texts_in_document_order)
@@ -79,17 +87,17 @@ TEST_F(SAXParserTest, malformed_documents_fail_without_events)
 
 TEST_F(SAXParserTest, missing_or_empty_files_fail_and_report_nothing)
 {
-    const std::string empty = ::testing::TempDir() + "sax_parser_empty.xml";
+    const std::string empty = temporaryPath("empty.xml");
     std::ofstream(empty).close();
     EXPECT_FALSE(parser.parse(empty));
-    EXPECT_FALSE(parser.parse(::testing::TempDir() + "sax_parser_missing.xml"));
+    EXPECT_FALSE(parser.parse(temporaryPath("missing.xml")));
     EXPECT_TRUE(recorder.events.empty());
     std::remove(empty.c_str());
 }
 
 TEST_F(SAXParserTest, reads_files_directly_or_through_the_installed_reader)
 {
-    const std::string path = ::testing::TempDir() + "sax_parser_file.xml";
+    const std::string path = temporaryPath("file.xml");
     std::ofstream(path) << "<map w=\"3\"/>";
     ASSERT_TRUE(parser.parse(path));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start map w 3", "end map"}));
