@@ -698,8 +698,10 @@ void Director::purgeDirector()
 {
     reset();
     if (_openGLView) {
-        _openGLView->end();
-        safeRelease(_openGLView);
+        // Ending the view closes its surface and drops the reference the director held.
+        GLView* view = _openGLView;
+        _openGLView = nullptr;
+        view->end();
     }
     release();
 }

@@ -90,8 +90,9 @@ public:
 
     /// The GL view, or null before one is set.
     GLView* getOpenGLView() const { return _openGLView; }
-    /// Makes `view` the GL view (retained): takes its design size as window size, sets the
-    /// GL defaults and the projection, sets up the renderer and enables event delivery.
+    /// Makes `view` the GL view (retained; ending the view at purge drops that reference):
+    /// takes its design size as window size, sets the GL defaults and the projection, sets up
+    /// the renderer and enables event delivery.
     void setOpenGLView(GLView* view);
 
     // ----- Window and projection ----------------------------------------------------------------

@@ -34,7 +34,12 @@ public:
         view->autorelease();
         return view;
     }
-    void end() override { ++endCalls; }
+    // Like the platform view: ending drops the director's reference.
+    void end() override
+    {
+        ++endCalls;
+        release();
+    }
     bool isOpenGLReady() override { return true; }
     void swapBuffers() override { log->push_back("swap"); }
     void setIMEKeyboardState(bool) override {}

@@ -1,0 +1,147 @@
+#include "scene/Scene.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
+#include "event/EventDispatcher.h"
+#include "renderer/Renderer.h"
+#include "scene/Camera.h"
+#include "scene/Director.h"
+#include "support/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A scene that counts how often it is visited and by which camera.
+class SceneVisitProbe : public Scene {
+public:
+    static SceneVisitProbe* create() { return createAutoreleased<SceneVisitProbe>(); }
+    void visit(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override
+    {
+        visitingCameras.push_back(Camera::getVisitingCamera());
+        Scene::visit(renderer, transform, flags);
+    }
+    std::vector<Camera*> visitingCameras;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::ensureGLContext());
+        director = Director::getInstance();
+        director->setWinSize(Size(640, 1140));
+        director->getEventDispatcher()->setEnabled(true);
+        director->setProjection(Director::Projection::TWO_D);
+    }
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    Director* director = nullptr;
+    Renderer renderer;
+};
+
+TEST_F(SceneTest, a_new_scene_has_its_default_camera_as_child_but_no_cameras_until_it_enters)
+{
+    Scene* scene = Scene::create();
+    ASSERT_NE(scene->getDefaultCamera(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_TRUE(scene->getCameras().empty());
+    EXPECT_EQ(scene->getContentSize(), Size(640, 1140));
+
+    scene->onEnter();
+    EXPECT_EQ(scene->getCameras(), std::vector<Camera*>{scene->getDefaultCamera()});
+    scene->onExit();
+    EXPECT_TRUE(scene->getCameras().empty());
+}
+
+TEST_F(SceneTest, describes_itself_with_a_lower_case_tag)
+{
+    Scene* scene = Scene::create();
+    scene->setTag(5);
+    EXPECT_EQ(scene->getDescription(), "<Scene | tag = 5>");
+}
+
+TEST_F(SceneTest, removing_all_children_keeps_the_default_camera)
+{
+    Scene* scene = Scene::create();
+    scene->addChild(Node::create());
+    scene->onEnter();
+    scene->removeAllChildren();
+
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren().at(0), scene->getDefaultCamera());
+    EXPECT_EQ(scene->getCameras(), std::vector<Camera*>{scene->getDefaultCamera()});
+    scene->onExit();
+}
+
+TEST_F(SceneTest, cameras_sort_by_render_order_and_keep_arrival_order_when_equal)
+{
+    Scene* scene = Scene::create();
+    Camera* front = Camera::create();
+    front->setDepth(2);
+    Camera* back = Camera::createPerspective(60, 1, 1, 100);  // depth -1
+    Camera* sameAsDefault = Camera::create();                  // depth 0, arrives later
+    for (Camera* camera : {front, back, sameAsDefault}) scene->addChild(camera);
+    scene->onEnter();
+
+    EXPECT_EQ(scene->getCameras(),
+              (std::vector<Camera*>{back, scene->getDefaultCamera(), sameAsDefault, front}));
+
+    back->setDepth(5);  // re-sorted lazily
+    EXPECT_EQ(scene->getCameras().back(), back);
+
+    scene->removeChild(front);
+    EXPECT_EQ(scene->getCameras(),
+              (std::vector<Camera*>{scene->getDefaultCamera(), sameAsDefault, back}));
+    scene->onExit();
+}
+
+TEST_F(SceneTest, renders_once_per_visible_camera_and_ends_with_no_visiting_camera)
+{
+    auto* scene = SceneVisitProbe::create();
+    Camera* hidden = Camera::create();
+    hidden->setVisible(false);
+    Camera* second = Camera::create();
+    second->setDepth(1);
+    scene->addChild(hidden);
+    scene->addChild(second);
+    scene->onEnter();
+
+    scene->render(&renderer);
+
+    EXPECT_EQ(scene->visitingCameras, (std::vector<Camera*>{scene->getDefaultCamera(), second}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+    EXPECT_EQ(director->getMatrix(MatrixStackType::PROJECTION),
+              scene->getDefaultCamera()->getViewProjectionMatrix())
+        << "the projection stack is popped back after each camera";
+    scene->onExit();
+}
+
+TEST_F(SceneTest, the_default_camera_follows_a_projection_change)
+{
+    Scene* scene = Scene::create();
+    Camera* camera = scene->getDefaultCamera();
+    EXPECT_EQ(camera->getType(), Camera::Type::ORTHOGRAPHIC);
+
+    director->setProjection(Director::Projection::THREE_D);
+    EXPECT_EQ(camera->getType(), Camera::Type::PERSPECTIVE);
+    EXPECT_NEAR(camera->getPosition3D().z, 1140.0f / 1.1566f, 1e-3f);
+}
+
+TEST_F(SceneTest, the_running_scenes_default_camera_is_the_global_default)
+{
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->drawScene();
+    EXPECT_EQ(Camera::getDefaultCamera(), scene->getDefaultCamera());
+}
+
+}  // namespace
+}  // namespace engine
