@@ -1,8 +1,120 @@
 // Entry point of Copper Lark Tale.
+//
+// Reads the program's options, then starts the application: a window when a display exists
+// (unless --headless), otherwise an offscreen surface driven frame by frame. Until the game's
+// own start-up code takes over, the application runs the engine with an empty scene.
 #include "base/Log.h"
+#include "platform/Application.h"
+#include "platform/GLView.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "platform/linux/ProgramOptions.h"
+#include "platform/linux/TouchScript.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
 
-int main()
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr float kDesignWidth = 640.0f;
+constexpr float kDesignHeight = 1140.0f;
+
+// Engine-only start-up: the view, the frame interval, the design resolution and an empty scene.
+class EngineAppDelegate : public engine::Application {
+public:
+    void initGLContextAttrs() override
+    {
+        engine::GLContextAttrs attrs;
+        attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+        attrs.depthBits = 24;
+        attrs.stencilBits = 8;
+        engine::GLView::setGLContextAttrs(attrs);
+    }
+
+    bool applicationDidFinishLaunching() override
+    {
+        engine::Director* director = engine::Director::getInstance();
+        if (!director->getOpenGLView()) {
+            engine::GLViewImpl* view = engine::GLViewImpl::create("CopperLarkTale");
+            if (!view) return false;
+            view->getPlatformView()->setMultipleTouchEnabled(false);
+            director->setOpenGLView(view);
+        }
+        director->setDisplayStats(false);
+        director->setAnimationInterval(1.0f / 60.0f);
+        director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                           engine::ResolutionPolicy::FIXED_WIDTH);
+        engine::Scene* scene = engine::Scene::create();
+        if (!scene) return false;
+        director->runWithScene(scene);
+        return true;
+    }
+
+    void applicationDidEnterBackground() override
+    {
+        engine::Director::getInstance()->stopAnimation();
+    }
+
+    void applicationWillEnterForeground() override
+    {
+        engine::Director::getInstance()->startAnimation();
+    }
+};
+
+// Fills the frame clock's settings from the options; false (logged) for an unreadable script.
+bool configureRun(const engine::ProgramOptions& options)
 {
+    engine::CCDirectorCaller::RunSettings& settings = engine::CCDirectorCaller::runSettings();
+    settings.frames = static_cast<std::uint64_t>(options.frames);
+    settings.screenshotPath = options.screenshotPath;
+    if (!options.touchScriptPath.empty()) {
+        auto script = std::make_shared<engine::TouchScript>();
+        std::string error;
+        if (!engine::TouchScript::load(options.touchScriptPath, *script, error)) {
+            engine::log("%s", error.c_str());
+            return false;
+        }
+        settings.touches = script;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const engine::ProgramOptions::ParseResult parsed = engine::ProgramOptions::parse(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "copper-lark: %s\n%s", parsed.error.c_str(),
+                     engine::ProgramOptions::usage());
+        return 2;
+    }
+    if (parsed.options.showHelp) {
+        std::fputs(engine::ProgramOptions::usage(), stdout);
+        return 0;
+    }
     engine::log("Copper Lark Tale %s", COPPER_VERSION);
-    return 0;
+    engine::ProgramOptions::current() = parsed.options;
+    if (!configureRun(parsed.options)) return 2;
+
+    int status = 0;
+    {
+        EngineAppDelegate application;
+        application.initGLContextAttrs();
+        application.run();
+        if (engine::CCDirectorCaller::lastRunResult().frames == 0) {
+            engine::log("The application did not start");
+            status = 1;
+        }
+        engine::Director::destroyInstance();
+    }
+    if (!parsed.options.screenshotPath.empty() &&
+        !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
+        engine::log("No screenshot was written to %s", parsed.options.screenshotPath.c_str());
+        status = 1;
+    }
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/RenderSurface.h"
+
 #include <memory>
 
 namespace engine {
@@ -10,31 +12,34 @@ namespace engine {
 /// The pbuffer's frame buffer is GL frame buffer 0, so whatever is bound after makeCurrent()
 /// is the default frame buffer a renderer records. Pixels read back with glReadPixels have
 /// their origin at the bottom left. Used for every headless run and by every GL test.
-class HeadlessSurface {
+class HeadlessSurface : public RenderSurface {
 public:
     /// Creates the display, context and a `width` × `height` pbuffer and makes them current on
     /// the calling thread; nullptr (logged) when EGL offers no such surface or size is not positive.
     static std::unique_ptr<HeadlessSurface> create(int width, int height);
 
-    ~HeadlessSurface();
+    ~HeadlessSurface() override;
     HeadlessSurface(const HeadlessSurface&) = delete;
     HeadlessSurface& operator=(const HeadlessSurface&) = delete;
 
     /// Makes the context and pbuffer current on the calling thread; false (logged) on failure.
-    bool makeCurrent();
+    bool makeCurrent() override;
 
     /// Replaces the pbuffer with one of the new size, keeping the context and every GL object
     /// in it, and makes it current; false (logged, old surface kept) on failure.
-    bool resize(int width, int height);
+    bool resize(int width, int height) override;
 
     /// Finishes the frame (a pbuffer has nothing to present); false when EGL reports an error.
-    bool swapBuffers();
+    bool swapBuffers() override;
 
     /// Pbuffer width in pixels.
-    int getWidth() const { return _width; }
+    int getWidth() const override { return _width; }
 
     /// Pbuffer height in pixels.
-    int getHeight() const { return _height; }
+    int getHeight() const override { return _height; }
+
+    /// A pbuffer is never shown: true.
+    bool isOffscreen() const override { return true; }
 
 private:
     struct Handles;

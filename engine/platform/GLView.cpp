@@ -1,0 +1,226 @@
+#include "platform/GLView.h"
+
+#include "event/EventDispatcher.h"
+#include "event/EventTouch.h"
+#include "event/Touch.h"
+#include "platform/TouchSlotTable.h"
+#include "scene/Camera.h"
+#include "scene/Director.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+GLContextAttrs& glViewContextAttrs()
+{
+    static GLContextAttrs attrs;
+    return attrs;
+}
+
+}  // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
+{
+    glViewContextAttrs() = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs()
+{
+    return glViewContextAttrs();
+}
+
+void GLView::setFrameSize(float width, float height)
+{
+    _screenSize = Size(width, height);
+    _designResolutionSize = Size(width, height);
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
+{
+    if (width == 0.0f || height == 0.0f) return;
+    _designResolutionSize = Size(width, height);
+    _resolutionPolicy = policy;
+    updateDesignResolutionSize();
+}
+
+void GLView::updateDesignResolutionSize()
+{
+    if (_screenSize.width <= 0.0f || _screenSize.height <= 0.0f ||
+        _designResolutionSize.width <= 0.0f || _designResolutionSize.height <= 0.0f) {
+        return;
+    }
+    _scaleX = _screenSize.width / _designResolutionSize.width;
+    _scaleY = _screenSize.height / _designResolutionSize.height;
+
+    switch (_resolutionPolicy) {
+    case ResolutionPolicy::NO_BORDER:
+        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+        break;
+    case ResolutionPolicy::SHOW_ALL:
+        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+        break;
+    case ResolutionPolicy::FIXED_HEIGHT:
+        _scaleX = _scaleY;
+        _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
+        break;
+    case ResolutionPolicy::FIXED_WIDTH:
+        _scaleY = _scaleX;
+        _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
+        break;
+    case ResolutionPolicy::EXACT_FIT:
+    case ResolutionPolicy::UNKNOWN:
+        break;
+    }
+
+    const float viewPortWidth = _designResolutionSize.width * _scaleX;
+    const float viewPortHeight = _designResolutionSize.height * _scaleY;
+    _viewPortRect.setRect((_screenSize.width - viewPortWidth) / 2.0f,
+                          (_screenSize.height - viewPortHeight) / 2.0f, viewPortWidth,
+                          viewPortHeight);
+
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this) {
+        director->setWinSize(getDesignResolutionSize());
+        director->setGLDefaultValues();
+    }
+}
+
+Size GLView::getVisibleSize() const
+{
+    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
+        return Size(_screenSize.width / _scaleX, _screenSize.height / _scaleY);
+    }
+    return _designResolutionSize;
+}
+
+Vec2 GLView::getVisibleOrigin() const
+{
+    if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
+        return Vec2((_designResolutionSize.width - _screenSize.width / _scaleX) / 2.0f,
+                    (_designResolutionSize.height - _screenSize.height / _scaleY) / 2.0f);
+    }
+    return Vec2::ZERO;
+}
+
+Rect GLView::getVisibleRect() const
+{
+    const Size size = getVisibleSize();
+    const Vec2 origin = getVisibleOrigin();
+    return Rect(origin, size);
+}
+
+void GLView::setViewPortInPoints(float x, float y, float w, float h)
+{
+    Camera::setDefaultViewport(experimental::Viewport(x * _scaleX + _viewPortRect.origin.x,
+                                                      y * _scaleY + _viewPortRect.origin.y,
+                                                      w * _scaleX, h * _scaleY));
+}
+
+void GLView::setScissorInPoints(float x, float y, float w, float h)
+{
+    glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
+              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y),
+              static_cast<GLsizei>(w * _scaleX), static_cast<GLsizei>(h * _scaleY));
+}
+
+bool GLView::isScissorEnabled()
+{
+    return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+}
+
+Rect GLView::getScissorRect() const
+{
+    GLfloat box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_SCISSOR_BOX, box);
+    return Rect((box[0] - _viewPortRect.origin.x) / _scaleX,
+                (box[1] - _viewPortRect.origin.y) / _scaleY, box[2] / _scaleX, box[3] / _scaleY);
+}
+
+Vec2 GLView::convertToDesignPoint(float px, float py) const
+{
+    return Vec2((px - _viewPortRect.origin.x) / _scaleX, (py - _viewPortRect.origin.y) / _scaleY);
+}
+
+namespace {
+
+// The entries of one platform call, converted to design points; more than the per-call
+// limit are cut off rather than read past the platform's arrays.
+std::vector<TouchSlotTable::Entry> glViewCollectEntries(const GLView& view, int num,
+                                                        const std::intptr_t ids[],
+                                                        const float xs[], const float ys[])
+{
+    const int count = std::clamp(num, 0, GLView::kMaxTouchesPerCall);
+    std::vector<TouchSlotTable::Entry> entries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        entries[i].id = ids[i];
+        entries[i].point = view.convertToDesignPoint(xs[i], ys[i]);
+    }
+    return entries;
+}
+
+}  // namespace
+
+void GLView::handleTouchesBegin(int num, const std::intptr_t ids[], const float xs[],
+                                const float ys[])
+{
+    const std::vector<Touch*> touches =
+        TouchSlotTable::shared().begin(glViewCollectEntries(*this, num, ids, xs, ys));
+    if (touches.empty()) return;
+    EventTouch event;
+    event.setTouches(touches);
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    dispatchTouchEvent(event);
+}
+
+void GLView::handleTouchesMove(int num, const std::intptr_t ids[], const float xs[],
+                               const float ys[])
+{
+    const std::vector<Touch*> touches =
+        TouchSlotTable::shared().move(glViewCollectEntries(*this, num, ids, xs, ys));
+    if (touches.empty()) return;
+    EventTouch event;
+    event.setTouches(touches);
+    event.setEventCode(EventTouch::EventCode::MOVED);
+    dispatchTouchEvent(event);
+}
+
+void GLView::handleTouchesEnd(int num, const std::intptr_t ids[], const float xs[],
+                              const float ys[])
+{
+    handleTouchesEndOrCancel(EventTouch::EventCode::ENDED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, const std::intptr_t ids[], const float xs[],
+                                 const float ys[])
+{
+    handleTouchesEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num,
+                                      const std::intptr_t ids[], const float xs[],
+                                      const float ys[])
+{
+    const std::vector<Touch*> touches =
+        TouchSlotTable::shared().remove(glViewCollectEntries(*this, num, ids, xs, ys));
+    if (touches.empty()) return;
+    {
+        EventTouch event;
+        event.setTouches(touches);
+        event.setEventCode(code);
+        dispatchTouchEvent(event);
+    }
+    for (Touch* touch : touches) touch->release();  // the reference the slot table held
+}
+
+void GLView::dispatchTouchEvent(EventTouch& event)
+{
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+}  // namespace engine

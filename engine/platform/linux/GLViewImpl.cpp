@@ -1,0 +1,164 @@
+#include "platform/linux/GLViewImpl.h"
+
+#include "base/Log.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/ProgramOptions.h"
+
+#include <new>
+
+namespace engine {
+
+namespace {
+
+struct GLViewImplFormats {
+    std::string pixelFormat = kEAGLColorFormatRGB565;
+    std::uint32_t depthFormat = kDepthFormatComponent16;
+};
+
+GLViewImplFormats& glViewImplFormats()
+{
+    static GLViewImplFormats formats;
+    return formats;
+}
+
+}  // namespace
+
+GLViewImpl::GLViewImpl() = default;
+
+GLViewImpl::~GLViewImpl()
+{
+    if (_eaglView) _eaglView->setGLView(nullptr);
+}
+
+GLViewImpl* GLViewImpl::createWithEAGLView(std::unique_ptr<CCEAGLView> view)
+{
+    if (!view) return nullptr;
+    return createAutoreleased<GLViewImpl>(std::move(view));
+}
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName)
+{
+    GLViewImpl* view = new (std::nothrow) GLViewImpl();
+    if (view && view->initWithFullScreen(viewName)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool GLViewImpl::init(std::unique_ptr<CCEAGLView> view)
+{
+    if (!view) return false;
+    _eaglView = std::move(view);
+    _eaglView->setGLView(this);
+    setFrameSize(float(_eaglView->getWidth()), float(_eaglView->getHeight()));
+    return true;
+}
+
+bool GLViewImpl::initWithFullScreen(const std::string& viewName)
+{
+    const ProgramOptions& options = ProgramOptions::current();
+    return initWithRect(viewName, Rect(0.0f, 0.0f, float(options.width), float(options.height)));
+}
+
+bool GLViewImpl::initWithRect(const std::string& /*viewName*/, const Rect& rect)
+{
+    convertAttrs();
+    CCEAGLView::Options options;
+    options.frame = rect.size;
+    options.pixelFormat = getPixelFormat();
+    options.depthFormat = getDepthFormat();
+    options.headless = ProgramOptions::current().isHeadless();
+    std::unique_ptr<CCEAGLView> view = CCEAGLView::viewWithFrame(options);
+    if (!view) return false;
+    view->setMultipleTouchEnabled(true);
+    return init(std::move(view));
+}
+
+void GLViewImpl::convertAttrs()
+{
+    const GLContextAttrs attrs = getGLContextAttrs();
+    GLViewImplFormats& formats = glViewImplFormats();
+    const auto colour = [&](int r, int g, int b, int a) {
+        return attrs.redBits == r && attrs.greenBits == g && attrs.blueBits == b &&
+               attrs.alphaBits == a;
+    };
+    if (colour(8, 8, 8, 8)) {
+        formats.pixelFormat = kEAGLColorFormatRGBA8;
+    } else if (colour(5, 6, 5, 0)) {
+        formats.pixelFormat = kEAGLColorFormatRGB565;
+    }
+    if (attrs.depthBits == 24 && attrs.stencilBits == 8) {
+        formats.depthFormat = kDepthFormat24Stencil8;
+    } else if (attrs.depthBits == 0 && attrs.stencilBits == 0) {
+        formats.depthFormat = kDepthFormatNone;
+    }
+}
+
+const std::string& GLViewImpl::getPixelFormat()
+{
+    return glViewImplFormats().pixelFormat;
+}
+
+std::uint32_t GLViewImpl::getDepthFormat()
+{
+    return glViewImplFormats().depthFormat;
+}
+
+void GLViewImpl::end()
+{
+    CCDirectorCaller::destroy();
+    _eaglView.reset();
+    release();
+}
+
+bool GLViewImpl::isOpenGLReady()
+{
+    return _eaglView != nullptr;
+}
+
+void GLViewImpl::swapBuffers()
+{
+    if (_eaglView) _eaglView->swapBuffers();
+}
+
+void GLViewImpl::setIMEKeyboardState(bool /*open*/)
+{
+}
+
+void GLViewImpl::pollEvents()
+{
+    if (_eaglView) _eaglView->pollEvents();
+}
+
+bool GLViewImpl::windowShouldClose()
+{
+    return _eaglView && _eaglView->shouldClose();
+}
+
+bool GLViewImpl::setContentScaleFactor(float factor)
+{
+    _scaleX = factor;
+    _scaleY = factor;
+    if (_eaglView) _eaglView->layoutSubviews();
+    return true;
+}
+
+float GLViewImpl::getContentScaleFactor() const
+{
+    return _eaglView ? _eaglView->contentScaleFactor() : 1.0f;
+}
+
+bool GLViewImpl::isRetinaDisplay() const
+{
+    return getContentScaleFactor() == 2.0f;
+}
+
+void* GLViewImpl::getEAGLView() const
+{
+    return _eaglView.get();
+}
+
+}  // namespace engine

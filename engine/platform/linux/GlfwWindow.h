@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/GLContextAttrs.h"
+#include "platform/linux/RenderSurface.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// A desktop window with an OpenGL ES 2.0 context created through EGL, not resizable. It
+/// reports the left mouse button as a pointer and iconify/restore to its listener while
+/// pollEvents or waitEvents runs.
+class GlfwWindow : public RenderSurface {
+public:
+    /// Receives the window's input. Positions are in window coordinates (origin top left).
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        /// The left button went down.
+        virtual void onPointerDown(float x, float y) = 0;
+        /// The pointer moved while the left button is down.
+        virtual void onPointerMoved(float x, float y) = 0;
+        /// The left button went up.
+        virtual void onPointerUp(float x, float y) = 0;
+        /// The window was iconified (true) or restored (false).
+        virtual void onIconified(bool iconified) = 0;
+    };
+
+    /// Opens a `width` × `height` window (screen coordinates) titled `title` whose surface has
+    /// the bit sizes of `attrs`, makes its context current and turns vsync on; nullptr (logged)
+    /// when no display or no such context is available.
+    static std::unique_ptr<GlfwWindow> create(const std::string& title, int width, int height,
+                                              const GLContextAttrs& attrs);
+
+    ~GlfwWindow() override;
+    GlfwWindow(const GlfwWindow&) = delete;
+    GlfwWindow& operator=(const GlfwWindow&) = delete;
+
+    bool makeCurrent() override;
+    /// Sets the window size in screen coordinates; false when the frame buffer did not follow.
+    bool resize(int width, int height) override;
+    bool swapBuffers() override;
+    void setSwapInterval(int interval) override;
+    /// Frame buffer width in pixels.
+    int getWidth() const override;
+    /// Frame buffer height in pixels.
+    int getHeight() const override;
+    /// A window is shown: false.
+    bool isOffscreen() const override { return false; }
+
+    /// Window width in screen coordinates.
+    int getWindowWidth() const;
+    /// Window height in screen coordinates.
+    int getWindowHeight() const;
+
+    /// Sets who receives input (not owned; nullptr for nobody).
+    void setListener(Listener* listener) { _listener = listener; }
+
+    /// Delivers pending window events to the listener.
+    void pollEvents();
+    /// Waits up to `seconds` for an event, then delivers pending events.
+    void waitEvents(double seconds);
+    /// Whether the user asked to close the window.
+    bool shouldClose() const;
+
+private:
+    struct Callbacks;
+    explicit GlfwWindow(void* window);
+
+    void* _window = nullptr;  // GLFWwindow
+    Listener* _listener = nullptr;
+    bool _pointerDown = false;
+};
+
+}  // namespace engine

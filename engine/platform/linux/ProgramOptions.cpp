@@ -1,0 +1,178 @@
+#include "platform/linux/ProgramOptions.h"
+
+#include "platform/linux/UrlOpener.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+constexpr long kProgramOptionsMaxSide = 16384;
+constexpr long kProgramOptionsMaxFrames = 1000000000;
+
+bool programOptionsReadInteger(const std::string& text, long low, long high, long& value)
+{
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+// "WIDTHxHEIGHT", both sides 1 .. 16384.
+bool programOptionsReadSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    long w = 0;
+    long h = 0;
+    if (!programOptionsReadInteger(text.substr(0, cross), 1, kProgramOptionsMaxSide, w) ||
+        !programOptionsReadInteger(text.substr(cross + 1), 1, kProgramOptionsMaxSide, h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+struct ProgramOption {
+    const char* name;
+    bool takesValue;
+    // Applies the option; returns an error message or an empty string.
+    std::function<std::string(ProgramOptions&, const std::string&)> apply;
+};
+
+const ProgramOption* programOptionsFind(const std::string& name)
+{
+    static const ProgramOption kOptions[] = {
+        {"--help", false,
+         [](ProgramOptions& o, const std::string&) { o.showHelp = true; return std::string(); }},
+        {"-h", false,
+         [](ProgramOptions& o, const std::string&) { o.showHelp = true; return std::string(); }},
+        {"--headless", false,
+         [](ProgramOptions& o, const std::string&) {
+             o.displayMode = ProgramOptions::DisplayMode::HEADLESS;
+             return std::string();
+         }},
+        {"--windowed", false,
+         [](ProgramOptions& o, const std::string&) {
+             o.displayMode = ProgramOptions::DisplayMode::WINDOWED;
+             return std::string();
+         }},
+        {"--frames", true,
+         [](ProgramOptions& o, const std::string& value) {
+             long frames = 0;
+             if (!programOptionsReadInteger(value, 1, kProgramOptionsMaxFrames, frames)) {
+                 return "--frames needs a whole number of at least 1, not \"" + value + "\"";
+             }
+             o.frames = static_cast<int>(frames);
+             return std::string();
+         }},
+        {"--screenshot", true,
+         [](ProgramOptions& o, const std::string& value) {
+             o.screenshotPath = value;
+             return std::string();
+         }},
+        {"--size", true,
+         [](ProgramOptions& o, const std::string& value) {
+             if (!programOptionsReadSize(value, o.width, o.height)) {
+                 return "--size needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + value +
+                        "\"";
+             }
+             return std::string();
+         }},
+        {"--resources", true,
+         [](ProgramOptions& o, const std::string& value) {
+             o.resourceDirectory = value;
+             return std::string();
+         }},
+        {"--touches", true,
+         [](ProgramOptions& o, const std::string& value) {
+             o.touchScriptPath = value;
+             return std::string();
+         }},
+    };
+    for (const ProgramOption& option : kOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const argv[])
+{
+    ParseResult result;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i] ? argv[i] : "";
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const ProgramOption* option = programOptionsFind(name);
+        if (!option) {
+            result.error = "unknown option \"" + argument + "\"";
+            return result;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!option->takesValue) {
+                result.error = name + " takes no value";
+                return result;
+            }
+            value = argument.substr(equals + 1);
+        } else if (option->takesValue) {
+            if (i + 1 >= argc || !argv[i + 1]) {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = argv[++i];
+        }
+        if (option->takesValue && value.empty()) {
+            result.error = name + " needs a value";
+            return result;
+        }
+        result.error = option->apply(result.options, value);
+        if (!result.error.empty()) return result;
+    }
+    return result;
+}
+
+const char* ProgramOptions::usage()
+{
+    return "Usage: copper-lark [options]\n"
+           "  --headless            draw offscreen (the default when no display exists)\n"
+           "  --windowed            open a window even when headless would be chosen\n"
+           "  --frames N            stop after N frames\n"
+           "  --screenshot FILE     write the last frame to FILE as PNG\n"
+           "  --size WxH            window or surface size in pixels (default 450x800)\n"
+           "  --resources DIR       directory holding the game's resources\n"
+           "  --touches FILE        play the touches in FILE (headless runs); each line is\n"
+           "                        \"FRAME PHASE X Y\": PHASE began, moved, ended or cancelled,\n"
+           "                        X Y in design points from the bottom left; '#' starts a comment\n"
+           "  --help, -h            print this text\n";
+}
+
+bool ProgramOptions::isHeadless() const
+{
+    switch (displayMode) {
+    case DisplayMode::HEADLESS:
+        return true;
+    case DisplayMode::WINDOWED:
+        return false;
+    case DisplayMode::AUTOMATIC:
+        break;
+    }
+    return !UrlOpener::hasDisplay();
+}
+
+ProgramOptions& ProgramOptions::current()
+{
+    static ProgramOptions options;
+    return options;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// The program's command-line options and what the platform layer reads of them: how to show
+/// the game, how long to run, where to write a screenshot, the window size, the resources and
+/// a touch script for headless runs.
+struct ProgramOptions {
+    /// How frames are shown.
+    enum class DisplayMode {
+        AUTOMATIC,  ///< a window when a display exists, else headless
+        HEADLESS,   ///< an offscreen surface, frames back to back with a fixed time step
+        WINDOWED,   ///< a window with vsync
+    };
+
+    DisplayMode displayMode = DisplayMode::AUTOMATIC;
+    /// Frames to run before stopping; 0 runs until the director ends or the window closes.
+    int frames = 0;
+    /// PNG file that receives the last frame; empty for none.
+    std::string screenshotPath;
+    /// Window (or headless surface) size in pixels; portrait, fits a laptop screen.
+    int width = 450;
+    int height = 800;
+    /// Directory holding the game's resources; empty for the default.
+    std::string resourceDirectory;
+    /// Touch script played in a headless run; empty for none.
+    std::string touchScriptPath;
+    /// --help was given: print usage() and stop.
+    bool showHelp = false;
+
+    /// The result of parse (below).
+    struct ParseResult;
+
+    /// Reads argv[1 ..]; each option is "--name value" or "--name=value". Unknown options,
+    /// missing or malformed values and sizes outside 1 .. 16384 give an error.
+    static ParseResult parse(int argc, const char* const argv[]);
+
+    /// The text printed by --help.
+    static const char* usage();
+
+    /// Whether this run draws offscreen: HEADLESS, or AUTOMATIC without a display.
+    bool isHeadless() const;
+
+    /// The options of this process, as the platform layer reads them (defaults until set).
+    static ProgramOptions& current();
+};
+
+/// The options read, or a message saying what was wrong.
+struct ProgramOptions::ParseResult {
+    ProgramOptions options;
+    std::string error;  ///< empty when parsing succeeded
+    bool ok() const { return error.empty(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "math/Vec2.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GLView;
+
+/// Touches to play in a headless run, so that a run can be driven like a player.
+///
+/// Text format, one touch per line: `FRAME PHASE X Y`
+///   FRAME  the frame (0 is the first) before whose main-loop call the touch is delivered
+///   PHASE  began, moved, ended or cancelled
+///   X Y    the point in design points, origin at the bottom left of the design area (the
+///          space node positions are given in)
+/// Blank lines are ignored and '#' starts a comment. Every touch belongs to one finger.
+class TouchScript {
+public:
+    /// Phase of a scripted touch.
+    enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
+
+    /// One line of the script.
+    struct Step {
+        std::uint64_t frame = 0;
+        Phase phase = Phase::BEGAN;
+        Vec2 point;
+    };
+
+    /// Reads a script from text. On a malformed line returns false and sets `error` to a
+    /// message naming the line; `script` is left unchanged then.
+    static bool parse(const std::string& text, TouchScript& script, std::string& error);
+
+    /// Reads a script from a file; false with `error` set when the file cannot be read or a
+    /// line is malformed.
+    static bool load(const std::string& path, TouchScript& script, std::string& error);
+
+    /// The steps, ordered by frame (lines of one frame keep their order).
+    const std::vector<Step>& getSteps() const { return _steps; }
+
+    /// Whether the script holds no step.
+    bool empty() const { return _steps.empty(); }
+
+    /// Hands the steps of `frame` to the view's touch handlers, converted to surface pixels.
+    /// Returns how many were delivered.
+    int deliver(std::uint64_t frame, GLView& view) const;
+
+    /// The platform touch id every scripted touch uses.
+    static constexpr std::intptr_t kFingerId = 1;
+
+private:
+    std::vector<Step> _steps;
+};
+
+}  // namespace engine

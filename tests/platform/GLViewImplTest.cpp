@@ -1,0 +1,152 @@
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/CCES2Renderer.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/GLTestContext.h"
+#include "support/PngFileReader.h"
+#include "support/RecordingGLView.h"
+
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::CCEAGLView;
+using engine::GLViewImpl;
+
+std::unique_ptr<CCEAGLView> glViewImplHeadlessView(float width, float height)
+{
+    CCEAGLView::Options options;
+    options.frame = engine::Size(width, height);
+    options.headless = true;
+    return CCEAGLView::viewWithFrame(options);
+}
+
+TEST(GLViewImplAttrs, converts_context_attributes_to_formats_and_keeps_others)
+{
+    const engine::GLContextAttrs saved = engine::GLView::getGLContextAttrs();
+    const struct {
+        engine::GLContextAttrs attrs;
+        const char* pixelFormat;
+        std::uint32_t depthFormat;
+    } steps[] = {
+        {{8, 8, 8, 8, 24, 8}, engine::kEAGLColorFormatRGBA8, engine::kDepthFormat24Stencil8},
+        {{8, 8, 8, 0, 16, 0}, engine::kEAGLColorFormatRGBA8, engine::kDepthFormat24Stencil8},
+        {{5, 6, 5, 0, 0, 0}, engine::kEAGLColorFormatRGB565, engine::kDepthFormatNone},
+        {{8, 8, 8, 0, 16, 0}, engine::kEAGLColorFormatRGB565, engine::kDepthFormatNone},
+        {{8, 8, 8, 8, 24, 8}, engine::kEAGLColorFormatRGBA8, engine::kDepthFormat24Stencil8},
+    };
+    for (const auto& step : steps) {
+        engine::GLView::setGLContextAttrs(step.attrs);
+        GLViewImpl::convertAttrs();
+        EXPECT_EQ(GLViewImpl::getPixelFormat(), step.pixelFormat);
+        EXPECT_EQ(GLViewImpl::getDepthFormat(), step.depthFormat);
+    }
+    engine::GLView::setGLContextAttrs(saved);
+}
+
+TEST(GLViewImplAttrs, names_the_gl_colour_format_of_each_pixel_format)
+{
+    EXPECT_EQ(CCEAGLView::convertPixelFormat(engine::kEAGLColorFormatRGB565), 0x8D62u);
+    EXPECT_EQ(CCEAGLView::convertPixelFormat(engine::kEAGLColorFormatRGBA8), 0x8058u);
+}
+
+class GLViewImplTest : public engine::test::GLTestFixture {};
+
+TEST_F(GLViewImplTest, wraps_a_headless_view_and_takes_its_pixel_size)
+{
+    GLViewImpl* view = GLViewImpl::createWithEAGLView(glViewImplHeadlessView(64, 48));
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    EXPECT_EQ(view->getFrameSize(), engine::Size(64, 48));
+    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(64, 48));
+    EXPECT_TRUE(view->isOpenGLReady());
+    EXPECT_EQ(view->getContentScaleFactor(), 1.0f);
+    EXPECT_FALSE(view->isRetinaDisplay());
+    EXPECT_FALSE(view->windowShouldClose());
+    ASSERT_NE(view->getPlatformView(), nullptr);
+    EXPECT_EQ(view->getEAGLView(), view->getPlatformView());
+    EXPECT_TRUE(view->getPlatformView()->isHeadless());
+    EXPECT_EQ(view->getPlatformView()->renderer()->description().find("<CCES2Renderer = "), 0u);
+    EXPECT_NE(view->getPlatformView()->renderer()->description().find("| size = 64x48>"),
+              std::string::npos);
+
+    EXPECT_TRUE(view->setContentScaleFactor(2.0f));
+    EXPECT_EQ(view->getScaleX(), 2.0f);
+    EXPECT_EQ(view->getScaleY(), 2.0f);
+    view->release();
+    EXPECT_EQ(GLViewImpl::createWithEAGLView(nullptr), nullptr);
+}
+
+TEST_F(GLViewImplTest, a_headless_surface_has_depth_and_stencil_whatever_the_formats)
+{
+    auto view = glViewImplHeadlessView(32, 32);  // RGB565 and no depth asked for
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->makeContextCurrent());
+    GLint stencilBits = 0;
+    GLint depthBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(stencilBits, 8);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(view->surfaceSize(), engine::Size(32, 32));
+}
+
+TEST_F(GLViewImplTest, refuses_an_empty_frame)
+{
+    EXPECT_EQ(glViewImplHeadlessView(0, 100), nullptr);
+}
+
+TEST_F(GLViewImplTest, hands_touches_to_its_gl_view_at_most_ten_per_call)
+{
+    auto view = glViewImplHeadlessView(64, 64);
+    ASSERT_NE(view, nullptr);
+    engine::test::RecordingGLView target(64, 64);
+    view->setGLView(&target);
+
+    std::vector<CCEAGLView::PlatformTouch> touches;
+    for (std::intptr_t id = 1; id <= 12; ++id) {
+        touches.push_back({id, engine::Vec2(10.0f + float(id), 20.0f)});
+    }
+    view->touchesBegan(touches);
+    ASSERT_EQ(target.events.size(), 1u);
+    ASSERT_EQ(target.events[0].touches.size(), 10u);
+    EXPECT_EQ(target.events[0].touches[0].point, engine::Vec2(11.0f, 20.0f));
+
+    view->setMultipleTouchEnabled(false);
+    view->touchesEnded(touches);
+    ASSERT_EQ(target.events.size(), 2u);
+    EXPECT_EQ(target.events[1].touches.size(), 1u);
+    EXPECT_EQ(target.events[1].code, engine::EventTouch::EventCode::ENDED);
+}
+
+TEST_F(GLViewImplTest, writes_a_requested_screenshot_when_the_frame_is_presented)
+{
+    auto view = glViewImplHeadlessView(40, 30);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->makeContextCurrent());
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const std::string path =
+        ::testing::TempDir() + "glviewimpl-" + std::to_string(::getpid()) + ".png";
+    view->requestScreenshot(path);
+    EXPECT_TRUE(view->isScreenshotPending());
+    view->swapBuffers();
+    EXPECT_FALSE(view->isScreenshotPending());
+    EXPECT_TRUE(view->lastScreenshotSucceeded());
+
+    engine::test::PngPixels png;
+    ASSERT_TRUE(engine::test::readPngFile(path, png));
+    EXPECT_EQ(png.width, 40);
+    EXPECT_EQ(png.height, 30);
+    EXPECT_EQ(png.pixel(39, 29), (engine::test::Rgba{0, 255, 0, 255}));
+    std::remove(path.c_str());
+}
+
+}  // namespace
