@@ -113,6 +113,7 @@ Scheduler::UpdateList& Scheduler::listForPriority(int priority)
 void Scheduler::schedulePerFrame(const std::function<void(float)>& callback, void* target,
                                  int priority, bool paused)
 {
+    if (!target || !callback) return;
     auto found = _updateIndex.find(target);
     if (found != _updateIndex.end()) {
         UpdateEntry& entry = *found->second.entry;

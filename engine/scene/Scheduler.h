@@ -143,7 +143,8 @@ public:
 
     /// Calls `callback` once per frame at `priority` for `target`. A target that already has
     /// an update keeps its callback; at the same priority only its paused flag is refreshed,
-    /// at another priority it is moved (except during a pass, when the priority stays).
+    /// at another priority it is moved (except during a pass, when the priority stays). A null
+    /// target or an empty callback is ignored.
     void schedulePerFrame(const std::function<void(float)>& callback, void* target, int priority,
                           bool paused);
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -481,6 +482,33 @@ TEST_F(DirectorTest, the_default_depth_brush_leaves_colour_and_stencil_untouched
     EXPECT_TRUE(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3]);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the depth test is restored to off";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DirectorTest, statistics_filter_the_frame_rate_and_rewrite_it_at_most_every_tenth_second)
+{
+    director->setDisplayStats(true);
+    director->runWithScene(Scene::create());
+
+    frame(0.5);  // delta 0: the filtered duration decays from 0.016 to 0.0144
+    EXPECT_EQ(director->getStatsFrameRateText(), "00.0");
+    EXPECT_NEAR(director->getFrameRate(), 1.0f / 0.0144f, 0.01f);
+
+    frame(0.05);  // 0.05 s accumulated: not yet rewritten
+    EXPECT_EQ(director->getStatsFrameRateText(), "00.0");
+
+    frame(0.2);
+    const float filtered = 0.2f * 0.1f + (0.05f * 0.1f + 0.0144f * 0.9f) * 0.9f;
+    EXPECT_NEAR(director->getFrameRate(), 1.0f / filtered, 0.01f);
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%.1f / %.3f", 1.0f / filtered, 0.0f);
+    EXPECT_EQ(director->getStatsFrameRateText(), expected);
+    EXPECT_EQ(director->getStatsDrawCallText(), "000") << "no draw call happened";
 }
 
 }  // namespace
