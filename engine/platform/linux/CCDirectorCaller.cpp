@@ -56,7 +56,6 @@ void CCDirectorCaller::startMainLoop()
 {
     stopMainLoop();
     _linked = true;
-    if (CCEAGLView* view = directorCallerCurrentView()) view->setSwapInterval(_interval);
 }
 
 void CCDirectorCaller::stopMainLoop()
@@ -112,6 +111,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     }
 
     bool screenshotRequested = false;
+    int presentedInterval = -1;  // the swap interval the view was last given
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
         // An ended director destroys the driver; asking for the director then would make a
         // new one, so the driver is checked first.
@@ -121,6 +121,10 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         CCEAGLView* view = directorCallerCurrentView();
         if (!glView || !view || view->shouldClose()) break;
 
+        if (caller->getInterval() != presentedInterval) {
+            presentedInterval = caller->getInterval();
+            view->setSwapInterval(presentedInterval);
+        }
         const bool lastFrame = settings.frames != 0 && frame + 1 == settings.frames;
         if (lastFrame && !settings.screenshotPath.empty()) {
             view->requestScreenshot(settings.screenshotPath);

@@ -1,0 +1,111 @@
+#include "platform/linux/FileUtilsLinux.h"
+
+#include "base/Log.h"
+#include "platform/linux/ProgramOptions.h"
+#include "platform/linux/XdgDirectories.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+std::string fileUtilsLinuxWithFinalSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string fileUtilsLinuxExecutableDirectory()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    const std::string executable(path, static_cast<std::size_t>(length));
+    return executable.substr(0, executable.find_last_of('/') + 1);
+}
+
+// The directory, created with its parents when missing; logged once when that fails.
+std::string fileUtilsLinuxEnsureDirectory(const std::string& directory, const char* role)
+{
+    if (directory.empty()) {
+        log("FileUtils: no home directory: the %s directory is unknown", role);
+        return directory;
+    }
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) == 0) return directory;
+    std::string prefix;
+    for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
+         slash = directory.find('/', slash + 1)) {
+        prefix = directory.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            log("FileUtils: cannot create the %s directory '%s'", role, prefix.c_str());
+            break;
+        }
+    }
+    return directory;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::createPlatformInstance() { return new (std::nothrow) FileUtilsLinux(); }
+
+FileUtilsLinux::FileUtilsLinux() : _resourceRootPath(defaultResourceRootPath()) {}
+
+std::string FileUtilsLinux::defaultResourceRootPath()
+{
+    const std::string& option = ProgramOptions::current().resourceDirectory;
+    if (!option.empty()) return fileUtilsLinuxWithFinalSlash(option);
+    const char* variable = std::getenv(kResourcesVariable);
+    if (variable && variable[0]) return fileUtilsLinuxWithFinalSlash(variable);
+    const std::string executableDirectory = fileUtilsLinuxExecutableDirectory();
+    return executableDirectory.empty() ? "" : executableDirectory + "resources/";
+}
+
+void FileUtilsLinux::setResourceRootPath(const std::string& path)
+{
+    _resourceRootPath = fileUtilsLinuxWithFinalSlash(path);
+    purgeCachedEntries();
+}
+
+std::string FileUtilsLinux::getWritablePath() const
+{
+    if (!_writablePath.empty()) return _writablePath;
+    return fileUtilsLinuxEnsureDirectory(XdgDirectories::applicationDataDirectory(), "writable");
+}
+
+std::string FileUtilsLinux::getCachesPath() const
+{
+    return fileUtilsLinuxEnsureDirectory(XdgDirectories::applicationCacheDirectory(), "caches");
+}
+
+std::string FileUtilsLinux::locate(const std::string& path) const
+{
+    return isAbsolutePath(path) ? path : _resourceRootPath + path;
+}
+
+bool FileUtilsLinux::isFileExistInternal(const std::string& filePath) const
+{
+    if (filePath.empty()) return false;
+    if (!isAbsolutePath(filePath) && _resourceRootPath.empty()) return false;
+    struct stat info {};
+    return ::stat(locate(filePath).c_str(), &info) == 0;
+}
+
+bool FileUtilsLinux::isDirectoryExistInternal(const std::string& dirPath) const
+{
+    if (!isAbsolutePath(dirPath) && _resourceRootPath.empty()) return false;
+    return FileUtils::isDirectoryExistInternal(locate(dirPath));
+}
+
+std::string FileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                               const std::string& filename) const
+{
+    const std::string path = directory + filename;
+    return isFileExistInternal(path) ? locate(path) : "";
+}
+
+}  // namespace engine

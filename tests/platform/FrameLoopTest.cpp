@@ -1,0 +1,136 @@
+#include "event/EventDispatcher.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
+#include "platform/Application.h"
+#include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "platform/linux/TouchScript.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "support/GLTestContext.h"
+#include "support/PngFileReader.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::CCDirectorCaller;
+using engine::Director;
+
+// Launches like the game: a headless view, an interval, the fixed-width design and a scene
+// whose one-by-one listener records where the touches it gets are (design points, top left).
+class FrameLoopApplication : public engine::Application {
+public:
+    explicit FrameLoopApplication(float interval) : _interval(interval) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        engine::CCEAGLView::Options options;
+        options.frame = engine::Size(128, 228);
+        auto* view = engine::GLViewImpl::createWithEAGLView(engine::CCEAGLView::viewWithFrame(options));
+        if (!view) return false;
+        Director* director = Director::getInstance();
+        director->setOpenGLView(view);
+        director->setAnimationInterval(_interval);
+        view->setDesignResolutionSize(640, 1140, engine::ResolutionPolicy::FIXED_WIDTH);
+
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+            began.push_back(touch->getLocationInView());
+            return true;
+        };
+        listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+            ended.push_back(touch->getLocationInView());
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        director->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    std::vector<engine::Vec2> began;
+    std::vector<engine::Vec2> ended;
+
+private:
+    float _interval;
+};
+
+class FrameLoopTest : public engine::test::GLTestFixture {
+protected:
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        CCDirectorCaller::runSettings() = CCDirectorCaller::RunSettings();
+    }
+};
+
+TEST_F(FrameLoopTest, runs_the_requested_frames_with_a_fixed_time_step)
+{
+    const struct {
+        float interval;
+        float delta;
+    } cases[] = {{1.0f / 60.0f, 1.0f / 60.0f}, {1.0f / 30.0f, 2.0f / 60.0f}};
+    for (const auto& c : cases) {
+        CCDirectorCaller::runSettings().frames = 6;
+        FrameLoopApplication application(c.interval);
+        EXPECT_EQ(application.run(), 0);
+        EXPECT_EQ(CCDirectorCaller::lastRunResult().frames, 6u);
+        Director* director = Director::getInstance();
+        EXPECT_EQ(director->getTotalFrames(), 6u);
+        EXPECT_NEAR(director->getDeltaTime(), c.delta, 1e-6f);
+        Director::destroyInstance();
+    }
+}
+
+TEST_F(FrameLoopTest, plays_a_touch_script_and_writes_the_last_frame)
+{
+    auto script = std::make_shared<engine::TouchScript>();
+    std::string error;
+    ASSERT_TRUE(engine::TouchScript::parse("1 began 320 500\n3 ended 100 200\n", *script, error));
+    const std::string path =
+        ::testing::TempDir() + "frameloop-" + std::to_string(::getpid()) + ".png";
+    CCDirectorCaller::RunSettings& settings = CCDirectorCaller::runSettings();
+    settings.frames = 4;
+    settings.screenshotPath = path;
+    settings.touches = script;
+
+    FrameLoopApplication application(1.0f / 60.0f);
+    application.run();
+
+    // The design area is 640 × 1140 points; the script counts y from the bottom.
+    ASSERT_EQ(application.began.size(), 1u);
+    EXPECT_NEAR(application.began[0].x, 320.0f, 0.01f);
+    EXPECT_NEAR(application.began[0].y, 640.0f, 0.01f);
+    ASSERT_EQ(application.ended.size(), 1u);
+    EXPECT_NEAR(application.ended[0].x, 100.0f, 0.01f);
+    EXPECT_NEAR(application.ended[0].y, 940.0f, 0.01f);
+
+    EXPECT_TRUE(CCDirectorCaller::lastRunResult().screenshotWritten);
+    engine::test::PngPixels png;
+    ASSERT_TRUE(engine::test::readPngFile(path, png));
+    EXPECT_EQ(png.width, 128);
+    EXPECT_EQ(png.height, 228);
+    std::remove(path.c_str());
+}
+
+TEST_F(FrameLoopTest, stops_when_the_director_ends)
+{
+    CCDirectorCaller::runSettings().frames = 50;
+    FrameLoopApplication application(1.0f / 60.0f);
+    ASSERT_TRUE(application.applicationDidFinishLaunching());
+    Director::getInstance()->end();
+    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    const CCDirectorCaller::RunResult result = CCDirectorCaller::runLoop();
+    EXPECT_EQ(result.frames, 1u);  // the frame that purged the director
+}
+
+}  // namespace
