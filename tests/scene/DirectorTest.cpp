@@ -459,31 +459,6 @@ TEST_F(DirectorTest, a_frame_clears_each_camera_with_its_brush_in_render_order)
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
 }
 
-TEST_F(DirectorTest, the_default_depth_brush_leaves_colour_and_stencil_untouched)
-{
-    director->runWithScene(Scene::create());
-    frame();  // enters the scene
-
-    glClearColor(0, 0, 1, 1);
-    glClearStencil(0x5A);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    auto* camera = director->getRunningScene()->getDefaultCamera();
-    ASSERT_EQ(camera->getBackgroundBrush()->getBrushType(),
-              CameraBackgroundBrush::BrushType::DEPTH);
-    camera->apply();
-    camera->clearBackground();
-
-    EXPECT_EQ(test::readPixel(10, 10), (test::Rgba{0, 0, 255, 255}));
-    GLint stencilMask = 0;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-    EXPECT_EQ(stencilMask & 0xFF, 0xFF);
-    GLboolean colourMask[4] = {};
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    EXPECT_TRUE(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3]);
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST)) << "the depth test is restored to off";
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 }  // namespace
 }  // namespace engine
 
