@@ -53,6 +53,28 @@
 #include "2d/AnimationCache.h"
 #define DIRECTOR_HAS_ANIMATION_CACHE 1
 #endif
+#if __has_include("2d/DrawPrimitives.h")
+#include "2d/DrawPrimitives.h"
+#define DIRECTOR_HAS_DRAW_PRIMITIVES 1
+#endif
+#if __has_include("base/AsyncTaskPool.h")
+#include "base/AsyncTaskPool.h"
+#define DIRECTOR_HAS_ASYNC_TASK_POOL 1
+#endif
+#if __has_include("renderer/FontFNT.h")
+#include "renderer/FontFNT.h"
+#define DIRECTOR_HAS_FONT_FNT 1
+#elif __has_include("2d/FontFNT.h")
+#include "2d/FontFNT.h"
+#define DIRECTOR_HAS_FONT_FNT 1
+#endif
+#if __has_include("renderer/FontFreeType.h")
+#include "renderer/FontFreeType.h"
+#define DIRECTOR_HAS_FONT_FREETYPE 1
+#elif __has_include("2d/FontFreeType.h")
+#include "2d/FontFreeType.h"
+#define DIRECTOR_HAS_FONT_FREETYPE 1
+#endif
 
 namespace engine {
 
@@ -279,7 +301,10 @@ void Director::setProjection(Projection projection)
         _openGLView->setViewPortInPoints(0, 0, size.width, size.height);
     }
 
-    switch (projection) {
+    // Without a window size there is nothing to project onto: the matrices stay as they are
+    // until the GL view brings its design size.
+    const bool hasWindow = size.width > 0.0f && size.height > 0.0f;
+    switch (hasWindow ? projection : Projection::CUSTOM) {
     case Projection::TWO_D: {
         Mat4 orthographic;
         Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
@@ -674,6 +699,15 @@ void Director::reset()
     safeRelease(_notificationNode);
     // Statistics labels: released here once the text module provides them.
 
+#if DIRECTOR_HAS_FONT_FNT
+    FontFNT::purgeCachedData();
+#endif
+#if DIRECTOR_HAS_FONT_FREETYPE
+    FontFreeType::shutdownFreeType();
+#endif
+#if DIRECTOR_HAS_DRAW_PRIMITIVES
+    DrawPrimitives::free();
+#endif
 #if DIRECTOR_HAS_ANIMATION_CACHE
     AnimationCache::destroyInstance();
 #endif
@@ -684,6 +718,9 @@ void Director::reset()
     GLProgramStateCache::destroyInstance();
 #if DIRECTOR_HAS_FILE_UTILS
     FileUtils::destroyInstance();
+#endif
+#if DIRECTOR_HAS_ASYNC_TASK_POOL
+    AsyncTaskPool::destroyInstance();
 #endif
 #if DIRECTOR_HAS_USER_DEFAULT
     UserDefault::destroyInstance();
