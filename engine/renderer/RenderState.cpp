@@ -4,7 +4,7 @@
 
 #include "base/BlendFunc.h"
 #include "renderer/GLStateCache.h"
-//TEXTMP #include "renderer/Texture2D.h"
+#include "renderer/Texture2D.h"
 
 namespace engine {
 
@@ -238,7 +238,7 @@ RenderState::RenderState() : _state(new StateBlock()) {}
 RenderState::~RenderState()
 {
     safeRelease(_state);
-    //TEXTMP safeRelease(_texture);
+    safeRelease(_texture);
 }
 
 void RenderState::setStateBlock(StateBlock* block)
@@ -248,7 +248,7 @@ void RenderState::setStateBlock(StateBlock* block)
 
 void RenderState::setTexture(Texture2D* texture)
 {
-    _texture = texture; //TEXTMP assignRetained(_texture, texture);
+    assignRetained(_texture, texture);
 }
 
 void RenderState::cloneInto(RenderState* other) const
@@ -268,7 +268,7 @@ RenderState* RenderState::childOnPathTo(RenderState* top)
 
 void RenderState::bindStateChain()
 {
-    //TEXTMP if (_texture) GL::bindTexture2D(_texture->getName());
+    if (_texture) GL::bindTexture2D(_texture->getName());
 
     std::int64_t overrideBits = 0;
     for (RenderState* level = this; level; level = level->_parent) overrideBits |= level->_state->getBits();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/BlendFunc.h"
 #include "base/Log.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
@@ -15,6 +16,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
+#include "renderer/PrimitiveCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
@@ -49,6 +51,19 @@ void rendererSetCapability(GLenum capability, bool enabled)
 {
     if (enabled) glEnable(capability);
     else glDisable(capability);
+}
+
+// Turns blending on or off while keeping the GL state cache truthful. The cache takes the
+// factors (GL_ONE, GL_ZERO) to mean "blending off" and skips pairs it believes are current, so
+// toggling GL_BLEND behind its back would let a later command draw with stale factors. After
+// this, GL and the cache agree: off with (GL_ONE, GL_ZERO), or on with premultiplied alpha.
+void rendererSetBlending(bool enabled)
+{
+    rendererSetCapability(GL_BLEND, enabled);
+    GL::blendFunc(GL_ONE, GL_ZERO);
+    if (enabled) {
+        GL::blendFunc(BlendFunc::ALPHA_PREMULTIPLIED.src, BlendFunc::ALPHA_PREMULTIPLIED.dst);
+    }
 }
 
 }  // namespace
@@ -280,7 +295,7 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
     RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
     rendererSetCapability(GL_DEPTH_TEST, depthTest);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
-    rendererSetCapability(GL_BLEND, blend);
+    rendererSetBlending(blend);
     rendererSetCapability(GL_CULL_FACE, cullFace);
     if (defaults) {
         defaults->setDepthTest(depthTest);
@@ -315,6 +330,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::PRIMITIVE_COMMAND:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
         break;
     default:
         break;

@@ -1,0 +1,155 @@
+#include <GLES2/gl2.h>
+
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RenderTarget.h"
+#include "renderer/RenderTargetDepthStencil.h"
+#include "renderer/RenderTargetRenderBuffer.h"
+#include "renderer/RendererTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+using experimental::FrameBuffer;
+using experimental::RenderTarget;
+using experimental::RenderTargetDepthStencil;
+using experimental::RenderTargetRenderBuffer;
+
+constexpr Color4B kFrameBufferYellow{255, 255, 0, 255};
+
+class FrameBufferDrawing : public RendererTestBase {
+protected:
+    void TearDown() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        RendererTestBase::TearDown();
+    }
+
+    /// A frame buffer of the test size with the given colour target and a depth-stencil target.
+    FrameBuffer* makeFrameBuffer(experimental::RenderTargetBase* colour)
+    {
+        FrameBuffer* frameBuffer = FrameBuffer::create(1, kGLTestWidth, kGLTestHeight);
+        if (!frameBuffer) return nullptr;
+        frameBuffer->attachRenderTarget(colour);
+        frameBuffer->attachDepthStencilTarget(RenderTargetDepthStencil::create(kGLTestWidth, kGLTestHeight));
+        return frameBuffer;
+    }
+
+    /// Draws one quad of `texture` over (x, y, w, h) into whatever frame buffer is bound.
+    void drawQuad(GLuint texture, float x, float y, float w, float h, Color4B colour = Color4B::WHITE)
+    {
+        V3F_C4B_T2F_Quad quad = rendererTestQuad(x, y, w, h, colour);
+        QuadCommand command;
+        command.init(0.0f, texture, programState, BlendFunc::DISABLE, &quad, 1, Mat4(), 0);
+        renderer->addCommand(&command);
+        renderer->render();
+    }
+};
+
+TEST_F(FrameBufferDrawing, draws_into_a_render_buffer_target_and_leaves_the_screen_alone)
+{
+    FrameBuffer* frameBuffer = makeFrameBuffer(RenderTargetRenderBuffer::create(kGLTestWidth, kGLTestHeight));
+    ASSERT_NE(frameBuffer, nullptr);
+    frameBuffer->setClearColor(Color4F(0, 0, 1, 1));
+    ASSERT_TRUE(frameBuffer->applyFBO());
+    frameBuffer->clearFBO();  // no default frame buffer here: this one stays bound
+    drawQuad(solidTexture(kFrameBufferYellow), 0, 0, 64, 64);
+
+    EXPECT_EQ(readPixel(32, 32), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(readPixel(128, 128), (Rgba{0, 0, 255, 255})) << "the frame buffer's clear colour";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(readPixel(32, 32), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(FrameBufferDrawing, a_texture_target_can_be_drawn_again_as_a_texture)
+{
+    RenderTarget* target = RenderTarget::create(kGLTestWidth, kGLTestHeight);
+    ASSERT_NE(target, nullptr);
+    FrameBuffer* frameBuffer = makeFrameBuffer(target);
+    ASSERT_NE(frameBuffer, nullptr);
+    ASSERT_TRUE(frameBuffer->applyFBO());
+    frameBuffer->clearFBO();
+    drawQuad(solidTexture(kFrameBufferYellow), 0, 0, 256, 256);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawQuad(target->getTextureName(), 0, 0, 64, 64, Color4B(255, 0, 255, 255));
+    EXPECT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255})) << "yellow texture tinted magenta";
+    EXPECT_EQ(readPixel(128, 128), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(FrameBufferDrawing, uses_its_depth_stencil_target_for_depth_testing)
+{
+    FrameBuffer* frameBuffer = makeFrameBuffer(RenderTargetRenderBuffer::create(kGLTestWidth, kGLTestHeight));
+    ASSERT_NE(frameBuffer, nullptr);
+    ASSERT_TRUE(frameBuffer->applyFBO());
+    frameBuffer->clearFBO();
+    renderer->setDepthTest(true);
+    const GLuint white = solidTexture(Color4B::WHITE);
+    V3F_C4B_T2F_Quad nearQuad = rendererTestQuad(0, 0, 64, 64, Color4B(255, 0, 0, 255), 10.0f);
+    V3F_C4B_T2F_Quad farQuad = rendererTestQuad(0, 0, 64, 64, Color4B(0, 255, 0, 255), -10.0f);
+    QuadCommand first, second;
+    first.init(0.0f, white, programState, BlendFunc::DISABLE, &nearQuad, 1, Mat4(), 0);
+    second.init(0.0f, white, programState, BlendFunc::DISABLE, &farQuad, 1, Mat4(), 0);
+    renderer->addCommand(&first);
+    renderer->addCommand(&second);
+    renderer->render();
+    renderer->setDepthTest(false);
+    EXPECT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(FrameBufferDrawing, reports_a_frame_buffer_without_attachments_incomplete_and_does_not_clear_it)
+{
+    FrameBuffer* frameBuffer = FrameBuffer::create(2, 16, 16);
+    ASSERT_NE(frameBuffer, nullptr);
+    EXPECT_FALSE(frameBuffer->applyFBO());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    frameBuffer->clearFBO();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "no clear of an incomplete frame buffer";
+
+    frameBuffer->attachRenderTarget(RenderTargetRenderBuffer::create(16, 16));
+    EXPECT_TRUE(frameBuffer->applyFBO()) << "complete once it has a colour target";
+}
+
+TEST_F(FrameBufferDrawing, clears_every_frame_buffer_with_its_own_values)
+{
+    FrameBuffer* red = makeFrameBuffer(RenderTargetRenderBuffer::create(kGLTestWidth, kGLTestHeight));
+    FrameBuffer* green = makeFrameBuffer(RenderTargetRenderBuffer::create(kGLTestWidth, kGLTestHeight));
+    ASSERT_TRUE(red && green);
+    red->setClearColor(Color4F(1, 0, 0, 1));
+    green->setClearColor(Color4F(0, 1, 0, 1));
+    FrameBuffer::clearAllFBOs();
+    red->applyFBO();
+    EXPECT_EQ(readPixel(5, 5), (Rgba{255, 0, 0, 255}));
+    green->applyFBO();
+    EXPECT_EQ(readPixel(5, 5), (Rgba{0, 255, 0, 255}));
+}
+
+TEST(FrameBuffer, rejects_a_zero_size_and_has_no_default_without_a_view)
+{
+    ASSERT_TRUE(ensureGLContext());
+    EXPECT_EQ(FrameBuffer::create(1, 0, 16), nullptr);
+    EXPECT_EQ(RenderTargetRenderBuffer::create(16, 0), nullptr);
+    EXPECT_EQ(FrameBuffer::getOrCreateDefaultFBO(nullptr), nullptr);
+    EXPECT_EQ(FrameBuffer::getDefaultFBO(), nullptr);
+    FrameBuffer::applyDefaultFBO();  // nothing to apply
+}
+
+TEST(FrameBuffer, leaves_the_set_of_frame_buffers_when_destroyed)
+{
+    ASSERT_TRUE(ensureGLContext());
+    const std::size_t before = FrameBuffer::getFrameBufferCount();
+    FrameBuffer* frameBuffer = FrameBuffer::create(3, 8, 8);
+    ASSERT_NE(frameBuffer, nullptr);
+    frameBuffer->retain();
+    EXPECT_EQ(FrameBuffer::getFrameBufferCount(), before + 1);
+    frameBuffer->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(FrameBuffer::getFrameBufferCount(), before);
+}
+
+}  // namespace
+}  // namespace engine::test

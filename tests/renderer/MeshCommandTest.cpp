@@ -1,0 +1,112 @@
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+#include "renderer/MeshCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RendererTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+// A square mesh in its own GL buffers, drawn through a program state with attribute pointers.
+class MeshCommandDrawing : public RendererTestBase {
+protected:
+    void SetUp() override
+    {
+        RendererTestBase::SetUp();
+        const V3F_C4B_T2F_Quad square = rendererTestQuad(0, 0, 32, 32);
+        const unsigned short indices[] = {0, 1, 2, 3, 2, 1};
+        glGenBuffers(1, &vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(square), &square, GL_STATIC_DRAW);
+        glGenBuffers(1, &indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+        meshState = GLProgramState::create(
+            GLProgramCache::getInstance()->getGLProgram(kShaderPositionTextureColor));
+        ASSERT_NE(meshState, nullptr);
+        meshState->retain();
+        constexpr int stride = sizeof(V3F_C4B_T2F);
+        meshState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, stride,
+                                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+        meshState->setVertexAttribPointer("a_color", 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+        meshState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, stride,
+                                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+        stateBlock = RenderState::StateBlock::create();
+        stateBlock->retain();
+    }
+
+    void TearDown() override
+    {
+        safeRelease(meshState);
+        safeRelease(stateBlock);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+        RendererTestBase::TearDown();
+    }
+
+    /// Initialises a mesh command drawing the square with `texture`, moved to (x, y).
+    void initMesh(MeshCommand& command, GLuint texture, float x, float y, float globalZ)
+    {
+        Mat4 moved;
+        Mat4::createTranslation(x, y, 0.0f, &moved);
+        command.init(globalZ, texture, meshState, stateBlock, vertexBuffer, indexBuffer, GL_TRIANGLES,
+                     GL_UNSIGNED_SHORT, 6, moved, 0);
+        command.genMaterialID(texture, meshState, vertexBuffer, indexBuffer, BlendFunc::DISABLE);
+        command.setTransparent(false);
+    }
+
+    static std::int64_t directorDrawCalls() { return Director::getInstance()->getRenderer()->getDrawnBatches(); }
+
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLProgramState* meshState = nullptr;
+    RenderState::StateBlock* stateBlock = nullptr;
+};
+
+TEST_F(MeshCommandDrawing, draws_consecutive_meshes_of_one_material_in_one_batch)
+{
+    const GLuint red = solidTexture(Color4B(255, 0, 0, 255));
+    MeshCommand first, second;
+    initMesh(first, red, 0, 0, 0.0f);
+    initMesh(second, red, 64, 0, 0.0f);
+    ASSERT_EQ(first.getMaterialID(), second.getMaterialID());
+    renderer->addCommand(&first);
+    renderer->addCommand(&second);
+    const std::int64_t before = directorDrawCalls();
+    renderer->render();
+
+    EXPECT_EQ(directorDrawCalls() - before, 2) << "each mesh is still its own draw call";
+    EXPECT_EQ(readPixel(16, 16), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(80, 16), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(48, 16), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(MeshCommandDrawing, a_mesh_between_quads_closes_the_quad_batch_on_both_sides)
+{
+    const GLuint green = solidTexture(Color4B(0, 255, 0, 255));
+    const GLuint blue = solidTexture(Color4B(0, 0, 255, 255));
+    V3F_C4B_T2F_Quad under = rendererTestQuad(0, 0, 64, 64);
+    V3F_C4B_T2F_Quad over = rendererTestQuad(32, 0, 64, 64);
+    QuadCommand underCommand, overCommand;
+    MeshCommand mesh;
+    underCommand.init(1.0f, green, programState, BlendFunc::DISABLE, &under, 1, Mat4(), 0);
+    initMesh(mesh, blue, 16, 16, 2.0f);
+    overCommand.init(3.0f, green, programState, BlendFunc::DISABLE, &over, 1, Mat4(), 0);
+    renderer->addCommand(&overCommand);
+    renderer->addCommand(&mesh);
+    renderer->addCommand(&underCommand);
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 2) << "the quads could not share one draw";
+    EXPECT_EQ(readPixel(20, 20), (Rgba{0, 0, 255, 255})) << "mesh over the first quad";
+    EXPECT_EQ(readPixel(40, 20), (Rgba{0, 255, 0, 255})) << "second quad over the mesh";
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,403 @@
+#include <utility>
+#include <vector>
+
+#include "math/Vec4.h"
+
+#include "renderer/CustomCommand.h"
+#include "renderer/GroupCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/TrianglesCommand.h"
+#include "renderer/RendererTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+constexpr Color4B kRendererRed{255, 0, 0, 255};
+constexpr Color4B kRendererGreen{0, 255, 0, 255};
+constexpr Color4B kRendererBlue{0, 0, 255, 255};
+
+Rgba rendererRgba(Color4B c)
+{
+    return Rgba{c.r, c.g, c.b, c.a};
+}
+
+// Quads and their commands kept alive for one frame.
+struct RendererQuadBatch {
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    std::vector<QuadCommand> commands;
+};
+
+class RendererDrawing : public RendererTestBase {
+protected:
+    /// Adds a quad command drawing `quads` with `texture` and `blend`.
+    void addQuads(QuadCommand& command, std::vector<V3F_C4B_T2F_Quad>& quads, GLuint texture,
+                  float globalZ = 0.0f, const BlendFunc& blend = BlendFunc::DISABLE)
+    {
+        command.init(globalZ, texture, programState, blend, quads.data(), std::int64_t(quads.size()),
+                     Mat4(), 0);
+        renderer->addCommand(&command);
+    }
+};
+
+TEST_F(RendererDrawing, clears_to_its_clear_colour)
+{
+    const Color4F colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    for (const Color4F& colour : colours) {
+        renderer->setClearColor(colour);
+        renderer->clear();
+        EXPECT_EQ(readPixel(10, 10), rendererRgba(Color4B(colour)));
+        GLboolean depthWrite = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        EXPECT_EQ(depthWrite, GL_FALSE) << "clear leaves depth writes off";
+    }
+}
+
+TEST_F(RendererDrawing, draws_quads_in_their_texture_and_vertex_colours)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    const GLuint green = solidTexture(kRendererGreen);
+    std::vector<V3F_C4B_T2F_Quad> left{rendererTestQuad(0, 0, 128, 256, kRendererRed)};
+    std::vector<V3F_C4B_T2F_Quad> right{rendererTestQuad(128, 0, 128, 256)};
+    QuadCommand leftCommand, rightCommand;
+    addQuads(leftCommand, left, white);
+    addQuads(rightCommand, right, green);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(20, 100), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(200, 100), rendererRgba(kRendererGreen));
+}
+
+TEST_F(RendererDrawing, transforms_quad_positions_by_the_model_view)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 16, 16, kRendererBlue)};
+    Mat4 moved;
+    Mat4::createTranslation(100.0f, 50.0f, 0.0f, &moved);
+    QuadCommand command;
+    command.init(0.0f, white, programState, BlendFunc::DISABLE, quads.data(), 1, moved, 0);
+    renderer->addCommand(&command);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(108, 58), rendererRgba(kRendererBlue));
+    EXPECT_EQ(readPixel(8, 8), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(RendererDrawing, batches_quads_of_one_material_into_one_draw_call)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    constexpr int kCommands = 8;
+    std::vector<std::vector<V3F_C4B_T2F_Quad>> quads(kCommands);
+    std::vector<QuadCommand> commands(kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+        quads[i] = {rendererTestQuad(float(i * 32), 0, 32, 32, i % 2 ? kRendererRed : kRendererGreen)};
+        addQuads(commands[i], quads[i], white);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 6 * kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+        EXPECT_EQ(readPixel(i * 32 + 16, 16), rendererRgba(i % 2 ? kRendererRed : kRendererGreen)) << i;
+    }
+}
+
+TEST_F(RendererDrawing, draws_alternating_materials_with_one_call_each)
+{
+    const GLuint textures[2] = {solidTexture(kRendererRed), solidTexture(kRendererBlue)};
+    constexpr int kCommands = 6;
+    std::vector<std::vector<V3F_C4B_T2F_Quad>> quads(kCommands);
+    std::vector<QuadCommand> commands(kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+        quads[i] = {rendererTestQuad(float(i * 40), 0, 40, 40)};
+        addQuads(commands[i], quads[i], textures[i % 2]);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+        EXPECT_EQ(readPixel(i * 40 + 20, 20), rendererRgba(i % 2 ? kRendererBlue : kRendererRed)) << i;
+    }
+}
+
+TEST_F(RendererDrawing, a_triangles_command_between_quads_splits_the_batch)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> first{rendererTestQuad(0, 0, 32, 32, kRendererRed)};
+    std::vector<V3F_C4B_T2F_Quad> last{rendererTestQuad(64, 0, 32, 32, kRendererBlue)};
+    V3F_C4B_T2F_Quad middleQuad = rendererTestQuad(32, 0, 32, 32, kRendererGreen);
+    unsigned short middleIndices[] = {0, 1, 2, 3, 2, 1};
+    TrianglesCommand::Triangles triangles;
+    triangles.verts = &middleQuad.tl;
+    triangles.indices = middleIndices;
+    triangles.vertCount = 4;
+    triangles.indexCount = 6;
+
+    QuadCommand firstCommand, lastCommand;
+    TrianglesCommand middle;
+    addQuads(firstCommand, first, white);
+    middle.init(0.0f, white, programState, BlendFunc::DISABLE, triangles, Mat4(), 0);
+    renderer->addCommand(&middle);
+    addQuads(lastCommand, last, white);
+    ASSERT_EQ(middle.getMaterialID(), firstCommand.getMaterialID());
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18);
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(80, 16), rendererRgba(kRendererBlue));
+}
+
+TEST_F(RendererDrawing, draws_quads_whose_program_has_user_uniforms_one_by_one)
+{
+    GLProgramState* uniformColour = GLProgramState::getOrCreateWithGLProgramName(kShaderPositionTextureUColor);
+    ASSERT_NE(uniformColour, nullptr);
+    uniformColour->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_GT(uniformColour->getUniformCount(), 0u);
+    const GLuint red = solidTexture(kRendererRed);
+    std::vector<V3F_C4B_T2F_Quad> left{rendererTestQuad(0, 0, 32, 32)};
+    std::vector<V3F_C4B_T2F_Quad> right{rendererTestQuad(32, 0, 32, 32)};
+    QuadCommand first, second;
+    for (auto [command, quads] : {std::pair{&first, &left}, std::pair{&second, &right}}) {
+        command->init(0.0f, red, uniformColour, BlendFunc::DISABLE, quads->data(), 1, Mat4(), 0);
+        EXPECT_EQ(command->getMaterialID(), 0u);
+        EXPECT_TRUE(command->isSkipBatching());
+        renderer->addCommand(command);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererRed));
+}
+
+// Quad batches hold 16384 quads (65536 vertices, the 16-bit index range); more are split.
+struct RendererBatchSplitCase {
+    const char* name;
+    std::vector<int> quadsPerCommand;
+    int expectedDraws;
+};
+
+class RendererBatchSplit : public RendererDrawing,
+                           public ::testing::WithParamInterface<RendererBatchSplitCase> {};
+
+TEST_P(RendererBatchSplit, splits_quads_beyond_one_batch_and_draws_them_all)
+{
+    const RendererBatchSplitCase& param = GetParam();
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<std::vector<V3F_C4B_T2F_Quad>> quads(param.quadsPerCommand.size());
+    std::vector<QuadCommand> commands(param.quadsPerCommand.size());
+    int total = 0;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        // Each quad covers its own 1-pixel cell of a 256-wide grid, so every quad must show.
+        for (int q = 0; q < param.quadsPerCommand[c]; ++q, ++total) {
+            const int cell = total % (kGLTestWidth * kGLTestHeight);
+            quads[c].push_back(rendererTestQuad(float(cell % kGLTestWidth), float(cell / kGLTestWidth),
+                                                1, 1, kRendererGreen));
+        }
+        addQuads(commands[c], quads[c], white);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), param.expectedDraws);
+    EXPECT_EQ(renderer->getDrawnVertices(), 6 * std::int64_t(total));
+    const std::vector<std::uint8_t> pixels = readPixels(0, 0, kGLTestWidth, kGLTestHeight);
+    int green = 0;
+    for (std::size_t p = 0; p < pixels.size(); p += 4) green += pixels[p + 1] == 255 && pixels[p] == 0;
+    EXPECT_EQ(green, std::min(total, kGLTestWidth * kGLTestHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, RendererBatchSplit,
+    ::testing::Values(RendererBatchSplitCase{"exactly_one_batch", {16383, 1}, 1},
+                      RendererBatchSplitCase{"one_quad_too_many", {16384, 1}, 2},
+                      RendererBatchSplitCase{"one_command_over_two_batches", {16384 + 5000}, 2},
+                      RendererBatchSplitCase{"one_command_over_three_batches", {2 * 16384 + 7}, 3},
+                      RendererBatchSplitCase{"after_a_partly_filled_batch", {100, 16384 + 100}, 3}),
+    [](const ::testing::TestParamInfo<RendererBatchSplitCase>& info) { return info.param.name; });
+
+TEST_F(RendererDrawing, draws_later_global_z_on_top_whatever_the_adding_order)
+{
+    const GLuint red = solidTexture(kRendererRed);
+    const GLuint green = solidTexture(kRendererGreen);
+    const GLuint blue = solidTexture(kRendererBlue);
+    std::vector<V3F_C4B_T2F_Quad> a{rendererTestQuad(0, 0, 64, 64)};
+    std::vector<V3F_C4B_T2F_Quad> b{rendererTestQuad(0, 0, 64, 64)};
+    std::vector<V3F_C4B_T2F_Quad> c{rendererTestQuad(0, 0, 64, 64)};
+    QuadCommand top, middle, bottom;
+    addQuads(top, a, blue, 5.0f);
+    addQuads(middle, b, green, 0.0f);
+    addQuads(bottom, c, red, -5.0f);
+    renderer->render();
+    EXPECT_EQ(readPixel(32, 32), rendererRgba(kRendererBlue));
+}
+
+// Blending of a half-transparent red quad over a blue background.
+struct RendererBlendCase {
+    const char* name;
+    BlendFunc blend;
+    Rgba expected;
+};
+
+class RendererBlending : public RendererDrawing,
+                         public ::testing::WithParamInterface<RendererBlendCase> {};
+
+TEST_P(RendererBlending, blends_with_the_commands_factors)
+{
+    const RendererBlendCase& param = GetParam();
+    renderer->setClearColor(Color4F(0, 0, 1, 1));
+    renderer->clear();
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 64, 64, Color4B(255, 0, 0, 128))};
+    QuadCommand command;
+    addQuads(command, quads, white, 0.0f, param.blend);
+    renderer->render();
+
+    const Rgba pixel = readPixel(32, 32);
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(pixel[channel], param.expected[channel], 2) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, RendererBlending,
+    ::testing::Values(RendererBlendCase{"disabled", BlendFunc::DISABLE, {255, 0, 0, 0}},
+                      RendererBlendCase{"straight_alpha", BlendFunc::ALPHA_NON_PREMULTIPLIED, {128, 0, 127, 0}},
+                      RendererBlendCase{"premultiplied", BlendFunc::ALPHA_PREMULTIPLIED, {255, 0, 127, 0}},
+                      RendererBlendCase{"additive", BlendFunc::ADDITIVE, {128, 0, 255, 0}}),
+    [](const ::testing::TestParamInfo<RendererBlendCase>& info) { return info.param.name; });
+
+TEST_F(RendererDrawing, with_2d_depth_testing_keeps_the_nearer_quad)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> nearQuad{rendererTestQuad(0, 0, 64, 64, kRendererRed, 10.0f)};
+    std::vector<V3F_C4B_T2F_Quad> farQuad{rendererTestQuad(0, 0, 64, 64, kRendererGreen, -10.0f)};
+    const struct {
+        bool depthTest;
+        Color4B expected;
+    } cases[] = {{true, kRendererRed}, {false, kRendererGreen}};
+    for (const auto& c : cases) {
+        renderer->setDepthTest(c.depthTest);
+        renderer->clear();
+        QuadCommand first, second;
+        addQuads(first, nearQuad, white);
+        addQuads(second, farQuad, white);
+        renderer->render();
+        EXPECT_EQ(readPixel(32, 32), rendererRgba(c.expected)) << "depth test " << c.depthTest;
+    }
+    renderer->setDepthTest(false);
+}
+
+TEST_F(RendererDrawing, draws_2d_lists_without_depth_test_or_writes_when_2d_depth_is_off)
+{
+    renderer->setDepthTest(false);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    GLboolean depthTest = GL_TRUE, depthWrite = GL_TRUE, blend = GL_FALSE;
+    CustomCommand probe;
+    probe.init(0.0f);
+    probe.func = [&] {
+        depthTest = glIsEnabled(GL_DEPTH_TEST);
+        blend = glIsEnabled(GL_BLEND);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    };
+    renderer->addCommand(&probe);
+    renderer->render();
+    EXPECT_EQ(depthTest, GL_FALSE);
+    EXPECT_EQ(depthWrite, GL_FALSE);
+    EXPECT_EQ(blend, GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE) << "the queue's saved state is restored";
+    GLboolean restoredWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &restoredWrite);
+    EXPECT_EQ(restoredWrite, GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(RendererDrawing, draws_open_batches_before_a_custom_command_changes_the_stencil)
+{
+    // As a clipping node does: custom commands around the clipped quads set up and end the
+    // stencil test; quads batched before the first must not be clipped, the ones between must.
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> before{rendererTestQuad(0, 0, 256, 32, kRendererRed)};
+    std::vector<V3F_C4B_T2F_Quad> clipped{rendererTestQuad(0, 64, 256, 64, kRendererGreen)};
+    QuadCommand beforeCommand, clippedCommand;
+    CustomCommand beginClip, endClip;
+    beginClip.init(0.0f);
+    beginClip.func = [] {
+        glEnable(GL_STENCIL_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);  // mark the left half only
+        glScissor(0, 0, 128, 256);
+        glClearStencil(1);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glStencilFunc(GL_EQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    };
+    endClip.init(0.0f);
+    endClip.func = [] { glDisable(GL_STENCIL_TEST); };
+
+    addQuads(beforeCommand, before, white);
+    renderer->addCommand(&beginClip);
+    addQuads(clippedCommand, clipped, white);
+    renderer->addCommand(&endClip);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(200, 16), rendererRgba(kRendererRed)) << "drawn before the clip began";
+    EXPECT_EQ(readPixel(64, 96), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(200, 96), (Rgba{0, 0, 0, 255})) << "outside the stencil";
+}
+
+TEST_F(RendererDrawing, draws_a_group_at_its_own_place_in_the_order)
+{
+    const GLuint red = solidTexture(kRendererRed);
+    const GLuint green = solidTexture(kRendererGreen);
+    const GLuint blue = solidTexture(kRendererBlue);
+    std::vector<V3F_C4B_T2F_Quad> a{rendererTestQuad(0, 0, 64, 64)};
+    std::vector<V3F_C4B_T2F_Quad> b{rendererTestQuad(0, 0, 64, 64)};
+    std::vector<V3F_C4B_T2F_Quad> c{rendererTestQuad(32, 0, 64, 64)};
+    QuadCommand under, inGroup, over;
+    GroupCommand group(renderer.get());
+    group.init(1.0f);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    addQuads(inGroup, b, green, -100.0f);  // z orders inside the group only
+    renderer->popGroup();
+    addQuads(under, a, red, 0.5f);
+    addQuads(over, c, blue, 2.0f);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(16, 32), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(80, 32), rendererRgba(kRendererBlue));
+    EXPECT_EQ(renderer->getRenderQueue(group.getRenderQueueID())->size(), 0u) << "emptied by render";
+}
+
+TEST_F(RendererDrawing, draws_nothing_before_its_gl_buffers_exist_but_still_empties_its_queues)
+{
+    Renderer fresh;
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 64, 64, kRendererRed)};
+    QuadCommand command;
+    command.init(0.0f, white, programState, BlendFunc::DISABLE, quads.data(), 1, Mat4(), 0);
+    fresh.addCommand(&command);
+    fresh.render();
+    EXPECT_EQ(fresh.getDrawnBatches(), 0);
+    EXPECT_EQ(fresh.getRenderQueue(0)->size(), 0u);
+    EXPECT_EQ(readPixel(32, 32), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(RendererDrawing, an_empty_render_leaves_the_counters_alone)
+{
+    renderer->addDrawnBatches(3);
+    renderer->addDrawnVertices(18);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18);
+    renderer->clearDrawStats();
+    EXPECT_EQ(renderer->getDrawnBatches(), 0);
+    EXPECT_EQ(renderer->getDrawnVertices(), 0);
+}
+
+}  // namespace
+}  // namespace engine::test
