@@ -18,6 +18,8 @@ packages=(
   librecast-dev libbullet-dev
   # GL through Mesa: EGL, GLES2, software rasteriser, GLFW windows
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev
+  # a virtual X display, to try the windowed program on a machine without a screen
+  xvfb xauth
   # audio and network
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev
 )

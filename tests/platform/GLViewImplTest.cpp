@@ -1,6 +1,7 @@
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/CCES2Renderer.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/ProgramOptions.h"
 #include "support/GLTestContext.h"
 #include "support/PngFileReader.h"
 #include "support/RecordingGLView.h"
@@ -81,6 +82,22 @@ TEST_F(GLViewImplTest, wraps_a_headless_view_and_takes_its_pixel_size)
     EXPECT_EQ(view->getScaleY(), 2.0f);
     view->release();
     EXPECT_EQ(GLViewImpl::createWithEAGLView(nullptr), nullptr);
+}
+
+TEST_F(GLViewImplTest, create_makes_the_surface_the_program_options_ask_for)
+{
+    engine::ProgramOptions& options = engine::ProgramOptions::current();
+    const engine::ProgramOptions saved = options;
+    options.displayMode = engine::ProgramOptions::DisplayMode::HEADLESS;
+    options.width = 72;
+    options.height = 128;
+    GLViewImpl* view = GLViewImpl::create("CopperLarkTale");
+    options = saved;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getFrameSize(), engine::Size(72, 128));
+    EXPECT_TRUE(view->getPlatformView()->isHeadless());
+    EXPECT_TRUE(view->getPlatformView()->isMultipleTouchEnabled());
+    EXPECT_TRUE(view->getViewName().empty());
 }
 
 TEST_F(GLViewImplTest, a_headless_surface_has_depth_and_stencil_whatever_the_formats)

@@ -63,10 +63,11 @@ bool GLViewImpl::initWithFullScreen(const std::string& viewName)
     return initWithRect(viewName, Rect(0.0f, 0.0f, float(options.width), float(options.height)));
 }
 
-bool GLViewImpl::initWithRect(const std::string& /*viewName*/, const Rect& rect)
+bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect)
 {
     convertAttrs();
     CCEAGLView::Options options;
+    if (!viewName.empty()) options.title = viewName;
     options.frame = rect.size;
     options.pixelFormat = getPixelFormat();
     options.depthFormat = getDepthFormat();

@@ -19,15 +19,15 @@ public:
     static GLViewImpl* createWithEAGLView(std::unique_ptr<CCEAGLView> view);
 
     /// A view made with initWithFullScreen; autoreleased, nullptr (logged) when no surface can
-    /// be made. The name is not stored.
+    /// be made. The name titles the window; it is not stored as the view name.
     static GLViewImpl* create(const std::string& viewName);
 
     /// initWithRect with the program's window size (ProgramOptions::current()).
     bool initWithFullScreen(const std::string& viewName);
 
     /// Converts the context attributes, makes a platform view of `rect`'s size (headless or a
-    /// window, as the program's options say) with multiple touch on, and takes its pixel size
-    /// as frame and design size; false when the surface cannot be made.
+    /// window titled `viewName`, as the program's options say) with multiple touch on, and
+    /// takes its pixel size as frame and design size; false when the surface cannot be made.
     bool initWithRect(const std::string& viewName, const Rect& rect);
 
     /// Maps GLView's context attributes onto the pixel and depth formats used for new views:

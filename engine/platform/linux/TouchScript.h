@@ -48,8 +48,8 @@ public:
     /// Returns how many were delivered.
     int deliver(std::uint64_t frame, GLView& view) const;
 
-    /// The platform touch id every scripted touch uses.
-    static constexpr std::intptr_t kFingerId = 1;
+    /// The platform touch id every scripted touch uses (not the mouse pointer's).
+    static constexpr std::intptr_t kFingerId = 2;
 
 private:
     std::vector<Step> _steps;
