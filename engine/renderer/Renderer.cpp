@@ -272,7 +272,8 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         const auto& commands = queue.getSubQueue(group);
         if (commands.empty()) continue;
         applyListState(group);
-        for (RenderCommand* command : commands) processRenderCommand(command);
+        // By index: a callback that adds to this list must not invalidate the walk.
+        for (std::size_t i = 0; i < commands.size(); ++i) processRenderCommand(commands[i]);
         flush();
     }
     queue.restoreRenderState();

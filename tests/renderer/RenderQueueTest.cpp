@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,26 @@ TEST_F(RenderQueueOrder, draws_grouped_commands_at_the_groups_place_and_groups_n
 
     const std::vector<std::string> expected = {"first", "outerEarly", "inner", "outerLate", "last"};
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(RenderQueueOrder, survives_a_callback_that_adds_to_the_list_being_drawn)
+{
+    // Adding while rendering is a misuse, but must not walk freed storage.
+    std::vector<std::unique_ptr<RenderQueueProbe>> late;
+    RenderQueueProbe* adder = probe("adder", 0.0f);
+    adder->func = [&] {
+        drawn.push_back("adder");
+        for (int i = 0; i < 64; ++i) {
+            late.push_back(std::make_unique<RenderQueueProbe>(&drawn, "late"));
+            late.back()->init(0.0f);
+            renderer.addCommand(late.back().get());
+        }
+    };
+    renderer.addCommand(adder);
+    renderer.render();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), "adder");
+    EXPECT_EQ(renderer.getRenderQueue(0)->size(), 0u);
 }
 
 TEST(GroupCommand, keeps_its_queue_id_across_init_and_hands_it_back_on_destruction)
