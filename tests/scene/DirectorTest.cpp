@@ -378,6 +378,7 @@ TEST_F(DirectorTest, matrix_stacks_push_load_and_pop_only_known_types)
 }
 
 struct ProjectionCase {
+    const char* name;
     Director::Projection projection;
     float topEdgeNdcY;     // where (w / 2, h, 0) lands
     float touchTolerance;  // points; the perspective's depth range costs float precision
@@ -414,8 +415,11 @@ TEST_P(DirectorProjectionTable, maps_the_window_centre_to_the_viewport_centre)
 }
 
 INSTANTIATE_TEST_SUITE_P(Projections, DirectorProjectionTable,
-                         ::testing::Values(ProjectionCase{Director::Projection::TWO_D, 1.0f, 0.01f},
-                                           ProjectionCase{Director::Projection::THREE_D, 1.00164f, 1.0f}));
+                         ::testing::Values(ProjectionCase{"two_d", Director::Projection::TWO_D, 1.0f, 0.01f},
+                                           ProjectionCase{"three_d", Director::Projection::THREE_D, 1.00164f, 1.0f}),
+                         [](const ::testing::TestParamInfo<ProjectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DirectorTest, a_custom_projection_keeps_the_matrices_and_still_announces_itself)
 {
