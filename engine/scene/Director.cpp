@@ -165,6 +165,8 @@ Director::~Director()
     safeRelease(_notificationNode);
     safeRelease(_scheduler);
 #if DIRECTOR_HAS_ACTION_MANAGER
+    // Entries retain their nodes and nodes retain the manager: drop the entries first.
+    if (_actionManager) _actionManager->removeAllActions();
     safeRelease(_actionManager);
 #endif
     safeRelease(_defaultFBO);

@@ -1,0 +1,96 @@
+#include "action/Spawn.h"
+
+#include "action/DelayTime.h"
+#include "action/Sequence.h"
+#include "base/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+/// `action` followed by a delay that brings it up to `duration`.
+FiniteTimeAction* spawnPaddedTo(FiniteTimeAction* action, float duration)
+{
+    return Sequence::createWithTwoActions(action, DelayTime::create(duration - action->getDuration()));
+}
+
+}  // namespace
+
+Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
+{
+    return createActionWith<Spawn>([=](Spawn* spawn) { return spawn->initWithTwoActions(one, two); });
+}
+
+Spawn* Spawn::create(FiniteTimeAction* action, ...)
+{
+    va_list args;
+    va_start(args, action);
+    Spawn* spawn = createWithVariableList(action, args);
+    va_end(args);
+    return spawn;
+}
+
+Spawn* Spawn::createWithVariableList(FiniteTimeAction* action, va_list args)
+{
+    return foldActionPairs<Spawn>(action, [&args]() { return va_arg(args, FiniteTimeAction*); });
+}
+
+Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions)
+{
+    std::size_t index = 1;
+    return foldActionPairs<Spawn>(actions.at(0), [&]() { return actions.at(index++); });
+}
+
+Spawn::~Spawn()
+{
+    safeRelease(_one);
+    safeRelease(_two);
+}
+
+bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
+{
+    if (!one || !two) {
+        log("Spawn: an action of the pair is null");
+        return false;
+    }
+    const float oneDuration = one->getDuration();
+    const float twoDuration = two->getDuration();
+    initWithDuration(std::max(oneDuration, twoDuration));
+    if (oneDuration > twoDuration) {
+        two = spawnPaddedTo(two, oneDuration);
+    } else if (twoDuration > oneDuration) {
+        one = spawnPaddedTo(one, twoDuration);
+    }
+    if (!one || !two) return false;
+    assignRetained(_one, one);
+    assignRetained(_two, two);
+    return true;
+}
+
+Spawn* Spawn::clone() const { return createWithTwoActions(_one->clone(), _two->clone()); }
+
+Spawn* Spawn::reverse() const { return createWithTwoActions(_one->reverse(), _two->reverse()); }
+
+void Spawn::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _one->startWithTarget(target);
+    _two->startWithTarget(target);
+}
+
+void Spawn::stop()
+{
+    _one->stop();
+    _two->stop();
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t)
+{
+    _one->update(t);
+    _two->update(t);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "action/TintTo.h"
+
+#include "scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t tintChannel(std::uint8_t from, std::uint8_t to, float t)
+{
+    const float start = from;
+    return static_cast<std::uint8_t>(static_cast<int>(start + (static_cast<float>(to) - start) * t));
+}
+
+}  // namespace
+
+TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    const Color3B color(red, green, blue);
+    return createActionWith<TintTo>([&](TintTo* action) { return action->initWithDuration(duration, color); });
+}
+
+bool TintTo::initWithDuration(float duration, const Color3B& color)
+{
+    ActionInterval::initWithDuration(duration);
+    _to = color;
+    return true;
+}
+
+TintTo* TintTo::clone() const
+{
+    return createActionWith<TintTo>([this](TintTo* action) { return action->initWithDuration(_duration, _to); });
+}
+
+void TintTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (target) _from = target->getColor();
+}
+
+void TintTo::update(float t)
+{
+    if (!_target) return;
+    _target->setColor(Color3B(tintChannel(_from.r, _to.r, t), tintChannel(_from.g, _to.g, t),
+                              tintChannel(_from.b, _to.b, t)));
+}
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/ExtraAction.h"
+#include "action/Repeat.h"
+#include "action/RepeatForever.h"
+#include "action/Sequence.h"
+#include "action/Spawn.h"
+#include "math/MathBase.h"
+#include "action/ActionTestSupport.h"
+#include "action/RotateTo.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+using test::ProgressRecorder;
+using Events = std::vector<std::string>;
+
+class CompositeActionTest : public test::ActionFrameFixture {
+protected:
+    ProgressRecorder* recorder(const std::string& name, float duration)
+    {
+        return ProgressRecorder::make(duration, nullptr, &events, name);
+    }
+    CallFunc* call(const std::string& name)
+    {
+        return CallFunc::create([this, name] { events.push_back(name + " call"); });
+    }
+    /// Runs `action` on a fresh node and returns the events of each frame.
+    std::vector<Events> runFrames(Action* action, std::initializer_list<float> deltas)
+    {
+        node = Node::create();
+        manager->addAction(action, node, false);
+        events.clear();
+        std::vector<Events> perFrame;
+        for (float dt : deltas) {
+            frame(dt);
+            perFrame.push_back(events);
+            events.clear();
+        }
+        return perFrame;
+    }
+    bool running(Action* action) const { return manager->getActionByTag(action->getTag(), node) == action; }
+
+    Events events;
+    Node* node = nullptr;
+};
+
+// ---- Sequence -------------------------------------------------------------------------------------
+
+TEST_F(CompositeActionTest, a_sequence_of_three_runs_them_one_after_the_other)
+{
+    auto* sequence = Sequence::create(recorder("a", 1), recorder("b", 1), recorder("c", 2), nullptr);
+    EXPECT_FLOAT_EQ(sequence->getDuration(), 4.0f);
+    const auto frames = runFrames(sequence, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(frames[0], (Events{"a start", "a update 0"}));
+    EXPECT_EQ(frames[1], (Events{"a update 1", "a stop", "b start", "b update 0"}));
+    EXPECT_EQ(frames[2], (Events{"b update 1", "b stop", "c start", "c update 0"}));
+    EXPECT_EQ(frames[3], (Events{"c update 0.5"}));
+    EXPECT_EQ(frames[4], (Events{"c update 1", "c stop"}));
+}
+
+TEST_F(CompositeActionTest, a_frame_that_jumps_past_the_split_first_completes_the_first_action)
+{
+    auto* sequence = Sequence::createWithTwoActions(recorder("a", 1), recorder("b", 1));
+    const auto frames = runFrames(sequence, {0.0f, 1.5f, 0.5f});
+    EXPECT_EQ(frames[0], (Events{"a start", "a update 0"}));
+    EXPECT_EQ(frames[1], (Events{"a update 1", "a stop", "b start", "b update 0.5"}));
+    EXPECT_EQ(frames[2], (Events{"b update 1", "b stop"}));
+}
+
+TEST_F(CompositeActionTest, a_just_started_sequence_carried_past_the_split_runs_the_first_action_whole)
+{
+    auto* sequence = Sequence::createWithTwoActions(recorder("a", 1), recorder("b", 1));
+    node = Node::create();
+    sequence->startWithTarget(node);
+    events.clear();
+    sequence->update(0.75f);
+    EXPECT_EQ(events, (Events{"a start", "a update 1", "a stop", "b start", "b update 0.5"}));
+}
+
+TEST_F(CompositeActionTest, a_sequence_driven_backwards_rewinds_the_second_action)
+{
+    auto* sequence = Sequence::createWithTwoActions(recorder("a", 1), recorder("b", 1));
+    node = Node::create();
+    sequence->startWithTarget(node);
+    sequence->update(0.75f);
+    events.clear();
+    sequence->update(0.25f);
+    EXPECT_EQ(events, (Events{"b update 0", "b stop", "a start", "a update 0.5"}));
+    events.clear();
+    sequence->stop();
+    EXPECT_EQ(events, (Events{"a stop"}));
+}
+
+TEST_F(CompositeActionTest, a_function_in_a_sequence_runs_once_in_its_frame)
+{
+    struct Case {
+        const char* name;
+        bool callFirst;
+        std::vector<Events> expected;
+    };
+    const Case cases[] = {
+        {"call then delay", true, {{"f call"}, {}, {}}},
+        {"delay then call", false, {{}, {}, {"f call"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FiniteTimeAction* delay = DelayTime::create(1.0f);
+        auto* sequence = c.callFirst ? Sequence::create(call("f"), delay, nullptr)
+                                     : Sequence::create(delay, call("f"), nullptr);
+        EXPECT_EQ(runFrames(sequence, {0.0f, 0.5f, 0.5f}), c.expected);
+        EXPECT_FALSE(running(sequence));
+    }
+}
+
+TEST_F(CompositeActionTest, a_sequence_of_two_calls_runs_both_on_the_first_frame_and_ends_on_the_second)
+{
+    auto* sequence = Sequence::create(call("f"), call("g"), nullptr);
+    EXPECT_EQ(sequence->getDuration(), kFloatEpsilon);
+    const auto frames = runFrames(sequence, {0.016f, 0.016f});
+    EXPECT_EQ(frames[0], (Events{"f call", "g call"}));
+    EXPECT_TRUE(frames[1].empty());
+    EXPECT_FALSE(running(sequence));
+}
+
+TEST_F(CompositeActionTest, a_sequence_of_one_action_pairs_it_with_the_filler)
+{
+    Vector<FiniteTimeAction*> one;
+    one.pushBack(recorder("a", 2));
+    for (Sequence* sequence : {Sequence::create(recorder("a", 2), nullptr), Sequence::create(one)}) {
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_FLOAT_EQ(sequence->getDuration(), 2.0f);
+        const auto frames = runFrames(sequence, {0.0f, 1.0f, 1.0f});
+        EXPECT_EQ(frames[2], (Events{"a update 1", "a stop"}));
+    }
+    EXPECT_EQ(Sequence::create(nullptr), nullptr);
+    EXPECT_EQ(Sequence::create(Vector<FiniteTimeAction*>()), nullptr);
+}
+
+TEST_F(CompositeActionTest, a_sequence_reverses_its_order_and_refuses_an_action_without_a_reverse)
+{
+    auto* reversed = Sequence::createWithTwoActions(recorder("a", 1), recorder("b", 1))->reverse();
+    ASSERT_NE(reversed, nullptr);
+    const auto frames = runFrames(reversed, {0.0f, 2.0f});
+    EXPECT_EQ(frames[1], (Events{"b' update 1", "b' stop", "a' start", "a' update 1", "a' stop"}));
+    EXPECT_EQ(Sequence::createWithTwoActions(recorder("a", 1), ExtraAction::create())->clone()->getDuration(), 1.0f);
+    // A turn to an angle has no reverse: the reversed pair cannot be made.
+    EXPECT_EQ(Sequence::createWithTwoActions(DelayTime::create(1), RotateTo::create(1, 90))->reverse(), nullptr);
+}
+
+// ---- Spawn ----------------------------------------------------------------------------------------
+
+TEST_F(CompositeActionTest, a_spawn_lasts_as_long_as_its_longer_action_and_the_shorter_one_waits)
+{
+    std::vector<float> shortProgress;
+    std::vector<float> longProgress;
+    auto* spawn = Spawn::create(ProgressRecorder::make(1, &shortProgress), ProgressRecorder::make(2, &longProgress),
+                                nullptr);
+    EXPECT_FLOAT_EQ(spawn->getDuration(), 2.0f);
+    runFrames(spawn, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(longProgress, (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(shortProgress, (std::vector<float>{0, 0.5f, 1}));
+    EXPECT_FALSE(running(spawn));
+    EXPECT_FLOAT_EQ(Spawn::createWithTwoActions(call("f"), call("g"))->getDuration(), kFloatEpsilon);
+}
+
+TEST_F(CompositeActionTest, a_spawn_starts_and_stops_both_actions)
+{
+    auto* spawn = Spawn::createWithTwoActions(recorder("a", 1), recorder("b", 1));
+    const auto frames = runFrames(spawn, {0.0f, 1.0f});
+    EXPECT_EQ(frames[0], (Events{"a update 0", "b update 0"}));
+    EXPECT_EQ(frames[1], (Events{"a update 1", "b update 1", "a stop", "b stop"}));
+    Vector<FiniteTimeAction*> three;
+    for (const char* name : {"x", "y", "z"}) three.pushBack(recorder(name, 1));
+    EXPECT_EQ(runFrames(Spawn::create(three), {0.0f})[0], (Events{"x update 0", "y update 0", "z update 0"}));
+}
+
+// ---- Repeat ---------------------------------------------------------------------------------------
+
+TEST_F(CompositeActionTest, a_repeat_restarts_its_action_at_each_boundary_frame)
+{
+    std::vector<float> progress;
+    auto* inner = ProgressRecorder::make(2, &progress, &events, "a");
+    auto* repeat = Repeat::create(inner, 3);
+    EXPECT_FLOAT_EQ(repeat->getDuration(), 6.0f);
+    const auto frames = runFrames(repeat, {0.0f, 1.5f, 1.5f, 3.0f});
+    EXPECT_EQ(frames[0], (Events{"a update 0"}));
+    EXPECT_EQ(frames[1], (Events{"a update 0.75"}));
+    // Progress 0.5 passed the first split (1/3): complete, restart, then the share past it.
+    EXPECT_EQ(frames[2], (Events{"a update 1", "a stop", "a start", "a update " + ProgressRecorder::formatProgress(0.5f - 1.0f / 3.0f)}));
+    // One frame from 0.5 to 1 completes the second repetition and the third (the manager's stop
+    // of the repeat stops the inner action once more).
+    EXPECT_EQ(frames[3], (Events{"a update 1", "a stop", "a start", "a update 1", "a stop", "a stop"}));
+    EXPECT_FALSE(running(repeat));
+}
+
+TEST_F(CompositeActionTest, a_repeated_instant_action_runs_the_given_number_of_times)
+{
+    for (unsigned times : {1u, 3u}) {
+        SCOPED_TRACE(times);
+        auto* repeat = Repeat::create(call("f"), times);
+        auto frames = runFrames(repeat, {0.016f, 0.016f, 0.016f});
+        EXPECT_TRUE(frames[0].empty());
+        EXPECT_EQ(frames[1], Events(times, "f call"));
+        EXPECT_TRUE(frames[2].empty());
+        // A copy and a reverse repeat as often.
+        frames = runFrames(repeat->clone(), {0.016f, 0.016f});
+        EXPECT_EQ(frames[1].size(), times);
+        frames = runFrames(repeat->reverse(), {0.016f, 0.016f});
+        EXPECT_EQ(frames[1].size(), times);
+    }
+}
+
+TEST_F(CompositeActionTest, a_repeat_of_a_delay_and_a_call_calls_once_per_repetition)
+{
+    auto* repeat = Repeat::create(Sequence::create(DelayTime::create(1), call("f"), nullptr), 2);
+    const auto frames = runFrames(repeat, {0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    std::vector<std::size_t> calls;
+    for (const Events& e : frames) calls.push_back(e.size());
+    // Progress 0.5 reaches the split but does not pass it: the call waits for the next frame.
+    EXPECT_EQ(calls, (std::vector<std::size_t>{0, 0, 0, 1, 1, 0}));
+    EXPECT_FALSE(running(repeat));
+}
+
+// ---- RepeatForever --------------------------------------------------------------------------------
+
+TEST_F(CompositeActionTest, repeating_forever_carries_the_overshoot_into_the_next_run)
+{
+    auto* forever = RepeatForever::create(recorder("a", 1));
+    const auto frames = runFrames(forever, {0.0f, 1.5f, 0.25f, 3.2f});
+    EXPECT_EQ(frames[0], (Events{"a update 0"}));
+    EXPECT_EQ(frames[1], (Events{"a update 1", "a start", "a update 0", "a update 0.5"}));
+    EXPECT_EQ(frames[2], (Events{"a update 0.75"}));
+    // 0.75 + 3.2 overshoots by 2.95 (more than one run): the next run starts 0.95 in.
+    ASSERT_EQ(frames[3].size(), 4u);
+    EXPECT_EQ(frames[3][3], "a update " + ProgressRecorder::formatProgress(std::fmod(0.75f + 3.2f - 1.0f, 1.0f)));
+    EXPECT_TRUE(running(forever));
+}
+
+TEST_F(CompositeActionTest, stopping_a_repeat_forever_stops_its_action)
+{
+    auto* forever = RepeatForever::create(recorder("a", 1));
+    runFrames(forever, {0.0f});
+    forever->stop();
+    EXPECT_EQ(events, (Events{"a stop"}));
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_NE(dynamic_cast<RepeatForever*>(forever->reverse()), nullptr);
+}
+
+// ---- CallFunc -------------------------------------------------------------------------------------
+
+class CallFuncProbe : public Ref {
+public:
+    void ping() { ++pings; }
+    void pingNode(Node* node) { nodes.push_back(node); }
+    int pings = 0;
+    std::vector<Node*> nodes;
+};
+
+TEST_F(CompositeActionTest, call_actions_call_once_and_their_copies_call_the_same_function)
+{
+    Node* seen = nullptr;
+    auto* withNode = CallFuncN::create([&](Node* n) { seen = n; });
+    runFrames(withNode, {0.1f, 0.1f});
+    EXPECT_EQ(seen, node);
+
+    auto* probe = new CallFuncProbe();
+    auto* member = createActionWith<CallFunc>(
+        [&](CallFunc* action) { return action->initWithTarget(probe, static_cast<SEL_CallFunc>(&CallFuncProbe::ping)); });
+    auto* memberN = createActionWith<CallFuncN>([&](CallFuncN* action) {
+        return action->initWithTarget(probe, static_cast<SEL_CallFuncN>(&CallFuncProbe::pingNode));
+    });
+    for (Action* action : std::vector<Action*>{member, member->reverse(), memberN->clone(), memberN->reverse()}) {
+        runFrames(action, {0.1f, 0.1f});
+    }
+    EXPECT_EQ(probe->pings, 2);
+    EXPECT_EQ(probe->nodes.size(), 2u);
+    EXPECT_EQ(runFrames(call("f")->reverse(), {0.1f})[0], (Events{"f call"}));
+    probe->release();
+}
+
+}  // namespace
+}  // namespace engine
