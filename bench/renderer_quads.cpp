@@ -19,6 +19,7 @@
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 #include "renderer/VertexTypes.h"
+#include "scene/Director.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ struct RendererQuadsScene {
         if (!surface) return false;
         Configuration::getInstance()->gatherGPUInfo();
         RenderState::StateBlock::initialize();
+        // One unit per pixel, so the quads land on the surface and are really rasterised.
+        Mat4 projection;
+        Mat4::createOrthographicOffCenter(0, 512, 0, 512, -1024, 1024, &projection);
+        Director::getInstance()->loadMatrix(MatrixStackType::PROJECTION, projection);
         renderer = std::make_unique<Renderer>();
         renderer->initGLView();
         programState = GLProgramState::getOrCreateWithGLProgramName(kShaderPositionTextureColorNoMVP);
