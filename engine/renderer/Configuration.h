@@ -63,6 +63,10 @@ public:
     int getMaxSupportSpotLightInShader() const { return _maxSpotLightInShader; }
     int getAnimate3DQuality() const { return _animate3DQuality; }
 
+    /// Sets the light counts the lit shaders are built for (as a loaded configuration would);
+    /// the program cache rebuilds its lit programs on "config_file_loaded".
+    void setMaxSupportLightsInShader(int directional, int point, int spot);
+
 private:
     void readLimits();
     void readExtensions();

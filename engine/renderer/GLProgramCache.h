@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class EventDispatcher;
 class EventListenerCustom;
 class GLProgram;
 
@@ -48,7 +49,8 @@ public:
 
 private:
     std::unordered_map<std::string, GLProgram*> _programs;
-    EventListenerCustom* _configListener = nullptr;
+    EventListenerCustom* _configListener = nullptr;  // retained
+    EventDispatcher* _configDispatcher = nullptr;    // retained, to unregister the listener
 };
 
 }  // namespace engine

@@ -1,0 +1,141 @@
+#include "renderer/Configuration.h"
+
+#include <new>
+
+#include "renderer/GLFunctions.h"
+
+namespace engine {
+
+namespace {
+
+Configuration* s_configuration = nullptr;
+
+// GL_MAX_SAMPLES_APPLE: answered only where multisample resolve is supported.
+constexpr GLenum kConfigurationMaxSamples = 0x8D57;
+
+std::string configurationGLString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+// Reads one integer limit; a query the context rejects leaves 0 and no pending GL error.
+int configurationGLInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    while (glGetError() != GL_NO_ERROR) {
+        value = 0;
+    }
+    return value;
+}
+
+}  // namespace
+
+Configuration* Configuration::getInstance()
+{
+    if (!s_configuration) {
+        s_configuration = new (std::nothrow) Configuration();
+        if (s_configuration) s_configuration->init();
+    }
+    return s_configuration;
+}
+
+void Configuration::destroyInstance()
+{
+    safeRelease(s_configuration);
+}
+
+bool Configuration::init()
+{
+    _valueDict["engine.version"] = Value(std::string("Copper engine ") + COPPER_VERSION);
+    _valueDict["engine.compiled_with_profiler"] = Value(false);
+    _valueDict["engine.compiled_with_gl_state_cache"] = Value(true);
+    _valueDict["engine.build_type"] = Value("RELEASE");
+    return true;
+}
+
+void Configuration::gatherGPUInfo()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    _valueDict["gl.vendor"] = Value(configurationGLString(GL_VENDOR));
+    _valueDict["gl.renderer"] = Value(configurationGLString(GL_RENDERER));
+    _valueDict["gl.version"] = Value(configurationGLString(GL_VERSION));
+    _glExtensions = configurationGLString(GL_EXTENSIONS);
+    readLimits();
+    readExtensions();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+void Configuration::readLimits()
+{
+    _maxTextureSize = configurationGLInteger(GL_MAX_TEXTURE_SIZE);
+    _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
+    _maxTextureUnits = configurationGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
+    _maxSamplesAllowed = configurationGLInteger(kConfigurationMaxSamples);
+    _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
+}
+
+void Configuration::readExtensions()
+{
+    // Information key, the text that must occur in the extension string (null: always
+    // supported here), and the flag it sets, in the order the keys are written.
+    struct ExtensionFlag {
+        const char* key;
+        const char* extension;
+        bool Configuration::*flag;
+    };
+    static const ExtensionFlag kExtensionFlags[] = {
+        {"gl.supports_ETC1", "GL_OES_compressed_ETC1_RGB8_texture", &Configuration::_supportsETC1},
+        {"gl.supports_S3TC", "GL_EXT_texture_compression_s3tc", &Configuration::_supportsS3TC},
+        {"gl.supports_ATITC", "GL_AMD_compressed_ATC_texture", &Configuration::_supportsATITC},
+        {"gl.supports_PVRTC", "GL_IMG_texture_compression_pvrtc", &Configuration::_supportsPVRTC},
+        {"gl.supports_NPOT", nullptr, &Configuration::_supportsNPOT},
+        {"gl.supports_BGRA8888", "GL_IMG_texture_format_BGRA888", &Configuration::_supportsBGRA8888},
+        {"gl.supports_discard_framebuffer", "GL_EXT_discard_framebuffer",
+         &Configuration::_supportsDiscardFramebuffer},
+        {"gl.supports_vertex_array_object", "vertex_array_object",
+         &Configuration::_supportsShareableVAO},
+    };
+    for (const ExtensionFlag& entry : kExtensionFlags) {
+        this->*entry.flag = !entry.extension || checkForGLExtension(entry.extension);
+        _valueDict[entry.key] = Value(this->*entry.flag);
+    }
+}
+
+void Configuration::setMaxSupportLightsInShader(int directional, int point, int spot)
+{
+    _maxDirLightInShader = directional;
+    _maxPointLightInShader = point;
+    _maxSpotLightInShader = spot;
+}
+
+bool Configuration::checkForGLExtension(const std::string& extensionName) const
+{
+    return !_glExtensions.empty() && _glExtensions.find(extensionName) != std::string::npos;
+}
+
+std::string Configuration::getInfo() const
+{
+    return Value(_valueDict).getDescription();
+}
+
+Value Configuration::getValue(const std::string& key, const Value& defaultValue) const
+{
+    auto found = _valueDict.find(key);
+    return found != _valueDict.end() ? found->second : defaultValue;
+}
+
+void Configuration::setValue(const std::string& key, const Value& value)
+{
+    if (value.isNull()) {
+        _valueDict.erase(key);
+    } else {
+        _valueDict[key] = value;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "renderer/GLProgramCache.h"
+
+#include <cstdio>
+#include <new>
+
+#include "base/Log.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "renderer/BuiltinShaders.h"
+#include "renderer/Configuration.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLStateCache.h"
+#include "scene/Director.h"
+
+namespace engine {
+
+namespace {
+
+GLProgramCache* s_glProgramCache = nullptr;
+
+// The lit programs rebuilt when the light counts may have changed, with their types.
+struct GLProgramCacheLitProgram {
+    const char* key;
+    int type;
+};
+constexpr GLProgramCacheLitProgram kGLProgramCacheLitPrograms[] = {
+    {kShader3DPositionNormal, 20},
+    {kShader3DPositionNormalTexture, 21},
+    {kShader3DSkinPositionNormalTexture, 22},
+};
+
+}  // namespace
+
+GLProgramCache* GLProgramCache::getInstance()
+{
+    if (!s_glProgramCache) {
+        s_glProgramCache = new (std::nothrow) GLProgramCache();
+        if (s_glProgramCache && !s_glProgramCache->init()) safeRelease(s_glProgramCache);
+    }
+    return s_glProgramCache;
+}
+
+void GLProgramCache::destroyInstance()
+{
+    safeRelease(s_glProgramCache);
+}
+
+GLProgramCache::~GLProgramCache()
+{
+    if (_configListener && _configDispatcher) _configDispatcher->removeEventListener(_configListener);
+    safeRelease(_configListener);
+    safeRelease(_configDispatcher);
+    for (auto& entry : _programs) entry.second->release();
+}
+
+bool GLProgramCache::init()
+{
+    loadDefaultGLPrograms();
+    _configListener = EventListenerCustom::create(
+        "config_file_loaded", [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
+    if (_configListener) {
+        _configListener->retain();
+        assignRetained(_configDispatcher, Director::getInstance()->getEventDispatcher());
+        if (_configDispatcher) _configDispatcher->addEventListenerWithFixedPriority(_configListener, -1);
+    }
+    return true;
+}
+
+GLProgram* GLProgramCache::getGLProgram(const std::string& key) const
+{
+    auto found = _programs.find(key);
+    return found != _programs.end() ? found->second : nullptr;
+}
+
+void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
+{
+    auto found = _programs.find(key);
+    if (found != _programs.end()) {
+        if (found->second == program) return;
+        found->second->release();
+        _programs.erase(found);
+    }
+    if (!program) return;
+    program->retain();
+    _programs.emplace(key, program);
+}
+
+void GLProgramCache::loadDefaultGLPrograms()
+{
+    for (int type = 0; type < kBuiltinShaderCount; ++type) {
+        auto* program = new (std::nothrow) GLProgram();
+        if (!program) continue;
+        if (loadDefaultGLProgram(program, type)) addGLProgram(program, builtinShader(type)->key);
+        program->release();
+    }
+}
+
+bool GLProgramCache::loadDefaultGLProgram(GLProgram* program, int type)
+{
+    const BuiltinShader* shader = builtinShader(type);
+    if (!program || !shader) return false;
+    std::string vertex = shader->vertexSource;
+    std::string fragment = shader->fragmentSource;
+    if (shader->needsLightDefines) {
+        const std::string lightDefines = getShaderMacrosForLight();
+        vertex = lightDefines + vertex;
+        fragment = lightDefines + fragment;
+    }
+    bool built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
+    if (built && shader->extraAttribute) program->bindAttribLocation(shader->extraAttribute, 0);
+    built = built && program->link();
+    if (!built) {
+        log("GLProgramCache: built-in program \"%s\" is unusable and is not cached", shader->key);
+        return false;
+    }
+    program->updateUniforms();
+    return true;
+}
+
+std::string GLProgramCache::getShaderMacrosForLight() const
+{
+    const Configuration* configuration = Configuration::getInstance();
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "\n#define MAX_DIRECTIONAL_LIGHT_NUM %d \n"
+                  "\n#define MAX_POINT_LIGHT_NUM %d \n"
+                  "\n#define MAX_SPOT_LIGHT_NUM %d \n",
+                  configuration->getMaxSupportDirLightInShader(),
+                  configuration->getMaxSupportPointLightInShader(),
+                  configuration->getMaxSupportSpotLightInShader());
+    return text;
+}
+
+void GLProgramCache::reloadDefaultGLProgramsRelativeToLights()
+{
+    for (const GLProgramCacheLitProgram& lit : kGLProgramCacheLitPrograms) {
+        GLProgram* program = getGLProgram(lit.key);
+        if (!program) continue;
+        // The object keeps its identity for the program states that hold it; its old GL
+        // program is deleted here because reset only forgets the names.
+        if (program->getProgram() != 0) GL::deleteProgram(program->getProgram());
+        program->reset();
+        if (!loadDefaultGLProgram(program, lit.type)) addGLProgram(nullptr, lit.key);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "renderer/GLStateCache.h"
+
+#include "renderer/Configuration.h"
+#include "renderer/GLFunctions.h"
+#include "renderer/RenderState.h"
+#include "scene/Director.h"
+
+namespace engine::GL {
+
+namespace {
+
+constexpr GLuint kGLStateCacheUnknown = static_cast<GLuint>(-1);
+
+// The one set of cached GL state for the process.
+struct GLStateCacheValues {
+    GLuint program = kGLStateCacheUnknown;
+    GLuint boundTextures[kMaxCachedUnits];
+    GLenum blendSource = kGLStateCacheUnknown;
+    GLenum blendDestination = kGLStateCacheUnknown;
+    std::uint32_t enabledAttribs = 0;
+    GLuint vao = 0;
+    GLenum activeUnit = kGLStateCacheUnknown;
+
+    GLStateCacheValues() { forgetTextures(); }
+    void forgetTextures()
+    {
+        for (GLuint& texture : boundTextures) texture = kGLStateCacheUnknown;
+    }
+};
+
+GLStateCacheValues& glStateCache()
+{
+    static GLStateCacheValues values;
+    return values;
+}
+
+}  // namespace
+
+void invalidateStateCache()
+{
+    Director::getInstance()->resetMatrixStack();
+    GLStateCacheValues& cache = glStateCache();
+    cache.program = kGLStateCacheUnknown;
+    cache.forgetTextures();
+    cache.blendSource = kGLStateCacheUnknown;
+    cache.blendDestination = kGLStateCacheUnknown;
+    cache.enabledAttribs = 0;
+    cache.vao = 0;
+}
+
+void useProgram(unsigned int program)
+{
+    GLStateCacheValues& cache = glStateCache();
+    if (program == cache.program) return;
+    cache.program = program;
+    glUseProgram(program);
+}
+
+void deleteProgram(unsigned int program)
+{
+    GLStateCacheValues& cache = glStateCache();
+    if (program == cache.program) cache.program = kGLStateCacheUnknown;
+    glDeleteProgram(program);
+}
+
+void blendFunc(unsigned int source, unsigned int destination)
+{
+    GLStateCacheValues& cache = glStateCache();
+    if (source == cache.blendSource && destination == cache.blendDestination) return;
+    cache.blendSource = source;
+    cache.blendDestination = destination;
+    setBlending(source, destination);
+}
+
+void setBlending(unsigned int source, unsigned int destination)
+{
+    RenderState::StateBlock* defaultState = RenderState::StateBlock::_defaultState;
+    if (source == GL_ONE && destination == GL_ZERO) {
+        glDisable(GL_BLEND);
+        if (defaultState) defaultState->setBlend(false);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(source, destination);
+    if (defaultState) {
+        defaultState->setBlend(true);
+        defaultState->setBlendSrc(source);
+        defaultState->setBlendDst(destination);
+    }
+}
+
+void bindTexture2D(unsigned int texture)
+{
+    bindTexture2DN(0, texture);
+}
+
+void bindTexture2DN(unsigned int unit, unsigned int texture)
+{
+    bindTextureN(unit, texture, GL_TEXTURE_2D);
+}
+
+void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target)
+{
+    GLStateCacheValues& cache = glStateCache();
+    if (unit < kMaxCachedUnits) {
+        if (cache.boundTextures[unit] == texture) return;
+        cache.boundTextures[unit] = texture;
+    }
+    activeTexture(GL_TEXTURE0 + unit);
+    glBindTexture(target, texture);
+}
+
+void activeTexture(unsigned int unitEnum)
+{
+    GLStateCacheValues& cache = glStateCache();
+    if (unitEnum == cache.activeUnit) return;
+    cache.activeUnit = unitEnum;
+    glActiveTexture(unitEnum);
+}
+
+void deleteTexture(unsigned int texture)
+{
+    for (GLuint& bound : glStateCache().boundTextures) {
+        if (bound == texture) bound = kGLStateCacheUnknown;
+    }
+    glDeleteTextures(1, &texture);
+}
+
+void bindVAO(unsigned int vao)
+{
+    if (!Configuration::getInstance()->supportsShareableVAO()) return;
+    GLStateCacheValues& cache = glStateCache();
+    if (cache.vao == vao) return;
+    cache.vao = vao;
+    bindVertexArrayUncached(vao);
+}
+
+void enableVertexAttribs(std::uint32_t flags)
+{
+    bindVAO(0);
+    GLStateCacheValues& cache = glStateCache();
+    for (GLuint location = 0; location < kMaxCachedUnits; ++location) {
+        const std::uint32_t bit = 1u << location;
+        const bool wanted = (flags & bit) != 0;
+        if (wanted == ((cache.enabledAttribs & bit) != 0)) continue;
+        if (wanted) {
+            glEnableVertexAttribArray(location);
+        } else {
+            glDisableVertexAttribArray(location);
+        }
+    }
+    cache.enabledAttribs = flags;
+}
+
+void setProjectionMatrixDirty() {}
+
+}  // namespace engine::GL
