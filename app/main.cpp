@@ -98,6 +98,10 @@ int main(int argc, char** argv)
     }
     engine::log("Copper Lark Tale %s", COPPER_VERSION);
     engine::ProgramOptions::current() = parsed.options;
+    if (parsed.options.isHeadless()) {
+        engine::log("Drawing offscreen at %d x %d%s", parsed.options.width, parsed.options.height,
+                    parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
+    }
     if (!configureRun(parsed.options)) return 2;
 
     int status = 0;
