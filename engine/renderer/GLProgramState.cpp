@@ -12,6 +12,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/Texture2D.h"
 
 namespace engine {
 
@@ -250,6 +251,11 @@ void GLProgramState::setUniformMat4(const std::string& name, const Mat4& value)
 void GLProgramState::setUniformCallback(const std::string& name, UniformValue::Callback callback)
 {
     if (UniformValue* uniform = getUniformValue(name)) uniform->setCallback(std::move(callback));
+}
+
+void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture)
+{
+    if (texture) setUniformTexture(name, texture->getName());
 }
 
 void GLProgramState::setUniformTexture(const std::string& name, unsigned int textureId)

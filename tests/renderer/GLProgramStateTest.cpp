@@ -5,7 +5,9 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
+#include "math/Size.h"
 #include "renderer/GLProgram.h"
+#include "renderer/Texture2D.h"
 #include "GLStateTestSupport.h"
 
 namespace engine::test {
@@ -235,6 +237,32 @@ TEST_F(GLProgramStateTest, sets_attribute_pointers_and_enables_exactly_their_arr
     EXPECT_EQ(size, 2);
     EXPECT_EQ(stride, 20);
     EXPECT_EQ(pointer, static_cast<const void*>(vertices + 3));
+}
+
+// The whole path of a sampler value: unit 4 is chosen, the texture is bound there and the
+// sampler uniform points at it, so a full-screen draw shows the texture's colour.
+TEST_F(GLProgramStateTest, draws_with_the_texture_given_to_a_sampler)
+{
+    GLProgram* sampling = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n",
+        "uniform sampler2D u_picture;\n"
+        "void main() { gl_FragColor = texture2D(u_picture, vec2(0.5)); }\n");
+    ASSERT_NE(sampling, nullptr);
+    GLProgramState* drawing = GLProgramState::create(sampling);
+    auto* texture = new Texture2D();
+    const unsigned char magenta[4] = {255, 0, 255, 255};
+    ASSERT_TRUE(texture->initWithData(magenta, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+    drawing->setUniformTexture("u_picture", texture);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    drawing->setVertexAttribPointer("a_position", 2, GL_FLOAT, GL_FALSE, 0, corners);
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawing->apply(Mat4::IDENTITY);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(readPixel(kGLTestWidth / 2, kGLTestHeight / 2), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(textureOnUnit(4), static_cast<GLint>(texture->getName()));
+    texture->release();
 }
 
 TEST(GLProgramStateSharing, shares_one_state_per_program)
