@@ -1,9 +1,11 @@
 #include "renderer/RenderTarget.h"
 
-#include <GLES2/gl2.h>
+#include <new>
+#include <vector>
 
 #include "base/Log.h"
-#include "renderer/GLStateCache.h"
+#include "math/Size.h"
+#include "renderer/Texture2D.h"
 
 namespace engine::experimental {
 
@@ -15,27 +17,27 @@ RenderTarget* RenderTarget::create(unsigned int width, unsigned int height)
 bool RenderTarget::init(unsigned int width, unsigned int height)
 {
     if (!RenderTargetBase::init(width, height)) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }  // report only this target's own failure
-    glGenTextures(1, &_texture);
-    GL::bindTexture2D(_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(width), GLsizei(height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    const GLenum error = glGetError();
-    if (_texture == 0 || error != GL_NO_ERROR) {
-        log("RenderTarget: cannot make a %ux%u texture (GL error 0x%x)", width, height, error);
+    const std::vector<unsigned char> transparent(std::size_t(width) * height * 4, 0);
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithData(transparent.data(), std::int64_t(transparent.size()),
+                                           Texture2D::PixelFormat::RGBA8888, int(width), int(height),
+                                           Size(float(width), float(height)))) {
+        log("RenderTarget: cannot make a %ux%u texture", width, height);
+        if (texture) texture->release();
         return false;
     }
+    _texture = texture;
     return true;
 }
 
 RenderTarget::~RenderTarget()
 {
-    if (_texture) GL::deleteTexture(_texture);
+    safeRelease(_texture);
+}
+
+unsigned int RenderTarget::getTextureName() const
+{
+    return _texture ? _texture->getName() : 0;
 }
 
 }  // namespace engine::experimental

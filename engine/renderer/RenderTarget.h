@@ -2,25 +2,31 @@
 
 #include "renderer/RenderTargetBase.h"
 
+namespace engine {
+class Texture2D;
+}
+
 namespace engine::experimental {
 
-/// A colour render target backed by an RGBA8888 2D texture, so that what is drawn into it can
-/// be sampled afterwards.
+/// A colour render target backed by an RGBA8888 Texture2D, so that what is drawn into it can be
+/// drawn again as a texture.
 class RenderTarget : public RenderTargetBase {
 public:
-    /// A texture target of the size, autoreleased; null (logged) on a zero size or when GL cannot
-    /// make the texture.
+    /// A texture target of the size (cleared to transparent black), autoreleased; null (logged)
+    /// on a zero size or when the texture cannot be made.
     static RenderTarget* create(unsigned int width, unsigned int height);
 
     RenderTarget() : RenderTargetBase(Type::Texture2D) {}
     ~RenderTarget() override;
     bool init(unsigned int width, unsigned int height);
 
-    /// The GL name of the texture drawn into (owned by the target).
-    unsigned int getTextureName() const { return _texture; }
+    /// The texture drawn into (retained by the target).
+    Texture2D* getTexture() const { return _texture; }
+    /// The GL name of the texture.
+    unsigned int getTextureName() const;
 
 private:
-    unsigned int _texture = 0;
+    Texture2D* _texture = nullptr;
 };
 
 }  // namespace engine::experimental

@@ -8,6 +8,7 @@
 #include "renderer/Pass.h"
 #include "renderer/RenderState.h"
 #include "renderer/Technique.h"
+#include "renderer/Texture2D.h"
 #include "renderer/RendererTestSupport.h"
 
 namespace engine::test {
@@ -142,6 +143,25 @@ TEST_F(RenderStateBinding, a_pass_applies_its_techniques_state_and_then_its_own)
     // records that in the default block.
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
     EXPECT_EQ(StateBlock::_defaultState->getBits(), StateBlock::RS_BLEND);
+}
+
+TEST_F(RenderStateBinding, holds_its_texture_and_binds_it_with_the_pass)
+{
+    auto* texture = new Texture2D();
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(texture->initWithData(pixel, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+    Material* material = Material::createWithGLStateProgram(programState);
+    Pass* pass = material->getTechnique()->getPassByIndex(0);
+    pass->setTexture(texture);
+    texture->release();  // the pass keeps it alive
+    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    pass->setTexture(texture);
+    EXPECT_EQ(texture->getReferenceCount(), 1u) << "setting the same texture again changes nothing";
+
+    GL::bindTexture2D(0);
+    pass->bind(Mat4());
+    EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), GLint(texture->getName()));
+    pass->unbind();
 }
 
 TEST(Material, needs_a_program_state)
