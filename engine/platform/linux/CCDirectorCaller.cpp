@@ -95,50 +95,76 @@ const CCDirectorCaller::RunResult& CCDirectorCaller::lastRunResult()
     return directorCallerLastResult();
 }
 
+namespace {
+
+// Headless time is simulated: while this object lives, the engine's clock is a manual clock
+// that moves one frame interval per frame. In a window the system clock stays.
+class DirectorCallerFrameClock {
+public:
+    explicit DirectorCallerFrameClock(bool simulated)
+    {
+        if (!simulated) return;
+        _clock.emplace(Clock::system().now(), Clock::system().wallNow());
+        _installed.emplace(*_clock);
+    }
+
+    void advance(const CCDirectorCaller& caller)
+    {
+        if (_clock) _clock->advanceSeconds(directorCallerFrameSeconds(caller));
+    }
+
+private:
+    std::optional<ManualClock> _clock;
+    std::optional<ScopedClock> _installed;
+};
+
+// Whether the director's view draws offscreen (or there is no view at all).
+bool directorCallerIsHeadless()
+{
+    CCEAGLView* view = directorCallerCurrentView();
+    return !view || view->isHeadless();
+}
+
+}  // namespace
+
 CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
 {
     const RunSettings settings = runSettings();
+    const bool headless = directorCallerIsHeadless();
+    DirectorCallerFrameClock frameClock(headless);
     RunResult result;
-    CCEAGLView* startView = directorCallerCurrentView();
-    const bool headless = !startView || startView->isHeadless();
-
-    // Headless time is simulated: the clock moves one frame interval per frame.
-    std::optional<ManualClock> frameClock;
-    std::optional<ScopedClock> installedClock;
-    if (headless) {
-        frameClock.emplace(Clock::system().now(), Clock::system().wallNow());
-        installedClock.emplace(*frameClock);
-    }
-
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
+
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
-        // An ended director destroys the driver; asking for the director then would make a
-        // new one, so the driver is checked first.
+        // 1. Stop when the driver is gone (an ended director destroys it; asking for the
+        //    director then would make a new one), stopped, or the window is closing.
         CCDirectorCaller* caller = s_sharedDirectorCaller;
         if (!caller || !caller->isRunning()) break;
-        GLView* glView = Director::getInstance()->getOpenGLView();
         CCEAGLView* view = directorCallerCurrentView();
-        if (!glView || !view || view->shouldClose()) break;
+        if (!view || view->shouldClose()) break;
 
+        // 2. Prepare the frame: presentation pace, the screenshot of the last frame, the
+        //    scripted touches of this frame, the simulated time.
         if (caller->getInterval() != presentedInterval) {
             presentedInterval = caller->getInterval();
             view->setSwapInterval(presentedInterval);
         }
-        const bool lastFrame = settings.frames != 0 && frame + 1 == settings.frames;
-        if (lastFrame && !settings.screenshotPath.empty()) {
+        if (frame + 1 == settings.frames && !settings.screenshotPath.empty()) {
             view->requestScreenshot(settings.screenshotPath);
             screenshotRequested = true;
         }
-        if (settings.touches) settings.touches->deliver(frame, *glView);
-        if (frameClock) frameClock->advanceSeconds(directorCallerFrameSeconds(*caller));
+        if (settings.touches) settings.touches->deliver(frame, *view->getGLView());
+        frameClock.advance(*caller);
+
+        // 3. Run the director's main loop.
         const std::uint32_t framesBefore = Director::getInstance()->getTotalFrames();
         caller->doCaller();
         ++result.frames;
         if (!s_sharedDirectorCaller) break;
 
-        // A window whose frames are not drawn (animation stopped, iconified) waits for events
-        // instead of spinning.
+        // 4. A window whose frames are not drawn (animation stopped, iconified) waits for
+        //    events instead of spinning.
         if (!headless && Director::getInstance()->getTotalFrames() == framesBefore) {
             if (CCEAGLView* current = directorCallerCurrentView()) {
                 current->waitEvents(directorCallerFrameSeconds(*s_sharedDirectorCaller));
@@ -146,6 +172,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         }
     }
 
+    // A last frame that drew nothing is still written as it stands.
     if (screenshotRequested && s_sharedDirectorCaller) {
         CCEAGLView* view = directorCallerCurrentView();
         if (view && view->isScreenshotPending()) view->writePendingScreenshot();
