@@ -58,6 +58,24 @@ bool eventDispatcherEraseFirst(std::vector<T>& list, const T& value)
 
 }  // namespace
 
+/// Holds the references the dispatcher gives up during one operation and drops them when the
+/// operation is over: a listener's destructor may reach back into the dispatcher (through a
+/// node it owned), which must not happen while a list is being changed.
+class EventDispatcher::ReleaseLater {
+public:
+    ReleaseLater() = default;
+    ReleaseLater(const ReleaseLater&) = delete;
+    ReleaseLater& operator=(const ReleaseLater&) = delete;
+    ~ReleaseLater()
+    {
+        for (EventListener* listener : _listeners) listener->release();
+    }
+    void add(EventListener* listener) { _listeners.push_back(listener); }
+
+private:
+    std::vector<EventListener*> _listeners;
+};
+
 // ---- EventListenerVector ----------------------------------------------------------------------
 
 void EventDispatcher::EventListenerVector::push_back(EventListener* listener)
@@ -199,14 +217,14 @@ bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listener
 
 // ---- Removal ----------------------------------------------------------------------------------
 
-bool EventDispatcher::removeFromList(std::vector<EventListener*>& list, EventListener* listener)
+bool EventDispatcher::removeFromList(std::vector<EventListener*>& list, EventListener* listener,
+                                     ReleaseLater& releases)
 {
     auto found = std::find(list.begin(), list.end(), listener);
     if (found == list.end()) return false;
     // Removed once already during this dispatch: it is on its way out.
     if (!listener->isRegistered() && _inDispatch > 0) return true;
 
-    listener->retain();
     listener->setRegistered(false);
     if (Node* node = listener->getAssociatedNode()) {
         dissociateNodeAndEventListener(node, listener);
@@ -214,11 +232,10 @@ bool EventDispatcher::removeFromList(std::vector<EventListener*>& list, EventLis
     }
     if (_inDispatch == 0) {
         list.erase(found);
-        listener->release();
+        releases.add(listener);
     } else {
         _toRemovedListeners.push_back(listener);
     }
-    listener->release();
     return true;
 }
 
@@ -226,14 +243,15 @@ void EventDispatcher::removeEventListener(EventListener* listener)
 {
     if (!listener) return;
 
+    ReleaseLater releases;
     bool found = false;
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
         EventListenerVector& listeners = *it->second;
         const EventListener::ListenerID id = it->first;
-        if (removeFromList(listeners.sceneGraphListeners(), listener)) {
+        if (removeFromList(listeners.sceneGraphListeners(), listener, releases)) {
             found = true;
             setDirty(id, SCENE_GRAPH_PRIORITY);
-        } else if (removeFromList(listeners.fixedListeners(), listener)) {
+        } else if (removeFromList(listeners.fixedListeners(), listener, releases)) {
             found = true;
             setDirty(id, FIXED_PRIORITY);
         }
@@ -247,10 +265,12 @@ void EventDispatcher::removeEventListener(EventListener* listener)
         }
         if (found) return;
     }
-    removeFromPendingAdditions([listener](EventListener* pending) { return pending == listener; });
+    removeFromPendingAdditions([listener](EventListener* pending) { return pending == listener; },
+                               releases);
 }
 
-void EventDispatcher::removeFromPendingAdditions(const std::function<bool(EventListener*)>& matches)
+void EventDispatcher::removeFromPendingAdditions(const std::function<bool(EventListener*)>& matches,
+                                                 ReleaseLater& releases)
 {
     for (auto it = _toAddedListeners.begin(); it != _toAddedListeners.end();) {
         EventListener* listener = *it;
@@ -261,7 +281,7 @@ void EventDispatcher::removeFromPendingAdditions(const std::function<bool(EventL
         listener->setRegistered(false);
         listener->setAssociatedNode(nullptr);
         it = _toAddedListeners.erase(it);
-        listener->release();
+        releases.add(listener);
     }
 }
 
@@ -276,7 +296,9 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
         const std::vector<EventListener*> listeners = found->second;
         for (EventListener* listener : listeners) removeEventListener(listener);
     }
-    removeFromPendingAdditions([node](EventListener* l) { return l->getAssociatedNode() == node; });
+    ReleaseLater releases;
+    removeFromPendingAdditions([node](EventListener* l) { return l->getAssociatedNode() == node; },
+                               releases);
 
     if (recursive) {
         for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
@@ -285,9 +307,10 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
 
 void EventDispatcher::removeEventListenersForListenerID(const EventListener::ListenerID& listenerID)
 {
+    ReleaseLater releases;
     auto found = _listenerMap.find(listenerID);
     if (found != _listenerMap.end()) {
-        auto unregisterAll = [this](std::vector<EventListener*>& list) {
+        auto unregisterAll = [this, &releases](std::vector<EventListener*>& list) {
             for (auto it = list.begin(); it != list.end();) {
                 EventListener* listener = *it;
                 listener->setRegistered(false);
@@ -297,7 +320,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
                 }
                 if (_inDispatch == 0) {
                     it = list.erase(it);
-                    listener->release();
+                    releases.add(listener);
                 } else {
                     ++it;
                 }
@@ -309,7 +332,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         if (_inDispatch == 0) _listenerMap.erase(found);
     }
     removeFromPendingAdditions(
-        [&listenerID](EventListener* l) { return l->getListenerID() == listenerID; });
+        [&listenerID](EventListener* l) { return l->getListenerID() == listenerID; }, releases);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
@@ -664,11 +687,12 @@ void EventDispatcher::updateListeners(Event* event)
 {
     if (_inDispatch > 1) return;  // only the outermost dispatch applies changes
 
+    ReleaseLater releases;
     if (event->getType() == Event::Type::TOUCH) {
-        sweepUnregistered(EventListenerTouchOneByOne::LISTENER_ID);
-        sweepUnregistered(EventListenerTouchAllAtOnce::LISTENER_ID);
+        sweepUnregistered(EventListenerTouchOneByOne::LISTENER_ID, releases);
+        sweepUnregistered(EventListenerTouchAllAtOnce::LISTENER_ID, releases);
     } else {
-        sweepUnregistered(listenerIDForEvent(event));
+        sweepUnregistered(listenerIDForEvent(event), releases);
     }
 
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
@@ -686,14 +710,15 @@ void EventDispatcher::updateListeners(Event* event)
         _toAddedListeners.reserve(kEventDispatcherPendingCapacity);
         for (EventListener* listener : added) forceAddEventListener(listener);
     }
-    if (!_toRemovedListeners.empty()) cleanToRemovedListeners();
+    if (!_toRemovedListeners.empty()) cleanToRemovedListeners(releases);
 }
 
-void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listenerID)
+void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listenerID,
+                                        ReleaseLater& releases)
 {
     EventListenerVector* listeners = findListeners(listenerID);
     if (!listeners) return;
-    auto sweep = [this](std::vector<EventListener*>& list) {
+    auto sweep = [this, &releases](std::vector<EventListener*>& list) {
         for (auto it = list.begin(); it != list.end();) {
             EventListener* listener = *it;
             if (listener->isRegistered()) {
@@ -702,7 +727,7 @@ void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listene
             }
             eventDispatcherEraseFirst(_toRemovedListeners, listener);
             it = list.erase(it);
-            listener->release();
+            releases.add(listener);
         }
     };
     sweep(listeners->sceneGraphListeners());
@@ -711,7 +736,7 @@ void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listene
     if (listeners->fixedListeners().empty()) listeners->clearFixedListeners();
 }
 
-void EventDispatcher::cleanToRemovedListeners()
+void EventDispatcher::cleanToRemovedListeners(ReleaseLater& releases)
 {
     const std::vector<EventListener*> removed = std::move(_toRemovedListeners);
     _toRemovedListeners.clear();
@@ -722,10 +747,10 @@ void EventDispatcher::cleanToRemovedListeners()
         EventListenerVector* listeners = findListeners(listener->getListenerID());
         if (!listeners) continue;
         if (eventDispatcherEraseFirst(listeners->sceneGraphListeners(), listener)) {
-            listener->release();
+            releases.add(listener);
             if (listeners->sceneGraphListeners().empty()) listeners->clearSceneGraphListeners();
         } else if (eventDispatcherEraseFirst(listeners->fixedListeners(), listener)) {
-            listener->release();
+            releases.add(listener);
             if (listeners->fixedListeners().empty()) listeners->clearFixedListeners();
         }
     }

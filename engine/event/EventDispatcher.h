@@ -134,8 +134,12 @@ private:
     void forceAddEventListener(EventListener* listener);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
-    bool removeFromList(std::vector<EventListener*>& list, EventListener* listener);
-    void removeFromPendingAdditions(const std::function<bool(EventListener*)>& matches);
+    class ReleaseLater;
+
+    bool removeFromList(std::vector<EventListener*>& list, EventListener* listener,
+                        ReleaseLater& releases);
+    void removeFromPendingAdditions(const std::function<bool(EventListener*)>& matches,
+                                    ReleaseLater& releases);
     void setPausedForTarget(Node* node, bool paused, bool recursive);
     EventListenerVector* findListeners(const EventListener::ListenerID& listenerID);
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
@@ -160,8 +164,8 @@ private:
                                const std::vector<Touch*>& touches);
 
     void updateListeners(Event* event);
-    void sweepUnregistered(const EventListener::ListenerID& listenerID);
-    void cleanToRemovedListeners();
+    void sweepUnregistered(const EventListener::ListenerID& listenerID, ReleaseLater& releases);
+    void cleanToRemovedListeners(ReleaseLater& releases);
 
     static EventListener::ListenerID listenerIDForEvent(Event* event);
 

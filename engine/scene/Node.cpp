@@ -257,7 +257,8 @@ void Node::setVisible(bool visible)
 
 void Node::setRotation(float rotation)
 {
-    if (_rotationZ_X == rotation) return;
+    // Both angles are compared: after a rotation skew, the same angle must still rotate.
+    if (_rotationZ_X == rotation && _rotationZ_Y == rotation) return;
     _rotationZ_X = _rotationZ_Y = rotation;
     updateRotationQuat();
     markTransformDirty();

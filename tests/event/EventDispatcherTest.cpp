@@ -1,0 +1,540 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
+#include "event/EventAcceleration.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventKeyboard.h"
+#include "event/EventListenerAcceleration.h"
+#include "event/EventListenerCustom.h"
+#include "event/EventListenerKeyboard.h"
+#include "event/EventListenerTouchAllAtOnce.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/EventTouch.h"
+#include "event/Touch.h"
+#include "scene/Director.h"
+#include "scene/ProtectedNode.h"
+#include "scene/Scene.h"
+#include "support/GLTestContext.h"
+
+using namespace engine;
+
+namespace {
+
+using EventDispatcherTestLog = std::vector<std::string>;
+
+/// Reaches the director's scene switch, which normally runs inside a drawn frame.
+struct EventDispatcherTestDirector : Director {
+    static void enterPendingScene()
+    {
+        void (Director::*switchScene)() = &EventDispatcherTestDirector::setNextScene;
+        (Director::getInstance()->*switchScene)();
+    }
+};
+
+class EventDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::ensureGLContext(64, 64));
+        director = Director::getInstance();
+        dispatcher = director->getEventDispatcher();
+        dispatcher->setEnabled(true);
+        scene = Scene::create();
+        director->runWithScene(scene);
+        EventDispatcherTestDirector::enterPendingScene();
+        ASSERT_EQ(director->getRunningScene(), scene);
+    }
+
+    void TearDown() override
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    Node* addNode(Node* parent, int localZOrder)
+    {
+        Node* node = Node::create();
+        parent->addChild(node, localZOrder);
+        return node;
+    }
+
+    /// A custom listener for `eventName` that logs `label`.
+    EventListenerCustom* custom(const std::string& eventName, const std::string& label)
+    {
+        return EventListenerCustom::create(eventName, [this, label](EventCustom*) { calls.push_back(label); });
+    }
+
+    /// A one-by-one listener that logs each phase as "label:phase" and claims when asked.
+    EventListenerTouchOneByOne* oneByOne(const std::string& label, bool claims, bool swallows)
+    {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this, label, claims](Touch*, Event*) {
+            calls.push_back(label + ":began");
+            return claims;
+        };
+        listener->onTouchMoved = [this, label](Touch*, Event*) { calls.push_back(label + ":moved"); };
+        listener->onTouchEnded = [this, label](Touch*, Event*) { calls.push_back(label + ":ended"); };
+        listener->setSwallowTouches(swallows);
+        return listener;
+    }
+
+    void dispatchTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
+    {
+        EventTouch event;
+        event.setEventCode(code);
+        event.setTouches(touches);
+        dispatcher->dispatchEvent(&event);
+    }
+
+    void touchSequence(Touch* touch)
+    {
+        for (auto code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::MOVED, EventTouch::EventCode::ENDED})
+            dispatchTouches(code, {touch});
+    }
+
+    Director* director = nullptr;
+    EventDispatcher* dispatcher = nullptr;
+    Scene* scene = nullptr;
+    EventDispatcherTestLog calls;
+};
+
+}  // namespace
+
+// ---- Order ------------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, fixed_negative_then_scene_graph_front_to_back_then_fixed_positive)
+{
+    Node* a = addNode(scene, 0);
+    Node* c = addNode(a, -1);  // drawn behind its parent
+    Node* b = addNode(scene, 1);
+    Node* d = addNode(b, 0);
+    d->setGlobalZOrder(5);  // in front of everything, wherever it hangs
+
+    dispatcher->addEventListenerWithFixedPriority(custom("order", "fixed 3"), 3);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "c"), c);
+    dispatcher->addEventListenerWithFixedPriority(custom("order", "fixed -1"), -1);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "a"), a);
+    dispatcher->addCustomEventListener("order", [this](EventCustom*) { calls.push_back("custom 1"); });
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "d"), d);
+    dispatcher->addEventListenerWithFixedPriority(custom("order", "fixed -5"), -5);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "b"), b);
+
+    dispatcher->dispatchCustomEvent("order");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "b", "a", "c", "custom 1", "fixed 3"}));
+
+    b->setLocalZOrder(-10);  // b (and d inside it) now drawn first; d keeps its global z
+    calls.clear();
+    dispatcher->dispatchCustomEvent("order");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "a", "c", "b", "custom 1", "fixed 3"}));
+}
+
+TEST_F(EventDispatcherTest, listeners_below_protected_children_rank_after_every_reached_node)
+{
+    auto* owner = ProtectedNode::create();
+    scene->addChild(owner, 10);
+    Node* hidden = Node::create();
+    owner->addProtectedChild(hidden, 0);
+    Node* plain = addNode(scene, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "protected"), hidden);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "plain"), plain);
+
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"plain", "protected"}));
+}
+
+// ---- Pausing ----------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, scene_graph_listeners_follow_their_nodes_running_state)
+{
+    Node* node = Node::create();
+    node->retain();
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "node"), node);
+    struct Step {
+        const char* description;
+        std::function<void()> change;
+        bool called;
+    };
+    const Step steps[] = {
+        {"detached", [] {}, false},
+        {"entered the scene", [&] { scene->addChild(node); }, true},
+        {"paused", [&] { node->pause(); }, false},
+        {"resumed", [&] { node->resume(); }, true},
+        {"removed without cleanup", [&] { node->removeFromParentAndCleanup(false); }, false},
+        {"back in the scene", [&] { scene->addChild(node); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        calls.clear();
+        dispatcher->dispatchCustomEvent("e");
+        EXPECT_EQ(calls.size(), step.called ? 1u : 0u) << step.description;
+    }
+    node->release();
+}
+
+// ---- Touches ----------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, the_front_listener_claims_and_swallowing_hides_the_touch_from_the_back)
+{
+    struct Case {
+        const char* description;
+        bool frontClaims;
+        bool frontSwallows;
+        EventDispatcherTestLog expected;
+    };
+    const Case cases[] = {
+        {"claimed and swallowed", true, true, {"front:began", "front:moved", "front:ended"}},
+        {"claimed, not swallowed", true, false,
+         {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
+        {"not claimed", false, true, {"front:began", "back:began", "back:moved", "back:ended"}},
+    };
+    for (const Case& c : cases) {
+        Node* back = addNode(scene, 0);
+        Node* front = addNode(scene, 1);
+        auto* frontListener = oneByOne("front", c.frontClaims, c.frontSwallows);
+        dispatcher->addEventListenerWithSceneGraphPriority(frontListener, front);
+        dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("back", true, false), back);
+
+        Touch touch;
+        calls.clear();
+        touchSequence(&touch);
+        EXPECT_EQ(calls, c.expected) << c.description;
+        EXPECT_TRUE(frontListener->getClaimedTouches().empty()) << c.description;
+        scene->removeChild(back);
+        scene->removeChild(front);
+    }
+}
+
+TEST_F(EventDispatcherTest, all_at_once_listeners_get_only_the_touches_nobody_swallowed)
+{
+    Touch first, second;
+    struct Case {
+        const char* description;
+        bool withOneByOne;
+        std::vector<Touch*> swallowed;
+        std::vector<std::vector<Touch*>> expected;  // one entry per all-at-once call
+    };
+    const Case cases[] = {
+        {"no one-by-one listener", false, {}, {{&first, &second}}},
+        {"one swallowed", true, {&first}, {{&second}}},
+        {"all swallowed", true, {&first, &second}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<Touch*>> received;
+        auto* all = EventListenerTouchAllAtOnce::create();
+        all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) { received.push_back(touches); };
+        dispatcher->addEventListenerWithFixedPriority(all, 1);
+        EventListenerTouchOneByOne* single = nullptr;
+        if (c.withOneByOne) {
+            single = EventListenerTouchOneByOne::create();
+            const std::vector<Touch*> claim = c.swallowed;
+            single->onTouchBegan = [claim](Touch* touch, Event*) {
+                return std::find(claim.begin(), claim.end(), touch) != claim.end();
+            };
+            single->setSwallowTouches(true);
+            dispatcher->addEventListenerWithFixedPriority(single, -1);
+        }
+        dispatchTouches(EventTouch::EventCode::BEGAN, {&first, &second});
+        EXPECT_EQ(received, c.expected) << c.description;
+        dispatcher->removeEventListener(all);
+        dispatcher->removeEventListener(single);
+    }
+}
+
+TEST_F(EventDispatcherTest, touches_reach_only_nodes_seen_by_a_camera)
+{
+    Node* seen = addNode(scene, 0);
+    Node* unseen = addNode(scene, 1);
+    unseen->setCameraMask(2);  // the default camera's flag is 1
+    dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("seen", true, false), seen);
+    dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("unseen", true, false), unseen);
+    Touch touch;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"seen:began"}));
+}
+
+TEST_F(EventDispatcherTest, a_clone_keeps_the_swallow_flag_and_the_claimed_touches)
+{
+    auto* listener = oneByOne("l", true, true);
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    Touch first, second;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&first, &second});
+    ASSERT_EQ(listener->getClaimedTouches(), (std::vector<Touch*>{&first, &second}));
+
+    EventListenerTouchOneByOne* copy = listener->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isSwallowTouches());
+    EXPECT_EQ(copy->getClaimedTouches(), (std::vector<Touch*>{&first, &second}));
+    EXPECT_FALSE(copy->isRegistered());
+    calls.clear();
+    copy->onTouchBegan(&first, nullptr);
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"l:began"}));
+}
+
+// ---- Changes during a dispatch ----------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, a_listener_removed_during_a_dispatch_is_skipped_and_released_afterwards)
+{
+    EventListenerCustom* later = custom("e", "later");
+    later->retain();
+    EventListenerCustom* remover = nullptr;
+    remover = EventListenerCustom::create("e", [&](EventCustom*) {
+        calls.push_back("remover");
+        dispatcher->removeEventListener(later);
+        dispatcher->removeEventListener(remover);
+        dispatcher->removeEventListener(later);  // twice: still released only once
+        EXPECT_EQ(later->getReferenceCount(), 2u) << "still held while the dispatch walks";
+    });
+    dispatcher->addEventListenerWithFixedPriority(remover, 1);
+    dispatcher->addEventListenerWithFixedPriority(later, 2);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"remover"}));
+    EXPECT_EQ(later->getReferenceCount(), 1u);
+    EXPECT_FALSE(later->isRegistered());
+    EXPECT_FALSE(dispatcher->hasEventListener("e"));
+    later->release();
+}
+
+TEST_F(EventDispatcherTest, a_touch_walk_survives_a_removal_that_meets_an_emptied_list)
+{
+    // Leave the all-at-once list empty but present: its only listener is removed while
+    // another event is dispatched, and the removal is applied when that dispatch ends.
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { calls.push_back("all"); };
+    dispatcher->addEventListenerWithFixedPriority(all, 2);
+    dispatcher->addCustomEventListener("prepare", [this, all](EventCustom*) { dispatcher->removeEventListener(all); });
+    dispatcher->dispatchCustomEvent("prepare");
+
+    // A touch walk holds both touch lists from its start; a removal made by a one-by-one
+    // callback scans the whole listener map (the listener is unknown) and meets the empty
+    // all-at-once list.
+    EventListenerCustom* stranger = custom("other", "stranger");
+    auto* single = EventListenerTouchOneByOne::create();
+    single->onTouchBegan = [this, stranger](Touch*, Event*) {
+        calls.push_back("single");
+        dispatcher->removeEventListener(stranger);
+        return false;
+    };
+    dispatcher->addEventListenerWithFixedPriority(single, -2);
+    Touch touch;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"single"}));
+    EXPECT_FALSE(dispatcher->hasEventListener(EventListenerTouchAllAtOnce::LISTENER_ID));
+}
+
+TEST_F(EventDispatcherTest, removing_every_listener_of_an_id_during_its_dispatch_skips_the_rest)
+{
+    dispatcher->addEventListenerWithFixedPriority(custom("gone", "negative"), -1);
+    dispatcher->addCustomEventListener("gone", [this](EventCustom*) {
+        calls.push_back("positive");
+        dispatcher->removeCustomEventListeners("gone");
+    });
+    dispatcher->addEventListenerWithFixedPriority(custom("gone", "last"), 2);
+    dispatcher->dispatchCustomEvent("gone");
+    dispatcher->dispatchCustomEvent("gone");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"negative", "positive"}));
+}
+
+TEST_F(EventDispatcherTest, a_listener_added_during_a_dispatch_waits_for_the_next_event)
+{
+    bool added = false;
+    dispatcher->addCustomEventListener("e", [&](EventCustom*) {
+        calls.push_back("first");
+        if (added) return;
+        added = true;
+        dispatcher->addEventListenerWithFixedPriority(custom("e", "added"), 5);
+        Node* node = addNode(scene, 0);
+        dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "added on node"), node);
+        EXPECT_TRUE(dispatcher->hasEventListener("e"));
+    });
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"first"}));
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"added on node", "first", "added"}));
+}
+
+TEST_F(EventDispatcherTest, a_nested_dispatch_leaves_changes_to_the_outermost_one)
+{
+    EventListenerCustom* victim = custom("outer", "victim");
+    dispatcher->addEventListenerWithFixedPriority(custom("inner", "inner"), 1);
+    dispatcher->addCustomEventListener("inner", [&](EventCustom*) { dispatcher->removeEventListener(victim); });
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("outer", [&](EventCustom*) {
+            calls.push_back("outer");
+            dispatcher->dispatchCustomEvent("inner");
+            dispatcher->addEventListenerWithFixedPriority(custom("inner", "late"), 9);
+            dispatcher->dispatchCustomEvent("inner");
+        }),
+        1);
+    dispatcher->addEventListenerWithFixedPriority(victim, 2);
+
+    dispatcher->dispatchCustomEvent("outer");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"outer", "inner", "inner"}));
+    calls.clear();
+    dispatcher->dispatchCustomEvent("inner");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"inner", "late"}));
+}
+
+TEST_F(EventDispatcherTest, stopping_an_event_ends_the_dispatch_but_applies_pending_changes)
+{
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("e", [&](EventCustom* event) {
+            calls.push_back("stopper");
+            event->stopPropagation();
+            dispatcher->addEventListenerWithFixedPriority(custom("e", "added"), 9);
+        }),
+        1);
+    dispatcher->addEventListenerWithFixedPriority(custom("e", "after"), 2);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"stopper"}));
+    EXPECT_TRUE(dispatcher->hasEventListener("e"));
+
+    EventCustom event("e");
+    EXPECT_FALSE(event.isStopped());
+}
+
+TEST_F(EventDispatcherTest, destroying_a_node_removes_its_listeners_even_those_not_yet_added)
+{
+    Node* doomed = addNode(scene, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "registered"), doomed);
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerCustom::create("e", [&](EventCustom*) {
+            if (!doomed) return;
+            dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "pending"), doomed);
+            PoolManager::getInstance()->getCurrentPool()->clear();
+            doomed->removeFromParent();  // the last reference: the node is destroyed here
+            doomed = nullptr;
+        }),
+        -1);
+    dispatcher->dispatchCustomEvent("e");
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_TRUE(calls.empty());
+}
+
+// ---- Registration rules -----------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, unusable_registrations_are_ignored)
+{
+    auto* silent = EventListenerCustom::create("e", nullptr);
+    dispatcher->addEventListenerWithFixedPriority(silent, 1);
+    EXPECT_FALSE(silent->isRegistered());
+
+    auto* zero = custom("e", "zero");
+    dispatcher->addEventListenerWithFixedPriority(zero, 0);
+    EXPECT_FALSE(zero->isRegistered());
+
+    auto* twice = custom("e", "twice");
+    dispatcher->addEventListenerWithFixedPriority(twice, 1);
+    dispatcher->addEventListenerWithFixedPriority(twice, 2);
+    dispatcher->removeEventListener(nullptr);
+    dispatcher->removeEventListener(custom("e", "unknown"));
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"twice"}));
+}
+
+TEST_F(EventDispatcherTest, a_disabled_dispatcher_delivers_nothing)
+{
+    dispatcher->addEventListenerWithFixedPriority(custom("e", "listener"), 1);
+    dispatcher->setEnabled(false);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_TRUE(calls.empty());
+    dispatcher->setEnabled(true);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(EventDispatcherTest, removing_everything_spares_the_internal_ids)
+{
+    dispatcher->addEventListenerWithFixedPriority(custom("event_come_to_background", "internal"), 1);
+    Node* node = addNode(scene, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("game", "game"), node);
+    dispatcher->removeAllEventListeners();
+    dispatcher->dispatchCustomEvent("game");
+    dispatcher->dispatchCustomEvent("event_come_to_background");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"internal"}));
+}
+
+TEST_F(EventDispatcherTest, removal_by_target_can_cover_a_subtree)
+{
+    Node* parent = addNode(scene, 0);
+    Node* child = addNode(parent, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "parent"), parent);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "child"), child);
+    dispatcher->removeEventListenersForTarget(parent);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"child"}));
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "parent"), parent);
+    dispatcher->removeEventListenersForTarget(parent, true);
+    EXPECT_FALSE(dispatcher->hasEventListener("e"));
+}
+
+// ---- Event kinds ------------------------------------------------------------------------------
+
+TEST_F(EventDispatcherTest, custom_events_reach_listeners_of_their_name_with_the_user_data)
+{
+    int payload = 42;
+    std::vector<void*> received;
+    auto* listener = EventListenerCustom::create("onLifesChanged", [&](EventCustom* event) {
+        EXPECT_EQ(event->getEventName(), "onLifesChanged");
+        EXPECT_EQ(event->getCurrentTarget(), nullptr);
+        received.push_back(event->getUserData());
+    });
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    dispatcher->addEventListenerWithFixedPriority(listener->clone(), 2);
+
+    dispatcher->dispatchCustomEvent("onLifesChanged", &payload);
+    dispatcher->dispatchCustomEvent("onCurrencyBalanceChanged", &payload);
+    EXPECT_EQ(received, (std::vector<void*>{&payload, &payload}));
+
+    dispatcher->removeCustomEventListeners("onLifesChanged");
+    dispatcher->dispatchCustomEvent("onLifesChanged");
+    EXPECT_EQ(received.size(), 2u);
+}
+
+TEST_F(EventDispatcherTest, scene_graph_listeners_see_their_node_as_current_target)
+{
+    Node* node = addNode(scene, 0);
+    Node* target = nullptr;
+    dispatcher->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create("e", [&](EventCustom* event) { target = event->getCurrentTarget(); }), node);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(target, node);
+}
+
+TEST_F(EventDispatcherTest, keyboard_events_reach_only_the_matching_callback)
+{
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event*) { calls.push_back("pressed " + std::to_string(key)); };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    EventKeyboard released(7, false);
+    dispatcher->dispatchEvent(&released);
+    EXPECT_TRUE(calls.empty());
+
+    listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) { calls.push_back("released " + std::to_string(key)); };
+    EventKeyboard pressed(8, true);
+    dispatcher->dispatchEvent(&released);
+    dispatcher->dispatchEvent(&pressed);
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"released 7", "pressed 8"}));
+}
+
+TEST_F(EventDispatcherTest, an_acceleration_listener_without_a_callback_is_skipped)
+{
+    Acceleration sample;
+    sample.y = -0.25;
+    EventAcceleration event(sample);
+    dispatcher->addEventListenerWithFixedPriority(EventListenerAcceleration::create(nullptr), 1);
+    double seen = 0;
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerAcceleration::create([&](Acceleration* a, Event*) { seen = a->y; }), 2);
+    EXPECT_NO_THROW(dispatcher->dispatchEvent(&event));
+    EXPECT_EQ(seen, -0.25);
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
+#include "scene/Component.h"
+#include "scene/ComponentContainer.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scheduler.h"
+#include "support/GLTestContext.h"
+
+using namespace engine;
+
+namespace {
+
+/// Records what happens to it; may run an action from update().
+class ComponentTestProbe : public Component {
+public:
+    static ComponentTestProbe* make(std::vector<std::string>* log, const std::string& name)
+    {
+        auto* probe = createAutoreleased<ComponentTestProbe>();
+        probe->log = log;
+        probe->setName(name);
+        return probe;
+    }
+    void update(float) override
+    {
+        log->push_back(getName() + ":update");
+        if (onUpdate) onUpdate();
+    }
+    void onEnter() override { log->push_back(getName() + ":enter"); }
+    void onExit() override { log->push_back(getName() + ":exit"); }
+    void onAdd() override { log->push_back(getName() + ":add owner=" + (getOwner() ? "set" : "null")); }
+    void onRemove() override
+    {
+        log->push_back(getName() + ":remove owner=" + (getOwner() ? "set" : "null"));
+    }
+
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
+};
+
+class ComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::ensureGLContext(64, 64));
+        scheduler = Director::getInstance()->getScheduler();
+    }
+    void TearDown() override
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    std::vector<std::string> log;
+    Scheduler* scheduler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ComponentTest, a_second_component_with_a_taken_name_is_refused_untouched)
+{
+    Node* node = Node::create();
+    auto* first = ComponentTestProbe::make(&log, "c");
+    auto* second = ComponentTestProbe::make(&log, "c");
+    EXPECT_TRUE(node->addComponent(first));
+    EXPECT_FALSE(node->addComponent(second));
+    EXPECT_EQ(second->getOwner(), nullptr);
+    EXPECT_EQ(node->getComponent("c"), first);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:add owner=set"}));
+}
+
+TEST_F(ComponentTest, removal_calls_on_remove_before_the_owner_is_cleared)
+{
+    Node* node = Node::create();
+    auto* component = ComponentTestProbe::make(&log, "c");
+    component->retain();
+    node->addComponent(component);
+    EXPECT_EQ(component->getReferenceCount(), 3u);
+
+    EXPECT_FALSE(node->removeComponent("other"));
+    EXPECT_FALSE(node->removeComponent(ComponentTestProbe::make(&log, "c")));  // same name, other object
+    EXPECT_TRUE(node->removeComponent(component));
+    EXPECT_EQ(component->getOwner(), nullptr);
+    EXPECT_EQ(component->getReferenceCount(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:add owner=set", "c:remove owner=set"}));
+    component->release();
+}
+
+TEST_F(ComponentTest, components_update_only_while_their_node_runs)
+{
+    Node* node = Node::create();
+    node->addComponent(ComponentTestProbe::make(&log, "c"));
+    scheduler->update(0.1f);
+    EXPECT_TRUE(log.size() == 1u) << "the update is scheduled paused";
+
+    node->onEnter();
+    scheduler->update(0.1f);
+    node->onExit();
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:add owner=set", "c:enter", "c:update", "c:exit"}));
+}
+
+TEST_F(ComponentTest, removing_all_components_stops_the_per_frame_update)
+{
+    Node* node = Node::create();
+    node->onEnter();
+    node->addComponent(ComponentTestProbe::make(&log, "a"));
+    node->addComponent(ComponentTestProbe::make(&log, "b"));
+    node->removeAllComponents();
+    log.clear();
+    scheduler->update(0.1f);
+    EXPECT_TRUE(log.empty());
+
+    node->addComponent(ComponentTestProbe::make(&log, "c"));
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:add owner=set", "c:update"}));
+    node->onExit();
+}
+
+TEST_F(ComponentTest, an_owner_removed_from_its_parent_during_update_stays_alive_until_the_update_ends)
+{
+    Node* parent = Node::create();
+    parent->retain();
+    Node* node = Node::create();
+    parent->addChild(node);
+    parent->onEnter();
+    auto* component = ComponentTestProbe::make(&log, "c");
+    node->addComponent(component);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // only the parent holds the node
+
+    component->onUpdate = [component] { component->getOwner()->removeFromParent(); };
+    scheduler->update(0.1f);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    parent->onExit();
+    parent->release();
+}
