@@ -72,7 +72,9 @@ TEST_F(GLProgramCacheTest, builtin_programs_expose_their_documented_uniforms_and
     for (const Case& c : cases) {
         GLProgram* program = cache->getGLProgram(c.key);
         ASSERT_NE(program, nullptr) << c.key;
-        if (c.uniform) EXPECT_NE(program->getUniform(c.uniform), nullptr) << c.key << " " << c.uniform;
+        if (c.uniform) {
+            EXPECT_NE(program->getUniform(c.uniform), nullptr) << c.key << " " << c.uniform;
+        }
         if (c.attribute) {
             GLProgram::VertexAttrib* attrib = program->getVertexAttrib(c.attribute);
             ASSERT_NE(attrib, nullptr) << c.key << " " << c.attribute;

@@ -235,10 +235,6 @@ TEST(GLProgramBuilding, turns_semicolon_separated_defines_into_define_lines)
         GLProgram* program = GLProgram::createWithByteArrays(kGLProgramTestPlainVertex, c.fragment,
                                                              c.defines);
         EXPECT_NE(program, nullptr) << "defines \"" << c.defines << "\"";
-        if (program) {
-            program->retain();
-            program->release();
-        }
     }
 }
 
@@ -261,7 +257,9 @@ TEST(GLProgramBuilding, reports_sources_that_do_not_compile_or_link)
         GLProgram* program = new GLProgram();
         const bool initialised = program->initWithByteArrays(c.vertex, c.fragment);
         EXPECT_EQ(initialised, c.initSucceeds) << c.what;
-        if (initialised) EXPECT_FALSE(program->link()) << c.what;
+        if (initialised) {
+            EXPECT_FALSE(program->link()) << c.what;
+        }
         program->release();
         EXPECT_EQ(GLProgram::createWithByteArrays(c.vertex, c.fragment), nullptr) << c.what;
     }
