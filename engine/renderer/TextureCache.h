@@ -1,0 +1,99 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "base/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+/// One Texture2D per image file, keyed by the file's full path, so that everything naming the
+/// same file shares one GL texture. Loads synchronously on the GL thread, or asynchronously:
+/// one loader thread decodes images and the GL thread turns them into textures once per frame
+/// (through the director's scheduler) and runs the requesters' callbacks. The director owns the
+/// one cache. Every public operation belongs to the GL thread.
+class TextureCache : public Ref {
+public:
+    /// Receives the texture of an asynchronous load, or null when it failed.
+    using TextureCallback = std::function<void(Texture2D*)>;
+
+    TextureCache();
+    /// Releases every texture. The loader thread must have been stopped (waitForQuit).
+    ~TextureCache() override;
+
+    /// The director's cache (null when the director has none).
+    static TextureCache* getInstance();
+
+    /// The texture of the file at `path`, loading it on first use; null (logged) when the file
+    /// is missing, cannot be decoded or cannot become a texture.
+    Texture2D* addImage(const std::string& path);
+    /// The texture stored under `key`, or a new one made from the decoded `image` and stored
+    /// under `key`; null when the texture cannot be made.
+    Texture2D* addImage(Image* image, const std::string& key);
+    /// Loads `path` on the loader thread and calls `callback` on the GL thread with the texture
+    /// (null on failure). A cached or missing file calls back at once, before returning.
+    virtual void addImageAsync(const std::string& path, const TextureCallback& callback);
+    /// Drops the callbacks of pending loads of `path`; the loads still complete and are cached.
+    virtual void unbindImageAsync(const std::string& path);
+    /// Drops the callbacks of every pending load.
+    virtual void unbindAllImageAsync();
+
+    /// The texture stored under `key` or under its full path; null when neither.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    /// Removes (and releases) the texture stored under `key` or its full path.
+    void removeTextureForKey(const std::string& key);
+    /// Removes `texture` wherever it is stored.
+    void removeTexture(Texture2D* texture);
+    /// Removes every texture that only the cache holds.
+    void removeUnusedTextures();
+    /// Removes every texture.
+    void removeAllTextures();
+    /// The key `texture` is stored under, "" when it is not stored.
+    std::string getTextureFilePath(Texture2D* texture) const;
+    /// Number of stored textures.
+    std::size_t getTextureCount() const { return _textures.size(); }
+
+    /// Stops and joins the loader thread; a decode in progress finishes first. Pending requests
+    /// are never delivered afterwards.
+    void waitForQuit();
+
+    /// One line per texture and a total, as the debug console prints them.
+    std::string getCachedTextureInfo() const;
+    /// "<TextureCache | Number of textures = N>".
+    virtual std::string getDescription() const;
+
+    /// The delivery step, scheduled every frame while loads are outstanding.
+    void addImageAsyncCallBack(float dt);
+
+private:
+    struct AsyncStruct;
+
+    void startLoaderIfNeeded();
+    void loadImage();
+    Texture2D* makeTexture(Image* image, const std::string& key);
+    void parseNinePatch(Image* image, Texture2D* texture, const std::string& path);
+    std::unordered_map<std::string, Texture2D*>::const_iterator findKey(const std::string& key) const;
+
+    std::unique_ptr<std::thread> _loadingThread;
+    std::deque<std::shared_ptr<AsyncStruct>> _asyncStructQueue;  // GL thread only
+    std::deque<std::shared_ptr<AsyncStruct>> _requestQueue;      // guarded by _requestMutex
+    std::deque<std::shared_ptr<AsyncStruct>> _responseQueue;     // guarded by _responseMutex
+    std::mutex _requestMutex;
+    std::mutex _responseMutex;
+    std::condition_variable _sleepCondition;
+    bool _needQuit = false;      // guarded by _requestMutex
+    bool _loaderQuit = false;    // GL thread: the loader was stopped for good
+    int _asyncRefCount = 0;
+    std::unordered_map<std::string, Texture2D*> _textures;
+};
+
+}  // namespace engine
