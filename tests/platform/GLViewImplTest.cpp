@@ -1,3 +1,4 @@
+#include "platform/Application.h"
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/CCES2Renderer.h"
 #include "platform/linux/GLViewImpl.h"
@@ -140,6 +141,46 @@ TEST_F(GLViewImplTest, hands_touches_to_its_gl_view_at_most_ten_per_call)
     ASSERT_EQ(target.events.size(), 2u);
     EXPECT_EQ(target.events[1].touches.size(), 1u);
     EXPECT_EQ(target.events[1].code, engine::EventTouch::EventCode::ENDED);
+}
+
+// Counts the life-cycle notifications the platform sends.
+class GLViewImplTestApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++backgroundCalls; }
+    void applicationWillEnterForeground() override { ++foregroundCalls; }
+    int backgroundCalls = 0;
+    int foregroundCalls = 0;
+};
+
+TEST_F(GLViewImplTest, turns_window_input_into_one_touch_and_life_cycle_notifications)
+{
+    auto view = glViewImplHeadlessView(64, 64);
+    ASSERT_NE(view, nullptr);
+    engine::test::RecordingGLView target(64, 64);
+    view->setGLView(&target);
+    engine::GlfwWindow::Listener& window = *view;
+
+    window.onPointerDown(5, 6);
+    window.onPointerMoved(7, 8);
+    window.onPointerUp(9, 10);
+    ASSERT_EQ(target.events.size(), 3u);
+    const engine::EventTouch::EventCode codes[] = {engine::EventTouch::EventCode::BEGAN,
+                                                   engine::EventTouch::EventCode::MOVED,
+                                                   engine::EventTouch::EventCode::ENDED};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(target.events[i].code, codes[i]);
+        ASSERT_EQ(target.events[i].touches.size(), 1u);
+        EXPECT_EQ(target.events[i].touches[0].touch, target.events[0].touches[0].touch);
+    }
+    EXPECT_EQ(target.events[2].touches[0].point, engine::Vec2(9, 10));
+
+    window.onIconified(true);  // no application yet: nothing to tell
+    GLViewImplTestApplication application;
+    window.onIconified(true);
+    window.onIconified(false);
+    EXPECT_EQ(application.backgroundCalls, 1);
+    EXPECT_EQ(application.foregroundCalls, 1);
 }
 
 TEST_F(GLViewImplTest, writes_a_requested_screenshot_when_the_frame_is_presented)

@@ -25,12 +25,14 @@ constexpr std::uint32_t kDepthFormatComponent16 = 0x81A5;   // GL_DEPTH_COMPONEN
 constexpr std::uint32_t kDepthFormat24Stencil8 = 0x88F0;    // GL_DEPTH24_STENCIL8_OES
 
 /// The platform view: creates the renderer and its surface (an offscreen pbuffer or a window),
-/// presents each frame, and collects pointer input as touches for its GL view.
+/// presents each frame, and collects pointer input as touches for its GL view. As the window's
+/// listener it turns the left mouse button into one touch and iconify/restore into the
+/// application's background/foreground notifications.
 ///
 /// Headless views always get an RGBA8 surface with 24 depth and 8 stencil bits; windows get
 /// the bits of the pixel and depth formats. The frame is given in points; on a high-density
 /// screen the surface has more pixels than points (the content scale factor).
-class CCEAGLView : private GlfwWindow::Listener {
+class CCEAGLView : public GlfwWindow::Listener {
 public:
     /// What the view is made with.
     struct Options {
