@@ -15,6 +15,8 @@
 // The context is created once per process and kept until exit; asking for another size
 // resizes the surface (GL objects survive). Frame buffer 0 is the surface's, bound after each
 // ensureGLContext call. Pixel coordinates have their origin at the bottom left, as in GL.
+// A test that makes another context current (a GLViewImpl has its own) gets the shared one
+// back with the next ensureGLContext call, which GLTestFixture makes before every test.
 
 #include <gtest/gtest.h>
 
