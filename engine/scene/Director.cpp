@@ -1,5 +1,6 @@
 #include "scene/Director.h"
 
+#include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/PoolManager.h"
@@ -29,10 +30,6 @@
 
 // Services that live in modules built after the director. Each is used as soon as its header is
 // part of the tree; until then the director runs without it.
-#if __has_include("action/ActionManager.h")
-#include "action/ActionManager.h"
-#define DIRECTOR_HAS_ACTION_MANAGER 1
-#endif
 #if __has_include("renderer/TextureCache.h")
 #include "renderer/TextureCache.h"
 #define DIRECTOR_HAS_TEXTURE_CACHE 1
@@ -164,11 +161,9 @@ Director::~Director()
     safeRelease(_runningScene);
     safeRelease(_notificationNode);
     safeRelease(_scheduler);
-#if DIRECTOR_HAS_ACTION_MANAGER
     // Entries retain their nodes and nodes retain the manager: drop the entries first.
     if (_actionManager) _actionManager->removeAllActions();
     safeRelease(_actionManager);
-#endif
     safeRelease(_defaultFBO);
 
     directorDeleteEvent(_eventBeforeUpdate);
@@ -217,12 +212,11 @@ void Director::readConfiguration()
 
 void Director::scheduleActionManager()
 {
-#if DIRECTOR_HAS_ACTION_MANAGER
     if (!_actionManager) {
         _actionManager = new ActionManager();
     }
+    // Actions advance before every other per-frame update.
     _scheduler->scheduleUpdate(_actionManager, kPrioritySystem, false);
-#endif
 }
 
 void Director::initTextureCache()

@@ -77,7 +77,7 @@ public:
 
     /// The scheduler (never null after init).
     Scheduler* getScheduler() const { return _scheduler; }
-    /// The action manager; null until the action module is linked in.
+    /// The action manager (never null after init); its update runs first in every frame.
     ActionManager* getActionManager() const { return _actionManager; }
     /// The event dispatcher; it delivers nothing until a GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
