@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "action/ActionManager.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "event/Touch.h"
@@ -19,12 +20,6 @@
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
-#if __has_include("action/ActionManager.h")
-#include "action/ActionManager.h"
-#define NODE_HAS_ACTION_MANAGER 1
-#else
-#define NODE_HAS_ACTION_MANAGER 0
-#endif
 
 namespace engine {
 
@@ -69,9 +64,7 @@ Node::Node()
 {
     _director = Director::getInstance();
     assignRetained(_scheduler, _director->getScheduler());
-#if NODE_HAS_ACTION_MANAGER
     assignRetained(_actionManager, _director->getActionManager());
-#endif
     assignRetained(_eventDispatcher, _director->getEventDispatcher());
 }
 
@@ -87,9 +80,7 @@ Node::~Node()
 
     stopAllActions();
     unscheduleAllCallbacks();
-#if NODE_HAS_ACTION_MANAGER
     safeRelease(_actionManager);
-#endif
     safeRelease(_scheduler);
 
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
@@ -648,10 +639,8 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher)
 void Node::setActionManager(ActionManager* actionManager)
 {
     if (actionManager == _actionManager) return;
-#if NODE_HAS_ACTION_MANAGER
     stopAllActions();
     assignRetained(_actionManager, actionManager);
-#endif
 }
 
 void Node::setScheduler(Scheduler* scheduler)
@@ -664,18 +653,14 @@ void Node::setScheduler(Scheduler* scheduler)
 void Node::pause()
 {
     if (_scheduler) _scheduler->pauseTarget(this);
-#if NODE_HAS_ACTION_MANAGER
     if (_actionManager) _actionManager->pauseTarget(this);
-#endif
     if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume()
 {
     if (_scheduler) _scheduler->resumeTarget(this);
-#if NODE_HAS_ACTION_MANAGER
     if (_actionManager) _actionManager->resumeTarget(this);
-#endif
     if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
@@ -723,7 +708,6 @@ void Node::unscheduleAllCallbacks()
 
 // ---- Actions ----------------------------------------------------------------------------------
 
-#if NODE_HAS_ACTION_MANAGER
 Action* Node::runAction(Action* action)
 {
     if (!action || !_actionManager) return action;
@@ -745,10 +729,6 @@ Action* Node::getActionByTag(int tag)
 {
     return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
 }
-#else
-// Actions arrive with the action manager; until then a node has none to stop.
-void Node::stopAllActions() {}
-#endif
 
 // ---- Transforms -------------------------------------------------------------------------------
 

@@ -55,6 +55,7 @@ public:
     /// A plain node, autoreleased; null when `init` fails.
     static Node* create();
 
+    /// A node with the director's scheduler, action manager and event dispatcher; prefer create().
     Node();
     ~Node() override;
 
@@ -90,11 +91,17 @@ public:
 
     // ---- scale -------------------------------------------------------------------------------
 
+    /// Scale along X (1 = unscaled).
     virtual void setScaleX(float scaleX);
+    /// The X scale.
     virtual float getScaleX() const { return _scaleX; }
+    /// Scale along Y.
     virtual void setScaleY(float scaleY);
+    /// The Y scale.
     virtual float getScaleY() const { return _scaleY; }
+    /// Scale along Z.
     virtual void setScaleZ(float scaleZ);
+    /// The Z scale.
     virtual float getScaleZ() const { return _scaleZ; }
     /// Sets all three scales.
     virtual void setScale(float scale);
@@ -109,62 +116,93 @@ public:
     virtual void setPosition(const Vec2& position);
     /// Position as fractions of the parent's content size, resolved at the next visit.
     virtual void setNormalizedPosition(const Vec2& position);
+    /// Position in the parent's space.
     virtual const Vec2& getPosition() const { return _position; }
+    /// The normalized position last set.
     virtual const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+    /// Position in the parent's space; switches normalized positioning off.
     virtual void setPosition(float x, float y);
+    /// Writes the position into the non-null arguments.
     virtual void getPosition(float* x, float* y) const;
+    /// Sets x, keeping y.
     virtual void setPositionX(float x);
+    /// The x of the position.
     virtual float getPositionX() const { return _position.x; }
+    /// Sets y, keeping x.
     virtual void setPositionY(float y);
+    /// The y of the position.
     virtual float getPositionY() const { return _position.y; }
+    /// Sets the position and position Z.
     virtual void setPosition3D(const Vec3& position);
+    /// (x, y, position Z).
     virtual Vec3 getPosition3D() const;
+    /// Depth of the node in its parent.
     virtual void setPositionZ(float positionZ);
+    /// The depth.
     virtual float getPositionZ() const { return _positionZ; }
-    /// Older names of the position-Z pair.
+    /// Older names of the position-Z pair (setter and getter).
     virtual void setVertexZ(float vertexZ) { setPositionZ(vertexZ); }
     virtual float getVertexZ() const { return getPositionZ(); }
 
     // ---- skew, anchor, size ------------------------------------------------------------------
 
+    /// Shear along x in degrees.
     virtual void setSkewX(float skewX);
+    /// The x shear.
     virtual float getSkewX() const { return _skewX; }
+    /// Shear along y in degrees.
     virtual void setSkewY(float skewY);
+    /// The y shear.
     virtual float getSkewY() const { return _skewY; }
     /// The point (fractions of the content size) that the position places and that scaling
     /// and rotation pivot on.
     virtual void setAnchorPoint(const Vec2& anchorPoint);
+    /// The anchor as fractions of the content size.
     virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
     /// The anchor point in points.
     virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    /// The untransformed size of the node; the anchor in points follows it.
     virtual void setContentSize(const Size& contentSize);
+    /// The untransformed size.
     virtual const Size& getContentSize() const { return _contentSize; }
 
     // ---- visibility and rotation -------------------------------------------------------------
 
     /// An invisible node draws neither itself nor its children.
     virtual void setVisible(bool visible);
+    /// Whether the node is drawn.
     virtual bool isVisible() const { return _visible; }
     /// Rotation about Z: both rotation-skew angles become `rotation`.
     virtual void setRotation(float rotation);
+    /// Rotation about Z (the X rotation-skew angle).
     virtual float getRotation() const { return _rotationZ_X; }
     /// Rotation about X, Y and Z (z sets both rotation-skew angles).
     virtual void setRotation3D(const Vec3& rotation);
+    /// (rotation X, rotation Y, rotation-skew X).
     virtual Vec3 getRotation3D() const;
     /// Sets the rotation from a quaternion and derives the angles from it.
     virtual void setRotationQuat(const Quaternion& quaternion);
+    /// The rotation as a quaternion.
     virtual Quaternion getRotationQuat() const { return _rotationQuat; }
+    /// Turns the node's x axis only; differing skew angles shear the node.
     virtual void setRotationSkewX(float rotationX);
     /// Older name of setRotationSkewX.
     virtual void setRotationX(float rotationX) { setRotationSkewX(rotationX); }
+    /// The X rotation-skew angle.
     virtual float getRotationSkewX() const { return _rotationZ_X; }
+    /// Older name of getRotationSkewX.
     virtual float getRotationX() const { return getRotationSkewX(); }
+    /// Turns the node's y axis only.
     virtual void setRotationSkewY(float rotationY);
+    /// Older name of setRotationSkewY.
     virtual void setRotationY(float rotationY) { setRotationSkewY(rotationY); }
+    /// The Y rotation-skew angle.
     virtual float getRotationSkewY() const { return _rotationZ_Y; }
+    /// Older name of getRotationSkewY.
     virtual float getRotationY() const { return getRotationSkewY(); }
     /// When set, the position places the node's lower-left corner instead of its anchor.
     virtual void setIgnoreAnchorPointForPosition(bool ignore);
+    /// Whether the position places the lower-left corner.
     virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 
     // ---- children ----------------------------------------------------------------------------
@@ -196,9 +234,11 @@ public:
     /// The children in their current order (sorted after the last sortAllChildren).
     virtual Vector<Node*>& getChildren() { return _children; }
     virtual const Vector<Node*>& getChildren() const { return _children; }
+    /// Number of children.
     virtual std::size_t getChildrenCount() const { return _children.size(); }
     /// Stores the parent (not retained) and marks the transform dirty.
     virtual void setParent(Node* parent);
+    /// The parent, or null.
     virtual Node* getParent() { return _parent; }
     virtual const Node* getParent() const { return _parent; }
     /// Removes this node from its parent with cleanup.
@@ -207,10 +247,13 @@ public:
     virtual void removeFromParentAndCleanup(bool cleanup);
     /// Removes a child; nothing when it is not one of this node's children.
     virtual void removeChild(Node* child, bool cleanup = true);
+    /// Removes the first child with the tag; nothing when there is none.
     virtual void removeChildByTag(int tag, bool cleanup = true);
+    /// Removes the first child with the name; nothing when there is none.
     virtual void removeChildByName(const std::string& name, bool cleanup = true);
     /// Removes every child with cleanup.
     virtual void removeAllChildren();
+    /// Removes every child, with or without cleanup of their actions and timers.
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     /// Gives the child a new local z-order and the next arrival number; marks the children
     /// for sorting.
@@ -222,14 +265,20 @@ public:
 
     // ---- tag, name, user data ----------------------------------------------------------------
 
+    /// The tag (INVALID_TAG when none).
     virtual int getTag() const { return _tag; }
+    /// Sets the tag used by getChildByTag.
     virtual void setTag(int tag) { _tag = tag; }
+    /// The name (empty when none).
     virtual const std::string& getName() const { return _name; }
+    /// Sets the name used by getChildByName and enumerateChildren.
     virtual void setName(const std::string& name);
+    /// The untyped user pointer.
     virtual void* getUserData() { return _userData; }
     virtual const void* getUserData() const { return _userData; }
     /// An untyped pointer the node does not own.
     virtual void setUserData(void* userData) { _userData = userData; }
+    /// The retained user object, or null.
     virtual Ref* getUserObject() { return _userObject; }
     virtual const Ref* getUserObject() const { return _userObject; }
     /// An object the node retains.
@@ -241,6 +290,7 @@ public:
     virtual void setGLProgram(GLProgram* program);
     /// Uses (retains) `state` and binds it to this node.
     virtual void setGLProgramState(GLProgramState* state);
+    /// The program state, or null.
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     /// The program of the state, or null.
     GLProgram* getGLProgram() const;
@@ -251,13 +301,15 @@ public:
     virtual bool isRunning() const { return _running; }
     /// Enters the running scene: children first, then this node resumes and runs.
     virtual void onEnter();
+    /// Called once the scene transition into the running scene has finished.
     virtual void onEnterTransitionDidFinish();
+    /// Called when a transition out of the running scene starts.
     virtual void onExitTransitionDidStart();
     /// Leaves the running scene: this node pauses, then its children exit.
     virtual void onExit();
     /// Removes the node's actions and timers, and its children's.
     virtual void cleanup();
-    /// Callbacks run at the start of the matching life-cycle call.
+    /// Callbacks run at the start of the matching life-cycle call (one setter per call).
     void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
     void setOnEnterTransitionDidFinishCallback(const std::function<void()>& callback)
@@ -292,6 +344,7 @@ public:
     bool isVisitableByVisitingCamera() const;
     /// Sets the camera mask; with `applyChildren`, the whole subtree's.
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+    /// The cameras (by flag) that draw this node.
     unsigned short getCameraMask() const { return _cameraMask; }
     /// Intersects the camera ray through the screen `point` with `rect` in the node's space
     /// (`worldToLocal` maps world points into it). True when the hit lies in the rectangle;
@@ -301,12 +354,18 @@ public:
 
     // ---- services ----------------------------------------------------------------------------
 
+    /// Moves the node to another dispatcher; its listeners on the old one are removed.
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    /// The dispatcher the node's listeners live in.
     virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    /// Moves the node to another action manager; its running actions are removed.
     virtual void setActionManager(ActionManager* actionManager);
+    /// The action manager that runs this node's actions.
     virtual ActionManager* getActionManager() { return _actionManager; }
     virtual const ActionManager* getActionManager() const { return _actionManager; }
+    /// Moves the node to another scheduler; its timers and update are removed.
     virtual void setScheduler(Scheduler* scheduler);
+    /// The scheduler that runs this node's timers and update.
     virtual Scheduler* getScheduler() { return _scheduler; }
     virtual const Scheduler* getScheduler() const { return _scheduler; }
 
@@ -350,23 +409,33 @@ public:
 
     /// The node-to-parent matrix, rebuilt when a geometry value changed.
     virtual const Mat4& getNodeToParentTransform() const;
+    /// The 2D part of the node-to-parent matrix.
     virtual AffineTransform getNodeToParentAffineTransform() const;
     /// The transform from this node to `ancestor` (or to the world when null).
     virtual Mat4 getNodeToParentTransform(Node* ancestor) const;
+    /// The 2D transform from this node to `ancestor` (or to the world when null).
     virtual AffineTransform getNodeToParentAffineTransform(Node* ancestor) const;
     /// Replaces the node-to-parent matrix until the next geometry change.
     virtual void setNodeToParentTransform(const Mat4& transform);
+    /// Older name of getNodeToParentAffineTransform.
     virtual AffineTransform nodeToParentTransform() const;
     /// The inverse of the node-to-parent matrix (cached).
     virtual const Mat4& getParentToNodeTransform() const;
+    /// The 2D part of the parent-to-node matrix.
     virtual AffineTransform getParentToNodeAffineTransform() const;
+    /// Older name of getParentToNodeAffineTransform.
     virtual AffineTransform parentToNodeTransform() const;
+    /// The transform from this node to the root's space.
     virtual Mat4 getNodeToWorldTransform() const;
+    /// The 2D transform from this node to the root's space.
     virtual AffineTransform getNodeToWorldAffineTransform() const;
+    /// Older name of getNodeToWorldAffineTransform.
     virtual AffineTransform nodeToWorldTransform() const;
     /// The inverse of the node-to-world matrix, computed on every call.
     virtual Mat4 getWorldToNodeTransform() const;
+    /// The inverse of the 2D node-to-world transform.
     virtual AffineTransform getWorldToNodeAffineTransform() const;
+    /// Older name of getWorldToNodeAffineTransform.
     virtual AffineTransform worldToNodeTransform() const;
     /// Multiplies an extra matrix into the node-to-parent matrix; null switches it off.
     void setAdditionalTransform(const Mat4* additionalTransform);
@@ -392,6 +461,7 @@ public:
     Component* getComponent(const std::string& name) const;
     /// Detaches the named component; false when there is none.
     virtual bool removeComponent(const std::string& name);
+    /// Detaches `component`; false when it is not attached.
     virtual bool removeComponent(Component* component);
     /// Detaches every component.
     virtual void removeAllComponents();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "action/ActionManager.h"
+#include "action/MoveBy.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "math/AffineTransform.h"
@@ -10,6 +12,7 @@
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/Scheduler.h"
 #include "support/GLTestContext.h"
 
 using namespace engine;
@@ -595,4 +598,45 @@ TEST_F(NodeTest, user_object_is_retained_and_released)
     EXPECT_EQ(object->getReferenceCount(), 2u);
     node->release();
     object->release();
+}
+
+// ---- Services ---------------------------------------------------------------------------------
+
+TEST_F(NodeTest, actions_and_updates_wait_until_the_node_runs_and_cleanup_removes_them)
+{
+    struct UpdateCounter : Node {
+        void update(float) override { ++updates; }
+        int updates = 0;
+    };
+    auto* node = createAutoreleased<UpdateCounter>();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    ASSERT_NE(actions, nullptr);
+    node->runAction(MoveBy::create(1.0f, Vec2(10, 0)))->setTag(3);
+    node->scheduleUpdate();
+    EXPECT_NE(node->getActionByTag(3), nullptr);
+
+    auto step = [&] {
+        actions->update(0.5f);
+        scheduler->update(0.5f);
+    };
+    step();
+    step();  // paused: the node is not running
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    EXPECT_EQ(node->updates, 0);
+
+    node->onEnter();
+    step();
+    step();
+    EXPECT_GT(node->getPositionX(), 0.0f);
+    EXPECT_EQ(node->updates, 2);
+
+    node->cleanup();
+    const float x = node->getPositionX();
+    node->runAction(MoveBy::create(1.0f, Vec2(10, 0)));
+    node->stopAllActions();
+    step();
+    EXPECT_EQ(node->getPositionX(), x);
+    EXPECT_EQ(node->updates, 2);
+    node->onExit();
 }
