@@ -1,0 +1,458 @@
+#include "storage/UserDefault.h"
+
+#include "base/Log.h"
+#include "base/base64.h"
+#include "storage/AtomicFile.h"
+#include "storage/FileUtils.h"
+#include "storage/NumberText.h"
+#include "storage/SettingsFile.h"
+
+#include <tinyxml2.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+UserDefault* s_userDefault = nullptr;
+std::string s_userDefaultSettingsPath;
+std::string s_userDefaultOldFilePath;
+
+// ---- reading one type out of whatever a key holds ----
+
+template <typename... Handlers>
+struct UserDefaultVisitor : Handlers... {
+    using Handlers::operator()...;
+};
+template <typename... Handlers>
+UserDefaultVisitor(Handlers...) -> UserDefaultVisitor<Handlers...>;
+
+// A text read as a flag the way the platform store reads one: after white space, an optional
+// sign and leading zeros, true on Y, y, T, t or a digit 1 to 9.
+bool userDefaultTextAsBool(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i == text.size()) return false;
+    const char c = text[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+int userDefaultRealAsInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::optional<double> userDefaultAsReal(const SettingValue& value)
+{
+    return std::visit(UserDefaultVisitor{
+                          [](bool v) -> std::optional<double> { return v ? 1.0 : 0.0; },
+                          [](int v) -> std::optional<double> { return double(v); },
+                          [](float v) -> std::optional<double> { return double(v); },
+                          [](double v) -> std::optional<double> { return v; },
+                          [](const std::string& v) -> std::optional<double> {
+                              return NumberText::leadingDouble(v.c_str());
+                          },
+                          [](const SettingBytes&) -> std::optional<double> { return std::nullopt; },
+                      },
+                      value);
+}
+
+std::optional<bool> userDefaultAsBool(const SettingValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value)) return userDefaultTextAsBool(*text);
+    const auto real = userDefaultAsReal(value);
+    if (!real) return std::nullopt;
+    return *real != 0.0;
+}
+
+std::optional<int> userDefaultAsInt(const SettingValue& value)
+{
+    if (const auto* number = std::get_if<int>(&value)) return *number;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return NumberText::leadingInt(text->c_str());
+    }
+    const auto real = userDefaultAsReal(value);
+    if (!real) return std::nullopt;
+    return userDefaultRealAsInt(*real);
+}
+
+std::optional<std::string> userDefaultAsString(const SettingValue& value)
+{
+    return std::visit(UserDefaultVisitor{
+                          [](bool v) -> std::optional<std::string> { return v ? "1" : "0"; },
+                          [](int v) -> std::optional<std::string> { return std::to_string(v); },
+                          [](float v) -> std::optional<std::string> {
+                              return NumberText::formatFloat(v);
+                          },
+                          [](double v) -> std::optional<std::string> {
+                              return NumberText::formatDouble(v);
+                          },
+                          [](const std::string& v) -> std::optional<std::string> { return v; },
+                          [](const SettingBytes&) -> std::optional<std::string> {
+                              return std::nullopt;
+                          },
+                      },
+                      value);
+}
+
+Data userDefaultBytesAsData(const std::string& bytes)
+{
+    Data data;
+    data.copy(reinterpret_cast<const unsigned char*>(bytes.data()),
+              static_cast<std::int64_t>(bytes.size()));
+    return data;
+}
+
+// ---- the older XML file ----
+
+// One access to the older settings file: loads it, finds a key's entry, removes entries.
+class UserDefaultOldFile {
+public:
+    UserDefaultOldFile(const std::string& path, bool& errorLogged)
+        : _path(path), _errorLogged(errorLogged)
+    {
+    }
+
+    // The entry of `key`, or null (the steps of the lookup are in the comments).
+    tinyxml2::XMLElement* find(const char* key)
+    {
+        // 1. No key, or no file: no entry.
+        if (!key || _path.empty() || !FileUtils::getInstance()->isFileExist(_path)) return nullptr;
+        // 2. An unreadable or empty file: logged, no entry.
+        const std::string text = FileUtils::getInstance()->getStringFromFile(_path);
+        if (text.empty()) return logOnce("can not read xml file");
+        // 3. A document without a root element (or not well-formed): logged, no entry. The
+        //    file is left as it is.
+        _document.Parse(text.c_str(), text.size());
+        tinyxml2::XMLElement* root = _document.Error() ? nullptr : _document.RootElement();
+        if (!root) return logOnce("read root node error");
+        // 4. A root without entries: the file has served its purpose and is deleted.
+        if (!root->FirstChildElement()) {
+            std::remove(_path.c_str());
+            return nullptr;
+        }
+        // 5. The first entry named exactly like the key.
+        for (tinyxml2::XMLElement* entry = root->FirstChildElement(); entry;
+             entry = entry->NextSiblingElement()) {
+            if (std::strcmp(entry->Name(), key) == 0) return entry;
+        }
+        return nullptr;
+    }
+
+    // Removes an entry found by find() and writes the file back; false (logged) when it
+    // cannot be written.
+    bool remove(tinyxml2::XMLElement* entry)
+    {
+        if (!entry) return true;
+        entry->Parent()->DeleteChild(entry);
+        tinyxml2::XMLPrinter printer;
+        _document.Print(&printer);
+        return AtomicFile::write(_path, printer.CStr(),
+                                 static_cast<std::size_t>(printer.CStrSize() - 1),
+                                 AtomicFile::kPrivateMode);
+    }
+
+private:
+    tinyxml2::XMLElement* logOnce(const char* message)
+    {
+        if (!_errorLogged) log("UserDefault: %s: %s", message, _path.c_str());
+        _errorLogged = true;
+        return nullptr;
+    }
+
+    const std::string& _path;
+    bool& _errorLogged;
+    tinyxml2::XMLDocument _document;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the store's state
+
+struct UserDefault::Store {
+    std::string settingsPath;
+    std::string oldFilePath;
+    SettingsMap values;
+    bool dirty = false;
+    // The file on disk could not be read: it is kept aside before the first write replaces it.
+    bool keepUnreadableFile = false;
+    bool oldFileErrorLogged = false;
+    // Keys whose older entry was migrated but could not be removed from that file: the entry
+    // is stale and must not be migrated again.
+    std::set<std::string> staleOldEntries;
+
+    void load();
+    bool save();
+    void removeLeftoverTemporaryFiles() const;
+
+    // Finds the key's older entry; null when there is none or it is stale.
+    tinyxml2::XMLElement* findOldEntry(UserDefaultOldFile& oldFile, const char* key) const
+    {
+        if (key && staleOldEntries.count(key)) return nullptr;
+        return oldFile.find(key);
+    }
+
+    void removeOldEntry(UserDefaultOldFile& oldFile, tinyxml2::XMLElement* entry, const char* key)
+    {
+        if (entry && !oldFile.remove(entry)) staleOldEntries.insert(key);
+    }
+
+    void store(const char* key, SettingValue value)
+    {
+        values[key] = std::move(value);
+        dirty = true;
+    }
+
+    // Removes the key's older entry, then stores the value.
+    void set(const char* key, SettingValue value)
+    {
+        if (!key) {
+            log("UserDefault: a value cannot be stored without a key");
+            return;
+        }
+        UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
+        removeOldEntry(oldFile, findOldEntry(oldFile, key), key);
+        store(key, std::move(value));
+    }
+
+    // Migrates the key's older entry when it has a readable value (parse returns none when
+    // it has not), then returns what the store holds under the key.
+    template <typename Parse>
+    const SettingValue* get(const char* key, Parse parse)
+    {
+        if (!key) return nullptr;
+        UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
+        tinyxml2::XMLElement* entry = findOldEntry(oldFile, key);
+        if (entry) {
+            const tinyxml2::XMLNode* first = entry->FirstChild();
+            const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
+            if (!text) {
+                removeOldEntry(oldFile, entry, key);
+            } else if (std::optional<SettingValue> value = parse(text->Value())) {
+                // The migrated value reaches the new file before its older entry goes, so a
+                // crash in between loses nothing; if it cannot be written, the entry stays.
+                store(key, std::move(*value));
+                if (save()) removeOldEntry(oldFile, entry, key);
+            }
+        }
+        const auto found = values.find(key);
+        return found == values.end() ? nullptr : &found->second;
+    }
+};
+
+void UserDefault::Store::load()
+{
+    removeLeftoverTemporaryFiles();
+    struct stat info {};
+    if (::stat(settingsPath.c_str(), &info) != 0) return;  // no file yet: an empty store
+    std::string error = "cannot read the file";
+    std::FILE* file = std::fopen(settingsPath.c_str(), "rb");
+    if (file) {
+        std::string text;
+        char chunk[65536];
+        std::size_t read;
+        while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, read);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (!failed && SettingsFile::parse(text.data(), text.size(), values, error)) return;
+    }
+    log("UserDefault: '%s' is unreadable (%s); starting with no settings, the file is kept as "
+        "'%s.unreadable'",
+        settingsPath.c_str(), error.c_str(), settingsPath.c_str());
+    values.clear();
+    keepUnreadableFile = true;
+}
+
+void UserDefault::Store::removeLeftoverTemporaryFiles() const
+{
+    const auto slash = settingsPath.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string directory = settingsPath.substr(0, slash + 1);
+    const std::string prefix = settingsPath.substr(slash + 1) + ".tmp-";
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            ::unlink((directory + entry->d_name).c_str());
+        }
+    }
+    ::closedir(listing);
+}
+
+bool UserDefault::Store::save()
+{
+    if (!dirty) return true;
+    if (keepUnreadableFile) {
+        const std::string kept = settingsPath + ".unreadable";
+        if (std::rename(settingsPath.c_str(), kept.c_str()) != 0 && errno != ENOENT) {
+            log("UserDefault: cannot keep the unreadable '%s' aside: %s", settingsPath.c_str(),
+                std::strerror(errno));
+        }
+        keepUnreadableFile = false;
+    }
+    if (!AtomicFile::write(settingsPath, SettingsFile::serialize(values), AtomicFile::kPrivateMode)) {
+        return false;
+    }
+    dirty = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// lifetime
+
+UserDefault::UserDefault(const std::string& settingsPath, const std::string& oldFilePath)
+    : _store(std::make_unique<Store>())
+{
+    _store->settingsPath = settingsPath;
+    _store->oldFilePath = oldFilePath;
+    _store->load();
+}
+
+UserDefault::~UserDefault() { _store->save(); }
+
+UserDefault* UserDefault::getInstance()
+{
+    if (s_userDefault) return s_userDefault;
+    FileUtils* files = FileUtils::getInstance();
+    s_userDefaultSettingsPath = files->getWritablePath() + kSettingsFileName;
+    const std::string caches = files->getCachesPath();
+    s_userDefaultOldFilePath = caches.empty() ? "" : caches + kOldFileName;
+    s_userDefault = new UserDefault(s_userDefaultSettingsPath, s_userDefaultOldFilePath);
+
+    static bool exitHookInstalled = false;
+    if (!exitHookInstalled) {
+        exitHookInstalled = true;
+        std::atexit([] { UserDefault::flushPendingChanges(); });
+    }
+    return s_userDefault;
+}
+
+void UserDefault::destroyInstance()
+{
+    delete s_userDefault;
+    s_userDefault = nullptr;
+}
+
+bool UserDefault::flushPendingChanges() { return !s_userDefault || s_userDefault->flush(); }
+
+std::string UserDefault::getXMLFilePath() { return s_userDefaultOldFilePath; }
+
+std::string UserDefault::getSettingsFilePath() { return s_userDefaultSettingsPath; }
+
+// ---------------------------------------------------------------------------------------------
+// reading
+
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        return std::strcmp(text, "true") == 0;
+    });
+    const auto result = value ? userDefaultAsBool(*value) : std::nullopt;
+    return result.value_or(defaultValue);
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        return NumberText::leadingInt(text);
+    });
+    const auto result = value ? userDefaultAsInt(*value) : std::nullopt;
+    return result.value_or(defaultValue);
+}
+
+float UserDefault::getFloatForKey(const char* key, float defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        return static_cast<float>(NumberText::leadingDouble(text));
+    });
+    const auto result = value ? userDefaultAsReal(*value) : std::nullopt;
+    return result ? static_cast<float>(*result) : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const char* key, double defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        return NumberText::leadingDouble(text);
+    });
+    const auto result = value ? userDefaultAsReal(*value) : std::nullopt;
+    return result.value_or(defaultValue);
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        return std::string(text);
+    });
+    const auto result = value ? userDefaultAsString(*value) : std::nullopt;
+    return result.value_or(defaultValue);
+}
+
+Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
+{
+    const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
+        unsigned char* decoded = nullptr;
+        const int length = base64Decode(reinterpret_cast<const unsigned char*>(text),
+                                        static_cast<unsigned int>(std::strlen(text)), &decoded);
+        if (!decoded) return std::nullopt;  // the entry stays in the older file
+        SettingBytes bytes{std::string(reinterpret_cast<const char*>(decoded), std::size_t(length))};
+        std::free(decoded);
+        return bytes;
+    });
+    const auto* bytes = value ? std::get_if<SettingBytes>(value) : nullptr;
+    return bytes ? userDefaultBytesAsData(bytes->bytes) : defaultValue;
+}
+
+// ---------------------------------------------------------------------------------------------
+// writing
+
+void UserDefault::setBoolForKey(const char* key, bool value) { _store->set(key, value); }
+
+void UserDefault::setIntegerForKey(const char* key, int value) { _store->set(key, value); }
+
+void UserDefault::setFloatForKey(const char* key, float value) { _store->set(key, value); }
+
+void UserDefault::setDoubleForKey(const char* key, double value) { _store->set(key, value); }
+
+void UserDefault::setStringForKey(const char* key, const std::string& value)
+{
+    _store->set(key, std::string(value.c_str()));
+}
+
+void UserDefault::setDataForKey(const char* key, const Data& value)
+{
+    const auto* bytes = reinterpret_cast<const char*>(value.getBytes());
+    _store->set(key, SettingBytes{bytes ? std::string(bytes, std::size_t(value.getSize())) : ""});
+}
+
+bool UserDefault::flush() { return _store->save(); }
+
+void UserDefault::deleteValueForKey(const char* key)
+{
+    if (!key) return;
+    // An entry still in the older file would bring the value back at the next read.
+    UserDefaultOldFile oldFile(_store->oldFilePath, _store->oldFileErrorLogged);
+    _store->removeOldEntry(oldFile, _store->findOldEntry(oldFile, key), key);
+    if (_store->values.erase(key) > 0) _store->dirty = true;
+    flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,341 @@
+#include "storage/ZipUtils.h"
+
+#include "base/Data.h"
+#include "base/Log.h"
+#include "storage/ContentKey.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kCCZHeaderSize = 16;
+constexpr std::size_t kCCZEncipheredFrom = 12;   // the length field and the stream
+constexpr std::size_t kKeyStreamWords = 1024;
+constexpr std::size_t kFullyEncipheredWords = 512;
+constexpr std::size_t kEncipheredWordStride = 64;
+
+std::atomic<std::size_t> s_zipInflateLimit{ZipUtils::kDefaultInflateLimit};
+
+// The content key parts and the key stream derived from them. The stream is derived at most
+// once per key, under the lock, so no thread ever reads a half-derived stream.
+struct ZipContentKeyState {
+    std::mutex mutex;
+    std::uint32_t parts[ContentKey::kPartCount] = {};
+    unsigned setMask = 0;
+    bool streamValid = false;
+    std::uint32_t stream[kKeyStreamWords] = {};
+};
+
+ZipContentKeyState& zipKeyState()
+{
+    static ZipContentKeyState state;
+    return state;
+}
+
+constexpr unsigned kAllPartsSet = (1u << ContentKey::kPartCount) - 1;
+
+// XXTEA (corrected block TEA) encryption of `n` words in place under a 128-bit key.
+void zipXXTEAEncipher(std::uint32_t* v, std::size_t n, const std::uint32_t key[4])
+{
+    if (n < 2) return;
+    constexpr std::uint32_t kDelta = 0x9e3779b9u;
+    unsigned rounds = 6 + 52 / static_cast<unsigned>(n);
+    std::uint32_t sum = 0;
+    std::uint32_t z = v[n - 1];
+    do {
+        sum += kDelta;
+        const std::uint32_t e = (sum >> 2) & 3;
+        for (std::size_t p = 0; p < n; ++p) {
+            const std::uint32_t y = v[(p + 1) % n];
+            const std::uint32_t mix = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^
+                                      ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
+            z = v[p] += mix;
+        }
+    } while (--rounds);
+}
+
+std::uint32_t zipLoadLittleEndian(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+void zipStoreLittleEndian(unsigned char* p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint32_t zipLoadBigEndian32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+unsigned zipLoadBigEndian16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
+
+// XORs the enciphered words of a container (from offset 12) with the key stream: the first
+// 512 words, then every 64th, taking stream words in turn and wrapping after the last.
+void zipDecipherContainer(unsigned char* bytes, std::size_t length, const std::uint32_t* stream)
+{
+    const std::size_t words = (length - kCCZEncipheredFrom) / 4;
+    unsigned char* first = bytes + kCCZEncipheredFrom;
+    std::size_t streamIndex = 0;
+    const auto decipherWord = [&](std::size_t word) {
+        unsigned char* p = first + 4 * word;
+        zipStoreLittleEndian(p, zipLoadLittleEndian(p) ^ stream[streamIndex]);
+        streamIndex = (streamIndex + 1) % kKeyStreamWords;
+    };
+    const std::size_t fully = std::min(words, kFullyEncipheredWords);
+    for (std::size_t word = 0; word < fully; ++word) decipherWord(word);
+    for (std::size_t word = kFullyEncipheredWords; word < words; word += kEncipheredWordStride) {
+        decipherWord(word);
+    }
+}
+
+// Deciphers in place; false (logged) when the key has not been set.
+bool zipDecipherWithContentKey(unsigned char* bytes, std::size_t length)
+{
+    ZipContentKeyState& state = zipKeyState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.setMask != kAllPartsSet) {
+        log("ZipUtils: enciphered container refused: the content key has not been set");
+        return false;
+    }
+    if (!state.streamValid) {
+        std::fill(std::begin(state.stream), std::end(state.stream), 0u);
+        zipXXTEAEncipher(state.stream, kKeyStreamWords, state.parts);
+        state.streamValid = true;
+    }
+    zipDecipherContainer(bytes, length, state.stream);
+    return true;
+}
+
+enum class CCZKind { REFUSED, PLAIN, ENCIPHERED };
+
+CCZKind zipCheckCCZHeader(const unsigned char* bytes, ssize_t length)
+{
+    if (!ZipUtils::isCCZBuffer(bytes, length)) {
+        log("ZipUtils: not a CCZ container");
+        return CCZKind::REFUSED;
+    }
+    const bool enciphered = bytes[3] == 'p';
+    const unsigned compression = zipLoadBigEndian16(bytes + 4);
+    const unsigned version = zipLoadBigEndian16(bytes + 6);
+    if (compression != 0 || (enciphered ? version != 0 : version > 2)) {
+        log("ZipUtils: unsupported CCZ container (compression %u, version %u)", compression,
+            version);
+        return CCZKind::REFUSED;
+    }
+    return enciphered ? CCZKind::ENCIPHERED : CCZKind::PLAIN;
+}
+
+// Unpacks a container whose words are already deciphered.
+int zipUnpackCCZ(const unsigned char* bytes, std::size_t length, unsigned char** out)
+{
+    const std::uint32_t declared = zipLoadBigEndian32(bytes + kCCZEncipheredFrom);
+    if (declared == 0 || declared > ZipUtils::getInflateLimit()) {
+        log("ZipUtils: CCZ container refused: declared length %u is outside 1 .. %zu", declared,
+            ZipUtils::getInflateLimit());
+        return -1;
+    }
+    auto* buffer = static_cast<unsigned char*>(std::malloc(declared));
+    if (!buffer) {
+        log("ZipUtils: out of memory for a CCZ container of %u bytes", declared);
+        return -1;
+    }
+    uLongf produced = declared;
+    const int status = uncompress(buffer, &produced, bytes + kCCZHeaderSize,
+                                  static_cast<uLong>(length - kCCZHeaderSize));
+    if (status != Z_OK || produced != declared) {
+        log("ZipUtils: corrupt CCZ container (zlib status %d, %lu of %u bytes)", status,
+            static_cast<unsigned long>(produced), declared);
+        std::free(buffer);
+        return -1;
+    }
+    *out = buffer;
+    return static_cast<int>(declared);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// inflating
+
+ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
+                                        unsigned char** out, ssize_t outLengthHint)
+{
+    if (!out) return 0;
+    *out = nullptr;
+    if (!in || inLength <= 0) return 0;
+    if (static_cast<std::uint64_t>(inLength) > UINT_MAX) {
+        log("ZipUtils: compressed input of %zd bytes is too large", inLength);
+        return 0;
+    }
+    const std::size_t limit = getInflateLimit();
+    // One byte beyond the limit shows whether the data would exceed it.
+    const std::size_t maxCapacity = limit + 1;
+    std::size_t capacity =
+        std::clamp<std::size_t>(outLengthHint > 0 ? std::size_t(outLengthHint) : 1, 1, maxCapacity);
+    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    if (!buffer) return 0;
+
+    z_stream stream{};
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(inLength);
+    stream.next_out = buffer;
+    stream.avail_out = static_cast<uInt>(capacity);
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        std::free(buffer);
+        return 0;
+    }
+    const char* failure = nullptr;
+    for (;;) {
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) break;
+        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR ||
+            status == Z_STREAM_ERROR) {
+            failure = status == Z_MEM_ERROR ? "out of memory" : "corrupt data";
+            break;
+        }
+        if (stream.avail_out > 0) {
+            failure = "the data ends before the end of its stream";
+            break;
+        }
+        if (capacity >= maxCapacity) {
+            failure = "the inflated data exceeds the limit";
+            break;
+        }
+        const std::size_t grown = std::min(capacity * 2, maxCapacity);
+        auto* larger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+        if (!larger) {
+            failure = "out of memory";
+            break;
+        }
+        buffer = larger;
+        stream.next_out = buffer + capacity;
+        stream.avail_out = static_cast<uInt>(grown - capacity);
+        capacity = grown;
+    }
+    const std::size_t produced = capacity - stream.avail_out;
+    inflateEnd(&stream);
+    if (!failure && produced > limit) failure = "the inflated data exceeds the limit";
+    if (failure) {
+        log("ZipUtils: cannot inflate %zd bytes: %s (limit %zu bytes)", inLength, failure, limit);
+        std::free(buffer);
+        return 0;
+    }
+    *out = buffer;
+    return static_cast<ssize_t>(produced);
+}
+
+ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out)
+{
+    return inflateMemoryWithHint(in, inLength, out, kDefaultInflateHint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the CCZ container
+
+bool ZipUtils::isCCZBuffer(const unsigned char* buffer, ssize_t len)
+{
+    return buffer && len >= static_cast<ssize_t>(kCCZHeaderSize) && buffer[0] == 'C' &&
+           buffer[1] == 'C' && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
+}
+
+bool ZipUtils::isGZipBuffer(const unsigned char* buffer, ssize_t len)
+{
+    return buffer && len >= 2 && buffer[0] == 0x1F && buffer[1] == 0x8B;
+}
+
+int ZipUtils::inflateCCZBuffer(const unsigned char* buffer, ssize_t len, unsigned char** out)
+{
+    if (!out) return -1;
+    *out = nullptr;
+    switch (zipCheckCCZHeader(buffer, len)) {
+    case CCZKind::REFUSED: return -1;
+    case CCZKind::PLAIN: return zipUnpackCCZ(buffer, std::size_t(len), out);
+    case CCZKind::ENCIPHERED: break;
+    }
+    Data copy;
+    copy.copy(buffer, len);
+    if (copy.isNull()) {
+        log("ZipUtils: out of memory for a CCZ container of %zd bytes", len);
+        return -1;
+    }
+    return inflateCCZBuffer(std::move(copy), out);
+}
+
+int ZipUtils::inflateCCZBuffer(Data&& container, unsigned char** out)
+{
+    Data owned(std::move(container));
+    if (!out) return -1;
+    *out = nullptr;
+    unsigned char* bytes = owned.getBytes();
+    const auto length = static_cast<ssize_t>(owned.getSize());
+    switch (zipCheckCCZHeader(bytes, length)) {
+    case CCZKind::REFUSED: return -1;
+    case CCZKind::PLAIN: break;
+    case CCZKind::ENCIPHERED:
+        if (!zipDecipherWithContentKey(bytes, std::size_t(length))) return -1;
+        break;
+    }
+    return zipUnpackCCZ(bytes, std::size_t(length), out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the content key and the limit
+
+void ZipUtils::setPvrEncryptionKeyPart(int index, unsigned int value)
+{
+    if (index < 0 || index >= ContentKey::kPartCount) {
+        log("ZipUtils: content key part %d does not exist (0 to 3)", index);
+        return;
+    }
+    ZipContentKeyState& state = zipKeyState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.parts[index] != value) {
+        state.parts[index] = value;
+        state.streamValid = false;
+    }
+    state.setMask |= 1u << index;
+}
+
+void ZipUtils::setContentKey(const ContentKey& key)
+{
+    for (int i = 0; i < ContentKey::kPartCount; ++i) setPvrEncryptionKeyPart(i, key.parts[i]);
+}
+
+bool ZipUtils::isContentKeySet()
+{
+    ZipContentKeyState& state = zipKeyState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.setMask == kAllPartsSet;
+}
+
+void ZipUtils::resetContentKey()
+{
+    ZipContentKeyState& state = zipKeyState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::fill(std::begin(state.parts), std::end(state.parts), 0u);
+    state.setMask = 0;
+    state.streamValid = false;
+}
+
+void ZipUtils::setInflateLimit(std::size_t bytes)
+{
+    s_zipInflateLimit = std::clamp<std::size_t>(bytes, 1, INT_MAX);
+}
+
+std::size_t ZipUtils::getInflateLimit() { return s_zipInflateLimit; }
+
+}  // namespace engine
