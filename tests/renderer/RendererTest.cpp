@@ -216,6 +216,94 @@ INSTANTIATE_TEST_SUITE_P(
                       RendererBatchSplitCase{"after_a_partly_filled_batch", {100, 16384 + 100}, 3}),
     [](const ::testing::TestParamInfo<RendererBatchSplitCase>& info) { return info.param.name; });
 
+// Triangle batches hold 65536 vertices and 98304 indices; larger commands cannot be drawn.
+struct RendererTriangleBatchCase {
+    const char* name;
+    std::vector<int> quadsPerCommand;  // each command draws its quads as triangles
+    int expectedDraws;
+};
+
+class RendererTriangleBatches : public RendererDrawing,
+                                public ::testing::WithParamInterface<RendererTriangleBatchCase> {};
+
+TEST_P(RendererTriangleBatches, draws_triangles_up_to_the_batch_limits_and_skips_bigger_commands)
+{
+    const RendererTriangleBatchCase& param = GetParam();
+    const GLuint white = solidTexture(Color4B::WHITE);
+    std::vector<std::vector<V3F_C4B_T2F_Quad>> quads(param.quadsPerCommand.size());
+    std::vector<std::vector<unsigned short>> indices(param.quadsPerCommand.size());
+    std::vector<TrianglesCommand> commands(param.quadsPerCommand.size());
+    std::int64_t drawnIndices = 0;
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const int count = param.quadsPerCommand[c];
+        for (int q = 0; q < count; ++q) {
+            quads[c].push_back(rendererTestQuad(float(q % 256), float(c * 16 + q / 256 % 16), 1, 1, kRendererBlue));
+            for (int i : {0, 1, 2, 3, 2, 1}) indices[c].push_back(static_cast<unsigned short>(4 * q + i));
+        }
+        TrianglesCommand::Triangles triangles;
+        triangles.verts = &quads[c].front().tl;
+        triangles.vertCount = 4 * count;
+        triangles.indices = indices[c].data();
+        triangles.indexCount = 6 * count;
+        commands[c].init(0.0f, white, programState, BlendFunc::DISABLE, triangles, Mat4(), 0);
+        renderer->addCommand(&commands[c]);
+        if (4 * count <= Renderer::VBO_SIZE) drawnIndices += 6 * count;
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), param.expectedDraws);
+    EXPECT_EQ(renderer->getDrawnVertices(), drawnIndices);
+    if (param.expectedDraws > 0) EXPECT_EQ(readPixel(0, 0), rendererRgba(kRendererBlue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, RendererTriangleBatches,
+    ::testing::Values(RendererTriangleBatchCase{"two_commands_in_one_batch", {8000, 8000}, 1},
+                      RendererTriangleBatchCase{"a_full_batch", {16384}, 1},
+                      RendererTriangleBatchCase{"second_command_overflows", {10000, 10000}, 2},
+                      RendererTriangleBatchCase{"a_command_larger_than_a_batch", {16385}, 0}),
+    [](const ::testing::TestParamInfo<RendererTriangleBatchCase>& info) { return info.param.name; });
+
+// The same mixed frame through vertex array objects and through client-side attribute arrays.
+class RendererVertexPaths : public RendererDrawing, public ::testing::WithParamInterface<bool> {
+protected:
+    bool useVertexArrayObjects() const override { return GetParam(); }
+};
+
+TEST_P(RendererVertexPaths, draws_split_quads_triangles_and_material_changes_alike)
+{
+    if (GetParam() && !Configuration::getInstance()->supportsShareableVAO()) {
+        GTEST_SKIP() << "this GPU has no vertex array objects";
+    }
+    const GLuint red = solidTexture(kRendererRed);
+    const GLuint green = solidTexture(kRendererGreen);
+    std::vector<V3F_C4B_T2F_Quad> many(Renderer::MAX_BATCH_QUADS + 10, rendererTestQuad(0, 0, 64, 64));
+    many.back() = rendererTestQuad(0, 0, 32, 64, Color4B(128, 128, 128, 255));  // in the second batch
+    std::vector<V3F_C4B_T2F_Quad> other{rendererTestQuad(64, 0, 64, 64)};
+    V3F_C4B_T2F_Quad triangleQuad = rendererTestQuad(128, 0, 64, 64, kRendererBlue);
+    unsigned short triangleIndices[] = {0, 1, 2, 3, 2, 1};
+    TrianglesCommand::Triangles triangles{&triangleQuad.tl, triangleIndices, 4, 6};
+
+    QuadCommand manyCommand, otherCommand;
+    TrianglesCommand triangleCommand;
+    addQuads(manyCommand, many, red);
+    addQuads(otherCommand, other, green);
+    triangleCommand.init(0.0f, solidTexture(Color4B::WHITE), programState, BlendFunc::DISABLE, triangles, Mat4(), 0);
+    renderer->addCommand(&triangleCommand);
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 4);
+    EXPECT_EQ(readPixel(16, 32), (Rgba{128, 0, 0, 255})) << "the part beyond the first batch";
+    EXPECT_EQ(readPixel(48, 32), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(96, 32), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(160, 32), rendererRgba(kRendererBlue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, RendererVertexPaths, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "vertex_array_objects" : "client_arrays";
+                         });
+
 TEST_F(RendererDrawing, draws_later_global_z_on_top_whatever_the_adding_order)
 {
     const GLuint red = solidTexture(kRendererRed);

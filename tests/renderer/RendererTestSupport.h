@@ -16,6 +16,7 @@
 #include "base/Color.h"
 #include "math/Mat4.h"
 #include "renderer/BuiltinShaders.h"
+#include "renderer/Configuration.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -46,6 +47,10 @@ protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
+        // The game's path (vertex array objects, mapped uploads) unless a test asks for client
+        // arrays; the record decides which path the renderer takes.
+        Configuration::destroyInstance();
+        if (useVertexArrayObjects()) Configuration::getInstance()->gatherGPUInfo();
         RenderState::StateBlock::initialize();
         GL::invalidateStateCache();
         Mat4 projection;
@@ -70,6 +75,9 @@ protected:
         GL::invalidateStateCache();
         RenderState::StateBlock::finalize();
     }
+
+    /// Whether the renderer may use vertex array objects (when the GPU has them).
+    virtual bool useVertexArrayObjects() const { return true; }
 
     /// A 1 × 1 texture of one colour (deleted at tear-down).
     GLuint solidTexture(Color4B color)
