@@ -1,5 +1,6 @@
 #include "scene/Director.h"
 
+#include "action/CallFunc.h"
 #include "base/AutoreleasePool.h"
 #include "base/Clock.h"
 #include "base/PoolManager.h"
@@ -145,6 +146,23 @@ TEST_F(DirectorTest, a_frame_runs_updates_scene_and_events_in_order)
         "a:visit", "director_after_visit", "director_after_draw", "swap"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director->getTotalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, actions_advance_before_every_other_update)
+{
+    DirectorUpdateProbe probe(&log);
+    director->getScheduler()->scheduleUpdate(&probe, -1000, false);
+    auto* scene = DirectorProbeScene::create(nullptr, "");
+    director->runWithScene(scene);
+    frame();
+    scene->runAction(CallFunc::create([this] { log.push_back("action"); }));
+    log.clear();
+
+    frame();
+
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], "action");
+    EXPECT_EQ(log[2], "update");
 }
 
 TEST_F(DirectorTest, a_paused_frame_skips_updates_and_queued_functions_but_still_draws)
