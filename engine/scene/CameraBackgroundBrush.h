@@ -4,10 +4,13 @@
 #include "base/Ref.h"
 #include "renderer/VertexTypes.h"
 
+#include <string>
+
 namespace engine {
 
 class Camera;
 class GLProgramState;
+class TextureCube;
 
 /// Clears the area a camera draws, at the start of the camera's pass. The base brush draws
 /// nothing; subclasses write depth, colour or a sky box.
@@ -26,6 +29,11 @@ public:
     static class CameraBackgroundDepthBrush* createDepthBrush(float depth = 1.0f);
     /// A brush that fills the viewport with `color` and writes `depth`, autoreleased.
     static class CameraBackgroundColorBrush* createColorBrush(const Color4F& color, float depth);
+    /// A sky box of six face images (+X, -X, +Y, -Y, +Z, -Z), autoreleased; null when the cube
+    /// texture cannot be made. Needs a current GL context.
+    static class CameraBackgroundSkyBoxBrush* createSkyboxBrush(
+        const std::string& positiveX, const std::string& negativeX, const std::string& positiveY,
+        const std::string& negativeY, const std::string& positiveZ, const std::string& negativeZ);
 
     CameraBackgroundBrush() = default;
     ~CameraBackgroundBrush() override;
@@ -78,6 +86,39 @@ public:
 
 private:
     Color4F _color;
+};
+
+/// Draws a cube texture on the far plane, turned with the camera's rotation (its position plays
+/// no part), and writes depth.
+class CameraBackgroundSkyBoxBrush : public CameraBackgroundBrush {
+public:
+    /// See `CameraBackgroundBrush::createSkyboxBrush`.
+    static CameraBackgroundSkyBoxBrush* create(const std::string& positiveX,
+                                               const std::string& negativeX,
+                                               const std::string& positiveY,
+                                               const std::string& negativeY,
+                                               const std::string& positiveZ,
+                                               const std::string& negativeZ);
+
+    CameraBackgroundSkyBoxBrush() = default;
+    ~CameraBackgroundSkyBoxBrush() override;
+
+    BrushType getBrushType() const override { return BrushType::SKYBOX; }
+    void drawBackground(Camera* camera) override;
+    /// Takes the sky-box program and builds the cube's buffers; false without the program.
+    bool init() override;
+
+    /// Shows `texture` (retained); null shows nothing.
+    void setTexture(TextureCube* texture);
+    TextureCube* getTexture() const { return _texture; }
+
+private:
+    void initBuffer();
+    void deleteBuffers();
+
+    unsigned int _vertexBuffer = 0;
+    unsigned int _indexBuffer = 0;
+    TextureCube* _texture = nullptr;  // retained
 };
 
 }  // namespace engine

@@ -2,10 +2,21 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
+#include "image/Image.h"
+#include "renderer/RenderState.h"
+#include "renderer/TextureCube.h"
+#include "scene/Camera.h"
+#include "scene/Director.h"
 #include "support/GLTestContext.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -23,6 +34,7 @@ protected:
 };
 
 struct BrushDepthStateCase {
+    const char* name;
     bool depthTest;
     bool depthWrites;
     GLenum depthFunction;
@@ -58,9 +70,12 @@ TEST_P(BrushStateTable, the_depth_brush_keeps_colour_and_restores_the_depth_stat
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthStates, BrushStateTable,
-                         ::testing::Values(BrushDepthStateCase{false, false, GL_LESS},
-                                           BrushDepthStateCase{true, true, GL_LEQUAL},
-                                           BrushDepthStateCase{true, false, GL_GREATER}));
+                         ::testing::Values(BrushDepthStateCase{"test_off", false, false, GL_LESS},
+                                           BrushDepthStateCase{"test_and_writes_on", true, true, GL_LEQUAL},
+                                           BrushDepthStateCase{"writes_off", true, false, GL_GREATER}),
+                         [](const ::testing::TestParamInfo<BrushDepthStateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CameraBackgroundBrushTest, the_colour_brush_fills_the_viewport_only)
 {
@@ -81,6 +96,125 @@ TEST_F(CameraBackgroundBrushTest, the_base_brush_draws_nothing)
     EXPECT_EQ(brush->getBrushType(), CameraBackgroundBrush::BrushType::NONE);
     brush->drawBackground(nullptr);
     EXPECT_EQ(test::readPixel(5, 5), (test::Rgba{0, 0, 255, 255}));
+}
+
+// ----- Sky box ---------------------------------------------------------------------------------
+
+// Six 4 x 4 faces of distinct solid colours, written as PNG files in a private directory.
+class SkyBoxBrushTest : public CameraBackgroundBrushTest {
+protected:
+    void SetUp() override
+    {
+        CameraBackgroundBrushTest::SetUp();
+        directory = std::filesystem::temp_directory_path() /
+                    ("skybox-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory);
+        for (std::size_t face = 0; face < faceColors.size(); ++face) {
+            paths[face] = writeFace("face" + std::to_string(face) + ".png", faceColors[face]);
+        }
+    }
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        CameraBackgroundBrushTest::TearDown();
+        std::filesystem::remove_all(directory);
+    }
+
+    std::string writeFace(const std::string& name, const test::Rgba& color)
+    {
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), color.begin(), color.end());
+        auto* image = new Image();
+        EXPECT_TRUE(image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 4, 4, 8));
+        const std::string path = (directory / name).string();
+        EXPECT_TRUE(image->saveToFile(path, false));
+        image->release();
+        return path;
+    }
+
+    CameraBackgroundSkyBoxBrush* makeBrush()
+    {
+        return CameraBackgroundBrush::createSkyboxBrush(paths[0], paths[1], paths[2], paths[3],
+                                                        paths[4], paths[5]);
+    }
+
+    // +X, -X, +Y, -Y, +Z, -Z
+    const std::array<test::Rgba, 6> faceColors = {{{255, 0, 0, 255}, {0, 255, 0, 255},
+                                                   {0, 0, 255, 255}, {255, 255, 0, 255},
+                                                   {255, 0, 255, 255}, {0, 255, 255, 255}}};
+    std::array<std::string, 6> paths;
+    std::filesystem::path directory;
+};
+
+struct SkyBoxViewCase {
+    const char* name;
+    Vec3 position;
+    Vec3 rotation;      // degrees
+    std::size_t face;   // the face seen at the centre of the view
+};
+
+class SkyBoxViewTable : public SkyBoxBrushTest, public ::testing::WithParamInterface<SkyBoxViewCase> {};
+
+TEST_P(SkyBoxViewTable, shows_the_face_the_camera_turns_to_whatever_its_position)
+{
+    const SkyBoxViewCase& c = GetParam();
+    auto* brush = makeBrush();
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->getBrushType(), CameraBackgroundBrush::BrushType::SKYBOX);
+    auto* camera = Camera::createPerspective(60, 1, 1, 100);
+    camera->setPosition3D(c.position);
+    camera->setRotation3D(c.rotation);
+
+    brush->drawBackground(camera);
+
+    EXPECT_EQ(test::readPixel(test::kGLTestWidth / 2, test::kGLTestHeight / 2), faceColors[c.face]);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SkyBoxViewTable,
+    ::testing::Values(SkyBoxViewCase{"at_the_origin", Vec3(0, 0, 0), Vec3(0, 0, 0), 5},
+                      SkyBoxViewCase{"translated", Vec3(300, -40, 900), Vec3(0, 0, 0), 5},
+                      SkyBoxViewCase{"turned_around", Vec3(0, 0, 0), Vec3(0, 180, 0), 4},
+                      SkyBoxViewCase{"turned_around_and_translated", Vec3(12, 34, 56),
+                                     Vec3(0, 180, 0), 4}),
+    [](const ::testing::TestParamInfo<SkyBoxViewCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SkyBoxBrushTest, records_its_depth_and_culling_state_in_the_shared_state_block)
+{
+    Director::getInstance();  // its init sets up the shared state block
+    auto* brush = makeBrush();
+    ASSERT_NE(brush, nullptr);
+    brush->drawBackground(Camera::createPerspective(60, 1, 1, 100));
+
+    RenderState::StateBlock* state = RenderState::StateBlock::_defaultState;
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getDepthFunction(), static_cast<unsigned int>(GL_ALWAYS));
+    EXPECT_TRUE(state->isCullFaceEnabled());
+    EXPECT_EQ(state->getCullFaceSide(), static_cast<unsigned int>(GL_BACK));
+    EXPECT_FALSE(state->isBlendEnabled());
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(SkyBoxBrushTest, a_missing_or_mismatched_face_gives_no_brush)
+{
+    EXPECT_EQ(CameraBackgroundBrush::createSkyboxBrush(paths[0], paths[1], paths[2], paths[3],
+                                                       paths[4], (directory / "none.png").string()),
+              nullptr);
+    const std::string wide = writeFace("wide.png", faceColors[0]);
+    EXPECT_NE(TextureCube::create(paths[0], paths[1], paths[2], paths[3], paths[4], wide), nullptr)
+        << "a square face of the same size is accepted";
+    auto* image = new Image();
+    std::vector<unsigned char> pixels(8 * 4 * 4, 200);
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 8, 4, 8));
+    const std::string oblong = (directory / "oblong.png").string();
+    ASSERT_TRUE(image->saveToFile(oblong, false));
+    image->release();
+    EXPECT_EQ(TextureCube::create(paths[0], paths[1], paths[2], paths[3], paths[4], oblong), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
