@@ -253,7 +253,9 @@ TEST_P(RendererTriangleBatches, draws_triangles_up_to_the_batch_limits_and_skips
 
     EXPECT_EQ(renderer->getDrawnBatches(), param.expectedDraws);
     EXPECT_EQ(renderer->getDrawnVertices(), drawnIndices);
-    if (param.expectedDraws > 0) EXPECT_EQ(readPixel(0, 0), rendererRgba(kRendererBlue));
+    if (param.expectedDraws > 0) {
+        EXPECT_EQ(readPixel(0, 0), rendererRgba(kRendererBlue));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
