@@ -8,6 +8,7 @@
 #include "event/EventListenerCustom.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/Configuration.h"
+#include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
 #include "scene/Director.h"
@@ -28,6 +29,12 @@ constexpr GLProgramCacheLitProgram kGLProgramCacheLitPrograms[] = {
     {kShader3DPositionNormalTexture, 21},
     {kShader3DSkinPositionNormalTexture, 22},
 };
+
+// Without a current context GL answers no strings (and builds nothing).
+bool glProgramCacheHasContext()
+{
+    return glGetString(GL_VERSION) != nullptr;
+}
 
 }  // namespace
 
@@ -55,7 +62,7 @@ GLProgramCache::~GLProgramCache()
 
 bool GLProgramCache::init()
 {
-    loadDefaultGLPrograms();
+    if (glProgramCacheHasContext()) loadDefaultGLPrograms();
     _configListener = EventListenerCustom::create(
         "config_file_loaded", [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
     if (_configListener) {
@@ -66,8 +73,9 @@ bool GLProgramCache::init()
     return true;
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& key) const
+GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
+    if (!_defaultsLoaded && glProgramCacheHasContext()) loadDefaultGLPrograms();
     auto found = _programs.find(key);
     return found != _programs.end() ? found->second : nullptr;
 }
@@ -87,6 +95,7 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 
 void GLProgramCache::loadDefaultGLPrograms()
 {
+    _defaultsLoaded = true;
     for (int type = 0; type < kBuiltinShaderCount; ++type) {
         auto* program = new (std::nothrow) GLProgram();
         if (!program) continue;

@@ -12,9 +12,11 @@ class EventListenerCustom;
 class GLProgram;
 
 /// The 28 built-in programs under their keys ("ShaderPositionTextureColor", ...; see
-/// BuiltinShaders.h), built when the cache is first used. A program that does not compile or
-/// link is logged and left out, so getGLProgram never hands out a broken program. The three lit
-/// programs are rebuilt in place when the configuration file is loaded. GL thread only.
+/// BuiltinShaders.h), built when the cache is first used with a GL context current (a cache
+/// made without one builds them at the first lookup that has one). A program that does not
+/// compile or link is logged and left out, so getGLProgram never hands out a broken program.
+/// The three lit programs are rebuilt in place when the configuration file is loaded.
+/// GL thread only.
 class GLProgramCache : public Ref {
 public:
     /// The cache, built on first use (needs a current GL context).
@@ -24,11 +26,12 @@ public:
 
     ~GLProgramCache() override;
 
-    /// Builds every built-in program and listens for "config_file_loaded"; true.
+    /// Builds every built-in program (when a GL context is current) and listens for
+    /// "config_file_loaded"; true.
     bool init();
 
     /// The program stored under `key`; null when there is none.
-    GLProgram* getGLProgram(const std::string& key) const;
+    GLProgram* getGLProgram(const std::string& key);
 
     /// Stores `program` (retained) under `key`, replacing and releasing any previous one.
     void addGLProgram(GLProgram* program, const std::string& key);
@@ -49,6 +52,7 @@ public:
 
 private:
     std::unordered_map<std::string, GLProgram*> _programs;
+    bool _defaultsLoaded = false;
     EventListenerCustom* _configListener = nullptr;  // retained
     EventDispatcher* _configDispatcher = nullptr;    // retained, to unregister the listener
 };

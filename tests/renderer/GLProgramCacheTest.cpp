@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -134,6 +135,22 @@ TEST_F(GLProgramCacheTest, leaves_out_a_builtin_program_that_does_not_build)
     EXPECT_NE(cache->getGLProgram(kShader3DPosition), nullptr);
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+// A cache first used where no context is current (here: another thread) builds nothing there
+// and builds its programs at the first lookup made with a context.
+TEST_F(GLProgramCacheTest, builds_the_programs_once_a_context_is_current)
+{
+    GLProgramCache::destroyInstance();
+    GLProgram* withoutContext = reinterpret_cast<GLProgram*>(1);
+    std::thread([&withoutContext] {
+        withoutContext = GLProgramCache::getInstance()->getGLProgram(kShaderPositionColor);
+    }).join();
+    EXPECT_EQ(withoutContext, nullptr);
+
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(kShaderPositionColor);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(linkStatus(program), GL_TRUE);
 }
 
 TEST_F(GLProgramCacheTest, refuses_unknown_builtin_types)
