@@ -1,0 +1,189 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
+#include "image/Image.h"
+#include "image/ImageTestFixtures.h"
+#include "renderer/Configuration.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
+#include "storage/FileUtils.h"
+#include "support/GLTestContext.h"
+
+namespace engine {
+namespace {
+
+namespace fixtures = test::fixtures;
+using fixtures::Bytes;
+
+class TextureCacheFiles : public test::GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        test::GLTestFixture::SetUp();
+        Configuration::getInstance()->gatherGPUInfo();
+        GL::invalidateStateCache();
+        _savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
+        FileUtils::getInstance()->addSearchPath(_dir.path(), true);
+        fixtures::writeFile(_dir.file("red.png"), fixtures::makeRgbaPng(2, 2, Bytes{255, 0, 0, 255, 255, 0, 0, 255,
+                                                                                   255, 0, 0, 255, 255, 0, 0, 255}));
+        fixtures::writeFile(_dir.file("broken.png"), Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0});
+        _cache = new TextureCache();
+    }
+
+    void TearDown() override
+    {
+        _cache->waitForQuit();
+        _cache->release();
+        drainPool();
+        FileUtils::getInstance()->setSearchPaths(_savedSearchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    static void drainPool() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+    // Runs frames (scheduler updates, then the autorelease pool) until `done` or a frame limit.
+    template <typename Done>
+    static bool pumpFramesUntil(Done done)
+    {
+        for (int frame = 0; frame < 2000 && !done(); ++frame) {
+            Director::getInstance()->getScheduler()->update(1.0f / 60);
+            drainPool();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    fixtures::FixtureDirectory _dir{"texture-cache"};
+    std::vector<std::string> _savedSearchPaths;
+    TextureCache* _cache = nullptr;
+};
+
+TEST_F(TextureCacheFiles, shares_one_texture_per_file_and_finds_it_by_the_name_used)
+{
+    Texture2D* texture = _cache->addImage("red.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(_cache->addImage(_dir.file("red.png")), texture);
+    EXPECT_EQ(_cache->getTextureForKey("red.png"), texture);
+    EXPECT_EQ(_cache->getTextureFilePath(texture), _dir.file("red.png"));
+    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    EXPECT_FALSE(texture->isContain9PatchInfo());
+    EXPECT_EQ(_cache->getDescription(), "<TextureCache | Number of textures = 1>");
+    EXPECT_NE(_cache->getCachedTextureInfo().find("red.png\" rc=1 id="), std::string::npos);
+    EXPECT_NE(_cache->getCachedTextureInfo().find("2 x 2 @ 32 bpp => 0 KB"), std::string::npos);
+
+    EXPECT_EQ(_cache->addImage("missing.png"), nullptr);
+    EXPECT_EQ(_cache->addImage("broken.png"), nullptr);
+    EXPECT_EQ(_cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheFiles, removes_only_textures_nobody_else_holds)
+{
+    fixtures::writeFile(_dir.file("kept.png"), fixtures::makeRgbaPng(1, 1, {1, 2, 3, 255}));
+    Texture2D* kept = _cache->addImage("kept.png");
+    ASSERT_NE(_cache->addImage("red.png"), nullptr);
+    kept->retain();  // a sprite using it
+    _cache->removeUnusedTextures();
+    EXPECT_EQ(_cache->getTextureForKey("red.png"), nullptr);
+    EXPECT_EQ(_cache->getTextureForKey("kept.png"), kept);
+    _cache->removeTextureForKey("kept.png");
+    EXPECT_EQ(_cache->getTextureCount(), 0u);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+}
+
+TEST_F(TextureCacheFiles, adds_decoded_images_under_a_key)
+{
+    auto* image = new Image();
+    const Bytes pixels(16, 200);
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 16, 2, 2, 8));
+    Texture2D* texture = _cache->addImage(image, "generated");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(_cache->addImage(image, "generated"), texture);
+    drainPool();
+    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    image->release();
+}
+
+TEST_F(TextureCacheFiles, delivers_asynchronous_loads_on_later_frames)
+{
+    std::vector<Texture2D*> delivered;
+    _cache->addImageAsync("red.png", [&](Texture2D* t) { delivered.push_back(t); });
+    _cache->addImageAsync("red.png", [&](Texture2D* t) { delivered.push_back(t); });
+    EXPECT_TRUE(delivered.empty()) << "nothing is delivered before a frame runs";
+    ASSERT_TRUE(pumpFramesUntil([&] { return delivered.size() == 2; }));
+    ASSERT_NE(delivered[0], nullptr);
+    EXPECT_EQ(delivered[0], delivered[1]) << "the second load finds the first one's texture";
+    EXPECT_EQ(_cache->getTextureForKey("red.png"), delivered[0]);
+    EXPECT_EQ(delivered[0]->getReferenceCount(), 1u);
+
+    // Cached files and missing files answer at once.
+    Texture2D* immediate = nullptr;
+    bool called = false;
+    _cache->addImageAsync("red.png", [&](Texture2D* t) { immediate = t; });
+    EXPECT_EQ(immediate, delivered[0]);
+    _cache->addImageAsync("absent.png", [&](Texture2D* t) { called = (t == nullptr); });
+    EXPECT_TRUE(called);
+}
+
+TEST_F(TextureCacheFiles, failed_and_unbound_loads_call_back_with_null_or_not_at_all)
+{
+    fixtures::writeFile(_dir.file("late.png"), fixtures::makeRgbaPng(1, 1, {1, 2, 3, 255}));
+    bool brokenDelivered = false;
+    Texture2D* brokenResult = reinterpret_cast<Texture2D*>(1);
+    bool unboundCalled = false;
+    _cache->addImageAsync("broken.png", [&](Texture2D* t) {
+        brokenDelivered = true;
+        brokenResult = t;
+    });
+    _cache->addImageAsync("late.png", [&](Texture2D*) { unboundCalled = true; });
+    _cache->unbindImageAsync("late.png");
+    ASSERT_TRUE(pumpFramesUntil([&] { return brokenDelivered && _cache->getTextureForKey("late.png"); }));
+    EXPECT_EQ(brokenResult, nullptr);
+    EXPECT_EQ(_cache->getTextureForKey("broken.png"), nullptr);
+    EXPECT_FALSE(unboundCalled);
+}
+
+TEST_F(TextureCacheFiles, nine_patch_files_carry_cap_insets_through_either_path)
+{
+    // 6x4: top row marker at columns 2-3, left column marker at row 1.
+    Bytes pixels(6 * 4 * 4, 0);
+    for (int x : {2, 3}) pixels[x * 4 + 3] = 255;
+    pixels[(1 * 6) * 4 + 3] = 255;
+    fixtures::writeFile(_dir.file("panel.9.png"), fixtures::makeRgbaPng(6, 4, pixels));
+    fixtures::writeFile(_dir.file("async.9.png"), fixtures::makeRgbaPng(6, 4, pixels));
+
+    Texture2D* sync = _cache->addImage("panel.9.png");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->isContain9PatchInfo());
+    EXPECT_EQ(sync->getSpriteFrameCapInset(nullptr), Rect(2, 1, 2, 1));
+
+    Texture2D* async = nullptr;
+    _cache->addImageAsync("async.9.png", [&](Texture2D* t) { async = t; });
+    ASSERT_TRUE(pumpFramesUntil([&] { return async != nullptr; }));
+    EXPECT_EQ(async->getSpriteFrameCapInset(nullptr), Rect(2, 1, 2, 1));
+}
+
+TEST_F(TextureCacheFiles, stopping_the_loader_drops_undelivered_requests)
+{
+    bool called = false;
+    _cache->addImageAsync("red.png", [&](Texture2D*) { called = true; });
+    _cache->waitForQuit();
+    for (int frame = 0; frame < 3; ++frame) Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_FALSE(called);
+    bool refused = false;
+    _cache->addImageAsync("red.png", [&](Texture2D* t) { refused = (t == nullptr); });
+    EXPECT_TRUE(refused) << "no loader runs after quitting";
+}
+
+}  // namespace
+}  // namespace engine
