@@ -43,6 +43,7 @@ Camera::Camera()
 
 Camera::~Camera()
 {
+    setScene(nullptr);  // a camera destroyed without leaving the stage leaves its scene's list
     safeRelease(_fbo);
     safeRelease(_clearBrush);
 }

@@ -38,6 +38,10 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    // Cameras may outlive the scene (something else retains them): they forget it here.
+    const std::vector<Camera*> cameras = _cameras;
+    for (Camera* camera : cameras) camera->setScene(nullptr);
+
     if (_projectionListener) {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_projectionListener);
         safeRelease(_projectionListener);

@@ -145,3 +145,29 @@ TEST_F(SceneTest, the_running_scenes_default_camera_is_the_global_default)
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(SceneTest, a_camera_that_outlives_its_scene_forgets_it)
+{
+    Camera* camera = Camera::create();
+    camera->retain();
+    {
+        auto* scene = new Scene();
+        scene->init();
+        scene->addChild(camera);
+        scene->onEnter();  // destroyed while still on the stage
+        scene->release();
+    }
+    // Joining another scene must not touch the destroyed one.
+    Scene* other = Scene::create();
+    other->addChild(camera);
+    other->onEnter();
+    EXPECT_EQ(other->getCameras().size(), 2u);
+    other->onExit();
+    camera->release();
+}
+
+}  // namespace
+}  // namespace engine
