@@ -79,7 +79,8 @@ std::string FileUtilsLinux::getWritablePath() const
 
 std::string FileUtilsLinux::getCachesPath() const
 {
-    return fileUtilsLinuxEnsureDirectory(XdgDirectories::applicationCacheDirectory(), "caches");
+    // Only read from (the older settings file): nothing is created here.
+    return XdgDirectories::applicationCacheDirectory();
 }
 
 std::string FileUtilsLinux::locate(const std::string& path) const

@@ -6,8 +6,8 @@ namespace engine {
 
 /// The file service on Linux. Relative search paths are looked up in the resource root, the
 /// directory of the installed resources, as an application bundle would be; the writable
-/// directory is $XDG_DATA_HOME/copper-lark/ and the caches directory
-/// $XDG_CACHE_HOME/copper-lark/ (both created on first use).
+/// directory is $XDG_DATA_HOME/copper-lark/ (created on first use) and the caches directory
+/// $XDG_CACHE_HOME/copper-lark/.
 ///
 /// The resource root is, in this order: the --resources program option, the environment
 /// variable COPPER_RESOURCES, or the "resources" directory next to the executable.
@@ -26,7 +26,7 @@ public:
 
     /// The path set with setWritablePath, else the XDG data directory of the game.
     std::string getWritablePath() const override;
-    /// The XDG cache directory of the game.
+    /// The XDG cache directory of the game (not created).
     std::string getCachesPath() const override;
 
     /// The resource root this process would use by default (see the class comment).
