@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "event/EventDispatcher.h"
+#include "event/EventListenerAcceleration.h"
+#include "platform/Device.h"
+#include "platform/FontDefinition.h"
+#include "platform/linux/AccelerometerSource.h"
+#include "platform/linux/SystemFontRenderer.h"
+#include "scene/Director.h"
+
+namespace engine {
+namespace {
+
+// A rendered text and where its ink is.
+struct DeviceText {
+    DeviceText(const std::string& text, const FontDefinition& definition, Device::TextAlign align)
+    {
+        pixels = Device::getTextureDataForText(text.c_str(), definition, align, width, height, premultiplied);
+    }
+    int alphaAt(int x, int y) const { return pixels.getBytes()[(std::size_t(y) * width + x) * 4 + 3]; }
+    int firstInkedRow() const
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (alphaAt(x, y) > 0) return y;
+        return -1;
+    }
+    int firstInkedColumn() const
+    {
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                if (alphaAt(x, y) > 0) return x;
+        return -1;
+    }
+    Data pixels;
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+};
+
+FontDefinition deviceFont(int size = 20)
+{
+    FontDefinition definition;
+    definition.fontName = "DejaVu Sans";
+    definition.fontSize = size;
+    return definition;
+}
+
+TEST(DeviceText, measures_the_text_and_grows_to_the_dimensions)
+{
+    const DeviceText measured("Hello", deviceFont(), Device::TextAlign::TOP_LEFT);
+    ASSERT_FALSE(measured.pixels.isNull());
+    EXPECT_TRUE(measured.premultiplied);
+    EXPECT_GT(measured.width, 30);
+    EXPECT_GE(measured.height, 20);
+    EXPECT_EQ(measured.pixels.getSize(), std::int64_t(measured.width) * measured.height * 4);
+
+    FontDefinition boxed = deviceFont();
+    boxed.dimensions = Size(200, 100);
+    const DeviceText box("Hello", boxed, Device::TextAlign::TOP_LEFT);
+    EXPECT_EQ(box.width, 200);
+    EXPECT_EQ(box.height, 100);
+
+    FontDefinition stroked = deviceFont();
+    stroked.stroke.strokeEnabled = true;
+    stroked.stroke.strokeSize = 2.5f;
+    const DeviceText padded("Hello", stroked, Device::TextAlign::TOP_LEFT);
+    EXPECT_EQ(padded.width, measured.width + 6);
+    EXPECT_EQ(padded.height, measured.height + 6);
+
+    int width = -1, height = -1;
+    bool flag = false;
+    EXPECT_TRUE(Device::getTextureDataForText(nullptr, deviceFont(), Device::TextAlign::CENTER, width, height, flag).isNull());
+    EXPECT_TRUE(Device::getTextureDataForText("", deviceFont(), Device::TextAlign::CENTER, width, height, flag).isNull());
+    EXPECT_EQ(width, -1) << "outputs untouched on failure";
+}
+
+TEST(DeviceText, places_the_text_by_the_alignment_nibbles)
+{
+    const DeviceText natural("Hello", deviceFont(), Device::TextAlign::TOP_LEFT);
+    const int inkTop = natural.firstInkedRow();
+    const int spare = 100 - natural.height;
+    FontDefinition boxed = deviceFont();
+    boxed.dimensions = Size(300, 100);
+    struct AlignCase {
+        Device::TextAlign align;
+        int inkRow;
+    };
+    for (const AlignCase& c : {AlignCase{Device::TextAlign::TOP_LEFT, inkTop}, AlignCase{Device::TextAlign::LEFT, inkTop + spare / 2},
+                               AlignCase{Device::TextAlign::BOTTOM_LEFT, inkTop + spare}}) {
+        EXPECT_EQ(DeviceText("Hello", boxed, c.align).firstInkedRow(), c.inkRow) << int(c.align);
+    }
+    const int left = DeviceText("Hello", boxed, Device::TextAlign::TOP_LEFT).firstInkedColumn();
+    const int centre = DeviceText("Hello", boxed, Device::TextAlign::TOP).firstInkedColumn();
+    const int right = DeviceText("Hello", boxed, Device::TextAlign::TOP_RIGHT).firstInkedColumn();
+    EXPECT_LT(left, 5);
+    EXPECT_NEAR(centre, (300 - natural.width) / 2 + left, 2);
+    EXPECT_NEAR(right, 300 - natural.width + left, 2);
+}
+
+TEST(DeviceText, wraps_lines_to_the_width_and_draws_stroke_under_premultiplied_fill)
+{
+    FontDefinition narrow = deviceFont();
+    narrow.dimensions = Size(70, 0);
+    const DeviceText oneLine("ab cd ef", deviceFont(), Device::TextAlign::TOP_LEFT);
+    const DeviceText wrapped("ab cd ef", narrow, Device::TextAlign::TOP_LEFT);
+    EXPECT_EQ(wrapped.width, 70);
+    EXPECT_GE(wrapped.height, 2 * oneLine.height);
+
+    FontDefinition colored = deviceFont(32);
+    colored.fontFillColor = Color3B(255, 0, 0);
+    colored.stroke.strokeEnabled = true;
+    colored.stroke.strokeColor = Color3B(0, 0, 255);
+    colored.stroke.strokeSize = 2;
+    const DeviceText text("O", colored, Device::TextAlign::TOP_LEFT);
+    bool sawStroke = false;
+    bool sawFill = false;
+    for (int i = 0; i < text.width * text.height; ++i) {
+        const unsigned char* p = text.pixels.getBytes() + i * 4;
+        ASSERT_LE(std::max({p[0], p[1], p[2]}), p[3]) << "premultiplied";
+        sawStroke |= p[2] > 200 && p[0] == 0;
+        sawFill |= p[0] > 100 && p[2] < 10;
+    }
+    EXPECT_TRUE(sawStroke);
+    EXPECT_TRUE(sawFill);
+
+    FontDefinition translucent = deviceFont(32);
+    translucent.fontFillColor = Color3B(255, 255, 255);
+    translucent.fontAlpha = 128;
+    const DeviceText faint("O", translucent, Device::TextAlign::TOP_LEFT);
+    int maxAlpha = 0;
+    for (int i = 0; i < faint.width * faint.height; ++i) {
+        const unsigned char* p = faint.pixels.getBytes() + i * 4;
+        ASSERT_LE(p[0], p[3]) << "premultiplied";
+        maxAlpha = std::max<int>(maxAlpha, p[3]);
+    }
+    EXPECT_EQ(maxAlpha, 128);
+}
+
+TEST(DeviceText, reduces_font_paths_falls_back_to_sans_and_draws_chinese_and_japanese)
+{
+    auto* renderer = SystemFontRenderer::getInstance();
+    EXPECT_EQ(SystemFontRenderer::familyNameOf("fonts/Title.ttf"), "Title");
+    EXPECT_EQ(SystemFontRenderer::familyNameOf("Marker Felt"), "Marker Felt");
+    const std::string sans = renderer->fontFileFor("sans-serif");
+    ASSERT_FALSE(sans.empty());
+    EXPECT_EQ(renderer->fontFileFor("No Such Font Anywhere"), sans);
+    EXPECT_NE(renderer->fontFileFor("fonts/DejaVu Serif.ttf").find("DejaVuSerif"), std::string::npos);
+
+    FontDefinition unknown = deviceFont();
+    unknown.fontName = "No Such Font Anywhere";
+    const DeviceText fallback("Hello", unknown, Device::TextAlign::TOP_LEFT);
+    const DeviceText known("Hello", deviceFont(), Device::TextAlign::TOP_LEFT);
+    EXPECT_EQ(fallback.width, known.width);
+
+    // Characters the sans font lacks come from a font that has them: distinct glyphs, not boxes.
+    for (const char* text : {"中", "文", "日", "本"}) {
+        const DeviceText glyph(text, deviceFont(32), Device::TextAlign::TOP_LEFT);
+        ASSERT_FALSE(glyph.pixels.isNull()) << text;
+        EXPECT_GE(glyph.width, 28) << text;
+        EXPECT_GE(glyph.firstInkedRow(), 0) << text;
+    }
+    const DeviceText zhong("中", deviceFont(32), Device::TextAlign::TOP_LEFT);
+    const DeviceText wen("文", deviceFont(32), Device::TextAlign::TOP_LEFT);
+    ASSERT_EQ(zhong.pixels.getSize(), wen.pixels.getSize());
+    EXPECT_NE(std::vector<unsigned char>(zhong.pixels.getBytes(), zhong.pixels.getBytes() + zhong.pixels.getSize()),
+              std::vector<unsigned char>(wen.pixels.getBytes(), wen.pixels.getBytes() + wen.pixels.getSize()));
+    const DeviceText mixed("Level 関卡", deviceFont(24), Device::TextAlign::TOP_LEFT);
+    EXPECT_GT(mixed.width, DeviceText("Level", deviceFont(24), Device::TextAlign::TOP_LEFT).width + 40);
+}
+
+TEST(DeviceServices, reports_160_dots_per_inch_at_scale_one)
+{
+    EXPECT_EQ(Device::getDPI(), 160);
+}
+
+TEST(AccelerometerSource, maps_device_axes_to_the_screen_orientation)
+{
+    using Orientation = AccelerometerSource::Orientation;
+    struct AxisCase {
+        Orientation orientation;
+        double x, y;
+    };
+    for (const AxisCase& c : {AxisCase{Orientation::Portrait, 0.5, 0.25}, AxisCase{Orientation::PortraitUpsideDown, -0.25, -0.5},
+                              AxisCase{Orientation::LandscapeRight, -0.25, 0.5}, AxisCase{Orientation::LandscapeLeft, 0.25, -0.5}}) {
+        const Acceleration screen = AccelerometerSource::toScreenAxes(Acceleration{0.5, 0.25, -1, 7}, c.orientation);
+        EXPECT_EQ(screen.x, c.x) << int(c.orientation);
+        EXPECT_EQ(screen.y, c.y) << int(c.orientation);
+        EXPECT_EQ(screen.z, -1);
+        EXPECT_EQ(screen.timestamp, 7);
+    }
+}
+
+TEST(AccelerometerSource, dispatches_samples_only_while_enabled)
+{
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    std::vector<Acceleration> received;
+    auto* listener = EventListenerAcceleration::create([&](Acceleration* a, Event*) { received.push_back(*a); });
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    auto* source = AccelerometerSource::getInstance();
+
+    EXPECT_FALSE(source->submitSample(1, 0, 0, 0)) << "off at start";
+    Device::setAccelerometerEnabled(true);
+    Device::setAccelerometerInterval(0.1f);
+    EXPECT_FLOAT_EQ(source->getInterval(), 0.1f);
+    source->setOrientation(AccelerometerSource::Orientation::LandscapeRight);
+    EXPECT_TRUE(source->submitSample(0.5, 0, 0, 3));
+    Device::setAccelerometerEnabled(false);
+    EXPECT_FALSE(source->submitSample(1, 1, 1, 4));
+    source->setOrientation(AccelerometerSource::Orientation::Portrait);
+
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].x, 0);
+    EXPECT_EQ(received[0].y, 0.5);
+    EXPECT_EQ(received[0].timestamp, 3);
+    dispatcher->removeEventListener(listener);
+}
+
+}  // namespace
+}  // namespace engine
