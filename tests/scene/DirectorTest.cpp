@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -398,8 +399,9 @@ TEST_F(DirectorTest, matrix_stacks_push_load_and_pop_only_known_types)
 struct ProjectionCase {
     const char* name;
     Director::Projection projection;
-    float topEdgeNdcY;     // where (w / 2, h, 0) lands
-    float touchTolerance;  // points; the perspective's depth range costs float precision
+    // How much larger the z = 0 plane is drawn than the window: exactly 1 for 2D; for 3D the
+    // eye distance h / 1.1566 with a 60-degree view shows h * tan 30 / 1.1566 above the centre.
+    double planeScale;
 };
 
 class DirectorProjectionTable : public DirectorTest,
@@ -407,6 +409,7 @@ class DirectorProjectionTable : public DirectorTest,
 
 TEST_P(DirectorProjectionTable, maps_the_window_centre_to_the_viewport_centre)
 {
+    const auto scale = static_cast<float>(GetParam().planeScale);
     view->setDesignResolutionSize(640, 1140, ResolutionPolicy::SHOW_ALL);
     EXPECT_EQ(director->getWinSize(), Size(640, 1140));
     director->setProjection(GetParam().projection);
@@ -420,24 +423,24 @@ TEST_P(DirectorProjectionTable, maps_the_window_centre_to_the_viewport_centre)
 
     Vec4 top;
     clipFromWorld.transformVector(Vec4(320, 1140, 0, 1), &top);
-    EXPECT_NEAR(top.y / top.w, GetParam().topEdgeNdcY, 2e-5f);
+    EXPECT_NEAR(top.y / top.w, scale, 2e-5f);
 
-    // Touch points: the view's top-left is GL's (0, h); round trips through convertToUI.
+    // Touch points: the view's top-left corner is GL's (0, h) on the window, which lies on the
+    // z = 0 plane `scale` times closer to the centre.
     const Vec2 topLeft = director->convertToGL(Vec2(0, 0));
-    const float tolerance = GetParam().touchTolerance;
-    EXPECT_NEAR(topLeft.x, 0.0f, tolerance);
-    EXPECT_NEAR(topLeft.y, 1140.0f, tolerance);
+    EXPECT_NEAR(topLeft.x, 320.0f - 320.0f / scale, 0.01f);
+    EXPECT_NEAR(topLeft.y, 570.0f + 570.0f / scale, 0.01f);
     const Vec2 back = director->convertToUI(director->convertToGL(Vec2(100, 200)));
-    EXPECT_NEAR(back.x, 100.0f, tolerance);
-    EXPECT_NEAR(back.y, 200.0f, tolerance);
+    EXPECT_NEAR(back.x, 100.0f, 0.01f);
+    EXPECT_NEAR(back.y, 200.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Projections, DirectorProjectionTable,
-                         ::testing::Values(ProjectionCase{"two_d", Director::Projection::TWO_D, 1.0f, 0.01f},
-                                           ProjectionCase{"three_d", Director::Projection::THREE_D, 1.00164f, 1.0f}),
-                         [](const ::testing::TestParamInfo<ProjectionCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Projections, DirectorProjectionTable,
+    ::testing::Values(ProjectionCase{"two_d", Director::Projection::TWO_D, 1.0},
+                      ProjectionCase{"three_d", Director::Projection::THREE_D,
+                                     1.1566 / (2.0 * std::tan(30.0 * 3.14159265358979 / 180.0))}),
+    [](const ::testing::TestParamInfo<ProjectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DirectorTest, a_custom_projection_keeps_the_matrices_and_still_announces_itself)
 {
