@@ -123,6 +123,15 @@ Data userDefaultBytesAsData(const std::string& bytes)
 
 // ---- the older XML file ----
 
+// The first text inside an entry (comments before it are skipped); null when it holds none.
+const tinyxml2::XMLText* userDefaultFirstText(const tinyxml2::XMLElement& entry)
+{
+    for (const tinyxml2::XMLNode* child = entry.FirstChild(); child; child = child->NextSibling()) {
+        if (const tinyxml2::XMLText* text = child->ToText()) return text;
+    }
+    return nullptr;
+}
+
 // One access to the older settings file: loads it, finds a key's entry, removes entries.
 class UserDefaultOldFile {
 public:
@@ -243,10 +252,11 @@ struct UserDefault::Store {
         UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
         tinyxml2::XMLElement* entry = findOldEntry(oldFile, key);
         if (entry) {
-            const tinyxml2::XMLNode* first = entry->FirstChild();
-            const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
-            if (!text) {
-                removeOldEntry(oldFile, entry, key);
+            const tinyxml2::XMLText* text = userDefaultFirstText(*entry);
+            if (!entry->FirstChild()) {
+                removeOldEntry(oldFile, entry, key);  // nothing to migrate
+            } else if (!text) {
+                // Only markup and no text: left in the file, unread.
             } else if (std::optional<SettingValue> value = parse(text->Value())) {
                 // The migrated value reaches the new file before its older entry goes, so a
                 // crash in between loses nothing; if it cannot be written, the entry stays.
@@ -337,12 +347,6 @@ UserDefault* UserDefault::getInstance()
     const std::string caches = files->getCachesPath();
     s_userDefaultOldFilePath = caches.empty() ? "" : caches + kOldFileName;
     s_userDefault = new UserDefault(s_userDefaultSettingsPath, s_userDefaultOldFilePath);
-
-    static bool exitHookInstalled = false;
-    if (!exitHookInstalled) {
-        exitHookInstalled = true;
-        std::atexit([] { UserDefault::flushPendingChanges(); });
-    }
     return s_userDefault;
 }
 

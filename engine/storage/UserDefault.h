@@ -13,7 +13,8 @@ namespace engine {
 /// ("UserDefault.settings", see SettingsFile). A value written is returned by the next read at
 /// once; the file is replaced atomically (so a crash leaves the old file or the new one, never
 /// a mix) on flush(), on deleteValueForKey(), on flushPendingChanges() — which the application
-/// calls when it goes to the background — and at exit.
+/// calls when it goes to the background and when its run loop ends — and when the store is
+/// destroyed (the director's shutdown destroys it).
 ///
 /// An older form of the store kept values as texts in "UserDefault.xml" in the caches
 /// directory. Whenever a key is read or written, its entry in that file is moved into the
@@ -64,7 +65,7 @@ public:
     /// Flushes and deletes the store; the next getInstance() loads the file again.
     static void destroyInstance();
     /// Flushes the store if it exists, without creating it. The application calls this when
-    /// it goes to the background; it also runs at exit. False when a write failed.
+    /// it goes to the background and before it exits. False when a write failed.
     static bool flushPendingChanges();
 
     /// The path of the older settings file ("" when there is no caches directory).

@@ -224,6 +224,14 @@ TEST_F(UserDefaultStore, an_old_entry_without_text_is_dropped_and_the_store_answ
     EXPECT_EQ(readFile(oldFilePath()).find("level"), std::string::npos);
 }
 
+TEST_F(UserDefaultStore, reads_old_entries_past_comments_and_leaves_markup_alone)
+{
+    writeOldFile("<level><!-- saved by 1.0 -->12</level><odd><b/></odd>");
+    EXPECT_EQ(store()->getIntegerForKey("level"), 12);
+    EXPECT_EQ(store()->getIntegerForKey("odd", 3), 3);
+    EXPECT_NE(readFile(oldFilePath()).find("<odd>"), std::string::npos);
+}
+
 TEST_F(UserDefaultStore, undecodable_old_data_stays_in_the_old_file)
 {
     writeOldFile("<blob>A=</blob>");
