@@ -39,12 +39,15 @@ static void renderStateSetCapability(GLenum capability, bool enabled)
     else glDisable(capability);
 }
 
+static void renderStateSetBit(std::int64_t& bits, std::int64_t bit, bool set)
+{
+    if (set) bits |= bit;
+    else bits &= ~bit;
+}
+
 void RenderState::StateBlock::applyBlend(StateBlock* d) const
 {
-    if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) {
-        renderStateSetCapability(GL_BLEND, _blendEnabled);
-        d->_blendEnabled = _blendEnabled;
-    }
+    if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) setBlendEnabledInGL(_blendEnabled);
     if ((_bits & RS_BLEND_FUNC) && (_blendSrc != d->_blendSrc || _blendDst != d->_blendDst)) {
         GL::blendFunc(_blendSrc, _blendDst);
         d->_blendSrc = _blendSrc;
@@ -101,11 +104,7 @@ void RenderState::StateBlock::restore(std::int64_t overrideBits)
 
     // A state is returned to its default when GL differs from it and nobody is about to set it.
     auto needsRestore = [&](std::int64_t bit) { return (d->_bits & bit) && !(overrideBits & bit); };
-    if (needsRestore(RS_BLEND)) {
-        glEnable(GL_BLEND);
-        d->_blendEnabled = true;
-        d->_bits &= ~RS_BLEND;
-    }
+    if (needsRestore(RS_BLEND)) setBlendEnabledInGL(true);
     if (needsRestore(RS_BLEND_FUNC)) {
         GL::blendFunc(GL_ONE, GL_ZERO);
         d->_blendSrc = GL_ONE;
@@ -144,6 +143,25 @@ void RenderState::StateBlock::restore(std::int64_t overrideBits)
     }
 }
 
+void RenderState::StateBlock::setBlendEnabledInGL(bool enabled)
+{
+    GL::blendFunc(GL_ONE, GL_ZERO);  // the cache now holds "off" (and GL is off unless it was on behind it)
+    renderStateSetCapability(GL_BLEND, enabled);
+    StateBlock* d = _defaultState;
+    if (enabled) {
+        glBlendFunc(GL_ONE, GL_ZERO);  // on but neutral, which is what the cached pair means
+        if (d) {
+            d->_blendSrc = GL_ONE;
+            d->_blendDst = GL_ZERO;
+            d->_bits &= ~RS_BLEND_FUNC;
+        }
+    }
+    if (d) {
+        d->_blendEnabled = enabled;
+        renderStateSetBit(d->_bits, RS_BLEND, !enabled);
+    }
+}
+
 void RenderState::StateBlock::cloneInto(StateBlock* other) const
 {
     other->_cullFaceEnabled = _cullFaceEnabled;
@@ -164,12 +182,6 @@ void RenderState::StateBlock::cloneInto(StateBlock* other) const
     other->_stencilOpDpfail = _stencilOpDpfail;
     other->_stencilOpDppass = _stencilOpDppass;
     other->_bits = _bits;
-}
-
-static void renderStateSetBit(std::int64_t& bits, std::int64_t bit, bool set)
-{
-    if (set) bits |= bit;
-    else bits &= ~bit;
 }
 
 void RenderState::StateBlock::setBlend(bool enabled)

@@ -53,6 +53,12 @@ public:
         /// Returns to their defaults all non-default GL states whose bits are absent from
         /// overrideBits; nothing without a default block.
         static void restore(std::int64_t overrideBits);
+        /// Turns GL blending on or off where a fixed list or block state demands it, keeping the
+        /// GL state cache and the default block truthful: the cache takes (GL_ONE, GL_ZERO) to
+        /// mean "blending off" and skips pairs it believes current, so a bare glEnable would let
+        /// a later command blend with stale factors. On leaves the neutral factors
+        /// (GL_ONE, GL_ZERO) in effect; a command's own factors still apply through the cache.
+        static void setBlendEnabledInGL(bool enabled);
         /// Copies every setting and the bits into another block.
         void cloneInto(StateBlock* other) const;
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/BlendFunc.h"
 #include "base/Log.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
@@ -51,19 +50,6 @@ void rendererSetCapability(GLenum capability, bool enabled)
 {
     if (enabled) glEnable(capability);
     else glDisable(capability);
-}
-
-// Turns blending on or off while keeping the GL state cache truthful. The cache takes the
-// factors (GL_ONE, GL_ZERO) to mean "blending off" and skips pairs it believes are current, so
-// toggling GL_BLEND behind its back would let a later command draw with stale factors. After
-// this, GL and the cache agree: off with (GL_ONE, GL_ZERO), or on with premultiplied alpha.
-void rendererSetBlending(bool enabled)
-{
-    rendererSetCapability(GL_BLEND, enabled);
-    GL::blendFunc(GL_ONE, GL_ZERO);
-    if (enabled) {
-        GL::blendFunc(BlendFunc::ALPHA_PREMULTIPLIED.src, BlendFunc::ALPHA_PREMULTIPLIED.dst);
-    }
 }
 
 }  // namespace
@@ -296,12 +282,11 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
     RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
     rendererSetCapability(GL_DEPTH_TEST, depthTest);
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
-    rendererSetBlending(blend);
+    RenderState::StateBlock::setBlendEnabledInGL(blend);
     rendererSetCapability(GL_CULL_FACE, cullFace);
     if (defaults) {
         defaults->setDepthTest(depthTest);
         defaults->setDepthWrite(depthWrite);
-        defaults->setBlend(blend);
         defaults->setCullFace(cullFace);
     }
 }

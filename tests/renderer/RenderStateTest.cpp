@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "base/BlendFunc.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/Material.h"
+#include "renderer/QuadCommand.h"
 #include "renderer/Pass.h"
 #include "renderer/RenderState.h"
 #include "renderer/Technique.h"
@@ -162,6 +164,35 @@ TEST_F(RenderStateBinding, holds_its_texture_and_binds_it_with_the_pass)
     pass->bind(Mat4());
     EXPECT_EQ(glInteger(GL_TEXTURE_BINDING_2D), GLint(texture->getName()));
     pass->unbind();
+}
+
+TEST_F(RenderStateBinding, a_quad_without_blending_is_drawn_unblended_after_a_pass_restored_the_defaults)
+{
+    // A pass that blends additively is bound and unbound, and the defaults restored once more
+    // (as a following mesh does): blending is back on in GL, behind the state cache's back.
+    Material* material = Material::createWithGLStateProgram(programState);
+    Pass* pass = material->getTechnique()->getPassByIndex(0);
+    pass->getStateBlock()->setBlendFunc(BlendFunc::ADDITIVE);
+    renderer->setClearColor(Color4F(0, 0, 1, 1));
+    renderer->clear();
+    CustomCommand meshLike;
+    meshLike.init(0.0f);
+    meshLike.func = [pass] {
+        pass->bind(Mat4());
+        pass->unbind();
+        StateBlock::restore(0);
+    };
+    V3F_C4B_T2F_Quad quad = rendererTestQuad(0, 0, 64, 64, Color4B(255, 0, 0, 128));
+    const GLuint white = solidTexture(Color4B::WHITE);
+    QuadCommand opaque;
+    opaque.init(0.0f, white, programState, BlendFunc::DISABLE, &quad, 1, Mat4(), 0);
+    renderer->addCommand(&meshLike);
+    renderer->addCommand(&opaque);
+    renderer->render();
+
+    const Rgba pixel = readPixel(32, 32);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0) << "the blue background must not show through";
 }
 
 TEST(Material, needs_a_program_state)
