@@ -114,6 +114,7 @@ public:
 
     /// Ordering among cameras: lower depth renders earlier.
     std::int8_t getDepth() const { return _depth; }
+    /// Changes the depth and marks the scene's camera order for re-sorting.
     void setDepth(std::int8_t depth);
     /// (frame buffer id << 8, or 0x7F00 without one) + depth.
     int getRenderOrder() const;
@@ -136,19 +137,23 @@ public:
 
     /// Binds the frame buffer (or the default one) and sets the GL viewport.
     void apply();
+    /// Binds the camera's frame buffer, or the default one.
     void applyFrameBufferObject();
+    /// Sets the GL viewport: the default viewport on screen, else the fractions of the buffer.
     void applyViewport();
 
     /// Moves this camera to `scene`'s camera list (null removes it from its scene).
     void setScene(Scene* scene);
 
+    /// Joins the scene above it (its camera list), then enters like any node.
     void onEnter() override;
+    /// Leaves its scene's camera list, then exits like any node.
     void onExit() override;
+    /// Records whether its transform changed this frame, then visits like any node.
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
 private:
     void setProjectionDirty();
-    void setDepthAndNotify(std::int8_t depth);
 
     static Camera* _visitingCamera;
     static experimental::Viewport _defaultViewport;

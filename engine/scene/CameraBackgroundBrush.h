@@ -38,6 +38,7 @@ public:
     CameraBackgroundBrush() = default;
     ~CameraBackgroundBrush() override;
 
+    /// What the brush draws.
     virtual BrushType getBrushType() const { return BrushType::NONE; }
     /// Clears the background for `camera` (its frame buffer and viewport are already applied).
     virtual void drawBackground(Camera* camera);

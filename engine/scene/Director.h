@@ -234,19 +234,30 @@ public:
 protected:
     Director();
 
+    /// Resets, ends the GL view and releases the director.
     void purgeDirector();
+    /// Resets and sets the services up again.
     void restartDirector();
+    /// Exits (and, when asked, cleans up) the running scene and enters the pending one.
     void setNextScene();
+    /// Seconds since the last frame from the monotonic clock; 0 when asked for.
     void calculateDeltaTime();
+    /// Updates the frame-rate, draw-call and vertex texts of the statistics.
     void showStats();
+    /// Filters the time the frame took into the seconds per frame.
     void calculateMPF();
+    /// Starts the statistics texts.
     void createStatsLabel();
+    /// Reads "engine.fps", "engine.display_fps" and "engine.gl.projection".
     void readConfiguration();
     void initTextureCache();
     void destroyTextureCache();
+    /// Creates the action manager when needed and schedules it before every other update.
     void scheduleActionManager();
     void dispatchFrameEvent(EventCustom* event);
+    /// Projection top × model-view top.
     Mat4 getGLToClipTransform() const;
+    /// The stack of `type`, or null for an unknown type.
     std::vector<Mat4>* stackFor(MatrixStackType type);
 
     bool _purgeDirectorInNextLoop = false;
