@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -80,6 +81,7 @@ Renderer::~Renderer()
 
 void Renderer::initGLView()
 {
+    if (_glViewAssigned) return;  // the buffers are made once
     fillQuadIndexPattern();
     setupBuffer();
     _glViewAssigned = true;

@@ -41,8 +41,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Once a GL context exists: builds the quad index pattern and the GL buffers; before it,
-    /// render() draws nothing.
+    /// Once a GL context exists: builds the quad index pattern and the GL buffers (later calls
+    /// do nothing); before it, render() draws nothing.
     void initGLView();
 
     /// Appends a command to the queue on top of the group stack.
@@ -109,7 +109,6 @@ private:
     void setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* vertices,
                        const void* indices);
     void uploadVertices(unsigned int vao, unsigned int buffer, const void* data, std::int64_t bytes);
-    void bindBatchBuffers(unsigned int vao, unsigned int vertexBuffer, unsigned int indexBuffer);
     void unbindBatchBuffers();
     void drawRun(std::int64_t& start, std::int64_t& count);
 
