@@ -9,6 +9,7 @@
 #include "base/PoolManager.h"
 #include "math/AffineTransform.h"
 #include "math/Rect.h"
+#include "scene/Camera.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -502,6 +503,31 @@ TEST_F(NodeTest, an_invisible_node_skips_its_whole_subtree)
     log.clear();
     visitRoot(root);
     EXPECT_EQ(log, (std::vector<std::string>{"root", "hidden", "inner"}));
+}
+
+TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
+{
+    Director::getInstance()->setWinSize(Size(100, 100));
+    Scene* scene = Scene::create();
+    const Camera* camera = scene->getDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    Node* node = Node::create();
+    scene->addChild(node);
+    node->setPosition(40, 40);
+    const Mat4 worldToLocal = node->getWorldToNodeTransform();
+
+    struct Case {
+        Vec2 screenPoint;
+        bool hit;
+    };
+    for (const Case& c : {Case{{50, 50}, true}, Case{{41, 59}, true}, Case{{30, 50}, false}, Case{{50, 61}, false}}) {
+        Vec3 hitPoint;
+        EXPECT_EQ(Node::isScreenPointInRect(c.screenPoint, camera, worldToLocal, Rect(0, 0, 20, 20), &hitPoint), c.hit)
+            << c.screenPoint.x << "," << c.screenPoint.y;
+        EXPECT_NEAR(hitPoint.x, c.screenPoint.x - 40, 0.05f);  // perspective unprojection in floats
+        EXPECT_NEAR(hitPoint.y, c.screenPoint.y - 40, 0.05f);
+        EXPECT_NEAR(hitPoint.z, 0, 0.05f);
+    }
 }
 
 TEST_F(NodeTest, screen_point_hit_test_is_false_without_a_camera_or_area)
