@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/UrlOpener.h"
+#include "storage/UserDefault.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -61,6 +62,7 @@ int Application::run()
     if (!applicationDidFinishLaunching()) return 0;
     CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     CCDirectorCaller::runLoop();
+    UserDefault::flushPendingChanges();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/linux/HeadlessSurface.h"
 #include "platform/linux/ScreenshotWriter.h"
 #include "scene/Director.h"
+#include "storage/UserDefault.h"
 
 #include <GLES2/gl2.h>
 
@@ -237,6 +238,8 @@ void CCEAGLView::onIconified(bool iconified)
     if (!application) return;
     if (iconified) {
         application->applicationDidEnterBackground();
+        // Whatever the game stored must be on disk before the process may be killed.
+        UserDefault::flushPendingChanges();
     } else {
         application->applicationWillEnterForeground();
     }
