@@ -168,6 +168,29 @@ TEST_F(ActionManagerTest, removing_an_earlier_action_during_a_pass_does_not_skip
     EXPECT_EQ(events, (std::vector<std::string>{"later update 0.1"}));
 }
 
+TEST_F(ActionManagerTest, pausing_during_a_pass_takes_effect_from_the_next_entry_on)
+{
+    Node* self = Node::create();
+    Node* later = Node::create();
+    manager->addAction(CallFunc::create([&] {
+                           manager->pauseTarget(self);
+                           manager->pauseTarget(later);
+                       }),
+                       self, false);
+    manager->addAction(recorder("self-b"), self, false);
+    manager->addAction(recorder("later-a"), later, false);
+    events.clear();
+    frame(0.1f);
+    // The entry being stepped finishes its pass; the later one is already paused.
+    EXPECT_EQ(events, (std::vector<std::string>{"self-b update 0"}));
+    events.clear();
+    frame(0.1f);
+    EXPECT_TRUE(events.empty());
+    manager->resumeTarget(later);
+    frame(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"later-a update 0"}));
+}
+
 TEST_F(ActionManagerTest, finds_the_first_added_action_of_a_tag)
 {
     Node* node = Node::create();
