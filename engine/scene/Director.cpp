@@ -7,6 +7,7 @@
 #include "base/StringUtils.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
+#include "image/Image.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 #include "platform/Application.h"
@@ -17,10 +18,14 @@
 #include "renderer/GLProgramStateCache.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
+#include "storage/FileUtils.h"
+#include "storage/UserDefault.h"
 
 #include <GLES2/gl2.h>
 
@@ -30,18 +35,6 @@
 
 // Services that live in modules built after the director. Each is used as soon as its header is
 // part of the tree; until then the director runs without it.
-#if __has_include("renderer/TextureCache.h")
-#include "renderer/TextureCache.h"
-#define DIRECTOR_HAS_TEXTURE_CACHE 1
-#endif
-#if __has_include("storage/FileUtils.h")
-#include "storage/FileUtils.h"
-#define DIRECTOR_HAS_FILE_UTILS 1
-#endif
-#if __has_include("storage/UserDefault.h")
-#include "storage/UserDefault.h"
-#define DIRECTOR_HAS_USER_DEFAULT 1
-#endif
 #if __has_include("2d/SpriteFrameCache.h")
 #include "2d/SpriteFrameCache.h"
 #define DIRECTOR_HAS_SPRITE_FRAME_CACHE 1
@@ -206,8 +199,27 @@ void Director::readConfiguration()
     } else {
         log("Director: unknown \"engine.gl.projection\" \"%s\", keeping 3d", projection.c_str());
     }
-    // "engine.texture.pixel_format_for_png" and "engine.texture.pvrv2_has_alpha_premultiplied"
-    // are read by the texture and image modules themselves.
+    readTextureConfiguration(*conf);
+}
+
+void Director::readTextureConfiguration(const Configuration& conf)
+{
+    static const struct {
+        const char* text;
+        Texture2D::PixelFormat format;
+    } kPngPixelFormats[] = {
+        {"rgba8888", Texture2D::PixelFormat::RGBA8888},
+        {"rgba4444", Texture2D::PixelFormat::RGBA4444},
+        {"rgba5551", Texture2D::PixelFormat::RGB5A1},
+    };
+    const std::string pngFormat =
+        conf.getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    for (const auto& entry : kPngPixelFormats) {
+        if (pngFormat == entry.text) Texture2D::setDefaultAlphaPixelFormat(entry.format);
+    }
+
+    Image::setPvrPremultipliedAlpha(
+        conf.getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 void Director::scheduleActionManager()
@@ -221,19 +233,15 @@ void Director::scheduleActionManager()
 
 void Director::initTextureCache()
 {
-#if DIRECTOR_HAS_TEXTURE_CACHE
     _textureCache = new TextureCache();
-#endif
 }
 
 void Director::destroyTextureCache()
 {
-#if DIRECTOR_HAS_TEXTURE_CACHE
     if (_textureCache) {
-        _textureCache->waitForQuit();
+        _textureCache->waitForQuit();  // stops and joins the loader thread
         safeRelease(_textureCache);
     }
-#endif
 }
 
 // =============================================================================================
@@ -712,15 +720,11 @@ void Director::reset()
 #endif
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
-#if DIRECTOR_HAS_FILE_UTILS
     FileUtils::destroyInstance();
-#endif
 #if DIRECTOR_HAS_ASYNC_TASK_POOL
     AsyncTaskPool::destroyInstance();
 #endif
-#if DIRECTOR_HAS_USER_DEFAULT
     UserDefault::destroyInstance();
-#endif
     GL::invalidateStateCache();
     resetMatrixStack();
     RenderState::StateBlock::finalize();

@@ -14,6 +14,7 @@
 namespace engine {
 
 class ActionManager;
+class Configuration;
 class Console;
 class EventCustom;
 class EventDispatcher;
@@ -250,6 +251,8 @@ protected:
     void createStatsLabel();
     /// Reads "engine.fps", "engine.display_fps" and "engine.gl.projection".
     void readConfiguration();
+    /// Reads the default pixel format for images with alpha and the PVR premultiplication.
+    void readTextureConfiguration(const Configuration& conf);
     void initTextureCache();
     void destroyTextureCache();
     /// Creates the action manager when needed and schedules it before every other update.
