@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> log;
 };
 
-void expectNear(const Vec2& actual, const Vec2& expected, const char* what)
+void nodeTestExpectNear(const Vec2& actual, const Vec2& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
@@ -347,8 +347,8 @@ TEST_F(NodeTest, node_points_map_into_the_parent_by_anchor_position_rotation_sca
             node->setRotationSkewX(c.rotationSkew.x);
             node->setRotationSkewY(c.rotationSkew.y);
         }
-        expectNear(node->convertToWorldSpace(c.nodePoint), c.parentPoint, c.description);
-        expectNear(PointApplyAffineTransform(c.nodePoint, node->getNodeToParentAffineTransform()),
+        nodeTestExpectNear(node->convertToWorldSpace(c.nodePoint), c.parentPoint, c.description);
+        nodeTestExpectNear(PointApplyAffineTransform(c.nodePoint, node->getNodeToParentAffineTransform()),
                    c.parentPoint, c.description);
     }
 }
@@ -394,13 +394,13 @@ TEST_F(NodeTest, world_and_node_space_conversions_round_trip_through_a_transform
 
     const Vec2 points[] = {{0, 0}, {1, 0}, {-13.5f, 42}, {100, -100}};
     for (const Vec2& point : points) {
-        expectNear(leaf->convertToNodeSpace(leaf->convertToWorldSpace(point)), point, "node->world->node");
-        expectNear(leaf->convertToWorldSpace(leaf->convertToNodeSpace(point)), point, "world->node->world");
-        expectNear(middle->convertToWorldSpaceAR(middle->convertToNodeSpaceAR(point)), point, "anchor-relative");
+        nodeTestExpectNear(leaf->convertToNodeSpace(leaf->convertToWorldSpace(point)), point, "node->world->node");
+        nodeTestExpectNear(leaf->convertToWorldSpace(leaf->convertToNodeSpace(point)), point, "world->node->world");
+        nodeTestExpectNear(middle->convertToWorldSpaceAR(middle->convertToNodeSpaceAR(point)), point, "anchor-relative");
     }
     // The affine and matrix paths agree.
     const Vec2 viaAffine = PointApplyAffineTransform(Vec2(3, 4), leaf->getNodeToWorldAffineTransform());
-    expectNear(viaAffine, leaf->convertToWorldSpace(Vec2(3, 4)), "affine world");
+    nodeTestExpectNear(viaAffine, leaf->convertToWorldSpace(Vec2(3, 4)), "affine world");
     // Up to an ancestor, only the nodes below it count.
     const Mat4 toRoot = leaf->getNodeToParentTransform(root);
     const Mat4 expected = middle->getNodeToParentTransform() * leaf->getNodeToParentTransform();
@@ -439,16 +439,16 @@ TEST_F(NodeTest, a_cached_matrix_is_replaced_by_the_next_geometry_change)
     Mat4 custom;
     Mat4::createTranslation(5, 6, 0, &custom);
     node->setNodeToParentTransform(custom);
-    expectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(5, 6), "custom matrix");
+    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(5, 6), "custom matrix");
     node->setPosition(1, 1);
-    expectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1), "rebuilt matrix");
+    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1), "rebuilt matrix");
 
     Mat4 extra;
     Mat4::createTranslation(10, 0, 0, &extra);
     node->setAdditionalTransform(&extra);
-    expectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(11, 1), "additional transform");
+    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(11, 1), "additional transform");
     node->setAdditionalTransform(nullptr);
-    expectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1), "additional transform off");
+    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1), "additional transform off");
 }
 
 TEST_F(NodeTest, moving_a_parent_updates_descendants_model_view_at_the_next_visit)
