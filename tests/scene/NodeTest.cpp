@@ -508,6 +508,7 @@ TEST_F(NodeTest, an_invisible_node_skips_its_whole_subtree)
 TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
 {
     Director::getInstance()->setWinSize(Size(100, 100));
+    Director::getInstance()->setProjection(Director::Projection::TWO_D);  // the plane z = 0 fills the window
     Scene* scene = Scene::create();
     const Camera* camera = scene->getDefaultCamera();
     ASSERT_NE(camera, nullptr);
@@ -524,9 +525,9 @@ TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
         Vec3 hitPoint;
         EXPECT_EQ(Node::isScreenPointInRect(c.screenPoint, camera, worldToLocal, Rect(0, 0, 20, 20), &hitPoint), c.hit)
             << c.screenPoint.x << "," << c.screenPoint.y;
-        EXPECT_NEAR(hitPoint.x, c.screenPoint.x - 40, 0.05f);  // perspective unprojection in floats
-        EXPECT_NEAR(hitPoint.y, c.screenPoint.y - 40, 0.05f);
-        EXPECT_NEAR(hitPoint.z, 0, 0.05f);
+        EXPECT_NEAR(hitPoint.x, c.screenPoint.x - 40, 1e-3f);
+        EXPECT_NEAR(hitPoint.y, c.screenPoint.y - 40, 1e-3f);
+        EXPECT_NEAR(hitPoint.z, 0, 1e-3f);
     }
 }
 
