@@ -538,3 +538,15 @@ TEST_F(EventDispatcherTest, an_acceleration_listener_without_a_callback_is_skipp
     EXPECT_NO_THROW(dispatcher->dispatchEvent(&event));
     EXPECT_EQ(seen, -0.25);
 }
+
+TEST_F(EventDispatcherTest, a_node_given_another_dispatcher_leaves_its_listeners_behind)
+{
+    Node* node = addNode(scene, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "node"), node);
+    auto* other = new EventDispatcher();
+    node->setEventDispatcher(other);
+    EXPECT_EQ(node->getEventDispatcher(), other);
+    EXPECT_FALSE(dispatcher->hasEventListener("e"));
+    node->setEventDispatcher(dispatcher);
+    other->release();
+}
