@@ -351,6 +351,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {}, "a", 1}),
     [](const ::testing::TestParamInfo<SceneStackCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DirectorTest, a_first_scene_replaced_before_any_frame_never_runs_and_leaves_the_stack)
+{
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    director->replaceScene(DirectorProbeScene::create(&log, "b"));
+    frame();
+
+    EXPECT_EQ(directorLifeCycleOnly(log), (std::vector<std::string>{"a:cleanup", "b:enter",
+                                                                     "b:enterDone"}));
+    EXPECT_EQ(director->getSceneStackSize(), 1u);
+}
+
 TEST_F(DirectorTest, end_purges_the_director_on_the_next_main_loop)
 {
     director->runWithScene(DirectorProbeScene::create(&log, "a"));
