@@ -131,6 +131,10 @@ TGAImage* tgaLoadBuffer(const std::uint8_t* buffer, std::int64_t length)
         info->status = TGA_ERROR_COMPRESSED_FILE;
         return info;
     }
+    if (info->pixelDepth != 8 && info->pixelDepth != 16 && info->pixelDepth != 24 && info->pixelDepth != 32) {
+        info->status = TGA_ERROR_COMPRESSED_FILE;
+        return info;
+    }
     const std::uint64_t pixelBytes = tgaPixelBytes(info);
     if (pixelBytes == 0 || pixelBytes > kMaxImageBytes) {
         info->status = TGA_ERROR_MEMORY;

@@ -45,7 +45,8 @@ bool tgaLoadRLEImageData(const std::uint8_t* buffer, std::uint64_t length, TGAIm
 void tgaFlipImage(TGAImage* info);
 
 /// Parses a whole TGA file. Returns a new record (release with tgaDestroy) whose status says
-/// whether it succeeded; null when `buffer` is null.
+/// whether it succeeded; null when `buffer` is null. Pixel depths other than 8, 16, 24 and 32
+/// bits are refused (TGA_ERROR_COMPRESSED_FILE).
 TGAImage* tgaLoadBuffer(const std::uint8_t* buffer, std::int64_t length);
 
 /// Frees the record and any pixel buffer it still owns.

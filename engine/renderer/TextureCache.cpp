@@ -6,6 +6,8 @@
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "image/Image.h"
+#include "base/Value.h"
+#include "renderer/Configuration.h"
 #include "renderer/NinePatchImageParser.h"
 #include "renderer/Texture2D.h"
 #include "scene/Director.h"
@@ -23,7 +25,24 @@ struct TextureCache::AsyncStruct {
     ~AsyncStruct() { safeRelease(image); }
 };
 
-TextureCache::TextureCache() = default;
+namespace {
+
+// The texture settings of the configuration: the default alpha pixel format and whether PVR
+// version 2 files carry premultiplied alpha. Other format texts leave the format unchanged.
+void textureCacheApplyConfiguration()
+{
+    const Configuration* conf = Configuration::getInstance();
+    const std::string format = conf->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (format == "rgba8888") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    if (format == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    if (format == "rgba5551") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    Image::setPvrPremultipliedAlpha(
+        conf->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
+}
+
+}  // namespace
+
+TextureCache::TextureCache() { textureCacheApplyConfiguration(); }
 
 TextureCache::~TextureCache()
 {

@@ -26,6 +26,10 @@ public:
     /// Receives the texture of an asynchronous load, or null when it failed.
     using TextureCallback = std::function<void(Texture2D*)>;
 
+    /// An empty cache. Applies the configuration's texture settings:
+    /// "engine.texture.pixel_format_for_png" ("rgba8888", "rgba4444" or "rgba5551") becomes the
+    /// default alpha pixel format and "engine.texture.pvrv2_has_alpha_premultiplied" the PVR
+    /// version 2 switch, as the director creates its cache at start-up.
     TextureCache();
     /// Releases every texture. The loader thread must have been stopped (waitForQuit).
     ~TextureCache() override;

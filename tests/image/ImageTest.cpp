@@ -411,6 +411,7 @@ TEST(ImageTga, refuses_bad_files)
     };
     const std::vector<BadTgaCase> cases = {
         {"8-bit true colour", fixtures::makeTga(2, 1, 1, 8, {1})},
+        {"run-length pixels wider than four bytes", fixtures::makeTga(10, 2, 1, 125, Bytes(40, 0x7D))},
         {"colour-indexed", fixtures::makeTga(1, 1, 1, 8, {1})},
         {"unknown type", fixtures::makeTga(11, 1, 1, 24, {1, 2, 3})},
         {"pixels missing", fixtures::makeTga(2, 2, 2, 24, {1, 2, 3})},

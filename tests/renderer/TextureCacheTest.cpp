@@ -8,6 +8,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
+#include "base/Value.h"
 #include "image/Image.h"
 #include "image/ImageTestFixtures.h"
 #include "renderer/Configuration.h"
@@ -183,6 +184,27 @@ TEST_F(TextureCacheFiles, stopping_the_loader_drops_undelivered_requests)
     bool refused = false;
     _cache->addImageAsync("red.png", [&](Texture2D* t) { refused = (t == nullptr); });
     EXPECT_TRUE(refused) << "no loader runs after quitting";
+}
+
+TEST(TextureCacheSettings, a_new_cache_applies_the_configured_texture_settings)
+{
+    Configuration* conf = Configuration::getInstance();
+    struct SettingCase {
+        const char* text;
+        Texture2D::PixelFormat expected;
+    };
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
+    for (const SettingCase& c : {SettingCase{"rgba4444", Texture2D::PixelFormat::RGBA4444},
+                                 SettingCase{"rgba5551", Texture2D::PixelFormat::RGB5A1},
+                                 SettingCase{"something else", Texture2D::PixelFormat::RGB5A1},
+                                 SettingCase{"rgba8888", Texture2D::PixelFormat::RGBA8888}}) {
+        conf->setValue("engine.texture.pixel_format_for_png", Value(c.text));
+        TextureCache* cache = new TextureCache();
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.expected) << c.text;
+        cache->release();
+    }
+    conf->setValue("engine.texture.pixel_format_for_png", Value());
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::AUTO);
 }
 
 }  // namespace
