@@ -209,8 +209,13 @@ EventDispatcher::EventListenerVector* EventDispatcher::findListeners(
 
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const
 {
+    auto registered = [](const std::vector<EventListener*>& list) {
+        return std::any_of(list.begin(), list.end(), [](EventListener* l) { return l->isRegistered(); });
+    };
     auto found = _listenerMap.find(listenerID);
-    if (found != _listenerMap.end() && !found->second->empty()) return true;
+    if (found != _listenerMap.end() &&
+        (registered(found->second->fixedListeners()) || registered(found->second->sceneGraphListeners())))
+        return true;
     return std::any_of(_toAddedListeners.begin(), _toAddedListeners.end(),
                        [&](EventListener* l) { return l->getListenerID() == listenerID; });
 }

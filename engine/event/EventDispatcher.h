@@ -92,7 +92,7 @@ public:
     /// Builds a custom event named `eventName` carrying `userData` and dispatches it.
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
-    /// Whether any listener (registered or waiting to be added) exists for `listenerID`.
+    /// Whether a registered listener (or one waiting to be added) exists for `listenerID`.
     bool hasEventListener(const EventListener::ListenerID& listenerID) const;
 
 private:
@@ -106,7 +106,9 @@ private:
         void clearFixedListeners();
 
         std::vector<EventListener*>& fixedListeners() { return _fixedListeners; }
+        const std::vector<EventListener*>& fixedListeners() const { return _fixedListeners; }
         std::vector<EventListener*>& sceneGraphListeners() { return _sceneGraphListeners; }
+        const std::vector<EventListener*>& sceneGraphListeners() const { return _sceneGraphListeners; }
         std::size_t negativeCount() const { return _negativeCount; }
         void setNegativeCount(std::size_t count) { _negativeCount = count; }
 

@@ -289,6 +289,7 @@ TEST_F(EventDispatcherTest, a_listener_removed_during_a_dispatch_is_skipped_and_
         dispatcher->removeEventListener(remover);
         dispatcher->removeEventListener(later);  // twice: still released only once
         EXPECT_EQ(later->getReferenceCount(), 2u) << "still held while the dispatch walks";
+        EXPECT_FALSE(dispatcher->hasEventListener("e"));
     });
     dispatcher->addEventListenerWithFixedPriority(remover, 1);
     dispatcher->addEventListenerWithFixedPriority(later, 2);
