@@ -24,16 +24,12 @@ bool NinePatchImageParser::isNinePatchImage(const std::string& path)
     return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Alpha of pixel (x, y): the alpha byte for RGBA8888 and AI88, opaque-when-not-black for I8.
+// Alpha of pixel (x, y) of an RGBA8888 or AI88 image.
 int NinePatchImageParser::alphaAt(int x, int y) const
 {
     const std::int64_t pixel = std::int64_t(y) * _image->getWidth() + x;
     const unsigned char* data = _image->getData();
-    switch (_image->getRenderFormat()) {
-        case Texture2D::PixelFormat::RGBA8888: return data[pixel * 4 + 3];
-        case Texture2D::PixelFormat::AI88: return data[pixel * 2 + 1];
-        default: return data[pixel];
-    }
+    return _image->getRenderFormat() == Texture2D::PixelFormat::AI88 ? data[pixel * 2 + 1] : data[pixel * 4 + 3];
 }
 
 // Walks `length` pixels from (x, y): start is where alpha turns non-zero, end where it turns 0
@@ -64,8 +60,7 @@ Rect NinePatchImageParser::parseCapInset() const
 {
     if (!_image || !_image->getData()) return Rect();
     const auto format = _image->getRenderFormat();
-    if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::AI88 &&
-        format != Texture2D::PixelFormat::I8) {
+    if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::AI88) {
         log("NinePatchImageParser: \"%s\" has no alpha to read markers from", _image->getFilePath().c_str());
         return Rect();
     }

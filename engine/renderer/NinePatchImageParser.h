@@ -24,9 +24,9 @@ public:
     /// True when `path` is longer than 6 characters and ends in ".9.png".
     static bool isNinePatchImage(const std::string& path);
 
-    /// The cap insets in points. A zero rect (logged) when there is no image, the image is not
-    /// RGBA8888, I8 or AI88, or the frame does not lie inside it. A marker that never ends
-    /// stretches to the end of the frame, so widths and heights are never negative.
+    /// The cap insets in points. A zero rect (logged) when there is no image, the image has no
+    /// alpha to mark with (neither RGBA8888 nor AI88), or the frame does not lie inside it. A
+    /// marker that never ends stretches to the end of the frame, so sizes are never negative.
     Rect parseCapInset() const;
 
 private:

@@ -186,6 +186,12 @@ TEST_F(TextureCacheFiles, stopping_the_loader_drops_undelivered_requests)
     EXPECT_TRUE(refused) << "no loader runs after quitting";
 }
 
+TEST(TextureCacheSettings, the_director_owns_the_shared_cache)
+{
+    EXPECT_NE(TextureCache::getInstance(), nullptr);
+    EXPECT_EQ(TextureCache::getInstance(), Director::getInstance()->getTextureCache());
+}
+
 TEST(TextureCacheSettings, a_new_cache_applies_the_configured_texture_settings)
 {
     Configuration* conf = Configuration::getInstance();
