@@ -49,6 +49,23 @@ std::vector<BuiltinShaderUniform> litUniforms()
     return std::vector<BuiltinShaderUniform>(std::begin(kLightFree), std::end(kLightFree));
 }
 
+// litUniforms plus a point light and a spot light one unit in front of the centre pixel, both
+// shining at it with range inverse 0.5 (attenuation 0.75).
+std::vector<BuiltinShaderUniform> pointAndSpotLitUniforms()
+{
+    std::vector<BuiltinShaderUniform> uniforms = litUniforms();
+    const BuiltinShaderUniform lights[] = {
+        {"u_PointLightSourcePosition", 3, {0, 0, 1.5f}},
+        {"u_PointLightSourceColor", 3, {0.4f, 0, 0}},
+        {"u_PointLightSourceRangeInverse", 1, {0.5f}},
+        {"u_SpotLightSourcePosition", 3, {0, 0, 1.5f}},
+        {"u_SpotLightSourceColor", 3, {0, 0, 0.4f}},
+        {"u_SpotLightSourceRangeInverse", 1, {0.5f}},
+    };
+    uniforms.insert(uniforms.end(), std::begin(lights), std::end(lights));
+    return uniforms;
+}
+
 std::vector<BuiltinShaderCase> builtinShaderCases()
 {
     const BuiltinShaderUniform halfRed = {"u_color", 4, {0.5f, 0.5f, 1.0f, 1.0f}};
@@ -77,6 +94,8 @@ std::vector<BuiltinShaderCase> builtinShaderCases()
         // u_color × (ambient + directional light facing the normal)
         {kShader3DPositionNormal, litUniforms(), {128, 128, 128, 255}},
         {kShader3DPositionNormalTexture, litUniforms(), {102, 51, 26, 153}},
+        // ... plus (0.3, 0, 0) from the point light and (0, 0, 0.3) from the spot light
+        {kShader3DPositionNormal, pointAndSpotLitUniforms(), {204, 128, 166, 255}},
         {kShader3DParticleTexture, {white}, {102, 102, 51, 153}},
         {kShader3DParticleColor, {{"u_color", 4, {0.5f, 0.5f, 0.5f, 1.0f}}}, {64, 128, 128, 255}},
         {kShader3DTerrain, {{"u_lightDir", 3, {0, 0, -1}}}, kBuiltinShaderTexel},
