@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -120,6 +121,7 @@ bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, uns
 struct CodecJpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool truncated;  // the data ended before the image did
 };
 
 void codecJpegErrorExit(j_common_ptr info)
@@ -130,7 +132,13 @@ void codecJpegErrorExit(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-void codecJpegSilence(j_common_ptr, int) {}
+// Warnings are not reported, except that a file that ends early is remembered: the library
+// would fill the missing rows with grey and call it a success.
+void codecJpegMessage(j_common_ptr info, int level)
+{
+    auto* error = reinterpret_cast<CodecJpegError*>(info->err);
+    if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF) error->truncated = true;
+}
 
 bool codecJpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const unsigned char* data,
                      std::int64_t length, unsigned char** pixels, DecodedPixels* out)
@@ -154,6 +162,7 @@ bool codecJpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const 
         JSAMPROW row = *pixels + rowBytes * info->output_scanline;
         jpeg_read_scanlines(info, &row, 1);
     }
+    if (error->truncated) return false;
     jpeg_finish_decompress(info);
     out->length = std::int64_t(rowBytes) * info->output_height;
     out->width = int(info->output_width);
@@ -313,7 +322,7 @@ bool decodeJpegPixels(const unsigned char* data, std::int64_t length, DecodedPix
     CodecJpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = codecJpegErrorExit;
-    error.manager.emit_message = codecJpegSilence;
+    error.manager.emit_message = codecJpegMessage;
     unsigned char* pixels = nullptr;
     const bool ok = codecJpegDecode(&info, &error, data, length, &pixels, out);
     jpeg_destroy_decompress(&info);
@@ -415,7 +424,7 @@ bool encodeJpegFile(const std::string& path, const unsigned char* pixels, int wi
     CodecJpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = codecJpegErrorExit;
-    error.manager.emit_message = codecJpegSilence;
+    error.manager.emit_message = codecJpegMessage;
     unsigned char* row = nullptr;
     const bool ok = codecJpegWrite(&info, &error, file.file, pixels, width, height, channels, &row);
     jpeg_destroy_compress(&info);

@@ -22,7 +22,8 @@ struct DecodedPixels {
 
 /// PNG of any colour type to I8, AI88, RGB888 or premultiplied RGBA8888.
 bool decodePngPixels(const unsigned char* data, std::int64_t length, DecodedPixels* out);
-/// Baseline or progressive JPEG to I8 (grey) or RGB888.
+/// Baseline or progressive JPEG to I8 (grey) or RGB888; a file that ends before its last row
+/// fails instead of coming back padded with grey.
 bool decodeJpegPixels(const unsigned char* data, std::int64_t length, DecodedPixels* out);
 /// TIFF to RGBA8888 (top-left origin); false when the pixels cannot be read.
 bool decodeTiffPixels(const unsigned char* data, std::int64_t length, DecodedPixels* out);

@@ -146,6 +146,8 @@ TEST(ImageJpeg, decodes_grey_and_colour)
     EXPECT_NEAR(p[2], 100, 3);
 
     EXPECT_FALSE(DecodedImage(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F'}).ok);
+    const Bytes full = fixtures::makeJpeg(64, 64, 3, Bytes(64 * 64 * 3, 90));
+    EXPECT_FALSE(DecodedImage(Bytes(full.begin(), full.begin() + full.size() * 2 / 3)).ok) << "cut short";
 }
 
 TEST(ImageTiff, decodes_to_rgba_and_fails_when_the_pixels_cannot_be_read)
@@ -217,6 +219,31 @@ TEST(ImagePvr, maps_each_version_2_pixel_type_to_its_format)
     }
     EXPECT_FALSE(DecodedImage(fixtures::makePvrV2(2, 2, 0x14, Bytes(16, 0))).ok) << "unknown type";
     EXPECT_FALSE(DecodedImage(fixtures::makePvrV2(2, 2, 0x1A, Bytes(16, 0))).ok) << "BGRA without GPU support";
+}
+
+TEST(ImagePvr, maps_each_version_3_pixel_format_to_its_format)
+{
+    struct PvrV3Case {
+        std::uint64_t code;
+        PixelFormat format;
+        int bytesPerPixel;
+    };
+    for (const PvrV3Case& c : {PvrV3Case{0x0808080861626772ull, PixelFormat::RGBA8888, 4},
+                               PvrV3Case{0x0404040461626772ull, PixelFormat::RGBA4444, 2},
+                               PvrV3Case{0x0105050561626772ull, PixelFormat::RGB5A1, 2},
+                               PvrV3Case{0x0005060500626772ull, PixelFormat::RGB565, 2},
+                               PvrV3Case{0x0008080800626772ull, PixelFormat::RGB888, 3},
+                               PvrV3Case{0x0000000800000061ull, PixelFormat::A8, 1},
+                               PvrV3Case{0x000000080000006Cull, PixelFormat::I8, 1},
+                               PvrV3Case{0x000008080000616Cull, PixelFormat::AI88, 2}}) {
+        const Bytes payload(std::size_t(4 * c.bytesPerPixel), 5);
+        DecodedImage decoded(fixtures::makePvrV3(2, 2, c.code, 0, 1, payload));
+        ASSERT_TRUE(decoded.ok) << std::hex << c.code;
+        EXPECT_EQ(decoded.image->getRenderFormat(), c.format) << std::hex << c.code;
+        EXPECT_EQ(decoded.level(0), payload) << std::hex << c.code;
+    }
+    EXPECT_FALSE(DecodedImage(fixtures::makePvrV3(2, 2, 0x0808080861726762ull, 0, 1, Bytes(16, 0))).ok)
+        << "BGRA without GPU support";
 }
 
 TEST(ImagePvr, walks_levels_and_limits_them_to_the_bytes_present)
