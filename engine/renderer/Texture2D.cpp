@@ -25,25 +25,25 @@ using PixelFormat = Texture2D::PixelFormat;
 
 namespace {
 
-constexpr std::uint32_t kTextureNoFormat = 0xFFFFFFFF;
+constexpr std::uint32_t kTexture2DNoFormat = 0xFFFFFFFF;
 
-PixelFormat s_textureDefaultAlphaPixelFormat = PixelFormat::AUTO;
+PixelFormat s_texture2DDefaultAlphaPixelFormat = PixelFormat::AUTO;
 
 // ---------------------------------------------------------------------------------------------
 // Pixel conversion: every convertible source is read as r, g, b, a (grey sources as i, i, i),
 // and every target is built from that.
 
-struct TextureRgba {
+struct Texture2DRgba {
     unsigned r, g, b, a;
 };
 
-bool textureIsConvertibleSource(PixelFormat format)
+bool texture2DIsConvertibleSource(PixelFormat format)
 {
     return format == PixelFormat::I8 || format == PixelFormat::AI88 || format == PixelFormat::RGB888 ||
            format == PixelFormat::RGBA8888;
 }
 
-int textureBytesPerPixel(PixelFormat format)
+int texture2DBytesPerPixel(PixelFormat format)
 {
     switch (format) {
         case PixelFormat::RGBA8888: return 4;
@@ -58,14 +58,14 @@ int textureBytesPerPixel(PixelFormat format)
     }
 }
 
-bool textureIsConvertibleTarget(PixelFormat from, PixelFormat to)
+bool texture2DIsConvertibleTarget(PixelFormat from, PixelFormat to)
 {
-    if (textureBytesPerPixel(to) == 0) return false;
+    if (texture2DBytesPerPixel(to) == 0) return false;
     // Alpha alone only comes from a source that has alpha.
     return to != PixelFormat::A8 || from == PixelFormat::AI88 || from == PixelFormat::RGBA8888;
 }
 
-TextureRgba textureReadPixel(const unsigned char* p, PixelFormat format)
+Texture2DRgba texture2DReadPixel(const unsigned char* p, PixelFormat format)
 {
     switch (format) {
         case PixelFormat::I8: return {p[0], p[0], p[0], 255};
@@ -75,34 +75,34 @@ TextureRgba textureReadPixel(const unsigned char* p, PixelFormat format)
     }
 }
 
-unsigned textureLuminance(const TextureRgba& c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
+unsigned texture2DLuminance(const Texture2DRgba& c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
 
-void textureWrite16(unsigned char* p, unsigned value)
+void texture2DWrite16(unsigned char* p, unsigned value)
 {
     p[0] = static_cast<unsigned char>(value & 0xFF);
     p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
-void textureWritePixel(unsigned char* p, PixelFormat format, const TextureRgba& c)
+void texture2DWritePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
 {
     switch (format) {
         case PixelFormat::RGBA8888: p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a; break;
         case PixelFormat::RGB888: p[0] = c.r; p[1] = c.g; p[2] = c.b; break;
         case PixelFormat::A8: p[0] = c.a; break;
-        case PixelFormat::I8: p[0] = textureLuminance(c); break;
-        case PixelFormat::AI88: p[0] = textureLuminance(c); p[1] = c.a; break;
-        case PixelFormat::RGB565: textureWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
+        case PixelFormat::I8: p[0] = texture2DLuminance(c); break;
+        case PixelFormat::AI88: p[0] = texture2DLuminance(c); p[1] = c.a; break;
+        case PixelFormat::RGB565: texture2DWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
         case PixelFormat::RGBA4444:
-            textureWrite16(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
+            texture2DWrite16(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
             break;
         case PixelFormat::RGB5A1:
-            textureWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >> 7));
+            texture2DWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >> 7));
             break;
         default: break;
     }
 }
 
-int textureUnpackAlignment(int bytesPerRow)
+int texture2DUnpackAlignment(int bytesPerRow)
 {
     if (bytesPerRow % 8 == 0) return 8;
     if (bytesPerRow % 4 == 0) return 4;
@@ -110,13 +110,13 @@ int textureUnpackAlignment(int bytesPerRow)
     return 1;
 }
 
-void textureClearGLErrors()
+void texture2DClearGLErrors()
 {
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 
-int textureMaxSize()
+int texture2DMaxSize()
 {
     int maxSize = Configuration::getInstance()->getMaxTextureSize();
     if (maxSize <= 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -151,10 +151,10 @@ const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
         {PixelFormat::A8, {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, false}},
         {PixelFormat::I8, {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, false}},
         {PixelFormat::AI88, {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, true}},
-        {PixelFormat::PVRTC2, {0x8C01, kTextureNoFormat, kTextureNoFormat, 2, true, false}},
-        {PixelFormat::PVRTC2A, {0x8C03, kTextureNoFormat, kTextureNoFormat, 2, true, true}},
-        {PixelFormat::PVRTC4, {0x8C00, kTextureNoFormat, kTextureNoFormat, 4, true, false}},
-        {PixelFormat::PVRTC4A, {0x8C02, kTextureNoFormat, kTextureNoFormat, 4, true, true}},
+        {PixelFormat::PVRTC2, {0x8C01, kTexture2DNoFormat, kTexture2DNoFormat, 2, true, false}},
+        {PixelFormat::PVRTC2A, {0x8C03, kTexture2DNoFormat, kTexture2DNoFormat, 2, true, true}},
+        {PixelFormat::PVRTC4, {0x8C00, kTexture2DNoFormat, kTexture2DNoFormat, 4, true, false}},
+        {PixelFormat::PVRTC4A, {0x8C02, kTexture2DNoFormat, kTexture2DNoFormat, 4, true, true}},
     };
     return table;
 }
@@ -166,9 +166,9 @@ const Texture2D::PixelFormatInfo* Texture2D::pixelFormatInfo(PixelFormat format)
     return it == table.end() ? nullptr : &it->second;
 }
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_textureDefaultAlphaPixelFormat = format; }
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_texture2DDefaultAlphaPixelFormat = format; }
 
-PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_textureDefaultAlphaPixelFormat; }
+PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_texture2DDefaultAlphaPixelFormat; }
 
 // ---------------------------------------------------------------------------------------------
 // Uploads
@@ -188,7 +188,7 @@ bool Texture2D::initWithMipmaps(const MipmapLevel* levels, int count, PixelForma
         return false;
     }
     const int unpackAlignment =
-        (count == 1 && !info->compressed) ? textureUnpackAlignment(pixelsWide * info->bpp / 8) : 1;
+        (count == 1 && !info->compressed) ? texture2DUnpackAlignment(pixelsWide * info->bpp / 8) : 1;
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
 
     GLuint name = 0;
@@ -215,7 +215,7 @@ bool Texture2D::uploadLevels(const MipmapLevel* levels, int count, const PixelFo
                              int high)
 {
     applyFilters(count > 1);
-    textureClearGLErrors();
+    texture2DClearGLErrors();
     int w = wide;
     int h = high;
     for (int i = 0; i < count; ++i) {
@@ -289,7 +289,7 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
     return true;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, s_textureDefaultAlphaPixelFormat); }
+bool Texture2D::initWithImage(Image* image) { return initWithImage(image, s_texture2DDefaultAlphaPixelFormat); }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format)
 {
@@ -297,7 +297,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
         log("Texture2D: no image");
         return false;
     }
-    const int maxSize = textureMaxSize();
+    const int maxSize = texture2DMaxSize();
     if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
         log("Texture2D: image of %dx%d exceeds the maximum texture size %d (\"%s\")", image->getWidth(),
             image->getHeight(), maxSize, image->getFilePath().c_str());
@@ -333,12 +333,12 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
 {
     *out = const_cast<unsigned char*>(data);
     *outLength = length;
-    if (to == from || to == PixelFormat::AUTO || !data || !textureIsConvertibleSource(from) ||
-        !textureIsConvertibleTarget(from, to)) {
+    if (to == from || to == PixelFormat::AUTO || !data || !texture2DIsConvertibleSource(from) ||
+        !texture2DIsConvertibleTarget(from, to)) {
         return from;
     }
-    const int inBytes = textureBytesPerPixel(from);
-    const int outBytes = textureBytesPerPixel(to);
+    const int inBytes = texture2DBytesPerPixel(from);
+    const int outBytes = texture2DBytesPerPixel(to);
     const std::int64_t pixels = length / inBytes;
     auto* buffer = static_cast<unsigned char*>(std::malloc(std::size_t(std::max<std::int64_t>(pixels * outBytes, 1))));
     if (!buffer) {
@@ -346,7 +346,7 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
         return from;
     }
     for (std::int64_t i = 0; i < pixels; ++i) {
-        textureWritePixel(buffer + i * outBytes, to, textureReadPixel(data + i * inBytes, from));
+        texture2DWritePixel(buffer + i * outBytes, to, texture2DReadPixel(data + i * inBytes, from));
     }
     *out = buffer;
     *outLength = pixels * outBytes;
@@ -382,9 +382,9 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
     unsigned char* converted = pixels.getBytes();
     std::int64_t convertedLength = pixels.getSize();
     PixelFormat format = PixelFormat::RGBA8888;
-    if (s_textureDefaultAlphaPixelFormat != PixelFormat::AUTO && s_textureDefaultAlphaPixelFormat != PixelFormat::RGBA8888) {
+    if (s_texture2DDefaultAlphaPixelFormat != PixelFormat::AUTO && s_texture2DDefaultAlphaPixelFormat != PixelFormat::RGBA8888) {
         format = convertDataToFormat(pixels.getBytes(), pixels.getSize(), PixelFormat::RGBA8888,
-                                     s_textureDefaultAlphaPixelFormat, &converted, &convertedLength);
+                                     s_texture2DDefaultAlphaPixelFormat, &converted, &convertedLength);
     }
     const bool ok = initWithData(converted, convertedLength, format, width, height, Size(float(width), float(height)));
     if (converted != pixels.getBytes()) std::free(converted);
