@@ -293,7 +293,7 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
     glDepthFunc(GL_ALWAYS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    RenderState::StateBlock::setBlendEnabledInGL(false);  // keeps the blend cache truthful
     // The shared state block mirrors GL, so later state changes are not skipped.
     if (RenderState::StateBlock* state = RenderState::StateBlock::_defaultState) {
         state->setDepthTest(true);
@@ -301,7 +301,6 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
         state->setDepthFunction(GL_ALWAYS);
         state->setCullFace(true);
         state->setCullFaceSide(GL_BACK);
-        state->setBlend(false);
     }
 
     GL::bindVAO(0);
