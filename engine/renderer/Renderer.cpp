@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/Configuration.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLFunctions.h"
@@ -318,6 +319,10 @@ void Renderer::processRenderCommand(RenderCommand* command)
     case RenderCommand::Type::CUSTOM_COMMAND:
         flush();
         static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::BATCH_COMMAND:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
         break;
     case RenderCommand::Type::PRIMITIVE_COMMAND:
         flush();
