@@ -136,6 +136,27 @@ TEST_F(TextureCacheFiles, delivers_asynchronous_loads_on_later_frames)
     EXPECT_TRUE(called);
 }
 
+TEST_F(TextureCacheFiles, delivers_many_loads_in_request_order_while_synchronous_loads_go_on)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back("many" + std::to_string(i) + ".png");
+        fixtures::writeFile(_dir.file(names.back()), fixtures::makeRgbaPng(3, 2, Bytes(24, std::uint8_t(i * 10))));
+    }
+    std::vector<std::string> order;
+    for (const std::string& name : names) {
+        _cache->addImageAsync(name, [&order, this, name](Texture2D* t) {
+            if (t) order.push_back(_cache->getTextureFilePath(t));
+        });
+    }
+    // A synchronous load of a file that is also pending is shared with the later delivery.
+    Texture2D* sync = _cache->addImage(names[20]);
+    ASSERT_TRUE(pumpFramesUntil([&] { return order.size() == names.size(); }));
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(order[i], _dir.file(names[i]));
+    EXPECT_EQ(_cache->getTextureForKey(names[20]), sync);
+    EXPECT_EQ(_cache->getTextureCount(), names.size());
+}
+
 TEST_F(TextureCacheFiles, failed_and_unbound_loads_call_back_with_null_or_not_at_all)
 {
     fixtures::writeFile(_dir.file("late.png"), fixtures::makeRgbaPng(1, 1, {1, 2, 3, 255}));
