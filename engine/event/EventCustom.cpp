@@ -2,6 +2,8 @@
 
 namespace engine {
 
-EventCustom::EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
+EventCustom::EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName)
+{
+}
 
 }  // namespace engine

@@ -119,7 +119,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 {
     if (!listener || !node) return;
     if (listener->isRegistered()) {
-        log("EventDispatcher: listener '%s' is already registered", listener->getListenerID().c_str());
+        log("EventDispatcher: listener '%s' is already registered",
+            listener->getListenerID().c_str());
         return;
     }
     if (!listener->checkAvailable()) return;
@@ -137,7 +138,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         return;
     }
     if (listener->isRegistered()) {
-        log("EventDispatcher: listener '%s' is already registered", listener->getListenerID().c_str());
+        log("EventDispatcher: listener '%s' is already registered",
+            listener->getListenerID().c_str());
         return;
     }
     if (!listener->checkAvailable()) return;
@@ -210,11 +212,12 @@ EventDispatcher::EventListenerVector* EventDispatcher::findListeners(
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const
 {
     auto registered = [](const std::vector<EventListener*>& list) {
-        return std::any_of(list.begin(), list.end(), [](EventListener* l) { return l->isRegistered(); });
+        return std::any_of(list.begin(), list.end(),
+                           [](EventListener* l) { return l->isRegistered(); });
     };
     auto found = _listenerMap.find(listenerID);
-    if (found != _listenerMap.end() &&
-        (registered(found->second->fixedListeners()) || registered(found->second->sceneGraphListeners())))
+    if (found != _listenerMap.end() && (registered(found->second->fixedListeners()) ||
+                                        registered(found->second->sceneGraphListeners())))
         return true;
     return std::any_of(_toAddedListeners.begin(), _toAddedListeners.end(),
                        [&](EventListener* l) { return l->getListenerID() == listenerID; });
@@ -429,8 +432,8 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     std::stable_sort(fixed.begin(), fixed.end(), [](EventListener* a, EventListener* b) {
         return a->getFixedPriority() < b->getFixedPriority();
     });
-    auto firstNonNegative = std::find_if(fixed.begin(), fixed.end(),
-                                         [](EventListener* l) { return l->getFixedPriority() >= 0; });
+    auto firstNonNegative = std::find_if(
+        fixed.begin(), fixed.end(), [](EventListener* l) { return l->getFixedPriority() >= 0; });
     listeners->setNegativeCount(static_cast<std::size_t>(firstNonNegative - fixed.begin()));
 }
 
@@ -449,8 +452,9 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(
         return found == _nodePriorityMap.end() ? 0 : found->second;
     };
     auto& sceneGraph = listeners->sceneGraphListeners();
-    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
-                     [&](EventListener* a, EventListener* b) { return priorityOf(a) > priorityOf(b); });
+    std::stable_sort(sceneGraph.begin(), sceneGraph.end(), [&](EventListener* a, EventListener* b) {
+        return priorityOf(a) > priorityOf(b);
+    });
 }
 
 void EventDispatcher::visitTarget(Node* node, bool isRoot)
@@ -465,7 +469,8 @@ void EventDispatcher::visitTarget(Node* node, bool isRoot)
         if (!child || child->getLocalZOrder() >= 0) break;
         visitTarget(child, false);
     }
-    if (_nodeListenersMap.count(node)) _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
+    if (_nodeListenersMap.count(node))
+        _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
     for (; i < count; ++i) {
         if (Node* child = children.at(i)) visitTarget(child, false);
     }
@@ -526,8 +531,9 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
     dispatchEvent(&event);
 }
 
-bool EventDispatcher::offerToFixedListeners(std::vector<EventListener*>& fixed, std::size_t& position,
-                                            std::size_t end, const ListenerCallback& onEvent)
+bool EventDispatcher::offerToFixedListeners(std::vector<EventListener*>& fixed,
+                                            std::size_t& position, std::size_t end,
+                                            const ListenerCallback& onEvent)
 {
     for (; position < end && position < fixed.size(); ++position) {
         EventListener* listener = fixed[position];
@@ -609,8 +615,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
         for (Touch* touch : touches) {
             walk.touch = touch;
             walk.swallowed = false;
-            dispatchTouchEventToListeners(
-                oneByOne, [&](EventListener* listener) { return offerTouchOneByOne(listener, walk); });
+            dispatchTouchEventToListeners(oneByOne, [&](EventListener* listener) {
+                return offerTouchOneByOne(listener, walk);
+            });
             if (event->isStopped()) return;
             if (!walk.swallowed) ++walk.touchIndex;
         }
@@ -639,7 +646,8 @@ bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& wal
             claimed = touchListener->onTouchBegan(touch, event);
             if (claimed && listener->isRegistered()) claimedTouches.push_back(touch);
         }
-    } else if (std::find(claimedTouches.begin(), claimedTouches.end(), touch) != claimedTouches.end()) {
+    } else if (std::find(claimedTouches.begin(), claimedTouches.end(), touch) !=
+               claimedTouches.end()) {
         claimed = true;
         switch (code) {
         case EventTouch::EventCode::MOVED:

@@ -108,7 +108,10 @@ private:
         std::vector<EventListener*>& fixedListeners() { return _fixedListeners; }
         const std::vector<EventListener*>& fixedListeners() const { return _fixedListeners; }
         std::vector<EventListener*>& sceneGraphListeners() { return _sceneGraphListeners; }
-        const std::vector<EventListener*>& sceneGraphListeners() const { return _sceneGraphListeners; }
+        const std::vector<EventListener*>& sceneGraphListeners() const
+        {
+            return _sceneGraphListeners;
+        }
         std::size_t negativeCount() const { return _negativeCount; }
         void setNegativeCount(std::size_t count) { _negativeCount = count; }
 
@@ -125,10 +128,10 @@ private:
     /// State of one touch event's walk over the one-by-one listeners.
     struct TouchWalk {
         EventTouch* event = nullptr;
-        Touch* touch = nullptr;               // the touch being offered
-        bool needsMutableSet = false;         // all-at-once listeners wait for the rest
-        std::vector<Touch*> mutableTouches;   // the touches no one swallowed so far
-        std::size_t touchIndex = 0;           // position of `touch` in mutableTouches
+        Touch* touch = nullptr;              // the touch being offered
+        bool needsMutableSet = false;        // all-at-once listeners wait for the rest
+        std::vector<Touch*> mutableTouches;  // the touches no one swallowed so far
+        std::size_t touchIndex = 0;          // position of `touch` in mutableTouches
         bool swallowed = false;
     };
 
@@ -171,7 +174,8 @@ private:
 
     static EventListener::ListenerID listenerIDForEvent(Event* event);
 
-    std::unordered_map<EventListener::ListenerID, std::unique_ptr<EventListenerVector>> _listenerMap;
+    std::unordered_map<EventListener::ListenerID, std::unique_ptr<EventListenerVector>>
+        _listenerMap;
     std::unordered_map<EventListener::ListenerID, unsigned> _priorityDirtyFlagMap;
     std::unordered_map<Node*, std::vector<EventListener*>> _nodeListenersMap;
     std::unordered_map<Node*, int> _nodePriorityMap;

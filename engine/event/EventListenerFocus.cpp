@@ -8,7 +8,10 @@ const EventListener::ListenerID EventListenerFocus::LISTENER_ID = "__cc_focus_ev
 
 EventListenerFocus::EventListenerFocus() = default;
 
-EventListenerFocus* EventListenerFocus::create() { return createAutoreleased<EventListenerFocus>(); }
+EventListenerFocus* EventListenerFocus::create()
+{
+    return createAutoreleased<EventListenerFocus>();
+}
 
 bool EventListenerFocus::init()
 {

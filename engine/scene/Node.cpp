@@ -20,7 +20,6 @@
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 
-
 namespace engine {
 
 namespace {
@@ -226,7 +225,8 @@ void Node::setAnchorPoint(const Vec2& anchorPoint)
 {
     if (nodeFuzzyEqual(_anchorPoint, anchorPoint)) return;
     _anchorPoint = anchorPoint;
-    _anchorPointInPoints.set(_contentSize.width * anchorPoint.x, _contentSize.height * anchorPoint.y);
+    _anchorPointInPoints.set(_contentSize.width * anchorPoint.x,
+                             _contentSize.height * anchorPoint.y);
     markTransformDirty();
 }
 
@@ -234,7 +234,8 @@ void Node::setContentSize(const Size& contentSize)
 {
     if (nodeFuzzyEqual(_contentSize, contentSize)) return;
     _contentSize = contentSize;
-    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+    _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x,
+                             _contentSize.height * _anchorPoint.y);
     _contentSizeDirty = true;
     markTransformDirty();
 }
@@ -294,7 +295,8 @@ void Node::updateRotationQuat()
 {
     const float halfX = _rotationX * kNodeDegreesToRadians / 2;
     const float halfY = _rotationY * kNodeDegreesToRadians / 2;
-    const float halfZ = _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kNodeDegreesToRadians / 2 : 0.0f;
+    const float halfZ =
+        _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kNodeDegreesToRadians / 2 : 0.0f;
     const float cx = std::cos(halfX), sx = std::sin(halfX);
     const float cy = std::cos(halfY), sy = std::sin(halfY);
     const float cz = std::cos(halfZ), sz = std::sin(halfZ);
@@ -337,9 +339,15 @@ void Node::setNodeToParentTransform(const Mat4& transform)
 
 // ---- Children ---------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->getLocalZOrder() : 0, child ? child->_name : ""); }
+void Node::addChild(Node* child)
+{
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->_name : "");
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->_name : ""); }
+void Node::addChild(Node* child, int localZOrder)
+{
+    addChild(child, localZOrder, child ? child->_name : "");
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
@@ -351,7 +359,8 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
 }
 
-void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
+                          bool setTag)
 {
     if (!child || child == this) {
         log("Node::addChild: a node cannot be its own child, nor can a null child be added");
@@ -688,7 +697,8 @@ void Node::unscheduleUpdate()
 
 void Node::schedule(void (Ref::*selector)(float), float interval, std::uint32_t repeat, float delay)
 {
-    if (_scheduler && selector) _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
+    if (_scheduler && selector)
+        _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
 }
 
 void Node::schedule(void (Ref::*selector)(float), float interval)
@@ -774,9 +784,12 @@ const Mat4& Node::getNodeToParentTransform() const
     Mat4::createTranslation(-anchor.x, -anchor.y, 0, &pivot);
     Mat4 result = translation * rotation * pivot;
     // 9. Scale the columns.
-    if (_scaleX != 1) for (int i = 0; i < 3; ++i) result.m[i] *= _scaleX;
-    if (_scaleY != 1) for (int i = 4; i < 7; ++i) result.m[i] *= _scaleY;
-    if (_scaleZ != 1) for (int i = 8; i < 11; ++i) result.m[i] *= _scaleZ;
+    if (_scaleX != 1)
+        for (int i = 0; i < 3; ++i) result.m[i] *= _scaleX;
+    if (_scaleY != 1)
+        for (int i = 4; i < 7; ++i) result.m[i] *= _scaleY;
+    if (_scaleZ != 1)
+        for (int i = 8; i < 11; ++i) result.m[i] *= _scaleZ;
     // 10. Skew, then move the (unscaled) anchor to the origin.
     if (needsSkew) {
         Mat4 skew;
@@ -784,8 +797,10 @@ const Mat4& Node::getNodeToParentTransform() const
         skew.m[4] = std::tan(_skewX * kNodeDegreesToRadians);
         result = result * skew;
         if (!_anchorPointInPoints.isZero()) {
-            result.m[12] += result.m[0] * -_anchorPointInPoints.x + result.m[4] * -_anchorPointInPoints.y;
-            result.m[13] += result.m[1] * -_anchorPointInPoints.x + result.m[5] * -_anchorPointInPoints.y;
+            result.m[12] +=
+                result.m[0] * -_anchorPointInPoints.x + result.m[4] * -_anchorPointInPoints.y;
+            result.m[13] +=
+                result.m[1] * -_anchorPointInPoints.x + result.m[5] * -_anchorPointInPoints.y;
         }
     }
     // 11. Additional transform.
@@ -1074,7 +1089,8 @@ void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled)
 void Node::updateCascadeOpacity()
 {
     std::uint8_t parentOpacity = 255;
-    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+    if (_parent && _parent->isCascadeOpacityEnabled())
+        parentOpacity = _parent->getDisplayedOpacity();
     updateDisplayedOpacity(parentOpacity);
 }
 

@@ -509,7 +509,8 @@ protected:
     void markTransformDirty();
     void updateRotationQuat();
     void updateRotation3D();
-    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
+                        bool setTag);
     void detachChild(Node* child, std::size_t index, bool doCleanup);
     /// After a child joined this node: enters it when this node runs, refreshes the cascade.
     void welcomeChild(Node* child);

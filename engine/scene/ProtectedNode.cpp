@@ -106,7 +106,8 @@ void ProtectedNode::sortAllProtectedChildren()
 
 // ---- Visiting ---------------------------------------------------------------------------------
 
-void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags)
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform,
+                          std::uint32_t parentFlags)
 {
     if (!_visible) return;
 

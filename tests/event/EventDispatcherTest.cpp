@@ -67,7 +67,8 @@ protected:
     /// A custom listener for `eventName` that logs `label`.
     EventListenerCustom* custom(const std::string& eventName, const std::string& label)
     {
-        return EventListenerCustom::create(eventName, [this, label](EventCustom*) { calls.push_back(label); });
+        return EventListenerCustom::create(eventName,
+                                           [this, label](EventCustom*) { calls.push_back(label); });
     }
 
     /// A one-by-one listener that logs each phase as "label:phase" and claims when asked.
@@ -78,8 +79,12 @@ protected:
             calls.push_back(label + ":began");
             return claims;
         };
-        listener->onTouchMoved = [this, label](Touch*, Event*) { calls.push_back(label + ":moved"); };
-        listener->onTouchEnded = [this, label](Touch*, Event*) { calls.push_back(label + ":ended"); };
+        listener->onTouchMoved = [this, label](Touch*, Event*) {
+            calls.push_back(label + ":moved");
+        };
+        listener->onTouchEnded = [this, label](Touch*, Event*) {
+            calls.push_back(label + ":ended");
+        };
         listener->setSwallowTouches(swallows);
         return listener;
     }
@@ -94,7 +99,8 @@ protected:
 
     void touchSequence(Touch* touch)
     {
-        for (auto code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::MOVED, EventTouch::EventCode::ENDED})
+        for (auto code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::MOVED,
+                          EventTouch::EventCode::ENDED})
             dispatchTouches(code, {touch});
     }
 
@@ -120,18 +126,21 @@ TEST_F(EventDispatcherTest, fixed_negative_then_scene_graph_front_to_back_then_f
     dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "c"), c);
     dispatcher->addEventListenerWithFixedPriority(custom("order", "fixed -1"), -1);
     dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "a"), a);
-    dispatcher->addCustomEventListener("order", [this](EventCustom*) { calls.push_back("custom 1"); });
+    dispatcher->addCustomEventListener("order",
+                                       [this](EventCustom*) { calls.push_back("custom 1"); });
     dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "d"), d);
     dispatcher->addEventListenerWithFixedPriority(custom("order", "fixed -5"), -5);
     dispatcher->addEventListenerWithSceneGraphPriority(custom("order", "b"), b);
 
     dispatcher->dispatchCustomEvent("order");
-    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "b", "a", "c", "custom 1", "fixed 3"}));
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "b", "a", "c", "custom 1",
+                                             "fixed 3"}));
 
     b->setLocalZOrder(-10);  // b (and d inside it) now drawn first; d keeps its global z
     calls.clear();
     dispatcher->dispatchCustomEvent("order");
-    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "a", "c", "b", "custom 1", "fixed 3"}));
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"fixed -5", "fixed -1", "d", "a", "c", "b", "custom 1",
+                                             "fixed 3"}));
 }
 
 TEST_F(EventDispatcherTest, listeners_below_protected_children_rank_after_every_reached_node)
@@ -189,7 +198,9 @@ TEST_F(EventDispatcherTest, the_front_listener_claims_and_swallowing_hides_the_t
     };
     const Case cases[] = {
         {"claimed and swallowed", true, true, {"front:began", "front:moved", "front:ended"}},
-        {"claimed, not swallowed", true, false,
+        {"claimed, not swallowed",
+         true,
+         false,
          {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
         {"not claimed", false, true, {"front:began", "back:began", "back:moved", "back:ended"}},
     };
@@ -227,7 +238,9 @@ TEST_F(EventDispatcherTest, all_at_once_listeners_get_only_the_touches_nobody_sw
     for (const Case& c : cases) {
         std::vector<std::vector<Touch*>> received;
         auto* all = EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) { received.push_back(touches); };
+        all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
+            received.push_back(touches);
+        };
         dispatcher->addEventListenerWithFixedPriority(all, 1);
         EventListenerTouchOneByOne* single = nullptr;
         if (c.withOneByOne) {
@@ -310,7 +323,8 @@ TEST_F(EventDispatcherTest, a_touch_walk_survives_a_removal_that_meets_an_emptie
     auto* all = EventListenerTouchAllAtOnce::create();
     all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { calls.push_back("all"); };
     dispatcher->addEventListenerWithFixedPriority(all, 2);
-    dispatcher->addCustomEventListener("prepare", [this, all](EventCustom*) { dispatcher->removeEventListener(all); });
+    dispatcher->addCustomEventListener(
+        "prepare", [this, all](EventCustom*) { dispatcher->removeEventListener(all); });
     dispatcher->dispatchCustomEvent("prepare");
 
     // A touch walk holds both touch lists from its start; a removal made by a one-by-one
@@ -366,14 +380,17 @@ TEST_F(EventDispatcherTest, a_nested_dispatch_leaves_changes_to_the_outermost_on
 {
     EventListenerCustom* victim = custom("outer", "victim");
     dispatcher->addEventListenerWithFixedPriority(custom("inner", "inner"), 1);
-    dispatcher->addCustomEventListener("inner", [&](EventCustom*) { dispatcher->removeEventListener(victim); });
+    dispatcher->addCustomEventListener(
+        "inner", [&](EventCustom*) { dispatcher->removeEventListener(victim); });
     dispatcher->addEventListenerWithFixedPriority(
-        EventListenerCustom::create("outer", [&](EventCustom*) {
-            calls.push_back("outer");
-            dispatcher->dispatchCustomEvent("inner");
-            dispatcher->addEventListenerWithFixedPriority(custom("inner", "late"), 9);
-            dispatcher->dispatchCustomEvent("inner");
-        }),
+        EventListenerCustom::create("outer",
+                                    [&](EventCustom*) {
+                                        calls.push_back("outer");
+                                        dispatcher->dispatchCustomEvent("inner");
+                                        dispatcher->addEventListenerWithFixedPriority(
+                                            custom("inner", "late"), 9);
+                                        dispatcher->dispatchCustomEvent("inner");
+                                    }),
         1);
     dispatcher->addEventListenerWithFixedPriority(victim, 2);
 
@@ -387,11 +404,13 @@ TEST_F(EventDispatcherTest, a_nested_dispatch_leaves_changes_to_the_outermost_on
 TEST_F(EventDispatcherTest, stopping_an_event_ends_the_dispatch_but_applies_pending_changes)
 {
     dispatcher->addEventListenerWithFixedPriority(
-        EventListenerCustom::create("e", [&](EventCustom* event) {
-            calls.push_back("stopper");
-            event->stopPropagation();
-            dispatcher->addEventListenerWithFixedPriority(custom("e", "added"), 9);
-        }),
+        EventListenerCustom::create("e",
+                                    [&](EventCustom* event) {
+                                        calls.push_back("stopper");
+                                        event->stopPropagation();
+                                        dispatcher->addEventListenerWithFixedPriority(
+                                            custom("e", "added"), 9);
+                                    }),
         1);
     dispatcher->addEventListenerWithFixedPriority(custom("e", "after"), 2);
     dispatcher->dispatchCustomEvent("e");
@@ -407,13 +426,15 @@ TEST_F(EventDispatcherTest, destroying_a_node_removes_its_listeners_even_those_n
     Node* doomed = addNode(scene, 0);
     dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "registered"), doomed);
     dispatcher->addEventListenerWithFixedPriority(
-        EventListenerCustom::create("e", [&](EventCustom*) {
-            if (!doomed) return;
-            dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "pending"), doomed);
-            PoolManager::getInstance()->getCurrentPool()->clear();
-            doomed->removeFromParent();  // the last reference: the node is destroyed here
-            doomed = nullptr;
-        }),
+        EventListenerCustom::create(
+            "e",
+            [&](EventCustom*) {
+                if (!doomed) return;
+                dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "pending"), doomed);
+                PoolManager::getInstance()->getCurrentPool()->clear();
+                doomed->removeFromParent();  // the last reference: the node is destroyed here
+                doomed = nullptr;
+            }),
         -1);
     dispatcher->dispatchCustomEvent("e");
     calls.clear();
@@ -455,7 +476,8 @@ TEST_F(EventDispatcherTest, a_disabled_dispatcher_delivers_nothing)
 
 TEST_F(EventDispatcherTest, removing_everything_spares_the_internal_ids)
 {
-    dispatcher->addEventListenerWithFixedPriority(custom("event_come_to_background", "internal"), 1);
+    dispatcher->addEventListenerWithFixedPriority(custom("event_come_to_background", "internal"),
+                                                  1);
     Node* node = addNode(scene, 0);
     dispatcher->addEventListenerWithSceneGraphPriority(custom("game", "game"), node);
     dispatcher->removeAllEventListeners();
@@ -506,7 +528,9 @@ TEST_F(EventDispatcherTest, scene_graph_listeners_see_their_node_as_current_targ
     Node* node = addNode(scene, 0);
     Node* target = nullptr;
     dispatcher->addEventListenerWithSceneGraphPriority(
-        EventListenerCustom::create("e", [&](EventCustom* event) { target = event->getCurrentTarget(); }), node);
+        EventListenerCustom::create(
+            "e", [&](EventCustom* event) { target = event->getCurrentTarget(); }),
+        node);
     dispatcher->dispatchCustomEvent("e");
     EXPECT_EQ(target, node);
 }
@@ -514,13 +538,17 @@ TEST_F(EventDispatcherTest, scene_graph_listeners_see_their_node_as_current_targ
 TEST_F(EventDispatcherTest, keyboard_events_reach_only_the_matching_callback)
 {
     auto* listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event*) { calls.push_back("pressed " + std::to_string(key)); };
+    listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event*) {
+        calls.push_back("pressed " + std::to_string(key));
+    };
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
     EventKeyboard released(7, false);
     dispatcher->dispatchEvent(&released);
     EXPECT_TRUE(calls.empty());
 
-    listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) { calls.push_back("released " + std::to_string(key)); };
+    listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
+        calls.push_back("released " + std::to_string(key));
+    };
     EventKeyboard pressed(8, true);
     dispatcher->dispatchEvent(&released);
     dispatcher->dispatchEvent(&pressed);

@@ -39,31 +39,43 @@ TEST_F(EventListenerTest, listeners_are_available_only_with_the_callbacks_they_n
         bool available;
     };
     const std::vector<Case> cases = {
-        {"one by one without began", [&] {
+        {"one by one without began",
+         [&] {
              auto* l = EventListenerTouchOneByOne::create();
              l->onTouchMoved = l->onTouchEnded = l->onTouchCancelled = noTouch;
              return l;
-         }, false},
-        {"one by one with began", [] {
+         },
+         false},
+        {"one by one with began",
+         [] {
              auto* l = EventListenerTouchOneByOne::create();
              l->onTouchBegan = [](Touch*, Event*) { return true; };
              return l;
-         }, true},
-        {"all at once without callbacks", [] { return EventListenerTouchAllAtOnce::create(); }, false},
-        {"all at once with only ended", [&] {
+         },
+         true},
+        {"all at once without callbacks", [] { return EventListenerTouchAllAtOnce::create(); },
+         false},
+        {"all at once with only ended",
+         [&] {
              auto* l = EventListenerTouchAllAtOnce::create();
              l->onTouchesEnded = noTouches;
              return l;
-         }, true},
+         },
+         true},
         {"keyboard without callbacks", [] { return EventListenerKeyboard::create(); }, false},
-        {"keyboard with released", [&] {
+        {"keyboard with released",
+         [&] {
              auto* l = EventListenerKeyboard::create();
              l->onKeyReleased = noKey;
              return l;
-         }, true},
-        {"acceleration without callback", [] { return EventListenerAcceleration::create(nullptr); }, true},
-        {"custom without callback", [] { return EventListenerCustom::create("x", nullptr); }, false},
-        {"custom with callback", [] { return EventListenerCustom::create("x", [](EventCustom*) {}); }, true},
+         },
+         true},
+        {"acceleration without callback", [] { return EventListenerAcceleration::create(nullptr); },
+         true},
+        {"custom without callback", [] { return EventListenerCustom::create("x", nullptr); },
+         false},
+        {"custom with callback",
+         [] { return EventListenerCustom::create("x", [](EventCustom*) {}); }, true},
     };
     for (const Case& c : cases) {
         EventListener* listener = c.make();
@@ -83,11 +95,15 @@ TEST_F(EventListenerTest, listener_kinds_carry_their_type_and_id)
         std::string id;
     };
     const Case cases[] = {
-        {EventListenerTouchOneByOne::create(), EventListener::Type::TOUCH_ONE_BY_ONE, "__cc_touch_one_by_one"},
-        {EventListenerTouchAllAtOnce::create(), EventListener::Type::TOUCH_ALL_AT_ONCE, "__cc_touch_all_at_once"},
+        {EventListenerTouchOneByOne::create(), EventListener::Type::TOUCH_ONE_BY_ONE,
+         "__cc_touch_one_by_one"},
+        {EventListenerTouchAllAtOnce::create(), EventListener::Type::TOUCH_ALL_AT_ONCE,
+         "__cc_touch_all_at_once"},
         {EventListenerKeyboard::create(), EventListener::Type::KEYBOARD, "__cc_keyboard"},
-        {EventListenerAcceleration::create(nullptr), EventListener::Type::ACCELERATION, "__cc_acceleration"},
-        {EventListenerCustom::create("onLifesChanged", nullptr), EventListener::Type::CUSTOM, "onLifesChanged"},
+        {EventListenerAcceleration::create(nullptr), EventListener::Type::ACCELERATION,
+         "__cc_acceleration"},
+        {EventListenerCustom::create("onLifesChanged", nullptr), EventListener::Type::CUSTOM,
+         "onLifesChanged"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.listener->getType(), c.type) << c.id;
@@ -98,7 +114,8 @@ TEST_F(EventListenerTest, listener_kinds_carry_their_type_and_id)
 TEST_F(EventListenerTest, a_custom_clone_is_independent_of_its_source)
 {
     std::vector<std::string> received;
-    auto* original = EventListenerCustom::create("ping", [&](EventCustom* e) { received.push_back(e->getEventName()); });
+    auto* original = EventListenerCustom::create(
+        "ping", [&](EventCustom* e) { received.push_back(e->getEventName()); });
     EventListenerCustom* copy = original->clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getListenerID(), "ping");

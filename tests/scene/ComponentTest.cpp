@@ -33,7 +33,10 @@ public:
     }
     void onEnter() override { log->push_back(getName() + ":enter"); }
     void onExit() override { log->push_back(getName() + ":exit"); }
-    void onAdd() override { log->push_back(getName() + ":add owner=" + (getOwner() ? "set" : "null")); }
+    void onAdd() override
+    {
+        log->push_back(getName() + ":add owner=" + (getOwner() ? "set" : "null"));
+    }
     void onRemove() override
     {
         log->push_back(getName() + ":remove owner=" + (getOwner() ? "set" : "null"));
@@ -84,7 +87,8 @@ TEST_F(ComponentTest, removal_calls_on_remove_before_the_owner_is_cleared)
     EXPECT_EQ(component->getReferenceCount(), 3u);
 
     EXPECT_FALSE(node->removeComponent("other"));
-    EXPECT_FALSE(node->removeComponent(ComponentTestProbe::make(&log, "c")));  // same name, other object
+    EXPECT_FALSE(
+        node->removeComponent(ComponentTestProbe::make(&log, "c")));  // same name, other object
     EXPECT_TRUE(node->removeComponent(component));
     EXPECT_EQ(component->getOwner(), nullptr);
     EXPECT_EQ(component->getReferenceCount(), 2u);
@@ -123,7 +127,8 @@ TEST_F(ComponentTest, removing_all_components_stops_the_per_frame_update)
     node->onExit();
 }
 
-TEST_F(ComponentTest, an_owner_removed_from_its_parent_during_update_stays_alive_until_the_update_ends)
+TEST_F(ComponentTest,
+       an_owner_removed_from_its_parent_during_update_stays_alive_until_the_update_ends)
 {
     Node* parent = Node::create();
     parent->retain();

@@ -90,7 +90,8 @@ void nodeTestExpectNear(const Vec2& actual, const Vec2& expected, const char* wh
 
 // ---- Ordering ---------------------------------------------------------------------------------
 
-TEST_F(NodeTest, children_are_drawn_by_z_order_then_arrival_with_the_parent_between_negative_and_positive)
+TEST_F(NodeTest,
+       children_are_drawn_by_z_order_then_arrival_with_the_parent_between_negative_and_positive)
 {
     struct Case {
         const char* description;
@@ -113,7 +114,8 @@ TEST_F(NodeTest, children_are_drawn_by_z_order_then_arrival_with_the_parent_betw
             parent->addChild(child, c.zOrders[i]);
             children.push_back(child);
         }
-        for (int index : c.reorderAfterAdd) parent->reorderChild(children[index], children[index]->getLocalZOrder());
+        for (int index : c.reorderAfterAdd)
+            parent->reorderChild(children[index], children[index]->getLocalZOrder());
         visitRoot(parent);
         EXPECT_EQ(log, c.expected) << c.description;
     }
@@ -200,7 +202,8 @@ TEST_F(NodeTest, enumerate_children_follows_the_pattern_syntax)
 
     auto pathOf = [root](Node* node) {
         std::string path = node->getName();
-        for (Node* p = node->getParent(); p && p != root; p = p->getParent()) path = p->getName() + "/" + path;
+        for (Node* p = node->getParent(); p && p != root; p = p->getParent())
+            path = p->getName() + "/" + path;
         return path;
     };
     struct Case {
@@ -260,7 +263,8 @@ TEST_F(NodeTest, enter_runs_children_first_and_exit_stops_the_parent_first)
     EXPECT_FALSE(child->isRunning());
     EXPECT_FALSE(parentRunningAtChildExit);
 
-    EXPECT_EQ(log, (std::vector<std::string>{"p:enter", "c:enter", "p:exit(running)", "c:exit(running)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"p:enter", "c:enter", "p:exit(running)",
+                                             "c:exit(running)"}));
 }
 
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
@@ -322,6 +326,7 @@ TEST_F(NodeTest, node_points_map_into_the_parent_by_anchor_position_rotation_sca
         Vec2 nodePoint;
         Vec2 parentPoint;
     };
+    // clang-format off
     const Case cases[] = {
         {"anchor sits at the position", {100, 50}, {0.5f, 0.5f}, {200, 300}, false, 0, 1, {}, {}, {50, 25}, {200, 300}},
         {"lower-left corner", {100, 50}, {0.5f, 0.5f}, {200, 300}, false, 0, 1, {}, {}, {0, 0}, {150, 275}},
@@ -333,6 +338,7 @@ TEST_F(NodeTest, node_points_map_into_the_parent_by_anchor_position_rotation_sca
         {"rotation skew X tilts only the y axis", {10, 10}, {0, 0}, {0, 0}, false, 0, 1, {}, {30, 0}, {0, 1}, {0.5f, 0.8660254f}},
         {"rotation skew X keeps the x axis", {10, 10}, {0, 0}, {0, 0}, false, 0, 1, {}, {30, 0}, {1, 0}, {1, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Node* node = Node::create();
         node->setContentSize(c.size);
@@ -348,8 +354,9 @@ TEST_F(NodeTest, node_points_map_into_the_parent_by_anchor_position_rotation_sca
             node->setRotationSkewY(c.rotationSkew.y);
         }
         nodeTestExpectNear(node->convertToWorldSpace(c.nodePoint), c.parentPoint, c.description);
-        nodeTestExpectNear(PointApplyAffineTransform(c.nodePoint, node->getNodeToParentAffineTransform()),
-                   c.parentPoint, c.description);
+        nodeTestExpectNear(
+            PointApplyAffineTransform(c.nodePoint, node->getNodeToParentAffineTransform()),
+            c.parentPoint, c.description);
     }
 }
 
@@ -394,12 +401,16 @@ TEST_F(NodeTest, world_and_node_space_conversions_round_trip_through_a_transform
 
     const Vec2 points[] = {{0, 0}, {1, 0}, {-13.5f, 42}, {100, -100}};
     for (const Vec2& point : points) {
-        nodeTestExpectNear(leaf->convertToNodeSpace(leaf->convertToWorldSpace(point)), point, "node->world->node");
-        nodeTestExpectNear(leaf->convertToWorldSpace(leaf->convertToNodeSpace(point)), point, "world->node->world");
-        nodeTestExpectNear(middle->convertToWorldSpaceAR(middle->convertToNodeSpaceAR(point)), point, "anchor-relative");
+        nodeTestExpectNear(leaf->convertToNodeSpace(leaf->convertToWorldSpace(point)), point,
+                           "node->world->node");
+        nodeTestExpectNear(leaf->convertToWorldSpace(leaf->convertToNodeSpace(point)), point,
+                           "world->node->world");
+        nodeTestExpectNear(middle->convertToWorldSpaceAR(middle->convertToNodeSpaceAR(point)),
+                           point, "anchor-relative");
     }
     // The affine and matrix paths agree.
-    const Vec2 viaAffine = PointApplyAffineTransform(Vec2(3, 4), leaf->getNodeToWorldAffineTransform());
+    const Vec2 viaAffine =
+        PointApplyAffineTransform(Vec2(3, 4), leaf->getNodeToWorldAffineTransform());
     nodeTestExpectNear(viaAffine, leaf->convertToWorldSpace(Vec2(3, 4)), "affine world");
     // Up to an ancestor, only the nodes below it count.
     const Mat4 toRoot = leaf->getNodeToParentTransform(root);
@@ -448,7 +459,8 @@ TEST_F(NodeTest, a_cached_matrix_is_replaced_by_the_next_geometry_change)
     node->setAdditionalTransform(&extra);
     nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(11, 1), "additional transform");
     node->setAdditionalTransform(nullptr);
-    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1), "additional transform off");
+    nodeTestExpectNear(node->convertToWorldSpace(Vec2::ZERO), Vec2(1, 1),
+                       "additional transform off");
 }
 
 TEST_F(NodeTest, moving_a_parent_updates_descendants_model_view_at_the_next_visit)
@@ -508,7 +520,8 @@ TEST_F(NodeTest, an_invisible_node_skips_its_whole_subtree)
 TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
 {
     Director::getInstance()->setWinSize(Size(100, 100));
-    Director::getInstance()->setProjection(Director::Projection::TWO_D);  // the plane z = 0 fills the window
+    Director::getInstance()->setProjection(
+        Director::Projection::TWO_D);  // the plane z = 0 fills the window
     Scene* scene = Scene::create();
     const Camera* camera = scene->getDefaultCamera();
     ASSERT_NE(camera, nullptr);
@@ -521,9 +534,12 @@ TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
         Vec2 screenPoint;
         bool hit;
     };
-    for (const Case& c : {Case{{50, 50}, true}, Case{{41, 59}, true}, Case{{30, 50}, false}, Case{{50, 61}, false}}) {
+    for (const Case& c : {Case{{50, 50}, true}, Case{{41, 59}, true}, Case{{30, 50}, false},
+                          Case{{50, 61}, false}}) {
         Vec3 hitPoint;
-        EXPECT_EQ(Node::isScreenPointInRect(c.screenPoint, camera, worldToLocal, Rect(0, 0, 20, 20), &hitPoint), c.hit)
+        EXPECT_EQ(Node::isScreenPointInRect(c.screenPoint, camera, worldToLocal, Rect(0, 0, 20, 20),
+                                            &hitPoint),
+                  c.hit)
             << c.screenPoint.x << "," << c.screenPoint.y;
         EXPECT_NEAR(hitPoint.x, c.screenPoint.x - 40, 1e-3f);
         EXPECT_NEAR(hitPoint.y, c.screenPoint.y - 40, 1e-3f);
@@ -533,7 +549,8 @@ TEST_F(NodeTest, screen_point_hit_test_follows_the_camera_ray_into_node_space)
 
 TEST_F(NodeTest, screen_point_hit_test_is_false_without_a_camera_or_area)
 {
-    EXPECT_FALSE(Node::isScreenPointInRect(Vec2(1, 1), nullptr, Mat4::IDENTITY, Rect(0, 0, 10, 10), nullptr));
+    EXPECT_FALSE(Node::isScreenPointInRect(Vec2(1, 1), nullptr, Mat4::IDENTITY, Rect(0, 0, 10, 10),
+                                           nullptr));
     Scene* scene = Scene::create();
     EXPECT_FALSE(Node::isScreenPointInRect(Vec2(1, 1), scene->getDefaultCamera(), Mat4::IDENTITY,
                                            Rect(0, 0, 0, 10), nullptr));
