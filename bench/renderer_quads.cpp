@@ -31,6 +31,7 @@ struct RendererQuadsScene {
     std::unique_ptr<Renderer> renderer;
     GLProgramState* programState = nullptr;
     GLuint texture = 0;
+    GLuint otherTexture = 0;
 
     bool setUp()
     {
@@ -50,6 +51,10 @@ struct RendererQuadsScene {
         GL::bindTexture2D(texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glGenTextures(1, &otherTexture);
+        GL::bindTexture2D(otherTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         return programState != nullptr;
     }
 };
@@ -62,17 +67,10 @@ RendererQuadsScene& rendererQuadsScene()
     return scene;
 }
 
-// One frame of `quadCount` one-quad commands (a sprite each), all of one material.
-void BM_RendererBatchedQuads(benchmark::State& state)
+// Quads of 8 × 8 pixels spread over the surface.
+std::vector<V3F_C4B_T2F_Quad> rendererQuadsGrid(std::size_t quadCount)
 {
-    RendererQuadsScene& scene = rendererQuadsScene();
-    if (!scene.renderer) {
-        state.SkipWithError("no GL surface");
-        return;
-    }
-    const auto quadCount = static_cast<std::size_t>(state.range(0));
     std::vector<V3F_C4B_T2F_Quad> quads(quadCount);
-    std::vector<QuadCommand> commands(quadCount);
     for (std::size_t i = 0; i < quadCount; ++i) {
         const float x = float(i % 500);
         const float y = float((i / 500) % 500);
@@ -82,14 +80,30 @@ void BM_RendererBatchedQuads(benchmark::State& state)
         q.tr = {Vec3(x + 8, y + 8, 0), Color4B::WHITE, {1, 1}};
         q.br = {Vec3(x + 8, y, 0), Color4B::WHITE, {1, 0}};
     }
+    return quads;
+}
+
+// One frame of `quadCount` one-quad commands (a sprite each); every `materialRun` quads the
+// texture changes (0: one material for all).
+void rendererQuadsFrames(benchmark::State& state, std::size_t materialRun)
+{
+    RendererQuadsScene& scene = rendererQuadsScene();
+    if (!scene.renderer) {
+        state.SkipWithError("no GL surface");
+        return;
+    }
+    const auto quadCount = static_cast<std::size_t>(state.range(0));
+    std::vector<V3F_C4B_T2F_Quad> quads = rendererQuadsGrid(quadCount);
+    std::vector<QuadCommand> commands(quadCount);
     Mat4 modelView;
     Mat4::createTranslation(1.0f, 2.0f, 0.0f, &modelView);
 
     for (auto _ : state) {
         scene.renderer->clearDrawStats();
         for (std::size_t i = 0; i < quadCount; ++i) {
-            commands[i].init(0.0f, scene.texture, scene.programState, BlendFunc::ALPHA_PREMULTIPLIED,
-                             &quads[i], 1, modelView, 0);
+            const bool other = materialRun > 0 && (i / materialRun) % 2 == 1;
+            commands[i].init(0.0f, other ? scene.otherTexture : scene.texture, scene.programState,
+                             BlendFunc::ALPHA_PREMULTIPLIED, &quads[i], 1, modelView, 0);
             scene.renderer->addCommand(&commands[i]);
         }
         scene.renderer->render();
@@ -101,6 +115,19 @@ void BM_RendererBatchedQuads(benchmark::State& state)
         double(state.iterations()) * double(quadCount),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// All quads share one material: one draw call per 16384 quads.
+void BM_RendererBatchedQuads(benchmark::State& state)
+{
+    rendererQuadsFrames(state, 0);
+}
 BENCHMARK(BM_RendererBatchedQuads)->Arg(100)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+// The material changes after every quad: one draw call per quad (the worst case).
+void BM_RendererAlternatingMaterials(benchmark::State& state)
+{
+    rendererQuadsFrames(state, 1);
+}
+BENCHMARK(BM_RendererAlternatingMaterials)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
