@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "SpriteTestSupport.h"
+#include "renderer/TextureAtlas.h"
+
+namespace engine::test {
+namespace {
+
+// Screen pixels at the centres of the four quadrants of a 32 × 32 box centred on (32, 32).
+struct SpriteProbe {
+    int x;
+    int y;
+    Rgba expected;
+};
+constexpr int kLeft = 24, kRight = 40, kBottom = 24, kTop = 40;
+
+struct SpriteDrawCase {
+    const char* name;
+    // Makes the sprite on the quadrant texture; it is then placed at (32, 32).
+    std::function<Sprite*(Texture2D*)> make;
+    std::vector<SpriteProbe> probes;
+    friend void PrintTo(const SpriteDrawCase& c, std::ostream* out) { *out << c.name; }
+};
+
+Sprite* spriteScaled(Sprite* sprite, float scale)
+{
+    sprite->setScale(scale);
+    return sprite;
+}
+
+const SpriteDrawCase kSpriteDrawCases[] = {
+    {"whole_texture",
+     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t), 4); },
+     {{kLeft, kTop, kRed}, {kRight, kTop, kGreen}, {kLeft, kBottom, kBlue}, {kRight, kBottom, kWhite},
+      {4, 4, kClear}}},
+    {"texture_rect",
+     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t, Rect(4, 0, 4, 4)), 8); },
+     {{kLeft, kTop, kGreen}, {kRight, kBottom, kGreen}, {12, 32, kClear}}},
+    {"flipped_x",
+     [](Texture2D* t) {
+         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         s->setFlippedX(true);
+         return s;
+     },
+     {{kLeft, kTop, kGreen}, {kRight, kTop, kRed}, {kLeft, kBottom, kWhite}, {kRight, kBottom, kBlue}}},
+    {"flipped_y",
+     [](Texture2D* t) {
+         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         s->setFlippedY(true);
+         return s;
+     },
+     {{kLeft, kTop, kBlue}, {kRight, kTop, kWhite}, {kLeft, kBottom, kRed}, {kRight, kBottom, kGreen}}},
+    {"flipped_x_before_a_new_frame",
+     [](Texture2D* t) {
+         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         s->setFlippedX(true);
+         s->setSpriteFrame(SpriteFrame::createWithTexture(t, Rect(0, 0, 8, 8), false, Vec2::ZERO, Size(8, 8)));
+         return s;
+     },
+     {{kLeft, kTop, kGreen}, {kRight, kTop, kRed}, {kLeft, kBottom, kWhite}, {kRight, kBottom, kBlue}}},
+    // The picture 8 × 4 is stored turned clockwise in columns 0-3: its left half is the red
+    // block (texture top), its right half the blue block (texture bottom).
+    {"rotated_region",
+     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t, Rect(0, 0, 8, 4), true), 4); },
+     {{kLeft, 32, kRed}, {kRight, 32, kBlue}, {32, 44, kClear}, {32, 20, kClear}}},
+    // A red 4 × 4 region trimmed from an 8 × 8 picture, its centre 2 right and 2 up.
+    {"trimmed_offset",
+     [](Texture2D* t) {
+         return spriteScaled(Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(
+                                 t, Rect(0, 0, 4, 4), false, Vec2(2, 2), Size(8, 8))),
+                             4);
+     },
+     {{kRight, kTop, kRed}, {kLeft, kTop, kClear}, {kLeft, kBottom, kClear}, {kRight, kBottom, kClear}}},
+    {"trimmed_offset_flipped_x",
+     [](Texture2D* t) {
+         Sprite* s = Sprite::createWithSpriteFrame(
+             SpriteFrame::createWithTexture(t, Rect(0, 0, 4, 4), false, Vec2(2, 2), Size(8, 8)));
+         s->setFlippedX(true);
+         return spriteScaled(s, 4);
+     },
+     {{kLeft, kTop, kRed}, {kRight, kTop, kClear}, {kRight, kBottom, kClear}}},
+};
+
+class SpriteDrawing : public SpriteSceneTest,
+                      public ::testing::WithParamInterface<std::tuple<SpriteDrawCase, bool>> {};
+
+TEST_P(SpriteDrawing, shows_the_expected_part_of_the_texture_alone_and_batched)
+{
+    const auto& [drawCase, batched] = GetParam();
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    Sprite* sprite = drawCase.make(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(32, 32);
+    if (batched) {
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+        batch->addChild(sprite);
+        scene->addChild(batch);
+    } else {
+        scene->addChild(sprite);
+    }
+    EXPECT_EQ(drawFrame(), 1);
+    for (const SpriteProbe& probe : drawCase.probes) {
+        EXPECT_EQ(readPixel(probe.x, probe.y), probe.expected) << "at " << probe.x << "," << probe.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteDrawing,
+                         ::testing::Combine(::testing::ValuesIn(kSpriteDrawCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_batched" : "_alone");
+                         });
+
+class SpriteState : public SpriteSceneTest {};
+
+TEST_F(SpriteState, an_empty_sprite_has_no_size_and_the_white_texture)
+{
+    Sprite* sprite = Sprite::create();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size::ZERO);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    ASSERT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 2);
+    sprite->setTexture(static_cast<Texture2D*>(nullptr));
+    EXPECT_NE(sprite->getTexture(), nullptr);
+}
+
+TEST_F(SpriteState, a_trimmed_frame_places_its_region_by_its_offset_and_flip)
+{
+    Texture2D* texture = cachedTexture(SpritePicture(64, 64, kRed), "plain");
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 30), false, Vec2(3, -2), Size(40, 40));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 40));
+    EXPECT_EQ(sprite->getOffsetPosition(), Vec2(8, 3));
+    EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+
+    Sprite* flipped = Sprite::createWithTexture(texture);
+    flipped->setFlippedX(true);
+    flipped->setSpriteFrame(frame);
+    EXPECT_EQ(flipped->getOffsetPosition(), Vec2(2, 3));
+}
+
+TEST_F(SpriteState, vertex_colours_fold_opacity_in_only_when_asked)
+{
+    Texture2D* texture = cachedTexture(SpritePicture(4, 4, kRed), "plain");
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setColor(Color3B(255, 0, 0));
+    sprite->setOpacity(128);
+    sprite->setOpacityModifyRGB(true);
+    EXPECT_EQ(sprite->getQuad().tl.colors, Color4B(128, 0, 0, 128));
+    sprite->setOpacityModifyRGB(false);
+    EXPECT_EQ(sprite->getQuad().br.colors, Color4B(255, 0, 0, 128));
+}
+
+TEST_F(SpriteState, an_unknown_frame_name_gives_no_sprite_and_changes_nothing)
+{
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr);
+    Sprite* sprite = Sprite::create();
+    sprite->setSpriteFrame("missing.png");
+    sprite->setDisplayFrameWithAnimationName("no animation", 0);
+    EXPECT_EQ(sprite->getContentSize(), Size::ZERO);
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+}
+
+TEST_F(SpriteState, a_batched_sprite_keeps_the_batch_texture_and_hides_under_an_invisible_parent)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    Texture2D* other = cachedTexture(SpritePicture(4, 4, kBlue), "other");
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+    Sprite* parent = Sprite::createWithTexture(texture);
+    Sprite* child = Sprite::createWithTexture(texture);
+    parent->setPosition(10, 10);
+    child->setPosition(5, 5);
+    parent->addChild(child);
+    batch->addChild(parent);
+    scene->addChild(batch);
+
+    child->setTexture(other);
+    EXPECT_EQ(child->getTexture(), texture);
+
+    drawFrame();
+    EXPECT_FALSE(parent->isDirty());
+    EXPECT_FALSE(child->isDirty());
+    const V3F_C4B_T2F_Quad shown = batch->getTextureAtlas()->getQuads()[child->getAtlasIndex()];
+    EXPECT_NE(shown.tr.vertices, Vec3::ZERO);
+
+    parent->setVisible(false);
+    drawFrame();
+    const V3F_C4B_T2F_Quad hidden = batch->getTextureAtlas()->getQuads()[child->getAtlasIndex()];
+    for (const V3F_C4B_T2F* v : {&hidden.tl, &hidden.bl, &hidden.tr, &hidden.br}) {
+        EXPECT_EQ(v->vertices, Vec3::ZERO);
+    }
+}
+
+TEST_F(SpriteState, a_sprite_removed_from_its_batch_draws_itself_again)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+    Sprite* sprite = spriteScaled(Sprite::createWithTexture(texture), 4);
+    sprite->setPosition(32, 32);
+    batch->addChild(sprite);
+    scene->addChild(batch);
+    drawFrame();
+
+    sprite->retain();
+    batch->removeChild(sprite);
+    EXPECT_EQ(sprite->getBatchNode(), nullptr);
+    EXPECT_EQ(sprite->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
+    scene->addChild(sprite);
+    sprite->release();
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(readPixel(kLeft, kTop), kRed);
+    EXPECT_EQ(readPixel(kRight, kBottom), kWhite);
+}
+
+TEST_F(SpriteState, sprites_of_one_texture_are_drawn_with_one_call)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    for (int i = 0; i < 12; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(0, 0, 4, 4));
+        sprite->setPosition(float(4 + 5 * i), 20);
+        scene->addChild(sprite);
+    }
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(readPixel(4, 20), kRed);
+}
+
+}  // namespace
+}  // namespace engine::test
