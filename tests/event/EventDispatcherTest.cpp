@@ -16,6 +16,7 @@
 #include "event/EventListenerTouchOneByOne.h"
 #include "event/EventTouch.h"
 #include "event/Touch.h"
+#include "scene/Camera.h"
 #include "scene/Director.h"
 #include "scene/ProtectedNode.h"
 #include "scene/Scene.h"
@@ -269,6 +270,30 @@ TEST_F(EventDispatcherTest, touches_reach_only_nodes_seen_by_a_camera)
     Touch touch;
     dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
     EXPECT_EQ(calls, (EventDispatcherTestLog{"seen:began"}));
+}
+
+TEST_F(EventDispatcherTest, touches_visit_cameras_from_the_front_most_one)
+{
+    Camera* front = Camera::create();
+    front->setCameraFlag(CameraFlag::USER1);
+    front->setDepth(1);  // rendered after the default camera, so offered touches first
+    scene->addChild(front);
+    Node* nearDefault = addNode(scene, 5);  // in front in drawing order, default camera only
+    Node* nearUser = addNode(scene, 0);
+    nearUser->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("default", false, false),
+                                                       nearDefault);
+    dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("user", false, false), nearUser);
+
+    Touch touch;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"user:began", "default:began"}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+
+    front->setVisible(false);
+    calls.clear();
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"default:began"}));
 }
 
 TEST_F(EventDispatcherTest, a_clone_keeps_the_swallow_flag_and_the_claimed_touches)
