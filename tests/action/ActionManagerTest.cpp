@@ -201,6 +201,7 @@ TEST_F(ActionManagerTest, finds_the_first_added_action_of_a_tag)
     manager->addAction(first, node, false);
     manager->addAction(second, node, false);
     EXPECT_EQ(manager->getActionByTag(7, node), first);
+    EXPECT_EQ(first->getDescription(), "<Action | Tag = 7");
     EXPECT_EQ(manager->getActionByTag(8, node), nullptr);
     EXPECT_EQ(manager->getActionByTag(7, Node::create()), nullptr);
 }
