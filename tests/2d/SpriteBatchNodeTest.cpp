@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
+#include "SpriteTestSupport.h"
+#include "renderer/TextureAtlas.h"
+
+namespace engine::test {
+namespace {
+
+class SpriteBatching : public SpriteSceneTest {
+protected:
+    void SetUp() override
+    {
+        SpriteSceneTest::SetUp();
+        texture = cachedTexture(quadrantPicture(), "quadrants");
+        batch = SpriteBatchNode::createWithTexture(texture, 0);
+        scene->addChild(batch);
+    }
+
+    Sprite* addSprite(Node* parent, int z, const std::string& name)
+    {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(0, 0, 4, 4));
+        sprite->setName(name);
+        parent->addChild(sprite, z);
+        return sprite;
+    }
+
+    // Names of the batched sprites in atlas order; checks each one's index on the way.
+    std::vector<std::string> atlasOrder() const
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < batch->getDescendants().size(); ++i) {
+            Sprite* sprite = batch->getDescendants()[i];
+            EXPECT_EQ(sprite->getAtlasIndex(), std::int64_t(i)) << sprite->getName();
+            names.push_back(sprite->getName());
+        }
+        return names;
+    }
+
+    Texture2D* texture = nullptr;
+    SpriteBatchNode* batch = nullptr;
+};
+
+TEST_F(SpriteBatching, grows_its_atlas_by_a_third_when_full)
+{
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 29);
+    const struct {
+        int sprites;
+        std::int64_t capacity;
+    } steps[] = {{29, 29}, {30, 40}, {40, 40}, {41, 54}};
+    int added = 0;
+    for (const auto& step : steps) {
+        while (added < step.sprites) addSprite(batch, 0, "s" + std::to_string(added++));
+        EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), step.capacity) << step.sprites << " sprites";
+        EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), step.sprites);
+    }
+}
+
+TEST_F(SpriteBatching, orders_the_atlas_by_z_with_negative_children_before_their_parent)
+{
+    addSprite(batch, 0, "A");
+    addSprite(batch, -1, "B");
+    Sprite* c = addSprite(batch, 1, "C");
+    addSprite(c, 2, "C+2");
+    addSprite(c, -1, "C-1");
+    drawFrame();
+    EXPECT_EQ(atlasOrder(), (std::vector<std::string>{"B", "A", "C-1", "C", "C+2"}));
+
+    batch->reorderChild(c, -5);
+    drawFrame();
+    EXPECT_EQ(atlasOrder(), (std::vector<std::string>{"C-1", "C", "C+2", "B", "A"}));
+}
+
+TEST_F(SpriteBatching, removing_a_sprite_keeps_the_indices_contiguous)
+{
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 5; ++i) sprites.push_back(addSprite(batch, 0, std::to_string(i)));
+    drawFrame();
+    batch->removeChild(sprites[2]);
+    EXPECT_EQ(atlasOrder(), (std::vector<std::string>{"0", "1", "3", "4"}));
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 4);
+
+    batch->removeAllChildrenWithCleanup(true);
+    EXPECT_TRUE(batch->getDescendants().empty());
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);
+}
+
+TEST_F(SpriteBatching, draws_all_its_sprites_with_one_call_and_nothing_when_empty)
+{
+    EXPECT_EQ(drawFrame(), 0);
+    for (int i = 0; i < 20; ++i) {
+        Sprite* sprite = addSprite(batch, i % 3 - 1, std::to_string(i));
+        sprite->setPosition(float(2 + 3 * i), 10);
+    }
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(readPixel(2, 10), kRed);
+    EXPECT_EQ(readPixel(59, 10), kRed);
+    EXPECT_EQ(readPixel(30, 40), kClear);
+}
+
+// More quads than 16-bit indices reach in one draw: the sprite past the first 16384 quads
+// must still appear where it is placed.
+TEST_F(SpriteBatching, draws_sprites_beyond_one_sixteen_bit_batch)
+{
+    const int hidden = int(TextureAtlas::kMaxQuadsPerDraw);
+    for (int i = 0; i < hidden; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(4, 0, 4, 4));
+        sprite->setPosition(10, 10);
+        batch->addChild(sprite);
+    }
+    Sprite* last = Sprite::createWithTexture(texture, Rect(0, 4, 4, 4));  // blue
+    last->setScale(4);
+    last->setPosition(40, 40);
+    batch->addChild(last);
+    ASSERT_EQ(last->getAtlasIndex(), hidden);
+
+    EXPECT_EQ(drawFrame(), 2);
+    EXPECT_EQ(readPixel(40, 40), kBlue);
+    EXPECT_EQ(readPixel(10, 10), kGreen);
+}
+
+}  // namespace
+}  // namespace engine::test
