@@ -25,6 +25,13 @@ Animation* Animation::create(const Vector<AnimationFrame*>& animationFrames, flo
         [&](Animation* a) { return a->initWithAnimationFrames(animationFrames, delayPerUnit, loops); });
 }
 
+Animation::~Animation() = default;
+
+void Animation::setFrames(const Vector<AnimationFrame*>& frames)
+{
+    _frames = frames;
+}
+
 bool Animation::initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay,
                                      unsigned int loops)
 {

@@ -21,6 +21,8 @@ public:
     static Animation* create(const Vector<AnimationFrame*>& animationFrames, float delayPerUnit,
                              unsigned int loops = 1);
 
+    ~Animation() override;
+
     /// Stores delay and loops and one frame of one unit per sprite frame; true.
     bool initWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay, unsigned int loops);
     /// Stores delay and loops and the frames; true.
@@ -41,7 +43,7 @@ public:
     /// The frames in display order.
     const Vector<AnimationFrame*>& getFrames() const { return _frames; }
     /// Replaces the frames (the total delay units are not recomputed).
-    void setFrames(const Vector<AnimationFrame*>& frames) { _frames = frames; }
+    void setFrames(const Vector<AnimationFrame*>& frames);
     /// Whether the sprite's previous frame is put back when the animation stops.
     bool getRestoreOriginalFrame() const { return _restoreOriginalFrame; }
     /// Sets the restore flag.

@@ -10,7 +10,6 @@
 #include "base/StringUtils.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgramState.h"
-#include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
@@ -291,16 +290,8 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, std::uint3
 {
     if (!renderer || !_textureAtlas || _textureAtlas->getTotalQuads() == 0) return;
     for (Node* child : _children) child->updateTransform();
-    _batchCommand.init(_globalZOrder, transform, flags);
-    _batchCommand.func = [this, transform]() { drawAtlas(transform); };
+    _batchCommand.init(_globalZOrder, getGLProgram(), _blendFunc, _textureAtlas, transform, flags);
     renderer->addCommand(&_batchCommand);
-}
-
-void SpriteBatchNode::drawAtlas(const Mat4& transform)
-{
-    if (GLProgramState* state = getGLProgramState()) state->apply(transform);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    _textureAtlas->drawQuads();
 }
 
 std::string SpriteBatchNode::getDescription() const

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/BlendFunc.h"
-#include "renderer/CustomCommand.h"
+#include "renderer/BatchCommand.h"
 #include "scene/Node.h"
 
 namespace engine {
@@ -79,11 +79,10 @@ private:
     void updateAtlasIndex(Sprite* sprite, std::int64_t& index);
     void takeNextIndex(Sprite* sprite, std::int64_t& index);
     void swap(std::int64_t oldIndex, std::int64_t newIndex);
-    void drawAtlas(const Mat4& transform);
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc;
-    CustomCommand _batchCommand;
+    BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants;
 };
 

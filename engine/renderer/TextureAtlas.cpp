@@ -179,7 +179,7 @@ bool TextureAtlas::resizeCapacity(std::int64_t capacity)
         return false;
     }
     if (capacity > oldCapacity) {
-        std::memset(_quads + oldCapacity, 0, std::size_t(capacity - oldCapacity) * kTextureAtlasQuadBytes);
+        std::fill(_quads + oldCapacity, _quads + capacity, V3F_C4B_T2F_Quad{});
     }
     setupIndices();
     mapBuffers();
