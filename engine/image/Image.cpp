@@ -586,6 +586,8 @@ bool Image::initWithS3TCData(const unsigned char* data, std::int64_t dataLen)
         chain.decodeLevel = [](const unsigned char* in, unsigned char* out, int w, int h, int variant) {
             s3tcDecode(in, out, w, h, static_cast<S3TCDecodeFlag>(variant));
         };
+    } else {
+        log("Image: DDS code 0x%08X is not DXT1, DXT3 or DXT5; its levels stay transparent", unsigned(code));
     }
     _hasPremultipliedAlpha = false;
     return decodeBlockChain(chain);
