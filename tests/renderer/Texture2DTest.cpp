@@ -237,6 +237,9 @@ TEST_F(Texture2DUpload, switches_filters_and_replaces_regions)
     const auto texels = test::drawTexture(texture->getName(), 2, 2);
     EXPECT_EQ(texels[1][1], (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(texels[0][0], (Rgba{0, 0, 0, 0}));
+    Director::getInstance()->setContentScaleFactor(2.0f);
+    EXPECT_EQ(texture->getContentSize(), Size(1, 1)) << "points at content scale 2";
+    Director::getInstance()->setContentScaleFactor(1.0f);
     EXPECT_EQ(texture->getDescription(), "<Texture2D | Name = " + std::to_string(texture->getName()) +
                                              " | Dimensions = 2 x 2 | Coordinates = (1.00, 1.00)>");
     texture->release();
