@@ -1,5 +1,7 @@
 #include "scene/Director.h"
 
+#include "2d/AnimationCache.h"
+#include "2d/SpriteFrameCache.h"
 #include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
@@ -35,14 +37,6 @@
 
 // Services that live in modules built after the director. Each is used as soon as its header is
 // part of the tree; until then the director runs without it.
-#if __has_include("2d/SpriteFrameCache.h")
-#include "2d/SpriteFrameCache.h"
-#define DIRECTOR_HAS_SPRITE_FRAME_CACHE 1
-#endif
-#if __has_include("2d/AnimationCache.h")
-#include "2d/AnimationCache.h"
-#define DIRECTOR_HAS_ANIMATION_CACHE 1
-#endif
 #if __has_include("2d/DrawPrimitives.h")
 #include "2d/DrawPrimitives.h"
 #define DIRECTOR_HAS_DRAW_PRIMITIVES 1
@@ -712,12 +706,8 @@ void Director::reset()
 #if DIRECTOR_HAS_DRAW_PRIMITIVES
     DrawPrimitives::free();
 #endif
-#if DIRECTOR_HAS_ANIMATION_CACHE
     AnimationCache::destroyInstance();
-#endif
-#if DIRECTOR_HAS_SPRITE_FRAME_CACHE
     SpriteFrameCache::destroyInstance();
-#endif
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();

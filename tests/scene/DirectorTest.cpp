@@ -1,5 +1,6 @@
 #include "scene/Director.h"
 
+#include "2d/LayerColor.h"
 #include "action/CallFunc.h"
 #include "base/AutoreleasePool.h"
 #include "base/Clock.h"
@@ -9,6 +10,7 @@
 #include "math/Vec4.h"
 #include "platform/GLView.h"
 #include "platform/ResolutionPolicy.h"
+#include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/CameraBackgroundBrush.h"
 #include "scene/Scene.h"
@@ -470,6 +472,19 @@ TEST_F(DirectorTest, a_custom_projection_keeps_the_matrices_and_still_announces_
 }
 
 // ----- Drawing --------------------------------------------------------------------------------
+
+TEST_F(DirectorTest, a_frame_draws_the_running_scene_through_the_renderer_and_counts_it)
+{
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 64));
+    director->runWithScene(scene);
+    frame();
+
+    EXPECT_EQ(test::readPixel(10, 32), (test::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test::readPixel(54, 32), (test::Rgba{0, 0, 0, 255})) << "cleared to black";
+    EXPECT_GE(director->getRenderer()->getDrawnBatches(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(DirectorTest, a_frame_clears_each_camera_with_its_brush_in_render_order)
 {
