@@ -2,7 +2,8 @@
 //
 // Reads the program's options, then starts the application: a window when a display exists
 // (unless --headless), otherwise an offscreen surface driven frame by frame. Until the game's
-// own start-up code takes over, the application runs the engine with an empty scene.
+// own start-up code takes over, the application shows the engine's demo scene (DemoScene.h).
+#include "DemoScene.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float kDesignWidth = 640.0f;
 constexpr float kDesignHeight = 1140.0f;
 
-// Engine-only start-up: the view, the frame interval, the design resolution and an empty scene.
+// Engine-only start-up: the view, the frame interval, the design resolution and the demo scene.
 class EngineAppDelegate : public engine::Application {
 public:
     void initGLContextAttrs() override
@@ -47,7 +48,7 @@ public:
         director->setAnimationInterval(1.0f / 60.0f);
         director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                            engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Scene* scene = engine::Scene::create();
+        engine::Scene* scene = demo::createDemoScene();
         if (!scene) return false;
         director->runWithScene(scene);
         return true;
