@@ -167,6 +167,17 @@ TEST_F(SpriteState, an_unknown_frame_name_gives_no_sprite_and_changes_nothing)
     sprite->setDisplayFrameWithAnimationName("no animation", 0);
     EXPECT_EQ(sprite->getContentSize(), Size::ZERO);
     EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+
+    // A frame naming a texture file that does not exist draws the white texture instead.
+    SpriteFrame* orphan = SpriteFrame::createWithTextureFilename("gone.png", Rect(0, 0, 8, 8), false,
+                                                                 Vec2::ZERO, Size(8, 8));
+    Sprite* white = Sprite::createWithSpriteFrame(orphan);
+    ASSERT_NE(white, nullptr);
+    white->setScale(4);
+    white->setPosition(32, 32);
+    scene->addChild(white);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kWhite);
 }
 
 TEST_F(SpriteState, a_batched_sprite_keeps_the_batch_texture_and_hides_under_an_invisible_parent)
