@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,19 @@ struct ResolutionCase {
     std::vector<std::string> resolutions;
     std::string name;
     std::string expected;                 // relative to the resource root; "" for not found
+
+    friend void PrintTo(const ResolutionCase& c, std::ostream* out) { *out << c.description; }
 };
+
+// The case's description as a test name: words joined by underscores.
+std::string fileUtilsResolutionCaseName(const ::testing::TestParamInfo<ResolutionCase>& info)
+{
+    std::string name = info.param.description;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
 
 class FileUtilsResolution : public FileUtilsFixture,
                             public ::testing::WithParamInterface<ResolutionCase> {};
@@ -94,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolutionCase{"default root is searched last", {"f"}, {"a"}, {}, "f", "f"},
         ResolutionCase{"nothing found", {"a/g"}, {"a"}, {}, "f", ""},
         ResolutionCase{"empty name", {"f"}, {}, {}, "", ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    fileUtilsResolutionCaseName);
 
 TEST_F(FileUtilsFixture, returns_absolute_names_unchanged_without_checking_them)
 {
