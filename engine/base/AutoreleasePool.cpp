@@ -20,7 +20,9 @@ AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name))
 
 AutoreleasePool::~AutoreleasePool()
 {
-    clear();
+    // There is no later clear for this pool: objects autoreleased by destructors while it
+    // clears are released here too, rather than leaked.
+    while (!_managedObjects.empty()) clear();
     PoolManager::getInstance()->pop();
 }
 

@@ -13,6 +13,8 @@ class Ref;
 class AutoreleasePool {
 public:
     explicit AutoreleasePool(std::string name);
+    /// Clears the pool (until objects autoreleased by the released ones are released too) and
+    /// pops it from the PoolManager's stack.
     ~AutoreleasePool();
 
     AutoreleasePool(const AutoreleasePool&) = delete;

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/Clock.h"
+
 namespace engine {
 
 namespace {
 
-// One 32-bit seed from the system's random device; the time when no device can be opened.
+// One 32-bit seed from the system's random device; the engine clock's reading when no device can
+// be opened.
 std::uint32_t randomHelperInitialSeed()
 {
     try {
@@ -15,7 +18,7 @@ std::uint32_t randomHelperInitialSeed()
         return device();
     } catch (...) {
         return static_cast<std::uint32_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+            Clock::current().now().time_since_epoch().count());
     }
 }
 

@@ -74,6 +74,17 @@ TEST_F(RefTest, object_autoreleased_during_clear_waits_for_next_clear)
     EXPECT_EQ(g_refTestDeleted, 1);
 }
 
+TEST_F(RefTest, a_destroyed_pool_also_releases_what_destructors_autorelease_while_it_clears)
+{
+    auto* victim = new CountedRef();
+    {
+        AutoreleasePool inner("inner");
+        (new AutoreleasingInDestructor(victim))->autorelease();
+    }
+    EXPECT_EQ(g_refTestDeleted, 1);
+    EXPECT_FALSE(PoolManager::getInstance()->isObjectInPools(victim));
+}
+
 TEST_F(RefTest, nested_pool_takes_autoreleases_until_destroyed)
 {
     AutoreleasePool* outer = pool();
