@@ -23,8 +23,10 @@ public:
     GLProgramState* getGLProgramState() const { return _programState; }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
-private:
+    /// Recomputes the id from the stored parts (a program state may have gained uniforms).
     void regenerateID();
+
+private:
 
     unsigned int _textureID = 0;
     GLProgramState* _programState = nullptr;  // not retained

@@ -15,8 +15,19 @@ void QuadCommand::init(float globalOrder, unsigned int textureID, GLProgramState
     _quads = quads;
     _quadCount = quadCount;
     _mv = modelView;
+    if (_material.assign(textureID, programState, blendType)) updateSkipBatching();
+}
+
+void QuadCommand::generateMaterialID()
+{
+    _material.regenerateID();
+    updateSkipBatching();
+}
+
+void QuadCommand::updateSkipBatching()
+{
     // The skip flag follows the id: a material with user uniforms (id 0) is drawn alone.
-    if (_material.assign(textureID, programState, blendType)) _skipBatching = _material.getID() == 0;
+    _skipBatching = _material.getID() == 0;
 }
 
 void QuadCommand::useMaterial() const

@@ -26,6 +26,10 @@ public:
     /// Binds texture and blend, uses the program with the model-view and applies its uniforms.
     void useMaterial() const;
 
+    /// Recomputes the material id from the stored program state, texture and blend; a state with
+    /// user uniforms gives id 0 and makes the command skip batching, any other clears the flag.
+    void generateMaterialID();
+
     /// Hash of program, texture and blend factors; 0 (and skip batching) when the program state
     /// carries user uniforms.
     std::uint32_t getMaterialID() const { return _material.getID(); }
@@ -37,6 +41,8 @@ public:
     const Mat4& getModelView() const { return _mv; }
 
 private:
+    void updateSkipBatching();
+
     BatchMaterial _material;
     V3F_C4B_T2F_Quad* _quads = nullptr;         // not owned
     std::int64_t _quadCount = 0;

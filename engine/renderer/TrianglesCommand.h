@@ -34,6 +34,10 @@ public:
     /// Binds the texture on unit 0, sets the blend and applies the whole program state.
     void useMaterial() const;
 
+    /// Recomputes the material id from the stored program state, texture and blend (0 when the
+    /// state has user uniforms); the skip flag is left alone.
+    void generateMaterialID() { _material.regenerateID(); }
+
     /// Hash of program, texture and blend factors; 0 when the program state has user uniforms.
     std::uint32_t getMaterialID() const { return _material.getID(); }
     unsigned int getTextureID() const { return _material.getTextureID(); }

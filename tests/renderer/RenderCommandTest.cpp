@@ -80,6 +80,23 @@ TEST_F(RenderCommandMaterial, keeps_id_and_skip_flag_when_reinitialised_with_the
     state->release();
 }
 
+TEST_F(RenderCommandMaterial, regenerating_the_id_recomputes_it_and_the_quad_skip_flag)
+{
+    QuadCommand quadCommand;
+    const std::uint32_t id = initQuad(quadCommand, 5, programState, BlendFunc::ADDITIVE);
+    quadCommand.setSkipBatching(true);
+    quadCommand.generateMaterialID();
+    EXPECT_EQ(quadCommand.getMaterialID(), id);
+    EXPECT_FALSE(quadCommand.isSkipBatching()) << "a batchable material clears the flag";
+
+    TrianglesCommand trianglesCommand;
+    trianglesCommand.init(0.0f, 5, programState, BlendFunc::ADDITIVE, {}, Mat4(), 0);
+    trianglesCommand.setSkipBatching(true);
+    trianglesCommand.generateMaterialID();
+    EXPECT_EQ(trianglesCommand.getMaterialID(), id);
+    EXPECT_TRUE(trianglesCommand.isSkipBatching()) << "triangles never touch the flag";
+}
+
 TEST_F(RenderCommandMaterial, a_triangles_command_with_user_uniforms_has_id_0_and_keeps_its_skip_flag)
 {
     GLProgramState* uniformColour = GLProgramState::getOrCreateWithGLProgramName(kShaderPositionTextureUColor);
