@@ -19,14 +19,20 @@ std::string configurationGLString(GLenum name)
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// Drains GL's error flags; bounded, since a lost context may go on reporting an error.
+bool configurationClearGLErrors()
+{
+    bool hadError = false;
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) hadError = true;
+    return hadError;
+}
+
 // Reads one integer limit; a query the context rejects leaves 0 and no pending GL error.
 int configurationGLInteger(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
-    while (glGetError() != GL_NO_ERROR) {
-        value = 0;
-    }
+    if (configurationClearGLErrors()) value = 0;
     return value;
 }
 
@@ -57,16 +63,14 @@ bool Configuration::init()
 
 void Configuration::gatherGPUInfo()
 {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    configurationClearGLErrors();
     _valueDict["gl.vendor"] = Value(configurationGLString(GL_VENDOR));
     _valueDict["gl.renderer"] = Value(configurationGLString(GL_RENDERER));
     _valueDict["gl.version"] = Value(configurationGLString(GL_VERSION));
     _glExtensions = configurationGLString(GL_EXTENSIONS);
     readLimits();
     readExtensions();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    configurationClearGLErrors();
 }
 
 void Configuration::readLimits()
