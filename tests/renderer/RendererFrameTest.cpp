@@ -21,6 +21,7 @@ namespace {
 class RendererFrameBox : public Node {
 public:
     static RendererFrameBox* create(unsigned int texture) { return createAutoreleased<RendererFrameBox>(texture); }
+    using Node::init;
     bool init(unsigned int texture)
     {
         _texture = texture;
