@@ -128,6 +128,11 @@ void ActionManager::stepAction(ActionTargetEntry* entry, float dt)
         action->release();
     } else if (action->isDone()) {
         action->stop();
+        if (entry->currentActionSalvaged) {
+            // Its stop removed it already (for instance by removing every action of its node).
+            action->release();
+            return;
+        }
         entry->currentAction = nullptr;
         removeAction(action);
     }

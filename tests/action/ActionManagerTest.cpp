@@ -110,6 +110,37 @@ TEST_F(ActionManagerTest, an_action_that_removes_itself_during_its_step_survives
     }
 }
 
+/// An action that finishes on its first step and, when stopped, removes its node's actions, as
+/// a game action whose stop removes its node with cleanup does.
+class ActionManagerStopRemover : public ActionInterval {
+public:
+    explicit ActionManagerStopRemover(bool* destroyed) : _destroyed(destroyed) { initWithDuration(-1.0f); }
+    ~ActionManagerStopRemover() override { *_destroyed = true; }
+    ActionManagerStopRemover* clone() const override { return nullptr; }
+    void stop() override
+    {
+        getTarget()->stopAllActions();
+        ActionInterval::stop();
+    }
+
+private:
+    bool* _destroyed;
+};
+
+TEST_F(ActionManagerTest, an_action_that_removes_itself_while_being_stopped_is_released)
+{
+    Node* node = Node::create();
+    const auto nodeReferences = node->getReferenceCount();
+    bool destroyed = false;
+    auto* action = new ActionManagerStopRemover(&destroyed);
+    manager->addAction(action, node, false);
+    action->release();  // the manager holds the only reference now
+    frame(0.1f);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(manager->getActionByTag(Action::kInvalidTag, node), nullptr);
+    EXPECT_EQ(node->getReferenceCount(), nodeReferences);
+}
+
 TEST_F(ActionManagerTest, an_emptied_entry_survives_its_pass_when_an_action_was_added_meanwhile)
 {
     Node* node = Node::create();
