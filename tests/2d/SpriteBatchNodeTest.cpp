@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "SpriteTestSupport.h"
@@ -100,6 +101,27 @@ TEST_F(SpriteBatching, draws_all_its_sprites_with_one_call_and_nothing_when_empt
     EXPECT_EQ(readPixel(2, 10), kRed);
     EXPECT_EQ(readPixel(59, 10), kRed);
     EXPECT_EQ(readPixel(30, 40), kClear);
+}
+
+TEST_F(SpriteBatching, mixes_with_layers_and_lone_sprites_in_one_frame)
+{
+    batch->removeFromParent();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)), -1);
+    scene->addChild(batch);
+    Sprite* batched = addSprite(batch, 0, "batched");
+    batched->setScale(2);
+    batched->setPosition(16, 16);
+    Sprite* alone = Sprite::createWithTexture(texture, Rect(4, 0, 4, 4));
+    alone->setScale(2);
+    alone->setPosition(48, 48);
+    scene->addChild(alone);
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 8, 8), 5);
+
+    EXPECT_EQ(drawFrame(), 4);
+    EXPECT_EQ(readPixel(16, 16), kRed);
+    EXPECT_EQ(readPixel(48, 48), kGreen);
+    EXPECT_EQ(readPixel(32, 32), kBlue);
+    EXPECT_EQ(readPixel(4, 4), kWhite);
 }
 
 // More quads than 16-bit indices reach in one draw: the sprite past the first 16384 quads

@@ -190,7 +190,7 @@ TEST(SpriteSheetIntegerList, splits_at_every_single_space_and_reads_leading_digi
 
 // A format-3 frame drawing the lower-left half of the red quadrant picture block: a triangle
 // with vertices given downward from the top of the 8 × 8 untrimmed picture.
-ValueMap polygonFrame(const char* triangles)
+ValueMap sheetPolygonFrame(const char* triangles)
 {
     ValueMap frame;
     frame["spriteSize"] = Value("{4,4}");
@@ -206,7 +206,7 @@ TEST_F(SpriteSheetLoading, a_polygon_frame_draws_only_its_triangles)
 {
     writePng("poly.png", quadrantPicture());
     ValueMap frames;
-    frames["poly.png"] = Value(polygonFrame("0 1 2"));
+    frames["poly.png"] = Value(sheetPolygonFrame("0 1 2"));
     writeSheet("poly.plist", frames, sheetMetadata(3));
     cache()->addSpriteFramesWithFile("poly.plist");
     ASSERT_TRUE(cache()->getSpriteFrameByName("poly.png")->hasPolygonInfo());
@@ -232,17 +232,17 @@ struct BadSheetCase {
 
 std::vector<BadSheetCase> badSheetCases()
 {
-    ValueMap pastVertices = polygonFrame("0 1 3");
-    ValueMap negativeIndex = polygonFrame("0 -1 2");
-    ValueMap shortUV = polygonFrame("0 1 2");
+    ValueMap pastVertices = sheetPolygonFrame("0 1 3");
+    ValueMap negativeIndex = sheetPolygonFrame("0 -1 2");
+    ValueMap shortUV = sheetPolygonFrame("0 1 2");
     shortUV["verticesUV"] = Value("0 4");
-    ValueMap oddVertices = polygonFrame("0 1 2");
+    ValueMap oddVertices = sheetPolygonFrame("0 1 2");
     oddVertices["vertices"] = Value("0 8 8 8 0");
-    ValueMap sizeIsNumber = polygonFrame("0 1 2");
+    ValueMap sizeIsNumber = sheetPolygonFrame("0 1 2");
     sizeIsNumber["spriteSize"] = Value(4);
-    ValueMap rotatedIsText = polygonFrame("0 1 2");
+    ValueMap rotatedIsText = sheetPolygonFrame("0 1 2");
     rotatedIsText["textureRotated"] = Value(ValueMap());
-    ValueMap aliasesIsText = polygonFrame("0 1 2");
+    ValueMap aliasesIsText = sheetPolygonFrame("0 1 2");
     aliasesIsText["aliases"] = Value("c.png");
     return {
         {"triangle_index_past_the_vertices", pastVertices, true, false},
@@ -262,7 +262,7 @@ TEST_P(BadSpriteSheets, load_the_valid_frames_and_skip_the_rest)
     writePng("bad.png", quadrantPicture());
     ValueMap frames;
     frames["bad.png"] = Value(GetParam().badFrame);
-    frames["good.png"] = Value(polygonFrame("0 1 2"));
+    frames["good.png"] = Value(sheetPolygonFrame("0 1 2"));
     frames["not-a-dictionary.png"] = Value("{{0,0},{4,4}}");
     writeSheet("bad.plist", frames, sheetMetadata(3));
 

@@ -19,7 +19,7 @@ struct SpriteProbe {
     int y;
     Rgba expected;
 };
-constexpr int kLeft = 24, kRight = 40, kBottom = 24, kTop = 40;
+constexpr int kSpriteProbeLeft = 24, kSpriteProbeRight = 40, kSpriteProbeBottom = 24, kSpriteProbeTop = 40;
 
 struct SpriteDrawCase {
     const char* name;
@@ -29,7 +29,7 @@ struct SpriteDrawCase {
     friend void PrintTo(const SpriteDrawCase& c, std::ostream* out) { *out << c.name; }
 };
 
-Sprite* spriteScaled(Sprite* sprite, float scale)
+Sprite* spriteTestScaled(Sprite* sprite, float scale)
 {
     sprite->setScale(scale);
     return sprite;
@@ -37,55 +37,55 @@ Sprite* spriteScaled(Sprite* sprite, float scale)
 
 const SpriteDrawCase kSpriteDrawCases[] = {
     {"whole_texture",
-     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t), 4); },
-     {{kLeft, kTop, kRed}, {kRight, kTop, kGreen}, {kLeft, kBottom, kBlue}, {kRight, kBottom, kWhite},
+     [](Texture2D* t) { return spriteTestScaled(Sprite::createWithTexture(t), 4); },
+     {{kSpriteProbeLeft, kSpriteProbeTop, kRed}, {kSpriteProbeRight, kSpriteProbeTop, kGreen}, {kSpriteProbeLeft, kSpriteProbeBottom, kBlue}, {kSpriteProbeRight, kSpriteProbeBottom, kWhite},
       {4, 4, kClear}}},
     {"texture_rect",
-     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t, Rect(4, 0, 4, 4)), 8); },
-     {{kLeft, kTop, kGreen}, {kRight, kBottom, kGreen}, {12, 32, kClear}}},
+     [](Texture2D* t) { return spriteTestScaled(Sprite::createWithTexture(t, Rect(4, 0, 4, 4)), 8); },
+     {{kSpriteProbeLeft, kSpriteProbeTop, kGreen}, {kSpriteProbeRight, kSpriteProbeBottom, kGreen}, {12, 32, kClear}}},
     {"flipped_x",
      [](Texture2D* t) {
-         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         Sprite* s = spriteTestScaled(Sprite::createWithTexture(t), 4);
          s->setFlippedX(true);
          return s;
      },
-     {{kLeft, kTop, kGreen}, {kRight, kTop, kRed}, {kLeft, kBottom, kWhite}, {kRight, kBottom, kBlue}}},
+     {{kSpriteProbeLeft, kSpriteProbeTop, kGreen}, {kSpriteProbeRight, kSpriteProbeTop, kRed}, {kSpriteProbeLeft, kSpriteProbeBottom, kWhite}, {kSpriteProbeRight, kSpriteProbeBottom, kBlue}}},
     {"flipped_y",
      [](Texture2D* t) {
-         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         Sprite* s = spriteTestScaled(Sprite::createWithTexture(t), 4);
          s->setFlippedY(true);
          return s;
      },
-     {{kLeft, kTop, kBlue}, {kRight, kTop, kWhite}, {kLeft, kBottom, kRed}, {kRight, kBottom, kGreen}}},
+     {{kSpriteProbeLeft, kSpriteProbeTop, kBlue}, {kSpriteProbeRight, kSpriteProbeTop, kWhite}, {kSpriteProbeLeft, kSpriteProbeBottom, kRed}, {kSpriteProbeRight, kSpriteProbeBottom, kGreen}}},
     {"flipped_x_before_a_new_frame",
      [](Texture2D* t) {
-         Sprite* s = spriteScaled(Sprite::createWithTexture(t), 4);
+         Sprite* s = spriteTestScaled(Sprite::createWithTexture(t), 4);
          s->setFlippedX(true);
          s->setSpriteFrame(SpriteFrame::createWithTexture(t, Rect(0, 0, 8, 8), false, Vec2::ZERO, Size(8, 8)));
          return s;
      },
-     {{kLeft, kTop, kGreen}, {kRight, kTop, kRed}, {kLeft, kBottom, kWhite}, {kRight, kBottom, kBlue}}},
+     {{kSpriteProbeLeft, kSpriteProbeTop, kGreen}, {kSpriteProbeRight, kSpriteProbeTop, kRed}, {kSpriteProbeLeft, kSpriteProbeBottom, kWhite}, {kSpriteProbeRight, kSpriteProbeBottom, kBlue}}},
     // The picture 8 × 4 is stored turned clockwise in columns 0-3: its left half is the red
     // block (texture top), its right half the blue block (texture bottom).
     {"rotated_region",
-     [](Texture2D* t) { return spriteScaled(Sprite::createWithTexture(t, Rect(0, 0, 8, 4), true), 4); },
-     {{kLeft, 32, kRed}, {kRight, 32, kBlue}, {32, 44, kClear}, {32, 20, kClear}}},
+     [](Texture2D* t) { return spriteTestScaled(Sprite::createWithTexture(t, Rect(0, 0, 8, 4), true), 4); },
+     {{kSpriteProbeLeft, 32, kRed}, {kSpriteProbeRight, 32, kBlue}, {32, 44, kClear}, {32, 20, kClear}}},
     // A red 4 × 4 region trimmed from an 8 × 8 picture, its centre 2 right and 2 up.
     {"trimmed_offset",
      [](Texture2D* t) {
-         return spriteScaled(Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(
+         return spriteTestScaled(Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(
                                  t, Rect(0, 0, 4, 4), false, Vec2(2, 2), Size(8, 8))),
                              4);
      },
-     {{kRight, kTop, kRed}, {kLeft, kTop, kClear}, {kLeft, kBottom, kClear}, {kRight, kBottom, kClear}}},
+     {{kSpriteProbeRight, kSpriteProbeTop, kRed}, {kSpriteProbeLeft, kSpriteProbeTop, kClear}, {kSpriteProbeLeft, kSpriteProbeBottom, kClear}, {kSpriteProbeRight, kSpriteProbeBottom, kClear}}},
     {"trimmed_offset_flipped_x",
      [](Texture2D* t) {
          Sprite* s = Sprite::createWithSpriteFrame(
              SpriteFrame::createWithTexture(t, Rect(0, 0, 4, 4), false, Vec2(2, 2), Size(8, 8)));
          s->setFlippedX(true);
-         return spriteScaled(s, 4);
+         return spriteTestScaled(s, 4);
      },
-     {{kLeft, kTop, kRed}, {kRight, kTop, kClear}, {kRight, kBottom, kClear}}},
+     {{kSpriteProbeLeft, kSpriteProbeTop, kRed}, {kSpriteProbeRight, kSpriteProbeTop, kClear}, {kSpriteProbeRight, kSpriteProbeBottom, kClear}}},
 };
 
 class SpriteDrawing : public SpriteSceneTest,
@@ -214,7 +214,7 @@ TEST_F(SpriteState, a_sprite_removed_from_its_batch_draws_itself_again)
 {
     Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
-    Sprite* sprite = spriteScaled(Sprite::createWithTexture(texture), 4);
+    Sprite* sprite = spriteTestScaled(Sprite::createWithTexture(texture), 4);
     sprite->setPosition(32, 32);
     batch->addChild(sprite);
     scene->addChild(batch);
@@ -227,8 +227,8 @@ TEST_F(SpriteState, a_sprite_removed_from_its_batch_draws_itself_again)
     scene->addChild(sprite);
     sprite->release();
     EXPECT_EQ(drawFrame(), 1);
-    EXPECT_EQ(readPixel(kLeft, kTop), kRed);
-    EXPECT_EQ(readPixel(kRight, kBottom), kWhite);
+    EXPECT_EQ(readPixel(kSpriteProbeLeft, kSpriteProbeTop), kRed);
+    EXPECT_EQ(readPixel(kSpriteProbeRight, kSpriteProbeBottom), kWhite);
 }
 
 TEST_F(SpriteState, sprites_of_one_texture_are_drawn_with_one_call)
