@@ -85,6 +85,19 @@ TEST_F(RefTest, a_destroyed_pool_also_releases_what_destructors_autorelease_whil
     EXPECT_FALSE(PoolManager::getInstance()->isObjectInPools(victim));
 }
 
+TEST_F(RefTest, destroying_the_pool_manager_releases_pending_objects_and_a_new_one_starts_empty)
+{
+    auto* victim = new CountedRef();
+    (new AutoreleasingInDestructor(victim))->autorelease();
+    createAutoreleased<CountedRef>();
+    PoolManager::destroyInstance();
+    EXPECT_EQ(g_refTestDeleted, 2);
+
+    AutoreleasePool* fresh = pool();
+    EXPECT_EQ(fresh->getName(), "engine autorelease pool");
+    EXPECT_EQ(fresh->size(), 0u);
+}
+
 TEST_F(RefTest, nested_pool_takes_autoreleases_until_destroyed)
 {
     AutoreleasePool* outer = pool();
