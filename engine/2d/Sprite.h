@@ -96,6 +96,10 @@ public:
     virtual bool isFrameDisplayed(SpriteFrame* frame) const;
     /// The frame set last; else a new autoreleased frame describing what is shown.
     virtual SpriteFrame* getSpriteFrame() const;
+    /// Same as getSpriteFrame.
+    virtual SpriteFrame* getDisplayFrame() const { return getSpriteFrame(); }
+    /// Same as getSpriteFrame.
+    virtual SpriteFrame* displayFrame() const { return getSpriteFrame(); }
     /// Shows frame `frameIndex` of a cached animation; nothing for an unknown name or index.
     virtual void setDisplayFrameWithAnimationName(const std::string& animationName,
                                                   std::int64_t frameIndex);
