@@ -8,6 +8,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
+#include "scene/Camera.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -99,6 +100,30 @@ TEST_F(RendererFrame, a_director_frame_draws_the_queued_quads_and_skips_boxes_ou
     director->mainLoop();
     EXPECT_TRUE(box->wasVisible);
     EXPECT_EQ(readPixel(2, 96), (Rgba{255, 0, 0, 255}));
+}
+
+// Only the running scene's default camera culls: no scene, another camera or a render into a
+// texture sees every box.
+TEST_F(RendererFrame, boxes_count_as_visible_unless_the_default_camera_is_visiting)
+{
+    Renderer* renderer = director->getRenderer();
+    Mat4 farAway;
+    Mat4::createTranslation(-1000.0f, -1000.0f, 0.0f, &farAway);
+    const Size size(10, 10);
+    EXPECT_TRUE(renderer->checkVisibility(farAway, size)) << "no running scene";
+
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop();
+    Camera* other = Camera::create();
+    scene->addChild(other);
+
+    Camera::setVisitingCamera(scene->getDefaultCamera());
+    EXPECT_FALSE(renderer->checkVisibility(farAway, size));
+    Camera::setVisitingCamera(other);
+    EXPECT_TRUE(renderer->checkVisibility(farAway, size));
+    Camera::setVisitingCamera(nullptr);
+    EXPECT_TRUE(renderer->checkVisibility(farAway, size));
 }
 
 }  // namespace
