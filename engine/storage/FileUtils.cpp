@@ -238,7 +238,8 @@ Data FileUtils::readWholeFile(const std::string& filename, bool text)
 {
     Data data;
     if (filename.empty()) return data;
-    const std::string path = getSuitableFOpen(resolvePath(filename));
+    // Resolved like any lookup, so a missing file is reported as one.
+    const std::string path = getSuitableFOpen(fullPathForFilename(filename));
     if (path.empty()) return data;
     FileUtilsFilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return data;

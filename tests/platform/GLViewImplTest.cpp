@@ -6,6 +6,7 @@
 #include "support/GLTestContext.h"
 #include "support/PngFileReader.h"
 #include "support/RecordingGLView.h"
+#include "support/ScopedEnvironment.h"
 
 #include <GLES2/gl2.h>
 #include <unistd.h>
@@ -99,6 +100,28 @@ TEST_F(GLViewImplTest, create_makes_the_surface_the_program_options_ask_for)
     EXPECT_TRUE(view->getPlatformView()->isHeadless());
     EXPECT_TRUE(view->getPlatformView()->isMultipleTouchEnabled());
     EXPECT_TRUE(view->getViewName().empty());
+}
+
+TEST_F(GLViewImplTest, falls_back_to_offscreen_only_when_the_display_was_not_asked_for)
+{
+    engine::test::ScopedEnvironment environment;
+    environment.set("DISPLAY", ":9871");  // named, but nothing listens there
+    environment.unset("WAYLAND_DISPLAY");
+    engine::ProgramOptions& options = engine::ProgramOptions::current();
+    const engine::ProgramOptions saved = options;
+    options.width = 40;
+    options.height = 30;
+
+    options.displayMode = engine::ProgramOptions::DisplayMode::AUTOMATIC;
+    GLViewImpl* automatic = GLViewImpl::create("CopperLarkTale");
+    options.displayMode = engine::ProgramOptions::DisplayMode::WINDOWED;
+    GLViewImpl* windowed = GLViewImpl::create("CopperLarkTale");
+    options = saved;
+
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_TRUE(automatic->getPlatformView()->isHeadless());
+    EXPECT_EQ(automatic->getFrameSize(), engine::Size(40, 30));
+    EXPECT_EQ(windowed, nullptr);
 }
 
 TEST_F(GLViewImplTest, a_headless_surface_has_depth_and_stencil_whatever_the_formats)

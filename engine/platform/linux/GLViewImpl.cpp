@@ -71,8 +71,17 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect)
     options.frame = rect.size;
     options.pixelFormat = getPixelFormat();
     options.depthFormat = getDepthFormat();
-    options.headless = ProgramOptions::current().isHeadless();
+    const ProgramOptions& program = ProgramOptions::current();
+    options.headless = program.isHeadless();
     std::unique_ptr<CCEAGLView> view = CCEAGLView::viewWithFrame(options);
+    // A display that is named but cannot be opened is no display: unless a window was asked
+    // for explicitly, the run goes on offscreen.
+    if (!view && !options.headless &&
+        program.displayMode == ProgramOptions::DisplayMode::AUTOMATIC) {
+        log("GLViewImpl: no window could be opened; drawing offscreen instead");
+        options.headless = true;
+        view = CCEAGLView::viewWithFrame(options);
+    }
     if (!view) return false;
     view->setMultipleTouchEnabled(true);
     return init(std::move(view));

@@ -28,6 +28,8 @@ public:
     /// Converts the context attributes, makes a platform view of `rect`'s size (headless or a
     /// window titled `viewName`, as the program's options say) with multiple touch on, and
     /// takes its pixel size as frame and design size; false when the surface cannot be made.
+    /// When the display was chosen automatically and no window can be opened on it, the view
+    /// draws offscreen instead (logged).
     bool initWithRect(const std::string& viewName, const Rect& rect);
 
     /// Maps GLView's context attributes onto the pixel and depth formats used for new views:
