@@ -1,6 +1,7 @@
 #include "renderer/TextureAtlas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,8 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::int64_t capacity)
 
 bool TextureAtlas::allocateArrays(std::int64_t capacity)
 {
+    constexpr auto kMaxCapacity = std::int64_t(SIZE_MAX / 2 / kTextureAtlasQuadBytes);
+    if (capacity > kMaxCapacity) return false;  // the byte count would not fit
     const std::size_t quadBytes = std::size_t(capacity) * kTextureAtlasQuadBytes;
     const std::size_t indexBytes = std::size_t(capacity) * kTextureAtlasIndexBytesPerQuad;
     auto* quads = static_cast<V3F_C4B_T2F_Quad*>(std::realloc(_quads, std::max<std::size_t>(quadBytes, 1)));

@@ -92,6 +92,13 @@ TEST_F(TextureAtlasQuads, shrinking_cuts_the_quads_in_use)
     EXPECT_TRUE(atlas->resizeCapacity(4));
     EXPECT_EQ(atlas->getCapacity(), 4);
     EXPECT_EQ(tags(), (std::vector<float>{1, 2, 3, 4}));
+
+    EXPECT_FALSE(atlas->resizeCapacity(INT64_MAX / 8));  // more than memory can address
+    EXPECT_EQ(atlas->getCapacity(), 0);
+    EXPECT_EQ(atlas->getTotalQuads(), 0);
+    EXPECT_TRUE(atlas->resizeCapacity(2));
+    atlas->insertQuad(atlasQuad(1), 0);
+    EXPECT_EQ(tags(), (std::vector<float>{1}));
 }
 
 TEST_F(TextureAtlasQuads, uploads_after_a_change_and_draws_nothing_for_no_quads)
