@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "action/ActionManager.h"
+#include "action/CallFunc.h"
 #include "action/MoveBy.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
@@ -683,4 +684,32 @@ TEST_F(NodeTest, actions_and_updates_wait_until_the_node_runs_and_cleanup_remove
     EXPECT_EQ(node->getPositionX(), x);
     EXPECT_EQ(node->updates, 2);
     node->onExit();
+}
+
+TEST_F(NodeTest, a_node_held_only_by_its_parent_may_remove_itself_from_its_own_update_or_action)
+{
+    struct SelfRemover : Node {
+        // With cleanup: unschedules the very update being run.
+        void update(float) override { removeFromParent(); }
+    };
+    // The scheduler's frame steps the action manager first, then the per-frame updates.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (bool fromAction : {false, true}) {
+        SCOPED_TRACE(fromAction ? "from its action" : "from its update");
+        Node* parent = Node::create();
+        parent->onEnter();
+        auto* child = new SelfRemover();
+        parent->addChild(child);
+        child->release();  // the parent holds the only reference now
+        if (fromAction) {
+            child->runAction(CallFuncN::create([](Node* node) { node->removeFromParent(); }));
+        } else {
+            child->scheduleUpdate();
+        }
+        scheduler->update(0.1f);
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        // The next frames find nothing of the removed node (ASan checks every access).
+        scheduler->update(0.1f);
+        parent->onExit();
+    }
 }
