@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +38,18 @@ std::string fileUtilsLinuxEnsureDirectory(const std::string& directory, const ch
     }
     struct stat info {};
     if (::stat(directory.c_str(), &info) == 0) return directory;
+    // The directory is asked for again at every write: one message per directory is enough.
+    static std::string lastFailure;
     std::string prefix;
     for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
          slash = directory.find('/', slash + 1)) {
         prefix = directory.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            log("FileUtils: cannot create the %s directory '%s'", role, prefix.c_str());
+            if (lastFailure != directory) {
+                log("FileUtils: cannot create the %s directory '%s': %s", role, prefix.c_str(),
+                    std::strerror(errno));
+            }
+            lastFailure = directory;
             break;
         }
     }
