@@ -354,6 +354,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
     setTextureRect(frame->getRect(), _rectRotated, frame->getOriginalSize());
     if (frame->hasPolygonInfo()) {
         _polyInfo = frame->getPolygonInfo();
+        if (_flippedX) mirrorPolygon(true);  // a flip set before keeps holding
+        if (_flippedY) mirrorPolygon(false);
         updateColor();
     }
 }
@@ -412,18 +414,23 @@ void Sprite::setFlippedY(bool flippedY)
     flipVertices(false);
 }
 
+void Sprite::mirrorPolygon(bool alongX)
+{
+    // A polygon carries its own texture coordinates: mirror its positions.
+    for (std::int64_t i = 0; i < _polyInfo.triangles.vertCount; ++i) {
+        Vec3& position = _polyInfo.triangles.verts[i].vertices;
+        if (alongX) {
+            position.x = _contentSize.width - position.x;
+        } else {
+            position.y = _contentSize.height - position.y;
+        }
+    }
+}
+
 void Sprite::flipVertices(bool alongX)
 {
     if (_polyInfo.isVertsOwner()) {
-        // A polygon carries its own texture coordinates: mirror its positions.
-        for (std::int64_t i = 0; i < _polyInfo.triangles.vertCount; ++i) {
-            Vec3& position = _polyInfo.triangles.verts[i].vertices;
-            if (alongX) {
-                position.x = _contentSize.width - position.x;
-            } else {
-                position.y = _contentSize.height - position.y;
-            }
-        }
+        mirrorPolygon(alongX);
         if (_textureAtlas) setDirty(true);
         return;
     }

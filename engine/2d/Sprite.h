@@ -176,6 +176,7 @@ protected:
     /// Marks the sprite (and once per change its children) dirty after a transform change.
     void markTransformChanged();
     void flipVertices(bool alongX);
+    void mirrorPolygon(bool alongX);
     bool addChildToBatch(Node* child);
     static Texture2D* whiteTexture();
 

@@ -219,6 +219,20 @@ TEST_F(SpriteSheetLoading, a_polygon_frame_draws_only_its_triangles)
     drawFrame();
     EXPECT_EQ(readPixel(20, 20), kRed);    // inside the triangle, near the lower-left corner
     EXPECT_EQ(readPixel(44, 44), kClear);  // beyond its diagonal
+
+    // Flipped, before or after the frame is set: the triangle sits at the lower right.
+    for (bool flipFirst : {true, false}) {
+        sprite->removeFromParent();
+        sprite = flipFirst ? Sprite::create() : Sprite::createWithSpriteFrameName("poly.png");
+        sprite->setFlippedX(true);
+        if (flipFirst) sprite->setSpriteFrame("poly.png");
+        sprite->setScale(4);
+        sprite->setPosition(32, 32);
+        scene->addChild(sprite);
+        drawFrame();
+        EXPECT_EQ(readPixel(44, 20), kRed) << (flipFirst ? "flipped first" : "flipped after");
+        EXPECT_EQ(readPixel(20, 44), kClear);
+    }
 }
 
 // Bad sheets: the valid frames are loaded, the rest is logged and skipped.
