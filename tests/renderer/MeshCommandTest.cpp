@@ -1,10 +1,21 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "renderer/GLProgram.h"
+#include "renderer/IndexBuffer.h"
+#include "renderer/Material.h"
 #include "renderer/MeshCommand.h"
+#include "renderer/MeshIndexData.h"
+#include "renderer/MeshVertexData.h"
+#include "renderer/Pass.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/RendererTestSupport.h"
+#include "renderer/Technique.h"
+#include "renderer/VertexAttribBinding.h"
+#include "renderer/VertexBuffer.h"
 
 namespace engine::test {
 namespace {
@@ -106,6 +117,92 @@ TEST_F(MeshCommandDrawing, a_mesh_between_quads_closes_the_quad_batch_on_both_si
     EXPECT_EQ(renderer->getDrawnBatches(), 2) << "the quads could not share one draw";
     EXPECT_EQ(readPixel(20, 20), (Rgba{0, 0, 255, 255})) << "mesh over the first quad";
     EXPECT_EQ(readPixel(40, 20), (Rgba{0, 255, 0, 255})) << "second quad over the mesh";
+}
+
+// A green 32-pixel square mesh part drawn through a material: each pass of the current technique
+// binds the part's vertex attribute binding, program and render state, and draws once.
+struct MeshMaterialVertex {
+    float position[3];
+    float color[4];
+};
+
+class MeshMaterialDrawing : public RendererTestBase {
+protected:
+    void SetUp() override
+    {
+        RendererTestBase::SetUp();
+        const float corners[4][2] = {{0, 0}, {32, 0}, {0, 32}, {32, 32}};
+        std::vector<MeshMaterialVertex> vertices;
+        for (const auto& corner : corners) vertices.push_back({{corner[0], corner[1], 0}, {0, 1, 0, 1}});
+        vertexBuffer = VertexBuffer::create(sizeof(MeshMaterialVertex), 4, GL_STATIC_DRAW);
+        ASSERT_NE(vertexBuffer, nullptr);
+        vertexBuffer->updateVertices(vertices.data(), 4, 0);
+        const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};  // counter-clockwise: front faces
+        indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, 6, GL_STATIC_DRAW);
+        ASSERT_NE(indexBuffer, nullptr);
+        indexBuffer->updateIndices(indices, 6, 0);
+        mesh = MeshVertexData::create(vertexBuffer, {{3, GL_FLOAT, GLProgram::kAttribPosition, 12},
+                                                     {4, GL_FLOAT, GLProgram::kAttribColor, 16}});
+        ASSERT_NE(mesh, nullptr);
+        mesh->retain();
+        MeshIndexData* part = mesh->addMeshIndexData(indexBuffer);
+        ASSERT_NE(part, nullptr);
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(kShaderPositionColor);
+        material = Material::createWithGLStateProgram(GLProgramState::create(program));
+        ASSERT_NE(material, nullptr);
+        material->retain();
+        // A second pass drawing the same part again with its own program state.
+        Technique* technique = material->getTechnique();
+        technique->addPass(Pass::createWithGLProgramState(technique, GLProgramState::create(program)));
+        for (Pass* pass : technique->getPasses()) {
+            pass->setVertexAttribBinding(VertexAttribBinding::create(part, pass->getGLProgramState()));
+        }
+    }
+
+    void TearDown() override
+    {
+        safeRelease(material);
+        safeRelease(mesh);
+        RendererTestBase::TearDown();
+    }
+
+    void initMesh(MeshCommand& command, float x)
+    {
+        Mat4 moved;
+        Mat4::createTranslation(x, 0.0f, 0.0f, &moved);
+        command.init(0.0f, material, vertexBuffer->getVBO(), indexBuffer->getVBO(), GL_TRIANGLES,
+                     GL_UNSIGNED_SHORT, 6, moved, 0);
+        command.genMaterialID(0, command.getGLProgramState(), vertexBuffer->getVBO(), indexBuffer->getVBO(),
+                              BlendFunc::DISABLE);
+        command.setTransparent(false);
+    }
+
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+    MeshVertexData* mesh = nullptr;
+    Material* material = nullptr;
+};
+
+TEST_F(MeshMaterialDrawing, draws_every_pass_of_the_current_technique_for_each_mesh)
+{
+    MeshCommand left, right;
+    initMesh(left, 0.0f);
+    initMesh(right, 64.0f);
+    ASSERT_EQ(left.getMaterialID(), right.getMaterialID());
+    EXPECT_EQ(left.getGLProgramState(), material->getTechnique()->getPassByIndex(0)->getGLProgramState());
+    renderer->addCommand(&left);
+    renderer->addCommand(&right);
+    Renderer* counting = Director::getInstance()->getRenderer();
+    const std::int64_t batchesBefore = counting->getDrawnBatches();
+    const std::int64_t verticesBefore = counting->getDrawnVertices();
+    renderer->render();
+
+    EXPECT_EQ(counting->getDrawnBatches() - batchesBefore, 4) << "two passes for each of two meshes";
+    EXPECT_EQ(counting->getDrawnVertices() - verticesBefore, 24);
+    EXPECT_EQ(readPixel(16, 16), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(readPixel(80, 16), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(readPixel(48, 16), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
