@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -440,6 +441,23 @@ TEST_F(FileUtilsPlatform, resource_root_comes_from_the_environment_variable)
     FileUtils* files = FileUtils::getInstance();
     ::unsetenv(FileUtilsLinux::kResourcesVariable);
     EXPECT_EQ(files->fullPathForFilename("logo.png"), temp / "assets/logo.png");
+}
+
+TEST_F(FileUtilsPlatform, a_relative_resource_root_gives_full_paths_that_read_back)
+{
+    writeFile(temp / "assets/logo.png", "png");
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(temp.path().c_str()), 0);
+    ::setenv(FileUtilsLinux::kResourcesVariable, "assets", 1);
+    FileUtils* files = FileUtils::getInstance();
+    ::unsetenv(FileUtilsLinux::kResourcesVariable);
+    ASSERT_EQ(::chdir(previous), 0);
+
+    // The path found is handed on as a full path: read from elsewhere it still names the file.
+    const std::string found = files->fullPathForFilename("logo.png");
+    EXPECT_TRUE(files->isAbsolutePath(found)) << found;
+    EXPECT_EQ(files->getStringFromFile(found), "png");
 }
 
 }  // namespace

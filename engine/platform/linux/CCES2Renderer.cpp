@@ -11,10 +11,10 @@ namespace engine {
 
 namespace {
 
-void es2RendererReportGLError(const char* where)
+void es2RendererReportGLError(const char* where, int line)
 {
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%04X in %s\n", error, where);
+    if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%04X in %s %d\n", error, where, line);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::unique_ptr<CCES2Renderer> CCES2Renderer::create(std::unique_ptr<RenderSurfa
     if (!renderer->makeCurrent()) return nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer->readBackingSize();
-    es2RendererReportGLError("CCES2Renderer::create");
+    es2RendererReportGLError("CCES2Renderer::create", __LINE__);
     return renderer;
 }
 
@@ -54,7 +54,7 @@ bool CCES2Renderer::resizeFromLayer(int width, int height)
 {
     if (width != _backingWidth || height != _backingHeight) _surface->resize(width, height);
     readBackingSize();
-    es2RendererReportGLError("CCES2Renderer::resizeFromLayer");
+    es2RendererReportGLError("CCES2Renderer::resizeFromLayer", __LINE__);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 

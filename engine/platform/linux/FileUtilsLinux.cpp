@@ -20,6 +20,21 @@ std::string fileUtilsLinuxWithFinalSlash(std::string path)
     return path;
 }
 
+// The directory as an absolute path ending in "/": a relative one is taken from the current
+// directory now, so that the full paths found in it stay full paths (they are handed on and
+// looked up again as absolute names).
+std::string fileUtilsLinuxAbsoluteDirectory(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return fileUtilsLinuxWithFinalSlash(path);
+    char current[4096];
+    if (!::getcwd(current, sizeof current)) {
+        log("FileUtils: cannot read the current directory for the resource root '%s'",
+            path.c_str());
+        return fileUtilsLinuxWithFinalSlash(path);
+    }
+    return fileUtilsLinuxWithFinalSlash(current) + fileUtilsLinuxWithFinalSlash(path);
+}
+
 std::string fileUtilsLinuxExecutableDirectory()
 {
     char path[4096];
@@ -65,16 +80,16 @@ FileUtilsLinux::FileUtilsLinux() : _resourceRootPath(defaultResourceRootPath()) 
 std::string FileUtilsLinux::defaultResourceRootPath()
 {
     const std::string& option = ProgramOptions::current().resourceDirectory;
-    if (!option.empty()) return fileUtilsLinuxWithFinalSlash(option);
+    if (!option.empty()) return fileUtilsLinuxAbsoluteDirectory(option);
     const char* variable = std::getenv(kResourcesVariable);
-    if (variable && variable[0]) return fileUtilsLinuxWithFinalSlash(variable);
+    if (variable && variable[0]) return fileUtilsLinuxAbsoluteDirectory(variable);
     const std::string executableDirectory = fileUtilsLinuxExecutableDirectory();
     return executableDirectory.empty() ? "" : executableDirectory + "resources/";
 }
 
 void FileUtilsLinux::setResourceRootPath(const std::string& path)
 {
-    _resourceRootPath = fileUtilsLinuxWithFinalSlash(path);
+    _resourceRootPath = fileUtilsLinuxAbsoluteDirectory(path);
     purgeCachedEntries();
 }
 

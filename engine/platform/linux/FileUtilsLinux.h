@@ -10,7 +10,8 @@ namespace engine {
 /// $XDG_CACHE_HOME/copper-lark/.
 ///
 /// The resource root is, in this order: the --resources program option, the environment
-/// variable COPPER_RESOURCES, or the "resources" directory next to the executable.
+/// variable COPPER_RESOURCES, or the "resources" directory next to the executable. A relative
+/// root is made absolute, so every full path found is absolute.
 class FileUtilsLinux : public FileUtils {
 public:
     /// The environment variable naming the resource root.
@@ -18,10 +19,10 @@ public:
 
     FileUtilsLinux();
 
-    /// The resource root, ending in "/" ("" when none could be determined).
+    /// The resource root, an absolute path ending in "/" ("" when none could be determined).
     const std::string& getResourceRootPath() const { return _resourceRootPath; }
-    /// Points relative lookups at another resource root (a final "/" is added) and empties
-    /// the full-path cache.
+    /// Points relative lookups at another resource root (a relative one is taken from the
+    /// current directory, a final "/" is added) and empties the full-path cache.
     void setResourceRootPath(const std::string& path);
 
     /// The path set with setWritablePath, else the XDG data directory of the game.
