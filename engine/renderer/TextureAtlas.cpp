@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/StringUtils.h"
+#include "renderer/Configuration.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
@@ -26,6 +27,10 @@ TextureAtlas::~TextureAtlas()
 {
     freeArrays();
     if (_buffersVBO[0] != 0 || _buffersVBO[1] != 0) glDeleteBuffers(2, _buffersVBO);
+    if (_vaoName != 0) {
+        GL::bindVAO(0);
+        GL::deleteVertexArrays(1, &_vaoName);
+    }
     safeRelease(_texture);
 }
 
@@ -89,6 +94,24 @@ void TextureAtlas::setupBuffers()
 {
     glGenBuffers(2, _buffersVBO);
     mapBuffers();
+    if (Configuration::getInstance()->supportsShareableVAO()) setupVAO();
+}
+
+void TextureAtlas::setupVAO()
+{
+    if (_buffersVBO[0] == 0) return;
+    GL::genVertexArrays(1, &_vaoName);
+    if (_vaoName == 0) return;
+    GL::bindVAO(_vaoName);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glEnableVertexAttribArray(GLProgram::kAttribPosition);
+    glEnableVertexAttribArray(GLProgram::kAttribColor);
+    glEnableVertexAttribArray(GLProgram::kAttribTexCoord);
+    setVertexPointers(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void TextureAtlas::mapBuffers()
@@ -204,15 +227,24 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     uploadQuadsIfDirty();
-    GL::enableVertexAttribs(GL::kAttribFlagPositionColorTexCoord);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    if (_vaoName != 0) {
+        GL::bindVAO(_vaoName);  // holds the enabled arrays, the pointers and the index buffer
+    } else {
+        GL::enableVertexAttribs(GL::kAttribFlagPositionColorTexCoord);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    }
     std::int64_t runs = 0;
     for (std::int64_t first = start; first < start + count; first += kMaxQuadsPerDraw) {
         drawRun(std::min(kMaxQuadsPerDraw, start + count - first), first);
         ++runs;
     }
+    if (_vaoName != 0) {
+        if (start != 0 || runs > 1) setVertexPointers(0);  // the array object keeps offset 0
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (Renderer* renderer = Director::getInstance()->getRenderer()) {
         renderer->addDrawnBatches(runs);
         renderer->addDrawnVertices(count * 6);
@@ -231,7 +263,14 @@ void TextureAtlas::uploadQuadsIfDirty()
 
 void TextureAtlas::drawRun(std::int64_t count, std::int64_t first)
 {
-    const auto base = static_cast<std::uintptr_t>(first) * kTextureAtlasQuadBytes;
+    // The first run of a vertex array object already points at quad 0.
+    if (_vaoName == 0 || first != 0) setVertexPointers(first);
+    glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void TextureAtlas::setVertexPointers(std::int64_t firstQuad)
+{
+    const auto base = static_cast<std::uintptr_t>(firstQuad) * kTextureAtlasQuadBytes;
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, vertices)));
@@ -239,7 +278,6 @@ void TextureAtlas::drawRun(std::int64_t count, std::int64_t first)
                           reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, colors)));
     glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, texCoords)));
-    glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
 std::string TextureAtlas::getDescription() const

@@ -13,7 +13,8 @@ struct V3F_C4B_T2F_Quad;
 /// A growable array of textured quads for one texture, with the index pattern and GL buffers to
 /// draw them. Quad i uses the vertices 4i..4i+3 as the triangles (tl, bl, tr) and (br, tr, bl).
 /// Any number of quads can be drawn: runs longer than the 16-bit index range are drawn in
-/// several calls.
+/// several calls, each with its vertex pointers moved to its first quad. Where vertex array
+/// objects are supported the atlas keeps its buffer bindings in one.
 class TextureAtlas : public Ref {
 public:
     /// Quads one draw call can address with 16-bit indices.
@@ -67,13 +68,16 @@ public:
 private:
     void setupIndices();
     void setupBuffers();
+    void setupVAO();
     void mapBuffers();
+    void setVertexPointers(std::int64_t firstQuad);
     void uploadQuadsIfDirty();
     void drawRun(std::int64_t count, std::int64_t first);
     bool allocateArrays(std::int64_t capacity);
     void freeArrays();
 
     unsigned short* _indices = nullptr;
+    unsigned int _vaoName = 0;
     unsigned int _buffersVBO[2] = {0, 0};
     bool _dirty = false;
     std::int64_t _totalQuads = 0;
