@@ -11,8 +11,10 @@ int GroupCommandManager::getGroupID()
     if (!_unusedIDs.empty()) {
         id = _unusedIDs.back();
         _unusedIDs.pop_back();
-    } else {
+    } else if (_renderer) {
         id = _renderer->createRenderQueue();
+    } else {
+        return 0;
     }
     _groupMapping[id] = true;
     return id;
@@ -34,22 +36,23 @@ bool GroupCommandManager::isInUse(int groupID) const
 
 GroupCommand::GroupCommand() : GroupCommand(Director::getInstance()->getRenderer()) {}
 
-GroupCommand::GroupCommand(Renderer* renderer) : RenderCommand(Type::GROUP_COMMAND), _renderer(renderer)
+GroupCommand::GroupCommand(Renderer* renderer) : RenderCommand(Type::GROUP_COMMAND)
 {
-    _renderQueueID = _renderer->getGroupCommandManager()->getGroupID();
+    assignRetained(_manager, renderer->getGroupCommandManager());
+    _renderQueueID = _manager->getGroupID();
 }
 
 GroupCommand::~GroupCommand()
 {
-    _renderer->getGroupCommandManager()->releaseGroupID(_renderQueueID);
+    _manager->releaseGroupID(_renderQueueID);
+    safeRelease(_manager);
 }
 
 void GroupCommand::init(float globalOrder)
 {
     _globalOrder = globalOrder;
-    GroupCommandManager* manager = _renderer->getGroupCommandManager();
-    manager->releaseGroupID(_renderQueueID);
-    _renderQueueID = manager->getGroupID();
+    _manager->releaseGroupID(_renderQueueID);
+    _renderQueueID = _manager->getGroupID();
 }
 
 }  // namespace engine

@@ -11,22 +11,26 @@ namespace engine {
 
 class Renderer;
 
-/// The pool of render-queue ids behind group commands. Owned by the renderer; ids are reused
-/// last-released first, and their queues live as long as the renderer.
+/// The pool of render-queue ids behind group commands. Owned by the renderer and held by every
+/// group command, so a command that outlives the renderer can still hand its id back; ids are
+/// reused last-released first, and their queues live as long as the renderer.
 class GroupCommandManager : public Ref {
 public:
     /// A pool that creates new queues in `renderer`.
     explicit GroupCommandManager(Renderer* renderer) : _renderer(renderer) {}
 
-    /// The most recently released id, or the id of a newly created queue; marked in use.
+    /// The most recently released id, or the id of a newly created queue; marked in use. 0 (the
+    /// base queue, never drawn as a group) once the renderer is gone and no id is free.
     int getGroupID();
     /// Marks the id free for reuse.
     void releaseGroupID(int groupID);
     /// True while the id is held by a group command.
     bool isInUse(int groupID) const;
+    /// Called by the renderer as it is destroyed: no new queues can be made afterwards.
+    void detachRenderer() { _renderer = nullptr; }
 
 private:
-    Renderer* _renderer;  // weak: the renderer owns this pool
+    Renderer* _renderer;  // weak: the renderer owns this pool and detaches itself on destruction
     std::unordered_map<int, bool> _groupMapping;
     std::vector<int> _unusedIDs;
 };
@@ -51,7 +55,7 @@ public:
     int getRenderQueueID() const { return _renderQueueID; }
 
 private:
-    Renderer* _renderer;
+    GroupCommandManager* _manager = nullptr;  // retained: it may outlive the renderer
     int _renderQueueID = 0;
 };
 

@@ -67,6 +67,7 @@ Renderer::Renderer()
 Renderer::~Renderer()
 {
     _renderGroups.clear();
+    _groupCommandManager->detachRenderer();  // group commands may still hold the pool
     safeRelease(_groupCommandManager);
     if (!_glViewAssigned) return;
     glDeleteBuffers(2, _buffersVBO);

@@ -195,6 +195,18 @@ TEST(GroupCommand, keeps_its_queue_id_across_init_and_hands_it_back_on_destructi
     EXPECT_EQ(renderer.getRenderQueueCount(), queues) << "released ids are reused, queues never removed";
 }
 
+// Nodes holding group commands may be released after the director has deleted its renderer.
+TEST(GroupCommand, outlives_its_renderer_and_still_hands_its_id_back)
+{
+    auto renderer = std::make_unique<Renderer>();
+    auto group = std::make_unique<GroupCommand>(renderer.get());
+    const int id = group->getRenderQueueID();
+    renderer.reset();
+    group->init(1.0f);
+    EXPECT_EQ(group->getRenderQueueID(), id);
+    group.reset();  // releases its id into the pool it holds, not into a deleted renderer
+}
+
 TEST(GroupCommand, a_second_release_of_an_id_does_not_hand_it_out_twice)
 {
     Renderer renderer;
