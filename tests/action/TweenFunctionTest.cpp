@@ -111,6 +111,20 @@ TEST(TweenFunctionTest, bounce_and_quadratic_reference_points)
     }
 }
 
+TEST(TweenFunctionTest, circular_curves_take_their_roots_in_double_precision)
+{
+    // Near the flat ends a single-precision root loses most digits (5.4e-7 instead of 5.1e-7 at
+    // t = 0.001), which the sample table cannot see.
+    auto doubleRoot = [](float squared) { return std::sqrt(static_cast<double>(1.0f - squared)); };
+    for (float t : {0.001f, 0.01f, 0.3f}) {
+        EXPECT_EQ(circEaseIn(t), static_cast<float>(-(doubleRoot(t * t) - 1.0))) << t;
+        const float u = t * 2.0f;
+        EXPECT_EQ(circEaseInOut(t), static_cast<float>(-0.5 * (doubleRoot(u * u) - 1.0))) << t;
+        const float v = (1.0f - t) * 2.0f - 2.0f;
+        EXPECT_EQ(circEaseInOut(1.0f - t), static_cast<float>(0.5 * (doubleRoot(v * v) + 1.0))) << 1.0f - t;
+    }
+}
+
 TEST(TweenFunctionTest, rate_curves_and_the_bezier_helper)
 {
     EXPECT_FLOAT_EQ(easeIn(0.5f, 2), 0.25f);
