@@ -1,9 +1,18 @@
 #include "platform/Application.h"
 #include "platform/linux/CCDirectorCaller.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GlfwWindow.h"
+#include "scene/Director.h"
+#include "storage/FileUtils.h"
+#include "storage/SettingsFile.h"
+#include "storage/UserDefault.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -101,6 +110,67 @@ TEST(Application, run_returns_zero_without_starting_frames_when_launching_fails)
     EXPECT_EQ(application.launchCalls, 1);
     EXPECT_FALSE(CCDirectorCaller::sharedDirectorCaller()->isRunning());
     CCDirectorCaller::destroy();
+}
+
+// Settings written during a test land in a data directory of its own.
+class ApplicationSettingsFlush : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "application-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        _directory = pattern;
+        environment.set("XDG_DATA_HOME", _directory);
+        engine::FileUtils::destroyInstance();
+        engine::UserDefault::getInstance()->setIntegerForKey("level", 3);
+    }
+    void TearDown() override
+    {
+        engine::UserDefault::destroyInstance();
+        std::remove(engine::UserDefault::getSettingsFilePath().c_str());
+        engine::FileUtils::getInstance()->removeDirectory(_directory + "/");
+        engine::FileUtils::destroyInstance();
+    }
+
+    // The level stored in the settings file on disk, or -1 when the file holds none.
+    static int levelOnDisk()
+    {
+        std::ifstream file(engine::UserDefault::getSettingsFilePath(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>()};
+        engine::SettingsMap settings;
+        std::string error;
+        if (!engine::SettingsFile::parse(text.data(), text.size(), settings, error)) return -1;
+        const auto level = settings.find("level");
+        return level == settings.end() ? -1 : std::get<int>(level->second);
+    }
+
+    engine::test::ScopedEnvironment environment;
+
+private:
+    std::string _directory;
+};
+
+TEST_F(ApplicationSettingsFlush, going_to_the_background_writes_the_settings)
+{
+    ApplicationTestDelegate application(true);
+    engine::CCEAGLView::Options options;
+    options.frame = engine::Size(16, 16);
+    auto view = engine::CCEAGLView::viewWithFrame(options);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(levelOnDisk(), -1);
+    static_cast<engine::GlfwWindow::Listener&>(*view).onIconified(true);
+    EXPECT_EQ(levelOnDisk(), 3);
+}
+
+TEST_F(ApplicationSettingsFlush, the_end_of_the_run_writes_the_settings)
+{
+    ApplicationTestDelegate application(true);
+    EXPECT_EQ(levelOnDisk(), -1);
+    EXPECT_EQ(application.run(), 0);  // no view: the frame loop ends at once
+    EXPECT_EQ(levelOnDisk(), 3);
+    CCDirectorCaller::destroy();
+    engine::Director::destroyInstance();
 }
 
 TEST(DirectorCaller, turns_an_animation_interval_into_display_refreshes_per_frame)
