@@ -35,31 +35,6 @@
 #include <climits>
 #include <new>
 
-// Services that live in modules built after the director. Each is used as soon as its header is
-// part of the tree; until then the director runs without it.
-#if __has_include("2d/DrawPrimitives.h")
-#include "2d/DrawPrimitives.h"
-#define DIRECTOR_HAS_DRAW_PRIMITIVES 1
-#endif
-#if __has_include("base/AsyncTaskPool.h")
-#include "base/AsyncTaskPool.h"
-#define DIRECTOR_HAS_ASYNC_TASK_POOL 1
-#endif
-#if __has_include("renderer/FontFNT.h")
-#include "renderer/FontFNT.h"
-#define DIRECTOR_HAS_FONT_FNT 1
-#elif __has_include("2d/FontFNT.h")
-#include "2d/FontFNT.h"
-#define DIRECTOR_HAS_FONT_FNT 1
-#endif
-#if __has_include("renderer/FontFreeType.h")
-#include "renderer/FontFreeType.h"
-#define DIRECTOR_HAS_FONT_FREETYPE 1
-#elif __has_include("2d/FontFreeType.h")
-#include "2d/FontFreeType.h"
-#define DIRECTOR_HAS_FONT_FREETYPE 1
-#endif
-
 namespace engine {
 
 const char* const Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
@@ -696,24 +671,12 @@ void Director::reset()
 
     safeRelease(_notificationNode);
     // Statistics labels: released here once the text module provides them.
-
-#if DIRECTOR_HAS_FONT_FNT
-    FontFNT::purgeCachedData();
-#endif
-#if DIRECTOR_HAS_FONT_FREETYPE
-    FontFreeType::shutdownFreeType();
-#endif
-#if DIRECTOR_HAS_DRAW_PRIMITIVES
-    DrawPrimitives::free();
-#endif
+    // The text caches (fonts, primitive-drawing program) are released here once they exist.
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
-#if DIRECTOR_HAS_ASYNC_TASK_POOL
-    AsyncTaskPool::destroyInstance();
-#endif
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
     resetMatrixStack();
