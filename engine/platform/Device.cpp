@@ -8,15 +8,13 @@
 
 namespace engine {
 
+// Read from the current view on every call: a value kept from a call made before the view
+// existed (or from an earlier view) would report the wrong density for the rest of the run.
 int Device::getDPI()
 {
-    static int dpi = 0;
-    if (dpi == 0) {
-        const GLView* view = Director::getInstance()->getOpenGLView();
-        const float scale = view ? view->getContentScaleFactor() : 1.0f;
-        dpi = static_cast<int>(scale * 160.0f);
-    }
-    return dpi;
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    const float scale = view ? view->getContentScaleFactor() : 1.0f;
+    return static_cast<int>(scale * 160.0f);
 }
 
 void Device::setAccelerometerEnabled(bool isEnabled) { AccelerometerSource::getInstance()->setEnabled(isEnabled); }

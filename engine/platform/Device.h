@@ -26,7 +26,7 @@ public:
         TOP_LEFT = 0x11,
     };
 
-    /// Dots per inch of the screen: the GL view's content scale times 160, computed once.
+    /// Dots per inch of the screen: the GL view's content scale times 160 (160 without a view).
     static int getDPI();
 
     /// Switches accelerometer samples on or off (see AccelerometerSource).

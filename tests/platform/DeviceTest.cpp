@@ -8,9 +8,11 @@
 #include "event/EventListenerAcceleration.h"
 #include "platform/Device.h"
 #include "platform/FontDefinition.h"
+#include "platform/GLView.h"
 #include "platform/linux/AccelerometerSource.h"
 #include "platform/linux/SystemFontRenderer.h"
 #include "scene/Director.h"
+#include "support/GLTestContext.h"
 
 namespace engine {
 namespace {
@@ -176,6 +178,34 @@ TEST(DeviceText, reduces_font_paths_falls_back_to_sans_and_draws_chinese_and_jap
 TEST(DeviceServices, reports_160_dots_per_inch_at_scale_one)
 {
     EXPECT_EQ(Device::getDPI(), 160);
+}
+
+// A view that reports a chosen content scale and draws nothing.
+class DeviceScaledView : public GLView {
+public:
+    explicit DeviceScaledView(float scale) : _scale(scale) { setFrameSize(64, 64); }
+    float getContentScaleFactor() const override { return _scale; }
+    void end() override { release(); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool /*open*/) override {}
+
+private:
+    float _scale;
+};
+
+TEST(DeviceServices, scales_the_dots_per_inch_with_the_view_even_after_an_early_query)
+{
+    ASSERT_TRUE(test::ensureGLContext(64, 64));
+    Director::destroyInstance();
+    EXPECT_EQ(Device::getDPI(), 160);  // no view yet
+    for (float scale : {2.0f, 3.0f}) {
+        auto* view = new DeviceScaledView(scale);
+        Director::getInstance()->setOpenGLView(view);
+        view->release();  // the director holds it now
+        EXPECT_EQ(Device::getDPI(), int(scale * 160)) << scale;
+        Director::destroyInstance();
+    }
 }
 
 TEST(AccelerometerSource, maps_device_axes_to_the_screen_orientation)
