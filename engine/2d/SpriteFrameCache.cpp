@@ -297,7 +297,12 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     const Value& metadataValue = sheetLookup(dictionary, "metadata");
     if (metadataValue.getType() == Value::Type::MAP) {
         const ValueMap& metadata = metadataValue.asValueMap();
-        sheet.format = sheetLookup(metadata, "format").asInt();
+        const Value& format = sheetLookup(metadata, "format");
+        if (!format.isNull() && !sheetIsNumber(format)) {
+            log("SpriteFrameCache: \"format\" is not a number; no frames added");
+            return;
+        }
+        sheet.format = format.asInt();
         const Value& size = sheetLookup(metadata, "size");
         if (size.getType() == Value::Type::STRING) sheet.textureSize = SizeFromString(size.asString());
     } else if (!metadataValue.isNull()) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "2d/Layer.h"
 #include "2d/LayerColor.h"
@@ -12,6 +14,8 @@
 #include "event/EventKeyboard.h"
 #include "event/EventListenerTouchAllAtOnce.h"
 #include "event/EventListenerTouchOneByOne.h"
+#include "event/EventTouch.h"
+#include "event/Touch.h"
 
 namespace engine::test {
 namespace {
@@ -115,7 +119,23 @@ public:
     static RecordingLayer* create() { return createAutoreleased<RecordingLayer>(); }
     void onKeyPressed(EventKeyboard::KeyCode key, Event*) override { keys.push_back(key); }
     void onAcceleration(Acceleration* acceleration, Event*) override { lastX = acceleration->x; }
+    bool onTouchBegan(Touch*, Event*) override
+    {
+        touchCalls.push_back("began");
+        return claimsTouches;
+    }
+    void onTouchEnded(Touch*, Event*) override { touchCalls.push_back("ended"); }
+    void onTouchesBegan(const std::vector<Touch*>& t, Event*) override
+    {
+        touchCalls.push_back("touches began " + std::to_string(t.size()));
+    }
+    void onTouchesEnded(const std::vector<Touch*>& t, Event*) override
+    {
+        touchCalls.push_back("touches ended " + std::to_string(t.size()));
+    }
     std::vector<EventKeyboard::KeyCode> keys;
+    std::vector<std::string> touchCalls;
+    bool claimsTouches = true;
     double lastX = 0;
 };
 
@@ -132,6 +152,13 @@ protected:
     void pressKey(EventKeyboard::KeyCode key)
     {
         EventKeyboard event(key, true);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    }
+    void touch(EventTouch::EventCode code, const std::vector<Touch*>& touches)
+    {
+        EventTouch event;
+        event.setEventCode(code);
+        event.setTouches(touches);
         director->getEventDispatcher()->dispatchEvent(&event);
     }
     RecordingLayer* layer = nullptr;
@@ -159,6 +186,37 @@ TEST_F(LayerListeners, the_acceleration_listener_calls_the_handler)
     EXPECT_EQ(layer->lastX, 0.25);
     layer->setAccelerometerEnabled(false);
     EXPECT_EQ(layer->getAccelerationListener(), nullptr);
+}
+
+TEST_F(LayerListeners, touches_reach_the_handlers_of_the_current_mode)
+{
+    Touch first;
+    first.setTouchInfo(0, 10, 10);
+    Touch second;
+    second.setTouchInfo(1, 20, 20);
+
+    layer->setTouchEnabled(true);  // all at once by default
+    touch(EventTouch::EventCode::BEGAN, {&first, &second});
+    touch(EventTouch::EventCode::ENDED, {&first, &second});
+    EXPECT_EQ(layer->touchCalls, (std::vector<std::string>{"touches began 2", "touches ended 2"}));
+
+    layer->touchCalls.clear();
+    layer->setTouchMode(Layer::TouchMode::ONE_BY_ONE);
+    touch(EventTouch::EventCode::BEGAN, {&first});
+    touch(EventTouch::EventCode::ENDED, {&first});
+    EXPECT_EQ(layer->touchCalls, (std::vector<std::string>{"began", "ended"}));
+
+    // A touch the began handler does not claim never reaches the ended handler.
+    layer->touchCalls.clear();
+    layer->claimsTouches = false;
+    touch(EventTouch::EventCode::BEGAN, {&second});
+    touch(EventTouch::EventCode::ENDED, {&second});
+    EXPECT_EQ(layer->touchCalls, (std::vector<std::string>{"began"}));
+
+    layer->setTouchEnabled(false);
+    layer->touchCalls.clear();
+    touch(EventTouch::EventCode::BEGAN, {&first});
+    EXPECT_TRUE(layer->touchCalls.empty());
 }
 
 TEST_F(LayerListeners, changing_touch_mode_or_swallowing_replaces_a_registered_listener)

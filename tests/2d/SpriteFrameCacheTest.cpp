@@ -305,6 +305,8 @@ TEST_F(SpriteSheetLoading, sheets_with_wrong_shapes_add_nothing)
         "<plist><dict><key>frames</key><string>x</string></dict></plist>",
         ("<plist><dict><key>frames</key><dict><key>a.png</key><dict/></dict>"
          "<key>metadata</key><dict><key>format</key><integer>7</integer></dict></dict></plist>"),
+        ("<plist><dict><key>frames</key><dict><key>a.png</key><dict/></dict>"
+         "<key>metadata</key><dict><key>format</key><dict/></dict></dict></plist>"),
         "<plist><array/></plist>",
         "not a property list",
     };

@@ -70,6 +70,13 @@ const SpriteDrawCase kSpriteDrawCases[] = {
     {"rotated_region",
      [](Texture2D* t) { return spriteTestScaled(Sprite::createWithTexture(t, Rect(0, 0, 8, 4), true), 4); },
      {{kSpriteProbeLeft, 32, kRed}, {kSpriteProbeRight, 32, kBlue}, {32, 44, kClear}, {32, 20, kClear}}},
+    {"rotated_region_flipped_x",
+     [](Texture2D* t) {
+         Sprite* s = spriteTestScaled(Sprite::createWithTexture(t, Rect(0, 0, 8, 4), true), 4);
+         s->setFlippedX(true);
+         return s;
+     },
+     {{kSpriteProbeLeft, 32, kBlue}, {kSpriteProbeRight, 32, kRed}, {32, 44, kClear}, {32, 20, kClear}}},
     // A red 4 × 4 region trimmed from an 8 × 8 picture, its centre 2 right and 2 up.
     {"trimmed_offset",
      [](Texture2D* t) {
