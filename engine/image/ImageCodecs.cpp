@@ -149,6 +149,12 @@ bool codecJpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const 
     jpeg_read_header(info, TRUE);
     const bool grey = info->jpeg_color_space == JCS_GRAYSCALE;
     info->out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // Checked before starting: for a progressive file the library sets up buffers for the whole
+    // declared image, which for a hostile header means gigabytes and many seconds.
+    if (!imageSizeIsAcceptable(info->image_width, info->image_height, grey ? 1 : 3)) {
+        log("Image: JPEG of %ux%u is too large", unsigned(info->image_width), unsigned(info->image_height));
+        return false;
+    }
     jpeg_start_decompress(info);
     const int components = info->output_components;
     if (!imageSizeIsAcceptable(info->output_width, info->output_height, components)) {

@@ -150,6 +150,31 @@ TEST(ImageJpeg, decodes_grey_and_colour)
     EXPECT_FALSE(DecodedImage(Bytes(full.begin(), full.begin() + full.size() * 2 / 3)).ok) << "cut short";
 }
 
+// The frame header (SOF0 or SOF2) of a JPEG rewritten to declare another size.
+Bytes imageJpegWithDeclaredSize(Bytes jpeg, int width, int height)
+{
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+TEST(ImageJpeg, refuses_a_declared_size_beyond_the_limits_before_decoding)
+{
+    for (bool progressive : {false, true}) {
+        const Bytes jpeg = fixtures::makeJpeg(16, 16, 3, Bytes(16 * 16 * 3, 60), progressive);
+        EXPECT_TRUE(DecodedImage(jpeg).ok) << progressive;
+        EXPECT_FALSE(DecodedImage(imageJpegWithDeclaredSize(jpeg, 65000, 65000)).ok) << progressive;
+        EXPECT_FALSE(DecodedImage(imageJpegWithDeclaredSize(jpeg, 16000, 16000)).ok) << progressive;  // 768 MB of RGB
+    }
+}
+
 TEST(ImageTiff, decodes_to_rgba_and_fails_when_the_pixels_cannot_be_read)
 {
     const Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 255};

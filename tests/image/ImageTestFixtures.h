@@ -82,7 +82,7 @@ inline Bytes makeRgbaPng(int width, int height, const Bytes& rgba)
 }
 
 /// A JPEG of `components` (1 grey, 3 RGB) pixels at quality 100.
-inline Bytes makeJpeg(int width, int height, int components, const Bytes& pixels)
+inline Bytes makeJpeg(int width, int height, int components, const Bytes& pixels, bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -97,6 +97,7 @@ inline Bytes makeJpeg(int width, int height, int components, const Bytes& pixels
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + std::size_t(info.next_scanline) * width * components);
