@@ -5,6 +5,7 @@
 #include "2d/SpriteFrame.h"
 #include "SpriteTestSupport.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/VertexTypes.h"
 
 namespace engine::test {
 namespace {
@@ -99,6 +100,60 @@ TEST_F(AtlasNodes, counts_tiles_and_folds_opacity_into_the_colour_when_asked)
     scene->addChild(node);
     node->release();
     drawFrame();
+}
+
+// A row of tiles: tile t of the texture drawn as the i-th 16 × 16 square from the left.
+class AtlasNodeTileRow : public AtlasNode {
+public:
+    void showTiles(const std::vector<int>& tiles)
+    {
+        _tiles = tiles;
+        updateAtlasValues();
+    }
+    void updateAtlasValues() override
+    {
+        TextureAtlas* atlas = getTextureAtlas();
+        const float texWidth = float(getTexture()->getPixelsWide());
+        const float texHeight = float(getTexture()->getPixelsHigh());
+        for (std::size_t i = 0; i < _tiles.size(); ++i) {
+            const int column = _tiles[i] % getItemsPerRow();
+            const int row = _tiles[i] / getItemsPerRow();
+            const float u0 = float(column * _itemWidth) / texWidth, u1 = float((column + 1) * _itemWidth) / texWidth;
+            const float v0 = float(row * _itemHeight) / texHeight, v1 = float((row + 1) * _itemHeight) / texHeight;
+            const float x0 = 16.0f * float(i), x1 = x0 + 16;
+            V3F_C4B_T2F_Quad quad;
+            quad.tl = {Vec3(x0, 16, 0), Color4B(255, 255, 255, 255), Tex2F{u0, v0}};
+            quad.bl = {Vec3(x0, 0, 0), Color4B(255, 255, 255, 255), Tex2F{u0, v1}};
+            quad.tr = {Vec3(x1, 16, 0), Color4B(255, 255, 255, 255), Tex2F{u1, v0}};
+            quad.br = {Vec3(x1, 0, 0), Color4B(255, 255, 255, 255), Tex2F{u1, v1}};
+            atlas->updateQuad(quad, std::int64_t(i));
+        }
+        setQuadsToDraw(std::int64_t(_tiles.size()));
+    }
+
+private:
+    std::vector<int> _tiles;
+};
+
+TEST_F(AtlasNodes, draws_the_tiles_its_subclass_writes)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    auto* node = new AtlasNodeTileRow();
+    ASSERT_TRUE(node->initWithTexture(texture, 4, 4, 3));
+    node->showTiles({1, 2});  // green, then blue
+    node->setPosition(16, 24);
+    scene->addChild(node);
+    node->release();
+    drawFrame();
+    EXPECT_EQ(readPixel(24, 32), kGreen);
+    EXPECT_EQ(readPixel(40, 32), kBlue);
+    EXPECT_EQ(readPixel(8, 32), kClear);
+    EXPECT_EQ(readPixel(56, 32), kClear);
+
+    node->showTiles({3});  // fewer tiles: only the first square is drawn
+    drawFrame();
+    EXPECT_EQ(readPixel(24, 32), kWhite);
+    EXPECT_EQ(readPixel(40, 32), kClear);
 }
 
 }  // namespace
