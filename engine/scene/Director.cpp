@@ -700,6 +700,9 @@ void Director::restartDirector()
 {
     reset();
     RenderState::StateBlock::initialize();
+    // The reset emptied the matrix stacks: set the projection up again for the view, so that
+    // touches keep mapping onto the window.
+    if (_openGLView) setGLDefaultValues();
     initTextureCache();
     scheduleActionManager();
     PoolManager::getInstance()->getCurrentPool()->clear();

@@ -237,7 +237,7 @@ protected:
 
     /// Resets, ends the GL view and releases the director.
     void purgeDirector();
-    /// Resets and sets the services up again.
+    /// Resets and sets the services (and, with a view, the projection) up again.
     void restartDirector();
     /// Exits (and, when asked, cleans up) the running scene and enters the pending one.
     void setNextScene();

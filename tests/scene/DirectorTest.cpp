@@ -346,6 +346,33 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a:exitStart", "a:exit", "c:enter", "c:enterDone", "b:cleanup",
                         "c:exitStart", "c:exit", "c:cleanup", "a:enter", "a:enterDone"},
                        "a", 1},
+        SceneStackCase{"replace_after_push_swaps_only_the_top",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->replaceScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
+                        "b:exit", "b:cleanup", "c:enter", "c:enterDone"},
+                       "c", 2},
+        SceneStackCase{"pop_to_level_two_keeps_the_two_lowest_scenes",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->pushScene(DirectorProbeScene::create(log, "c"));
+                           d->mainLoop();
+                           d->popToSceneStackLevel(2);
+                       },
+                       {"a:exitStart", "a:exit", "c:enter", "c:enterDone", "c:exitStart",
+                        "c:exit", "c:cleanup", "b:enter", "b:enterDone"},
+                       "b", 2},
+        SceneStackCase{"pop_to_a_level_at_or_above_the_stack_size_does_nothing",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->popToSceneStackLevel(2);
+                           d->popToSceneStackLevel(7);
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone"}, "b", 2},
         SceneStackCase{"replacing_with_the_running_scene_does_nothing",
                        [](Director* d, std::vector<std::string>*) {
                            d->replaceScene(d->getRunningScene());
@@ -381,6 +408,71 @@ TEST_F(DirectorTest, end_purges_the_director_on_the_next_main_loop)
     director = Director::getInstance();  // a fresh one for TearDown
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
+}
+
+TEST_F(DirectorTest, popping_the_last_scene_ends_the_director_on_the_next_main_loop)
+{
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    frame();
+    view->retain();  // the purge ends the view; keep it alive for TearDown's fresh director
+    log.clear();
+
+    director->popScene();
+    EXPECT_EQ(director->getSceneStackSize(), 1u) << "nothing is popped before the purge";
+    director->mainLoop();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exit", "a:cleanup"}));
+    EXPECT_EQ(view->endCalls, 1);
+    view->release();
+    director = Director::getInstance();
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, restart_resets_the_director_and_a_new_scene_runs_with_actions_and_projection)
+{
+    view->setDesignResolutionSize(64, 64, ResolutionPolicy::SHOW_ALL);
+    director->runWithScene(DirectorProbeScene::create(&log, "a"));
+    frame();
+    const Vec2 touchBefore = director->convertToGL(Vec2(10, 20));
+
+    director->restart();
+    log.clear();
+    director->mainLoop();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exit", "a:cleanup"}));
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getSceneStackSize(), 0u);
+    EXPECT_TRUE(static_cast<DisplayLinkDirector*>(director)->isInvalid());
+
+    auto* scene = DirectorProbeScene::create(&log, "b");
+    director->runWithScene(scene);
+    frame();
+    int actions = 0;
+    scene->runAction(CallFunc::create([&actions] { ++actions; }));
+    frame();
+
+    EXPECT_EQ(actions, 1) << "the action manager runs again after a restart";
+    EXPECT_EQ(director->getRunningScene(), scene);
+    const Vec2 touchAfter = director->convertToGL(Vec2(10, 20));
+    EXPECT_NEAR(touchAfter.x, touchBefore.x, 1e-3f);
+    EXPECT_NEAR(touchAfter.y, touchBefore.y, 1e-3f);
+}
+
+TEST_F(DirectorTest, the_autorelease_pool_is_emptied_after_each_drawn_frame_only)
+{
+    auto* animated = static_cast<DisplayLinkDirector*>(director);
+    director->runWithScene(Scene::create());
+    frame();
+
+    Node* object = Node::create();  // one reference held by the pool
+    object->retain();
+    animated->stopAnimation();
+    frame();
+    EXPECT_EQ(object->getReferenceCount(), 2u) << "a stopped main loop leaves the pool alone";
+
+    animated->startAnimation();
+    frame();
+    EXPECT_EQ(object->getReferenceCount(), 1u);
+    object->release();
 }
 
 // ----- Matrices and projection ----------------------------------------------------------------

@@ -31,9 +31,18 @@ public:
         _log->push_back(_name + ":tock");
     }
 
+    void tack(float dt)
+    {
+        tacks.push_back(dt);
+        _log->push_back(_name + ":tack");
+        if (onTack) onTack();
+    }
+
     std::vector<float> ticks;
     std::vector<float> tocks;
+    std::vector<float> tacks;
     std::function<void()> onTick;
+    std::function<void()> onTack;
 
 private:
     std::vector<std::string>* _log;
@@ -61,6 +70,7 @@ protected:
 
 const SEL_SCHEDULE kTick = scheduleSelector(&SchedulerProbe::tick);
 const SEL_SCHEDULE kTock = scheduleSelector(&SchedulerProbe::tock);
+const SEL_SCHEDULE kTack = scheduleSelector(&SchedulerProbe::tack);
 
 TEST_F(SchedulerTest, runs_updates_by_priority_then_timers_then_queued_functions)
 {
@@ -159,6 +169,37 @@ TEST_F(SchedulerTest, a_timer_removed_in_its_own_callback_stops_but_the_next_tim
     EXPECT_EQ(target->tocks.size(), 6u);
     EXPECT_FALSE(scheduler.isScheduled(kTick, target));
     EXPECT_TRUE(scheduler.isScheduled(kTock, target));
+}
+
+TEST_F(SchedulerTest, removing_a_sibling_timer_mid_run_neither_skips_nor_repeats_the_others)
+{
+    struct Case {
+        const char* name;
+        SEL_SCHEDULE removed;  // unscheduled by the middle timer on its first firing
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"an_earlier_timer", kTick,
+         {"t:tick", "t:tack", "t:tock", "t:tack", "t:tock"}},
+        {"a_later_timer", kTock, {"t:tick", "t:tack", "t:tick", "t:tack"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> calls;
+        SchedulerProbe target(&calls, "t");
+        Scheduler local;
+        bool removed = false;
+        target.onTack = [&] {
+            if (!removed) local.unschedule(c.removed, &target);
+            removed = true;
+        };
+        local.schedule(kTick, &target, 0.0f, false);
+        local.schedule(kTack, &target, 0.0f, false);
+        local.schedule(kTock, &target, 0.0f, false);
+
+        for (float dt : {0.0f, 0.1f, 0.1f}) local.update(dt);
+
+        EXPECT_EQ(calls, c.expected) << c.name;
+    }
 }
 
 TEST_F(SchedulerTest, removing_every_timer_of_the_running_target_frees_it_after_its_turn)
