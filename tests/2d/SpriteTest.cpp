@@ -250,5 +250,19 @@ TEST_F(SpriteState, sprites_of_one_texture_are_drawn_with_one_call)
     EXPECT_EQ(readPixel(4, 20), kRed);
 }
 
+TEST_F(SpriteState, a_sprite_outside_the_view_is_not_submitted_until_it_moves_back)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(500, 500);
+    scene->addChild(sprite);
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(drawFrame(), 0);  // the remembered answer holds while nothing moves
+
+    sprite->setPosition(4, 4);
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(readPixel(2, 6), kRed);
+}
+
 }  // namespace
 }  // namespace engine::test
