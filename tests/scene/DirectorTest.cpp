@@ -10,6 +10,8 @@
 #include "math/Vec4.h"
 #include "platform/GLView.h"
 #include "platform/ResolutionPolicy.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/CameraBackgroundBrush.h"
@@ -600,6 +602,41 @@ TEST_F(DirectorTest, a_frame_clears_each_camera_with_its_brush_in_render_order)
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+TEST_F(DirectorTest, a_frame_buffer_camera_draws_into_its_viewport_of_the_buffer_only)
+{
+    using experimental::FrameBuffer;
+    const test::Rgba red{255, 0, 0, 255};
+    const test::Rgba green{0, 255, 0, 255};
+    const test::Rgba blue{0, 0, 255, 255};
+
+    FrameBuffer* buffer = FrameBuffer::create(1, 64, 64);
+    ASSERT_NE(buffer, nullptr);
+    buffer->attachRenderTarget(experimental::RenderTargetRenderBuffer::create(64, 64));
+    buffer->setClearColor(Color4F(0, 0, 1, 1));
+
+    auto* scene = Scene::create();
+    scene->getDefaultCamera()->setBackgroundBrush(
+        CameraBackgroundBrush::createColorBrush(Color4F(1, 0, 0, 1), 1.0f));
+    auto* offscreen = Camera::create();
+    offscreen->setFrameBufferObject(buffer);
+    offscreen->setViewport(experimental::Viewport(0.5f, 0.0f, 0.5f, 1.0f));
+    offscreen->setBackgroundBrush(CameraBackgroundBrush::createColorBrush(Color4F(0, 1, 0, 1), 1.0f));
+    scene->addChild(offscreen);
+    director->runWithScene(scene);
+    frame();
+
+    // Rendered first (buffer id 1 orders before the screen), yet the screen camera that follows
+    // fills the whole window again.
+    EXPECT_EQ(scene->getCameras().front(), offscreen);
+    EXPECT_EQ(test::readPixel(10, 32), red);
+    EXPECT_EQ(test::readPixel(54, 32), red);
+    ASSERT_TRUE(buffer->applyFBO());
+    EXPECT_EQ(test::readPixel(48, 32), green);
+    EXPECT_EQ(test::readPixel(16, 32), blue) << "outside the viewport the buffer keeps its clear colour";
+    FrameBuffer::applyDefaultFBO();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
