@@ -457,6 +457,10 @@ void Sprite::updateColor()
     for (std::int64_t i = 0; i < _polyInfo.triangles.vertCount; ++i) {
         _polyInfo.triangles.verts[i].colors = color;
     }
+    if (_polyInfo.triangles.verts != &_quad.tl) {
+        // A batch draws the quad even for a polygon sprite: it takes the colour too.
+        _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = color;
+    }
     if (!_batchNode) return;
     if (_atlasIndex == INDEX_NOT_INITIALIZED) {
         setDirty(true);

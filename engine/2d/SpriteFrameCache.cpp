@@ -361,6 +361,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         const Value& name = sheetLookup(metadata.asValueMap(), "textureFileName");
         if (name.getType() == Value::Type::STRING && !name.asString().empty()) {
             texturePath = files->fullPathFromRelativeFile(name.asString(), plist);
+        } else if (!name.isNull() && name.getType() != Value::Type::STRING) {
+            log("SpriteFrameCache: \"textureFileName\" of '%s' is not a text; using the sheet's name",
+                plist.c_str());
         }
     }
     if (texturePath.empty()) {

@@ -3,12 +3,14 @@
 #include <functional>
 #include <ostream>
 
+#include "2d/PolygonInfo.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "SpriteTestSupport.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/VertexTypes.h"
 
 namespace engine::test {
 namespace {
@@ -164,6 +166,22 @@ TEST_F(SpriteState, vertex_colours_fold_opacity_in_only_when_asked)
     EXPECT_EQ(sprite->getQuad().tl.colors, Color4B(128, 0, 0, 128));
     sprite->setOpacityModifyRGB(false);
     EXPECT_EQ(sprite->getQuad().br.colors, Color4B(255, 0, 0, 128));
+}
+
+TEST_F(SpriteState, a_batched_polygon_sprite_passes_its_colour_to_the_batch)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    PolygonInfo triangle;
+    triangle.adoptTriangles(new V3F_C4B_T2F[3](), 3, new unsigned short[3]{0, 1, 2}, 3);
+    sprite->setPolygonInfo(triangle);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+    batch->addChild(sprite);
+    scene->addChild(batch);
+    sprite->setColor(Color3B(0, 255, 0));
+    drawFrame();
+    EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[2].colors, Color4B(0, 255, 0, 255));
+    EXPECT_EQ(batch->getTextureAtlas()->getQuads()[sprite->getAtlasIndex()].tr.colors, Color4B(0, 255, 0, 255));
 }
 
 TEST_F(SpriteState, an_unknown_frame_name_gives_no_sprite_and_changes_nothing)
