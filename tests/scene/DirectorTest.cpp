@@ -5,14 +5,17 @@
 #include "base/AutoreleasePool.h"
 #include "base/Clock.h"
 #include "base/PoolManager.h"
+#include "base/Value.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "math/Vec4.h"
 #include "platform/GLView.h"
 #include "platform/ResolutionPolicy.h"
+#include "renderer/Configuration.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
 #include "scene/Camera.h"
 #include "scene/CameraBackgroundBrush.h"
 #include "scene/Scene.h"
@@ -253,6 +256,46 @@ TEST_F(DirectorTest, an_interval_set_while_stopped_is_only_stored)
     EXPECT_FLOAT_EQ(director->getAnimationInterval(), 0.5f);
     animated->startAnimation();
     EXPECT_FALSE(animated->isInvalid());
+}
+
+TEST_F(DirectorTest, init_reads_the_frame_rate_statistics_projection_and_png_format_settings)
+{
+    struct Case {
+        int fps;  // 0: not set
+        const char* projection;
+        bool displayStats;
+        const char* pngFormat;
+        float expectedInterval;
+        Director::Projection expectedProjection;
+        Texture2D::PixelFormat expectedFormat;
+    };
+    const Case cases[] = {
+        {0, nullptr, false, nullptr, 1.0f / 60.0f, Director::Projection::THREE_D,
+         Texture2D::PixelFormat::RGBA8888},
+        {30, "2d", true, "rgba4444", 1.0f / 30.0f, Director::Projection::TWO_D,
+         Texture2D::PixelFormat::RGBA4444},
+        {50, "custom", false, "rgba5551", 1.0f / 50.0f, Director::Projection::CUSTOM,
+         Texture2D::PixelFormat::RGB5A1},
+        {0, "4d", false, "bgra", 1.0f / 60.0f, Director::Projection::THREE_D,
+         Texture2D::PixelFormat::RGBA8888},
+    };
+    for (const Case& c : cases) {
+        Director::destroyInstance();  // the settings are read when the director is made
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+        Configuration* settings = Configuration::getInstance();
+        if (c.fps) settings->setValue("engine.fps", Value(c.fps));
+        if (c.projection) settings->setValue("engine.gl.projection", Value(c.projection));
+        settings->setValue("engine.display_fps", Value(c.displayStats));
+        if (c.pngFormat) settings->setValue("engine.texture.pixel_format_for_png", Value(c.pngFormat));
+
+        director = Director::getInstance();
+
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), c.expectedInterval) << c.fps;
+        EXPECT_EQ(director->getProjection(), c.expectedProjection) << c.projection;
+        EXPECT_EQ(director->isDisplayStats(), c.displayStats);
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.expectedFormat) << c.pngFormat;
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
 }
 
 // ----- Scene stack ----------------------------------------------------------------------------
