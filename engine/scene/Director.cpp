@@ -465,7 +465,8 @@ void Director::replaceScene(Scene* scene)
     scene->retain();
     _scenesStack.back()->release();
     _scenesStack.back() = scene;
-    _nextScene = scene;
+    // Back to the running scene before the switch: it keeps running, untouched.
+    _nextScene = scene == _runningScene ? nullptr : scene;
 }
 
 void Director::pushScene(Scene* scene)

@@ -159,7 +159,7 @@ public:
     /// Runs the first scene: pushes it and starts the animation. Use `replaceScene` after.
     void runWithScene(Scene* scene);
     /// Replaces the current scene on the next frame; the old one is cleaned up. Without a
-    /// running scene this is `runWithScene`.
+    /// running scene this is `runWithScene`; the running scene itself keeps running untouched.
     void replaceScene(Scene* scene);
     /// Suspends the running scene and runs `scene` on top of it from the next frame.
     void pushScene(Scene* scene);

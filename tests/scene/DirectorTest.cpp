@@ -418,6 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
                            d->popToSceneStackLevel(7);
                        },
                        {"a:exitStart", "a:exit", "b:enter", "b:enterDone"}, "b", 2},
+        SceneStackCase{"replacing_back_to_the_running_scene_only_drops_the_pending_one",
+                       [](Director* d, std::vector<std::string>* log) {
+                           Scene* running = d->getRunningScene();
+                           d->replaceScene(DirectorProbeScene::create(log, "b"));
+                           d->replaceScene(running);
+                       },
+                       {"b:cleanup"}, "a", 1},
         SceneStackCase{"replacing_with_the_running_scene_does_nothing",
                        [](Director* d, std::vector<std::string>*) {
                            d->replaceScene(d->getRunningScene());
