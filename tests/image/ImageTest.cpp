@@ -117,6 +117,15 @@ TEST(ImagePng, decodes_every_colour_type_to_its_render_format)
     }
 }
 
+TEST(ImagePng, decodes_an_interlaced_file_like_a_plain_one)
+{
+    Bytes rgb;
+    for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {std::uint8_t(i), std::uint8_t(3 * i), std::uint8_t(255 - i)});
+    DecodedImage interlaced(fixtures::makePng(8, 8, PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, true));
+    ASSERT_TRUE(interlaced.ok);
+    EXPECT_EQ(interlaced.data(), rgb);
+}
+
 TEST(ImagePng, damaged_or_oversized_files_fail)
 {
     const Bytes png = fixtures::makeRgbaPng(4, 4, Bytes(64, 77));

@@ -43,9 +43,10 @@ inline void appendBytes(Bytes& out, const Bytes& more) { out.insert(out.end(), m
 // Library formats
 
 /// A PNG of `colorType` and `bitDepth`; `rows` holds the packed rows as PNG stores them.
-/// `palette` (RGB triples) and `transparency` are written when not empty.
+/// `palette` (RGB triples) and `transparency` are written when not empty; `interlaced` stores
+/// the rows in seven passes.
 inline Bytes makePng(int width, int height, int colorType, int bitDepth, const Bytes& rows,
-                     const Bytes& palette = {}, const Bytes& transparency = {})
+                     const Bytes& palette = {}, const Bytes& transparency = {}, bool interlaced = false)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -57,8 +58,8 @@ inline Bytes makePng(int width, int height, int colorType, int bitDepth, const B
             target->insert(target->end(), data, data + length);
         },
         nullptr);
-    png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, bitDepth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!palette.empty()) {
         std::vector<png_color> colors;
         for (std::size_t i = 0; i + 2 < palette.size(); i += 3) colors.push_back({palette[i], palette[i + 1], palette[i + 2]});
@@ -68,8 +69,11 @@ inline Bytes makePng(int width, int height, int colorType, int bitDepth, const B
         png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
     }
     png_write_info(png, info);
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
     const std::size_t rowBytes = rows.size() / height;
-    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows.data() + rowBytes * y));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows.data() + rowBytes * y));
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
