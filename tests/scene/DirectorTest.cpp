@@ -630,6 +630,27 @@ TEST_F(DirectorTest, a_frame_draws_the_running_scene_through_the_renderer_and_co
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(DirectorTest, the_notification_node_is_drawn_over_the_scene_without_a_scene_too)
+{
+    const test::Rgba red{255, 0, 0, 255};
+    const test::Rgba blue{0, 0, 255, 255};
+    director->setNotificationNode(LayerColor::create(Color4B(0, 0, 255, 255), 16, 64));
+
+    frame();  // no scene yet: only the notification node
+    EXPECT_EQ(test::readPixel(8, 32), blue);
+
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 64, 64));
+    director->runWithScene(scene);
+    frame();
+    EXPECT_EQ(test::readPixel(8, 32), blue) << "drawn after the scene";
+    EXPECT_EQ(test::readPixel(40, 32), red);
+
+    director->setNotificationNode(nullptr);
+    frame();
+    EXPECT_EQ(test::readPixel(8, 32), red);
+}
+
 TEST_F(DirectorTest, a_frame_clears_each_camera_with_its_brush_in_render_order)
 {
     struct Case {
