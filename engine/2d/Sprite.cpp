@@ -264,7 +264,12 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     Node::setContentSize(untrimmedSize);
     setVertexRect(rect);
     setTextureCoords(rect);
+    placeQuad();
+    _polyInfo.setQuad(&_quad);
+}
 
+void Sprite::placeQuad()
+{
     Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
     if (_flippedX) relativeOffset.x = -relativeOffset.x;
     if (_flippedY) relativeOffset.y = -relativeOffset.y;
@@ -276,7 +281,6 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     } else {
         setQuadPositionsFromRect();
     }
-    _polyInfo.setQuad(&_quad);
 }
 
 void Sprite::setQuadPositionsFromRect()
@@ -431,7 +435,9 @@ void Sprite::flipVertices(bool alongX)
 {
     if (_polyInfo.isVertsOwner()) {
         mirrorPolygon(alongX);
-        if (_textureAtlas) setDirty(true);
+        // The quad, which a batch draws in place of the polygon, flips as well.
+        setTextureCoords(_rect);
+        placeQuad();
         return;
     }
     // The quad carries the flip in its texture coordinates and its mirrored offset, so a later

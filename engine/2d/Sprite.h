@@ -173,6 +173,9 @@ protected:
     virtual void updateBlendFunc();
     /// Quad positions in local space from the offset position and rect size.
     void setQuadPositionsFromRect();
+    /// Offset position from the frame offset and flips, then the quad placed there (or marked
+    /// dirty while batched).
+    void placeQuad();
     /// Marks the sprite (and once per change its children) dirty after a transform change.
     void markTransformChanged();
     void flipVertices(bool alongX);

@@ -168,20 +168,34 @@ TEST_F(SpriteState, vertex_colours_fold_opacity_in_only_when_asked)
     EXPECT_EQ(sprite->getQuad().br.colors, Color4B(255, 0, 0, 128));
 }
 
-TEST_F(SpriteState, a_batched_polygon_sprite_passes_its_colour_to_the_batch)
+Sprite* spriteTestWithTriangle(Texture2D* texture)
 {
-    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
     Sprite* sprite = Sprite::createWithTexture(texture);
     PolygonInfo triangle;
     triangle.adoptTriangles(new V3F_C4B_T2F[3](), 3, new unsigned short[3]{0, 1, 2}, 3);
     sprite->setPolygonInfo(triangle);
+    return sprite;
+}
+
+TEST_F(SpriteState, a_batched_polygon_sprite_passes_colour_and_flips_to_its_batch_quad)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
-    batch->addChild(sprite);
+    Sprite* coloured = spriteTestWithTriangle(texture);
+    Sprite* flipped = spriteTestScaled(spriteTestWithTriangle(texture), 4);
+    flipped->setPosition(32, 32);
+    batch->addChild(coloured);
+    batch->addChild(flipped);
     scene->addChild(batch);
-    sprite->setColor(Color3B(0, 255, 0));
     drawFrame();
-    EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[2].colors, Color4B(0, 255, 0, 255));
-    EXPECT_EQ(batch->getTextureAtlas()->getQuads()[sprite->getAtlasIndex()].tr.colors, Color4B(0, 255, 0, 255));
+
+    coloured->setColor(Color3B(0, 255, 0));
+    flipped->setFlippedX(true);
+    drawFrame();
+    EXPECT_EQ(coloured->getPolygonInfo().triangles.verts[2].colors, Color4B(0, 255, 0, 255));
+    EXPECT_EQ(batch->getTextureAtlas()->getQuads()[coloured->getAtlasIndex()].tr.colors, Color4B(0, 255, 0, 255));
+    EXPECT_EQ(readPixel(kSpriteProbeLeft, kSpriteProbeTop), kGreen);
+    EXPECT_EQ(readPixel(kSpriteProbeRight, kSpriteProbeBottom), kBlue);
 }
 
 TEST_F(SpriteState, an_unknown_frame_name_gives_no_sprite_and_changes_nothing)
