@@ -120,14 +120,16 @@ protected:
         std::filesystem::remove_all(directory);
     }
 
-    std::string writeFace(const std::string& name, const test::Rgba& color)
+    // A solid `side` x `side` face; `withoutAlpha` writes it as an RGB file.
+    std::string writeFace(const std::string& name, const test::Rgba& color, int side = 4,
+                          bool withoutAlpha = false)
     {
         std::vector<unsigned char> pixels;
-        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), color.begin(), color.end());
+        for (int i = 0; i < side * side; ++i) pixels.insert(pixels.end(), color.begin(), color.end());
         auto* image = new Image();
-        EXPECT_TRUE(image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 4, 4, 8));
+        EXPECT_TRUE(image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), side, side, 8));
         const std::string path = (directory / name).string();
-        EXPECT_TRUE(image->saveToFile(path, false));
+        EXPECT_TRUE(image->saveToFile(path, withoutAlpha));
         image->release();
         return path;
     }
@@ -181,6 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SkyBoxViewCase{"turned_around_and_translated", Vec3(12, 34, 56),
                                      Vec3(0, 180, 0), 4}),
     [](const ::testing::TestParamInfo<SkyBoxViewCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SkyBoxBrushTest, faces_without_alpha_upload_as_rgb_even_with_odd_row_lengths)
+{
+    for (std::size_t face = 0; face < faceColors.size(); ++face) {
+        paths[face] = writeFace("rgb" + std::to_string(face) + ".png", faceColors[face], 3, true);
+    }
+    auto* brush = makeBrush();
+    ASSERT_NE(brush, nullptr);
+    brush->drawBackground(Camera::createPerspective(60, 1, 1, 100));
+    EXPECT_EQ(test::readPixel(test::kGLTestWidth / 2, test::kGLTestHeight / 2), faceColors[5]);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
 
 TEST_F(SkyBoxBrushTest, records_its_depth_and_culling_state_in_the_shared_state_block)
 {
