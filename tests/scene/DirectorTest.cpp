@@ -418,6 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
                            d->popToSceneStackLevel(7);
                        },
                        {"a:exitStart", "a:exit", "b:enter", "b:enterDone"}, "b", 2},
+        SceneStackCase{"running_a_second_scene_replaces_the_first",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->runWithScene(DirectorProbeScene::create(log, "b"));
+                       },
+                       {"a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:enterDone"}, "b", 1},
         SceneStackCase{"replacing_back_to_the_running_scene_only_drops_the_pending_one",
                        [](Director* d, std::vector<std::string>* log) {
                            Scene* running = d->getRunningScene();
