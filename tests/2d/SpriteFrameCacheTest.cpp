@@ -174,6 +174,27 @@ TEST_F(SpriteSheetLoading, aliases_find_a_frame_until_its_sheet_is_removed)
     EXPECT_EQ(cache()->getSpriteFrameByName("c.png"), nullptr);
 }
 
+TEST_F(SpriteSheetLoading, a_nine_patch_frame_records_its_cap_insets_on_the_texture)
+{
+    // A 10 × 10 frame at (4, 2) whose border marks stretchable columns 3-5 and rows 2-6.
+    SpritePicture picture(16, 14, Rgba{0, 0, 0, 0});
+    picture.paint(4 + 3, 2, 3, 1, kRed);
+    picture.paint(4, 2 + 2, 1, 5, kRed);
+    writePng("patches.png", picture);
+    ValueMap frames;
+    frames["button.9.png"] = Value(plainFrame("{{4,2},{10,10}}"));
+    frames["plain.png"] = Value(plainFrame("{{0,0},{4,4}}"));
+    writeSheet("patches.plist", frames, sheetMetadata(1));
+
+    cache()->addSpriteFramesWithFile("patches.plist");
+    SpriteFrame* button = cache()->getSpriteFrameByName("button.9.png");
+    SpriteFrame* plain = cache()->getSpriteFrameByName("plain.png");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(button->getTexture()->getSpriteFrameCapInset(button), Rect(3, 2, 3, 5));
+    EXPECT_EQ(plain->getTexture()->getSpriteFrameCapInset(plain), Rect());
+}
+
 TEST(SpriteSheetIntegerList, splits_at_every_single_space_and_reads_leading_digits)
 {
     const struct {
