@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "2d/LayerColor.h"
+#include "2d/LayerGradient.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "SpriteTestSupport.h"
 #include "renderer/TextureAtlas.h"
 
@@ -122,6 +125,60 @@ TEST_F(SpriteBatching, mixes_with_layers_and_lone_sprites_in_one_frame)
     EXPECT_EQ(readPixel(48, 48), kGreen);
     EXPECT_EQ(readPixel(32, 32), kBlue);
     EXPECT_EQ(readPixel(4, 4), kWhite);
+}
+
+ValueMap spriteBatchSheetFrame(const char* rect, bool rotated, const char* offset, const char* sourceSize)
+{
+    ValueMap frame;
+    frame["frame"] = Value(rect);
+    frame["rotated"] = Value(rotated);
+    frame["offset"] = Value(offset);
+    frame["sourceSize"] = Value(sourceSize);
+    return frame;
+}
+
+// Frames of a sheet (plain, rotated and flipped, trimmed) in one batch over a gradient layer.
+TEST_F(SpriteBatching, draws_sheet_frames_with_one_call_over_a_gradient)
+{
+    batch->removeFromParent();
+    writePng("sheet.png", quadrantPicture());
+    ValueMap frames;
+    frames["red.png"] = Value(spriteBatchSheetFrame("{{0,0},{4,4}}", false, "{0,0}", "{4,4}"));
+    frames["turned.png"] = Value(spriteBatchSheetFrame("{{0,0},{8,4}}", true, "{0,0}", "{8,4}"));
+    frames["trimmed.png"] = Value(spriteBatchSheetFrame("{{4,4},{4,4}}", false, "{2,2}", "{8,8}"));
+    ValueMap metadata;
+    metadata["format"] = Value(2);
+    writeSheet("sheet.plist", frames, metadata);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+
+    scene->addChild(LayerGradient::create(Color4B(0, 0, 200, 255), Color4B(0, 0, 0, 255)), -1);
+    SpriteBatchNode* sheetBatch =
+        SpriteBatchNode::createWithTexture(SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png")->getTexture());
+    scene->addChild(sheetBatch);
+    auto place = [sheetBatch](const char* name, float x, float y) {
+        Sprite* sprite = Sprite::createWithSpriteFrameName(name);
+        EXPECT_NE(sprite, nullptr) << name;
+        if (!sprite) return sprite;
+        sprite->setScale(4);
+        sprite->setPosition(x, y);
+        sheetBatch->addChild(sprite);
+        return sprite;
+    };
+    place("red.png", 12, 52);
+    Sprite* turned = place("turned.png", 32, 12);
+    if (turned) turned->setFlippedX(true);
+    place("trimmed.png", 44, 44);
+
+    EXPECT_EQ(drawFrame(), 2);  // the gradient and the whole batch
+    EXPECT_EQ(readPixel(12, 52), kRed);
+    EXPECT_EQ(readPixel(24, 12), kBlue);
+    EXPECT_EQ(readPixel(40, 12), kRed);
+    EXPECT_EQ(readPixel(52, 52), kWhite);
+    const Rgba top = readPixel(36, 62), bottom = readPixel(2, 1), trimmedAway = readPixel(36, 36);
+    EXPECT_GT(top[2], 170);
+    EXPECT_LT(bottom[2], 30);
+    EXPECT_EQ(trimmedAway[0], 0);  // the gradient shows where the picture was trimmed
+    EXPECT_GT(trimmedAway[2], 0);
 }
 
 // More quads than 16-bit indices reach in one draw: the sprite past the first 16384 quads
