@@ -20,6 +20,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev
   # a virtual X display, to try the windowed program on a machine without a screen
   xvfb xauth
+  # the desktop's URL opener, which Application::openURL starts
+  xdg-utils
   # audio and network
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev
 )
