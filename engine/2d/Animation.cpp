@@ -1,7 +1,7 @@
 #include "2d/Animation.h"
 
 #include "2d/AnimationFrame.h"
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 #include "2d/SpriteFrame.h"
 
 namespace engine {

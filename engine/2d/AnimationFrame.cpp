@@ -1,6 +1,6 @@
 #include "2d/AnimationFrame.h"
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 #include "2d/SpriteFrame.h"
 
 namespace engine {

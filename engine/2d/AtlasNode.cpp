@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 #include "base/Log.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgramState.h"

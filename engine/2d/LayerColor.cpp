@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 
 #include "base/StringUtils.h"
 #include "math/Vec4.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 
 #include "base/StringUtils.h"
 #include "scene/Director.h"

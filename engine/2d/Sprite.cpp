@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 #include <utility>
 
 #include "2d/Animation.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 
 #include "2d/Sprite.h"
 #include "base/Log.h"

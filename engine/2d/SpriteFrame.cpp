@@ -1,7 +1,7 @@
 #include "2d/SpriteFrame.h"
 
 
-#include "2d/CreateHelper.h"
+#include "base/Ref.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"

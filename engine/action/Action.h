@@ -62,19 +62,4 @@ protected:
     float _duration = 0.0f;
 };
 
-/// Two-phase creation through a named initialiser: allocates `T` without throwing, runs
-/// `init(object)` and returns the object autoreleased, or null when allocation or `init` failed
-/// (the half-made object is deleted).
-template <typename T, typename Init>
-T* createActionWith(Init&& init)
-{
-    T* action = new (std::nothrow) T();
-    if (action && init(action)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
 }  // namespace engine

@@ -91,7 +91,7 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period)
 
 EaseBezierAction* EaseBezierAction::create(ActionInterval* action)
 {
-    return createActionWith<EaseBezierAction>([=](EaseBezierAction* ease) { return ease->initWithAction(action); });
+    return createWithInitializer<EaseBezierAction>([=](EaseBezierAction* ease) { return ease->initWithAction(action); });
 }
 
 void EaseBezierAction::setBezierParameters(float p0, float p1, float p2, float p3)

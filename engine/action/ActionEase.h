@@ -102,7 +102,7 @@ public:
     /// A new ease around `action`; null when it is null or memory runs out.
     static CurveEase* create(ActionInterval* action)
     {
-        return createActionWith<CurveEase>([=](CurveEase* ease) { return ease->initWithAction(action); });
+        return createWithInitializer<CurveEase>([=](CurveEase* ease) { return ease->initWithAction(action); });
     }
 
     CurveEase* clone() const override { return create(this->_inner->clone()); }
@@ -121,7 +121,7 @@ public:
     /// A new ease around `action` with `rate`; null when `action` is null or memory runs out.
     static RateEase* create(ActionInterval* action, float rate)
     {
-        return createActionWith<RateEase>([=](RateEase* ease) { return ease->initWithAction(action, rate); });
+        return createWithInitializer<RateEase>([=](RateEase* ease) { return ease->initWithAction(action, rate); });
     }
 
     RateEase* clone() const override { return create(_inner->clone(), _rate); }
@@ -139,7 +139,7 @@ public:
     /// A new ease around `action` with `period`; null when `action` is null or memory runs out.
     static ElasticEase* create(ActionInterval* action, float period = tweenfunc::kElasticDefaultPeriod)
     {
-        return createActionWith<ElasticEase>([=](ElasticEase* ease) { return ease->initWithAction(action, period); });
+        return createWithInitializer<ElasticEase>([=](ElasticEase* ease) { return ease->initWithAction(action, period); });
     }
 
     ElasticEase* clone() const override { return create(_inner->clone(), _period); }

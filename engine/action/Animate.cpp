@@ -17,7 +17,7 @@ const char* const Animate::kFrameDisplayedEventName = "CCAnimationFrameDisplayed
 
 Animate* Animate::create(Animation* animation)
 {
-    return createActionWith<Animate>([=](Animate* action) { return action->initWithAnimation(animation); });
+    return createWithInitializer<Animate>([=](Animate* action) { return action->initWithAnimation(animation); });
 }
 
 Animate::Animate() = default;

@@ -35,7 +35,7 @@ void BezierBy::update(float t)
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config)
 {
-    return createActionWith<BezierTo>([&](BezierTo* action) {
+    return createWithInitializer<BezierTo>([&](BezierTo* action) {
         action->_toConfig = config;
         return action->initWithDuration(duration, config);
     });

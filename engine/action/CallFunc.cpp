@@ -4,7 +4,7 @@ namespace engine {
 
 CallFunc* CallFunc::create(const std::function<void()>& function)
 {
-    return createActionWith<CallFunc>([&](CallFunc* action) { return action->initWithFunction(function); });
+    return createWithInitializer<CallFunc>([&](CallFunc* action) { return action->initWithFunction(function); });
 }
 
 CallFunc::~CallFunc() { safeRelease(_selectorTarget); }
@@ -38,7 +38,7 @@ void CallFunc::update(float /*t*/) { execute(); }
 
 CallFunc* CallFunc::clone() const
 {
-    return createActionWith<CallFunc>([this](CallFunc* action) {
+    return createWithInitializer<CallFunc>([this](CallFunc* action) {
         return _callFunc ? action->initWithTarget(_selectorTarget, _callFunc)
                          : action->initWithFunction(_function);
     });
@@ -50,7 +50,7 @@ CallFunc* CallFunc::reverse() const { return clone(); }
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function)
 {
-    return createActionWith<CallFuncN>([&](CallFuncN* action) { return action->initWithFunction(function); });
+    return createWithInitializer<CallFuncN>([&](CallFuncN* action) { return action->initWithFunction(function); });
 }
 
 bool CallFuncN::initWithFunction(const std::function<void(Node*)>& function)
@@ -78,7 +78,7 @@ void CallFuncN::execute()
 
 CallFuncN* CallFuncN::clone() const
 {
-    return createActionWith<CallFuncN>([this](CallFuncN* action) {
+    return createWithInitializer<CallFuncN>([this](CallFuncN* action) {
         return _callFuncN ? action->initWithTarget(_selectorTarget, _callFuncN)
                           : action->initWithFunction(_functionN);
     });

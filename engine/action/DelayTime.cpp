@@ -4,7 +4,7 @@ namespace engine {
 
 DelayTime* DelayTime::create(float seconds)
 {
-    return createActionWith<DelayTime>([seconds](DelayTime* action) { return action->initWithDuration(seconds); });
+    return createWithInitializer<DelayTime>([seconds](DelayTime* action) { return action->initWithDuration(seconds); });
 }
 
 void DelayTime::update(float /*t*/) {}

@@ -4,7 +4,7 @@ namespace engine {
 
 ExtraAction* ExtraAction::create()
 {
-    return createActionWith<ExtraAction>([](ExtraAction*) { return true; });
+    return createWithInitializer<ExtraAction>([](ExtraAction*) { return true; });
 }
 
 void ExtraAction::step(float /*dt*/) {}

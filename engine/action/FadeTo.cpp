@@ -6,7 +6,7 @@ namespace engine {
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity)
 {
-    return createActionWith<FadeTo>([=](FadeTo* action) { return action->initWithDuration(duration, opacity); });
+    return createWithInitializer<FadeTo>([=](FadeTo* action) { return action->initWithDuration(duration, opacity); });
 }
 
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity)
@@ -47,7 +47,7 @@ void LinkedFade::startWithTarget(Node* target)
 
 FadeIn* FadeIn::create(float duration)
 {
-    return createActionWith<FadeIn>([=](FadeIn* action) { return action->initWithDuration(duration, 255); });
+    return createWithInitializer<FadeIn>([=](FadeIn* action) { return action->initWithDuration(duration, 255); });
 }
 
 FadeTo* FadeIn::reverse() const
@@ -59,7 +59,7 @@ FadeTo* FadeIn::reverse() const
 
 FadeOut* FadeOut::create(float duration)
 {
-    return createActionWith<FadeOut>([=](FadeOut* action) { return action->initWithDuration(duration, 0); });
+    return createWithInitializer<FadeOut>([=](FadeOut* action) { return action->initWithDuration(duration, 0); });
 }
 
 FadeTo* FadeOut::reverse() const

@@ -39,7 +39,7 @@ void JumpBy::update(float t)
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps)
 {
-    return createActionWith<JumpTo>([&](JumpTo* action) {
+    return createWithInitializer<JumpTo>([&](JumpTo* action) {
         // The end position travels in the delta slot until the start is known.
         action->initWithDuration(duration, position, height, jumps);
         action->_endPosition = action->_delta;

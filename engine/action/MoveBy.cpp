@@ -8,7 +8,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) { return create(durati
 
 MoveBy* MoveBy::create(float duration, const Vec3& delta)
 {
-    return createActionWith<MoveBy>([&](MoveBy* action) { return action->initWithDuration(duration, delta); });
+    return createWithInitializer<MoveBy>([&](MoveBy* action) { return action->initWithDuration(duration, delta); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec3& delta)
@@ -46,7 +46,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position)
 
 MoveTo* MoveTo::create(float duration, const Vec3& position)
 {
-    return createActionWith<MoveTo>([&](MoveTo* action) { return action->initWithDuration(duration, position); });
+    return createWithInitializer<MoveTo>([&](MoveTo* action) { return action->initWithDuration(duration, position); });
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec3& position)

@@ -9,7 +9,7 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, std::uint32_t times)
 {
-    return createActionWith<Repeat>([=](Repeat* repeat) { return repeat->initWithAction(action, times); });
+    return createWithInitializer<Repeat>([=](Repeat* repeat) { return repeat->initWithAction(action, times); });
 }
 
 Repeat::~Repeat() { safeRelease(_innerAction); }

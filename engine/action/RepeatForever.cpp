@@ -8,7 +8,7 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action)
 {
-    return createActionWith<RepeatForever>([=](RepeatForever* repeat) { return repeat->initWithAction(action); });
+    return createWithInitializer<RepeatForever>([=](RepeatForever* repeat) { return repeat->initWithAction(action); });
 }
 
 RepeatForever::~RepeatForever() { safeRelease(_innerAction); }

@@ -48,7 +48,7 @@ void rotateApply(Node* node, bool is3D, const Vec3& start, const Vec3& turn, flo
 
 RotateTo* RotateTo::create(float duration, float angle)
 {
-    return createActionWith<RotateTo>(
+    return createWithInitializer<RotateTo>(
         [=](RotateTo* action) { return action->initWithDuration(duration, Vec3(angle, angle, 0.0f), false); });
 }
 
@@ -62,7 +62,7 @@ bool RotateTo::initWithDuration(float duration, const Vec3& destination, bool is
 
 RotateTo* RotateTo::clone() const
 {
-    return createActionWith<RotateTo>(
+    return createWithInitializer<RotateTo>(
         [this](RotateTo* action) { return action->initWithDuration(_duration, _destination, _is3D); });
 }
 
@@ -87,13 +87,13 @@ RotateBy* RotateBy::create(float duration, float angle) { return create(duration
 
 RotateBy* RotateBy::create(float duration, float deltaX, float deltaY)
 {
-    return createActionWith<RotateBy>(
+    return createWithInitializer<RotateBy>(
         [=](RotateBy* action) { return action->initWithDuration(duration, Vec3(deltaX, deltaY, 0.0f), false); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngles)
 {
-    return createActionWith<RotateBy>(
+    return createWithInitializer<RotateBy>(
         [&](RotateBy* action) { return action->initWithDuration(duration, deltaAngles, true); });
 }
 
@@ -107,13 +107,13 @@ bool RotateBy::initWithDuration(float duration, const Vec3& delta, bool is3D)
 
 RotateBy* RotateBy::clone() const
 {
-    return createActionWith<RotateBy>([this](RotateBy* action) { return action->initWithDuration(_duration, _delta, _is3D); });
+    return createWithInitializer<RotateBy>([this](RotateBy* action) { return action->initWithDuration(_duration, _delta, _is3D); });
 }
 
 RotateBy* RotateBy::reverse() const
 {
     const Vec3 negated(-_delta.x, -_delta.y, -_delta.z);
-    return createActionWith<RotateBy>([&](RotateBy* action) { return action->initWithDuration(_duration, negated, _is3D); });
+    return createWithInitializer<RotateBy>([&](RotateBy* action) { return action->initWithDuration(_duration, negated, _is3D); });
 }
 
 void RotateBy::startWithTarget(Node* target)

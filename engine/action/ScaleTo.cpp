@@ -6,12 +6,12 @@ namespace engine {
 
 ScaleTo* ScaleTo::create(float duration, float scale)
 {
-    return createActionWith<ScaleTo>([=](ScaleTo* action) { return action->initWithDuration(duration, scale, scale, scale); });
+    return createWithInitializer<ScaleTo>([=](ScaleTo* action) { return action->initWithDuration(duration, scale, scale, scale); });
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY)
 {
-    return createActionWith<ScaleTo>([=](ScaleTo* action) { return action->initWithDuration(duration, scaleX, scaleY, 1.0f); });
+    return createWithInitializer<ScaleTo>([=](ScaleTo* action) { return action->initWithDuration(duration, scaleX, scaleY, 1.0f); });
 }
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY, float scaleZ)
@@ -25,7 +25,7 @@ bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY, float
 
 ScaleTo* ScaleTo::clone() const
 {
-    return createActionWith<ScaleTo>(
+    return createWithInitializer<ScaleTo>(
         [this](ScaleTo* action) { return action->initWithDuration(_duration, _endScaleX, _endScaleY, _endScaleZ); });
 }
 
@@ -55,7 +55,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, 
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY, float scaleZ)
 {
-    return createActionWith<ScaleBy>(
+    return createWithInitializer<ScaleBy>(
         [=](ScaleBy* action) { return action->initWithDuration(duration, scaleX, scaleY, scaleZ); });
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
-    return createActionWith<Sequence>(
+    return createWithInitializer<Sequence>(
         [=](Sequence* sequence) { return sequence->initWithTwoActions(first, second); });
 }
 

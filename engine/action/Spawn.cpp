@@ -20,7 +20,7 @@ FiniteTimeAction* spawnPaddedTo(FiniteTimeAction* action, float duration)
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
 {
-    return createActionWith<Spawn>([=](Spawn* spawn) { return spawn->initWithTwoActions(one, two); });
+    return createWithInitializer<Spawn>([=](Spawn* spawn) { return spawn->initWithTwoActions(one, two); });
 }
 
 Spawn* Spawn::create(FiniteTimeAction* action, ...)

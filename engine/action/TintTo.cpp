@@ -17,7 +17,7 @@ std::uint8_t tintChannel(std::uint8_t from, std::uint8_t to, float t)
 TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     const Color3B color(red, green, blue);
-    return createActionWith<TintTo>([&](TintTo* action) { return action->initWithDuration(duration, color); });
+    return createWithInitializer<TintTo>([&](TintTo* action) { return action->initWithDuration(duration, color); });
 }
 
 bool TintTo::initWithDuration(float duration, const Color3B& color)
@@ -29,7 +29,7 @@ bool TintTo::initWithDuration(float duration, const Color3B& color)
 
 TintTo* TintTo::clone() const
 {
-    return createActionWith<TintTo>([this](TintTo* action) { return action->initWithDuration(_duration, _to); });
+    return createWithInitializer<TintTo>([this](TintTo* action) { return action->initWithDuration(_duration, _to); });
 }
 
 void TintTo::startWithTarget(Node* target)

@@ -54,6 +54,12 @@ public:
 template <typename T, typename... Args>
 T* createAutoreleased(Args&&... args);
 
+/// Two-phase creation for classes with several initialisers: allocates a T without throwing,
+/// runs `init(object)` (a callable that calls one of T's init functions) and returns the object
+/// autoreleased, or nullptr (the half-made object deleted) when allocation or `init` failed.
+template <typename T, typename Init>
+T* createWithInitializer(Init&& init);
+
 /// Retains `incoming`, releases `current`, and stores `incoming` in `current`; safe when the
 /// two are the same object or either is null.
 template <typename T>
@@ -87,6 +93,18 @@ T* createAutoreleased(Args&&... args)
 {
     T* object = new (std::nothrow) T();
     if (object && object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+template <typename T, typename Init>
+T* createWithInitializer(Init&& init)
+{
+    T* object = new (std::nothrow) T();
+    if (object && init(object)) {
         object->autorelease();
         return object;
     }

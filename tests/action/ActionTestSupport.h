@@ -26,7 +26,7 @@ public:
     static ProgressRecorder* make(float duration, std::vector<float>* progress,
                                   std::vector<std::string>* events = nullptr, std::string name = "a")
     {
-        auto* action = createActionWith<ProgressRecorder>(
+        auto* action = createWithInitializer<ProgressRecorder>(
             [=](ProgressRecorder* recorder) { return recorder->initWithDuration(duration); });
         action->_progress = progress;
         action->_events = events;

@@ -267,9 +267,9 @@ TEST_F(CompositeActionTest, call_actions_call_once_and_their_copies_call_the_sam
     EXPECT_EQ(seen, node);
 
     auto* probe = new CallFuncProbe();
-    auto* member = createActionWith<CallFunc>(
+    auto* member = createWithInitializer<CallFunc>(
         [&](CallFunc* action) { return action->initWithTarget(probe, static_cast<SEL_CallFunc>(&CallFuncProbe::ping)); });
-    auto* memberN = createActionWith<CallFuncN>([&](CallFuncN* action) {
+    auto* memberN = createWithInitializer<CallFuncN>([&](CallFuncN* action) {
         return action->initWithTarget(probe, static_cast<SEL_CallFuncN>(&CallFuncProbe::pingNode));
     });
     for (Action* action : std::vector<Action*>{member, member->reverse(), memberN->clone(), memberN->reverse()}) {
