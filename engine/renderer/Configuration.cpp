@@ -3,6 +3,7 @@
 #include <new>
 
 #include "renderer/GLFunctions.h"
+#include "renderer/GLStateCache.h"
 
 namespace engine {
 
@@ -19,20 +20,12 @@ std::string configurationGLString(GLenum name)
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
-// Drains GL's error flags; bounded, since a lost context may go on reporting an error.
-bool configurationClearGLErrors()
-{
-    bool hadError = false;
-    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) hadError = true;
-    return hadError;
-}
-
 // Reads one integer limit; a query the context rejects leaves 0 and no pending GL error.
 int configurationGLInteger(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
-    if (configurationClearGLErrors()) value = 0;
+    if (GL::clearErrors()) value = 0;
     return value;
 }
 
@@ -63,14 +56,14 @@ bool Configuration::init()
 
 void Configuration::gatherGPUInfo()
 {
-    configurationClearGLErrors();
+    GL::clearErrors();
     _valueDict["gl.vendor"] = Value(configurationGLString(GL_VENDOR));
     _valueDict["gl.renderer"] = Value(configurationGLString(GL_RENDERER));
     _valueDict["gl.version"] = Value(configurationGLString(GL_VERSION));
     _glExtensions = configurationGLString(GL_EXTENSIONS);
     readLimits();
     readExtensions();
-    configurationClearGLErrors();
+    GL::clearErrors();
 }
 
 void Configuration::readLimits()

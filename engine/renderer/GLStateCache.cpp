@@ -36,6 +36,13 @@ GLStateCacheValues& glStateCache()
 
 }  // namespace
 
+bool clearErrors()
+{
+    bool hadError = false;
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) hadError = true;
+    return hadError;
+}
+
 void invalidateStateCache()
 {
     Director::getInstance()->resetMatrixStack();

@@ -25,6 +25,10 @@ constexpr unsigned int kMaxCachedUnits = 16;
 /// factors, attribute mask and vertex array; the cached active texture unit is kept.
 void invalidateStateCache();
 
+/// Drains GL's pending error flags, so that the next glGetError reports only what follows;
+/// bounded, since a lost context may go on reporting an error. True when any was pending.
+bool clearErrors();
+
 /// Makes `program` current unless it already is.
 void useProgram(unsigned int program);
 

@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "base/Log.h"
+#include "renderer/GLStateCache.h"
 
 namespace engine::experimental {
 
@@ -15,8 +16,7 @@ RenderTargetDepthStencil* RenderTargetDepthStencil::create(unsigned int width, u
 bool RenderTargetDepthStencil::init(unsigned int width, unsigned int height)
 {
     if (!RenderTargetBase::init(width, height)) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }  // report only this target's own failure
+    GL::clearErrors();  // report only this target's own failure
     glGenRenderbuffers(1, &_depthStencilBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, _depthStencilBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, GLsizei(width), GLsizei(height));

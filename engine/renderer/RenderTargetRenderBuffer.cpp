@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "base/Log.h"
+#include "renderer/GLStateCache.h"
 
 namespace engine::experimental {
 
@@ -15,8 +16,7 @@ RenderTargetRenderBuffer* RenderTargetRenderBuffer::create(unsigned int width, u
 bool RenderTargetRenderBuffer::init(unsigned int width, unsigned int height, unsigned int format)
 {
     if (!RenderTargetBase::init(width, height)) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }  // report only this target's own failure
+    GL::clearErrors();  // report only this target's own failure
     _format = format;
     glGenRenderbuffers(1, &_colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);

@@ -110,12 +110,6 @@ int texture2DUnpackAlignment(int bytesPerRow)
     return 1;
 }
 
-void texture2DClearGLErrors()
-{
-    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
 int texture2DMaxSize()
 {
     int maxSize = Configuration::getInstance()->getMaxTextureSize();
@@ -215,7 +209,7 @@ bool Texture2D::uploadLevels(const MipmapLevel* levels, int count, const PixelFo
                              int high)
 {
     applyFilters(count > 1);
-    texture2DClearGLErrors();
+    GL::clearErrors();
     int w = wide;
     int h = high;
     for (int i = 0; i < count; ++i) {
