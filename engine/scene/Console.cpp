@@ -329,6 +329,7 @@ void Console::sendPrompt(int fd) { console_io::sendText(fd, PROMPT); }
 
 int Console::printSceneGraph(int fd, Node* node, int depth)
 {
+    if (!node) return 0;
     std::string dashes(static_cast<std::size_t>(depth), '-');
     console_io::sendText(fd, dashes.c_str());
     sendFormatted(fd, " %s\n", node->getDescription().c_str());
@@ -360,11 +361,12 @@ void Console::commandConfig(int fd, const std::string&)
 
 void Console::commandDebugMsg(int fd, const std::string& args)
 {
-    std::lock_guard<std::mutex> lock(_debugStrings->mutex);
     if (args == "on" || args == "off") {
+        std::lock_guard<std::mutex> lock(_debugStrings->mutex);
         _debugStrings->send = args == "on";
     } else {
-        sendFormatted(fd, "Debug message is: %s\n", console_texts::onOff(_debugStrings->send));
+        // Sent outside the lock: a slow peer must not hold up threads that log.
+        sendFormatted(fd, "Debug message is: %s\n", console_texts::onOff(isSendingDebugStrings()));
     }
 }
 

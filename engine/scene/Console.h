@@ -73,7 +73,7 @@ public:
     static void sendPrompt(int fd);
 
     /// Sends `node`'s description at `depth` (one "-" per level, then " description\n") and
-    /// then its children's at depth + 1; returns the number of nodes sent.
+    /// then its children's at depth + 1; returns the number of nodes sent (0 for null).
     int printSceneGraph(int fd, Node* node, int depth);
 
     /// Registers a client descriptor (it is then in the client list and the read set).
