@@ -24,6 +24,8 @@ packages=(
   xdg-utils
   # audio and network
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev
+  # the network tests make certificates and run an HTTPS server on 127.0.0.1
+  openssl python3
 )
 
 SUDO=""

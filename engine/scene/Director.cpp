@@ -24,6 +24,7 @@
 #include "renderer/TextureCache.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
+#include "scene/Console.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
@@ -115,6 +116,7 @@ bool Director::init()
     initMatrixStack();
     _renderer = new Renderer();
     RenderState::StateBlock::initialize();
+    _console = new Console();
     return true;
 }
 
@@ -138,6 +140,7 @@ Director::~Director()
     _renderer = nullptr;
     safeRelease(_eventDispatcher);
 
+    safeRelease(_console);
     Configuration::destroyInstance();
     if (s_sharedDirector == this) {
         s_sharedDirector = nullptr;

@@ -86,7 +86,7 @@ public:
     Renderer* getRenderer() const { return _renderer; }
     /// The texture cache; null while no texture module is present.
     TextureCache* getTextureCache() const { return _textureCache; }
-    /// The console; null in this build (it has no transport).
+    /// The debug console, created at init and kept for the director's life.
     Console* getConsole() const { return _console; }
 
     /// The GL view, or null before one is set.

@@ -32,6 +32,11 @@ public:
 
     /// Empties the full-path cache.
     virtual void purgeCachedEntries();
+    /// The full-path cache: file name -> resolved full path.
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const
+    {
+        return _fullPathCache;
+    }
     /// The full path of `filename` (Algorithms of the search above), or "" when it is found
     /// nowhere (logged while isPopupNotify() is true). Absolute names come back unchanged.
     virtual std::string fullPathForFilename(const std::string& filename) const;

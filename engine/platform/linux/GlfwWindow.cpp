@@ -1,6 +1,7 @@
 #include "platform/linux/GlfwWindow.h"
 
 #include "base/Log.h"
+#include "platform/linux/GlfwControllerNotifications.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -21,6 +22,7 @@ bool glfwWindowAcquireLibrary()
     if (s_glfwWindowCount == 0) {
         glfwSetErrorCallback(glfwWindowReportError);
         if (!glfwInit()) return false;
+        GlfwControllerNotifications::install();
     }
     ++s_glfwWindowCount;
     return true;
@@ -28,7 +30,10 @@ bool glfwWindowAcquireLibrary()
 
 void glfwWindowReleaseLibrary()
 {
-    if (--s_glfwWindowCount == 0) glfwTerminate();
+    if (--s_glfwWindowCount == 0) {
+        GlfwControllerNotifications::reset();
+        glfwTerminate();
+    }
 }
 
 GLFWwindow* glfwWindowHandle(void* window)

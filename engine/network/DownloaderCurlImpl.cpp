@@ -1,0 +1,300 @@
+#include "network/DownloaderCurlImpl.h"
+
+#include "network/CurlRunLoop.h"
+#include "network/DownloadTask.h"
+#include "network/DownloadTaskWrapper.h"
+#include "network/DownloaderCurl.h"
+#include "storage/FileUtils.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace engine {
+namespace network {
+
+namespace {
+namespace curl_downloader {
+
+constexpr const char* kDefaultSuffix = ".tmp";
+constexpr const char* kFileScheme = "file://";
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::int64_t fileSize(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(file);
+    return size < 0 ? 0 : size;
+}
+
+}  // namespace curl_downloader
+}  // namespace
+
+// One running task: its transfer, its record and, for a file task, the file receiving data.
+struct DownloaderCurlImpl::SessionTask {
+    DownloaderCurlImpl* owner = nullptr;
+    CURL* easy = nullptr;
+    std::unique_ptr<DownloadTaskWrapper> wrapper;
+    bool isFile = false;
+    std::FILE* file = nullptr;
+    std::string destination;
+    std::string temporary;
+    std::int64_t resumeOffset = 0;  // bytes already in the temporary file when resumed
+    std::string range;              // the range asked for when resuming
+    std::int64_t written = 0;       // bytes written by this transfer
+    long status = 0;
+    bool statusChecked = false;
+    bool fileError = false;
+    int fileErrno = 0;
+    char errorText[CURL_ERROR_SIZE] = {0};
+
+    ~SessionTask()
+    {
+        if (file) std::fclose(file);
+    }
+
+    const DownloadTask& task() const { return *wrapper->get(); }
+
+    // Bytes the server still has to send, plus what an earlier transfer left; -1 when unknown.
+    std::int64_t expectedBytes() const
+    {
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        return length < 0 ? -1 : resumeOffset + length;
+    }
+
+    static size_t onData(char* data, size_t size, size_t count, void* user)
+    {
+        auto* task = static_cast<SessionTask*>(user);
+        const std::size_t length = size * count;
+        if (!task->isFile) {
+            task->owner->didReceiveData(*task, data, length);
+            return length;
+        }
+        return task->owner->didWriteData(*task, data, length) ? length : 0;
+    }
+};
+
+DownloaderCurlImpl::DownloaderCurlImpl(DownloaderCurl* outer, const DownloaderHints& hints)
+    : _outer(outer),
+      _hints(hints),
+      _downloadSession(new CurlRunLoop(static_cast<long>(hints.countOfMaxProcessingTasks)))
+{
+    if (_hints.tempFileNameSuffix.empty()) _hints.tempFileNameSuffix = curl_downloader::kDefaultSuffix;
+}
+
+DownloaderCurlImpl::~DownloaderCurlImpl()
+{
+    _downloadSession.reset();  // frees the transfers before the tasks they write into
+    _taskDict.clear();
+}
+
+std::string DownloaderCurlImpl::destinationPath(const std::string& storagePath)
+{
+    using curl_downloader::kFileScheme;
+    if (storagePath.compare(0, std::strlen(kFileScheme), kFileScheme) == 0) {
+        return storagePath.substr(std::strlen(kFileScheme));
+    }
+    if (!storagePath.empty() && storagePath[0] == '/') return storagePath;
+    std::string root = FileUtils::getInstance()->getWritablePath();
+    if (!root.empty() && root.back() != '/') root += '/';
+    return root + storagePath;
+}
+
+// ---- Creating tasks -----------------------------------------------------------------------------
+
+bool DownloaderCurlImpl::createDataTask(const std::shared_ptr<const DownloadTask>& task)
+{
+    std::unique_ptr<SessionTask> session(new SessionTask());
+    session->wrapper.reset(new DownloadTaskWrapper(task));
+    return startTask(std::move(session));
+}
+
+bool DownloaderCurlImpl::createFileTask(const std::shared_ptr<const DownloadTask>& task)
+{
+    std::unique_ptr<SessionTask> session(new SessionTask());
+    session->wrapper.reset(new DownloadTaskWrapper(task));
+    session->isFile = true;
+    session->destination = destinationPath(task->storagePath);
+    session->temporary = session->destination + _hints.tempFileNameSuffix;
+
+    // An existing temporary file holds the data of an interrupted download: resume after it.
+    const std::string directory = curl_downloader::directoryOf(session->destination);
+    if (!directory.empty()) FileUtils::getInstance()->createDirectory(directory);
+    const bool resume = curl_downloader::fileExists(session->temporary);
+    session->file = std::fopen(session->temporary.c_str(), resume ? "ab" : "wb");
+    if (!session->file) {
+        const int error = errno;
+        reportFinish(*task, DownloaderCurl::ERROR_FILE_OP_FAILED, error, std::strerror(error));
+        return false;
+    }
+    if (resume) session->resumeOffset = curl_downloader::fileSize(session->file);
+    return startTask(std::move(session));
+}
+
+bool DownloaderCurlImpl::startTask(std::unique_ptr<SessionTask> session)
+{
+    session->owner = this;
+    session->easy = CurlRunLoop::createEasyHandle();
+    CURL* easy = session->easy;
+    if (!easy) {
+        reportFinish(session->task(), DownloaderCurl::ERROR_IMPL_INTERNAL, CURLE_FAILED_INIT,
+                     "cannot create a transfer");
+        return false;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, session->task().requestURL.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, session->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SessionTask::onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, session.get());
+    if (session->resumeOffset > 0) {
+        // Asked as a plain range, so that a server sending the whole file again is accepted
+        // (didWriteData then starts the temporary file over).
+        session->range = std::to_string(session->resumeOffset) + "-";
+        curl_easy_setopt(easy, CURLOPT_RANGE, session->range.c_str());
+    }
+    if (_hints.timeoutInSeconds > 0) {
+        const long timeout = static_cast<long>(_hints.timeoutInSeconds);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, timeout);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout);
+    }
+    SessionTask* raw = session.get();
+    _taskDict[easy] = std::move(session);
+    const bool added = _downloadSession->add(easy, [this, raw](CURLcode result) {
+        didComplete(*raw, static_cast<int>(result));
+    });
+    if (!added) {
+        std::unique_ptr<SessionTask> failed = std::move(_taskDict[easy]);
+        _taskDict.erase(easy);
+        reportFinish(failed->task(), DownloaderCurl::ERROR_IMPL_INTERNAL, CURLE_FAILED_INIT,
+                     "cannot start the transfer");
+        return false;
+    }
+    return true;
+}
+
+// ---- Running ------------------------------------------------------------------------------------
+
+int DownloaderCurlImpl::runOnce(double maxWaitSeconds)
+{
+    return _downloadSession->runOnce(maxWaitSeconds);
+}
+
+void DownloaderCurlImpl::doDestory()
+{
+    for (auto& entry : _taskDict) {
+        SessionTask& task = *entry.second;
+        _downloadSession->cancel(task.easy);
+        // The temporary file keeps what arrived, for a later task to resume from.
+        if (task.file) {
+            std::fclose(task.file);
+            task.file = nullptr;
+        }
+    }
+    _taskDict.clear();
+    _outer = nullptr;
+}
+
+void DownloaderCurlImpl::reportFinish(const DownloadTask& task, int code, int internalCode,
+                                      const std::string& text)
+{
+    if (!_outer || !_outer->onTaskFinish) return;
+    std::vector<unsigned char> noData;
+    _outer->onTaskFinish(task, code, internalCode, text, noData);
+}
+
+void DownloaderCurlImpl::didReceiveData(SessionTask& task, const char* data, std::size_t length)
+{
+    if (!_outer) return;
+    DownloadTaskWrapper& wrapper = *task.wrapper;
+    wrapper.addData(data, length);
+    if (!_outer->onTaskProgress) return;
+    const DownloaderCurl::TransferFunction transfer = [&wrapper](void* buffer, std::int64_t size) {
+        return wrapper.transferDataToBuffer(buffer, size);
+    };
+    _outer->onTaskProgress(task.task(), wrapper.bytesReceived(), wrapper.totalBytesReceived(),
+                           task.expectedBytes(), transfer);
+}
+
+bool DownloaderCurlImpl::didWriteData(SessionTask& task, const char* data, std::size_t length)
+{
+    if (!task.statusChecked) {
+        task.statusChecked = true;
+        curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &task.status);
+        if (task.status < 400 && task.resumeOffset > 0 && task.status != 206) {
+            // The server sent the whole file again: start the temporary file over.
+            if (std::fflush(task.file) != 0 || ::ftruncate(::fileno(task.file), 0) != 0) {
+                task.fileError = true;
+                task.fileErrno = errno;
+                return false;
+            }
+            std::rewind(task.file);
+            task.resumeOffset = 0;
+        }
+    }
+    if (task.status >= 400) return true;  // an error page is not the file
+    if (std::fwrite(data, 1, length, task.file) != length) {
+        task.fileError = true;
+        task.fileErrno = errno;
+        return false;
+    }
+    task.written += static_cast<std::int64_t>(length);
+    if (_outer && _outer->onTaskProgress) {
+        _outer->onTaskProgress(task.task(), static_cast<std::int64_t>(length),
+                               task.resumeOffset + task.written, task.expectedBytes(), nullptr);
+    }
+    return true;
+}
+
+void DownloaderCurlImpl::didFinishDownloading(SessionTask& task)
+{
+    const bool closed = std::fclose(task.file) == 0;
+    task.file = nullptr;
+    if (!closed || std::rename(task.temporary.c_str(), task.destination.c_str()) != 0) {
+        const int error = errno;
+        reportFinish(task.task(), DownloaderCurl::ERROR_FILE_OP_FAILED, error, std::strerror(error));
+        return;
+    }
+    reportFinish(task.task(), DownloaderCurl::ERROR_NO_ERROR, 0, "");
+}
+
+void DownloaderCurlImpl::didComplete(SessionTask& task, int result)
+{
+    std::unique_ptr<SessionTask> owned = std::move(_taskDict[task.easy]);
+    _taskDict.erase(task.easy);
+    curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &task.status);
+
+    if (task.fileError) {
+        reportFinish(task.task(), DownloaderCurl::ERROR_FILE_OP_FAILED, task.fileErrno,
+                     std::strerror(task.fileErrno));
+    } else if (result != CURLE_OK) {
+        const std::string text = task.errorText[0] ? task.errorText
+                                                   : curl_easy_strerror(CURLcode(result));
+        reportFinish(task.task(), DownloaderCurl::ERROR_IMPL_INTERNAL, result, text);
+    } else if (task.status >= 400) {
+        if (task.isFile) {
+            std::fclose(task.file);
+            task.file = nullptr;
+            std::remove(task.temporary.c_str());
+        }
+        reportFinish(task.task(), DownloaderCurl::ERROR_IMPL_INTERNAL, static_cast<int>(task.status),
+                     "HTTP status " + std::to_string(task.status));
+    } else if (task.isFile) {
+        didFinishDownloading(task);
+    } else {
+        reportFinish(task.task(), DownloaderCurl::ERROR_NO_ERROR, 0, "");
+    }
+}
+
+}  // namespace network
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include "network/HttpAsynConnection.h"
+
+#include "network/LocalHttpServer.h"
+#include "network/NetworkTestEnvironment.h"
+#include "network/TlsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace engine {
+namespace network {
+namespace {
+
+using test::LocalHttpServer;
+
+class HttpAsynConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::useNoProxy(); }
+
+    // Runs `request` to its end (at most 10 s).
+    void fetch(const UrlRequest& request)
+    {
+        connection.startRequest(request);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!connection.runOnce(0.05) && std::chrono::steady_clock::now() < deadline) {
+        }
+        ASSERT_TRUE(connection.isFinish());
+    }
+
+    void fetch(const std::string& url) { fetch(UrlRequest{url}); }
+
+    std::string body() const
+    {
+        const std::vector<char> data = connection.getResponseData();
+        return std::string(data.begin(), data.end());
+    }
+
+    HttpAsynConnection connection;
+};
+
+TEST_F(HttpAsynConnectionTest, status_codes_set_the_status_text_and_the_response_error)
+{
+    const struct {
+        int code;
+        const char* statusString;
+        bool error;
+    } kCases[] = {
+        {200, "OK", false},
+        {204, "No Content", false},
+        {404, "Not Found", true},
+        {500, "Internal Server Error", true},
+        {299, "Success", false},
+    };
+    for (const auto& c : kCases) {
+        LocalHttpServer server([&c](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+            out.send(LocalHttpServer::response(c.code, c.code == 204 ? "" : "body of " + std::to_string(c.code)));
+        });
+        fetch(server.url("/status"));
+        EXPECT_EQ(connection.getConnError(), nullptr) << c.code;
+        EXPECT_EQ(connection.getResponseCode(), c.code);
+        EXPECT_EQ(connection.getStatusString(), c.statusString);
+        EXPECT_EQ(body(), c.code == 204 ? "" : "body of " + std::to_string(c.code));  // kept on errors
+        const auto error = connection.getResponseError();
+        ASSERT_EQ(error != nullptr, c.error) << c.code;
+        if (error) {
+            EXPECT_EQ(error->domain, "CCBackendDomain");
+            EXPECT_EQ(error->code, c.code);
+            EXPECT_EQ(error->description, "Bad HTTP Response Code");
+        }
+    }
+}
+
+TEST_F(HttpAsynConnectionTest, sends_method_headers_and_body_and_collects_response_headers)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request& request, LocalHttpServer::Connection& out) {
+        out.send(LocalHttpServer::response(
+            201, request.method + " " + request.headers.at("x-token") + " " + request.body,
+            {"Content-Type: text/plain", "X-Repeated: one", "X-Repeated: two"}));
+    });
+    UrlRequest request{server.url("/submit")};
+    request.method = "POST";
+    request.headers = {{"X-Token", "t-42"}};
+    request.body = "name=lark";
+    fetch(request);
+
+    EXPECT_EQ(body(), "POST t-42 name=lark");
+    const auto headers = connection.getResponseHeader();
+    EXPECT_EQ(headers.at("Content-Type"), "text/plain");
+    EXPECT_EQ(headers.at("X-Repeated"), "one, two");
+    EXPECT_EQ(headers.at("Content-Length"), "19");
+}
+
+TEST_F(HttpAsynConnectionTest, a_chunked_body_arrives_piece_by_piece)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+        out.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        for (const char* piece : {"first,", "second,", "third"}) {
+            char size[16];
+            std::snprintf(size, sizeof size, "%zx\r\n", std::strlen(piece));
+            out.send(std::string(size) + piece + "\r\n");
+            out.pause(40);
+        }
+        out.send("0\r\n\r\n");
+    });
+    fetch(server.url("/chunks"));
+    EXPECT_EQ(body(), "first,second,third");
+    EXPECT_GE(connection.getDataTime(), 3);
+    EXPECT_EQ(connection.getResponseError(), nullptr);
+}
+
+TEST_F(HttpAsynConnectionTest, a_followed_redirect_is_not_the_response)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request& request, LocalHttpServer::Connection& out) {
+        if (request.path == "/old") {
+            out.send(LocalHttpServer::response(302, "moved", {"Location: /new"}));
+        } else {
+            out.send(LocalHttpServer::response(200, "arrived"));
+        }
+    });
+    fetch(server.url("/old"));
+    EXPECT_EQ(connection.getResponseCode(), 200);
+    EXPECT_EQ(connection.getResponseError(), nullptr);
+    EXPECT_EQ(body(), "arrived");
+}
+
+TEST_F(HttpAsynConnectionTest, a_server_that_never_answers_times_out)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+        out.hang();
+    });
+    UrlRequest request{server.url("/hang")};
+    request.timeoutSeconds = 1;
+    const auto started = std::chrono::steady_clock::now();
+    fetch(request);
+    const auto error = connection.getConnError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->domain, HttpAsynConnection::TRANSFER_DOMAIN);
+    EXPECT_EQ(error->code, 28);  // timed out
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(HttpAsynConnectionTest, a_refused_connection_is_a_connection_error)
+{
+    int port;
+    {
+        LocalHttpServer closed([](const LocalHttpServer::Request&, LocalHttpServer::Connection&) {});
+        port = closed.port();
+    }
+    fetch("http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_NE(connection.getConnError(), nullptr);
+    EXPECT_EQ(connection.getResponseCode(), 0);
+}
+
+TEST_F(HttpAsynConnectionTest, tls_trusts_only_the_pinned_certificate_or_the_system_store)
+{
+    test::TlsTestServer server;
+    ASSERT_TRUE(server.start()) << "openssl and python3 are needed (tools/setup.sh)";
+    const struct {
+        const char* label;
+        std::string sslFile;
+        bool accepted;
+    } kCases[] = {
+        {"pinned DER", server.certificateDer(), true},
+        {"pinned PEM", server.certificatePem(), true},
+        {"another certificate", server.unrelatedCertificateDer(), false},
+        {"system store", "", false},  // a self-signed certificate is no system anchor
+    };
+    for (const auto& c : kCases) {
+        connection.setSslFile(c.sslFile);
+        fetch(server.url("/"));
+        EXPECT_EQ(connection.getConnError() == nullptr, c.accepted) << c.label;
+        EXPECT_EQ(body(), c.accepted ? "secure" : "") << c.label;
+    }
+}
+
+}  // namespace
+}  // namespace network
+}  // namespace engine
