@@ -10,6 +10,7 @@
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/GlfwWindow.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/TouchScript.h"
 #include "scene/Director.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -65,7 +67,15 @@ public:
     }
 };
 
-// Fills the frame clock's settings from the options; false (logged) for an unreadable script.
+constexpr const char* kProgramName = "copper-lark";
+
+// An error of this run, on stderr with the program's name.
+void reportError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+}
+
+// Fills the frame clock's settings from the options; false (reported) for an unreadable script.
 bool configureRun(const engine::ProgramOptions& options)
 {
     engine::CCDirectorCaller::RunSettings& settings = engine::CCDirectorCaller::runSettings();
@@ -75,7 +85,7 @@ bool configureRun(const engine::ProgramOptions& options)
         auto script = std::make_shared<engine::TouchScript>();
         std::string error;
         if (!engine::TouchScript::load(options.touchScriptPath, *script, error)) {
-            engine::log("%s", error.c_str());
+            reportError(error);
             return false;
         }
         settings.touches = script;
@@ -89,8 +99,8 @@ int main(int argc, char** argv)
 {
     const engine::ProgramOptions::ParseResult parsed = engine::ProgramOptions::parse(argc, argv);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "copper-lark: %s\n%s", parsed.error.c_str(),
-                     engine::ProgramOptions::usage());
+        reportError(parsed.error);
+        std::fputs(engine::ProgramOptions::usage(), stderr);
         return 2;
     }
     if (parsed.options.showHelp) {
@@ -111,14 +121,15 @@ int main(int argc, char** argv)
         application.initGLContextAttrs();
         application.run();
         if (engine::CCDirectorCaller::lastRunResult().frames == 0) {
-            engine::log("The application did not start");
+            const std::string& windowFailure = engine::GlfwWindow::lastFailure();
+            reportError(windowFailure.empty() ? "the application did not start" : windowFailure);
             status = 1;
         }
         engine::Director::destroyInstance();
     }
     if (!parsed.options.screenshotPath.empty() &&
         !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
-        engine::log("No screenshot was written to %s", parsed.options.screenshotPath.c_str());
+        reportError("no screenshot was written to " + parsed.options.screenshotPath);
         status = 1;
     }
     return status;

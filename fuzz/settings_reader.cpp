@@ -1,5 +1,6 @@
-// Settings file reader: arbitrary bytes must parse or be refused without a crash; what parses
-// must be written back to a file that reads as the same settings.
+// Settings file reader: arbitrary bytes must parse or be reported damaged without a crash;
+// whatever settings were read (all of a sound file, the readable ones of a damaged file) must
+// be written back to a file that reads as the same settings.
 #include "storage/SettingsFile.h"
 
 #include <cstddef>
@@ -11,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace engine;
     SettingsMap settings;
     std::string error;
-    if (!SettingsFile::parse(reinterpret_cast<const char*>(data), size, settings, error)) {
-        if (!settings.empty() || error.empty()) std::abort();
-        return 0;
+    if (!SettingsFile::parse(reinterpret_cast<const char*>(data), size, settings, error) && error.empty()) {
+        std::abort();
     }
     const std::string written = SettingsFile::serialize(settings);
     SettingsMap again;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "2d/TextureProtocol.h"
 #include "base/BlendFunc.h"
 #include "base/Color.h"
 #include "renderer/QuadCommand.h"
@@ -15,7 +16,7 @@ class TextureAtlas;
 
 /// A node drawing a run of equally sized tiles cut from one texture. A subclass writes the
 /// quads into the atlas; the node hands them to the renderer as one quad command per frame.
-class AtlasNode : public Node {
+class AtlasNode : public Node, public TextureProtocol {
 public:
     /// A node over an image file cut into tiles of tileWidth × tileHeight; null when the file
     /// cannot be loaded.
@@ -34,11 +35,11 @@ public:
     /// Where a subclass writes its quads; nothing here.
     virtual void updateAtlasValues() {}
 
-    virtual Texture2D* getTexture() const;
+    Texture2D* getTexture() const override;
     /// Gives the atlas a new texture and updates the blend function and opacity handling.
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     /// The atlas holding the quads.
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }

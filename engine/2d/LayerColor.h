@@ -1,5 +1,6 @@
 #pragma once
 
+#include "2d/BlendProtocol.h"
 #include "2d/Layer.h"
 #include "base/BlendFunc.h"
 #include "base/Color.h"
@@ -9,7 +10,7 @@
 namespace engine {
 
 /// A layer that fills its content box with one colour (with alpha).
-class LayerColor : public Layer {
+class LayerColor : public Layer, public BlendProtocol {
 public:
     /// Transparent black of the window's size; autoreleased.
     static LayerColor* create();
@@ -34,8 +35,8 @@ public:
     /// Sets the height only.
     void changeHeight(float height) { setContentSize(Size(_contentSize.width, height)); }
 
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
 
     /// Per-corner colours: bottom-left, bottom-right, top-left, top-right.
     const Color4F* getSquareColors() const { return _squareColors; }

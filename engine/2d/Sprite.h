@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/PolygonInfo.h"
+#include "2d/TextureProtocol.h"
 #include "base/BlendFunc.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
@@ -21,7 +22,7 @@ class TextureAtlas;
 /// A node showing one region of a texture, or a textured polygon cut from it. It draws itself
 /// with one triangles command, unless it belongs to a SpriteBatchNode: then its quad, already
 /// in the batch node's space, lives in the batch node's atlas at its atlas index.
-class Sprite : public Node {
+class Sprite : public Node, public TextureProtocol {
 public:
     /// Index of a sprite that is in no atlas.
     static constexpr std::int64_t INDEX_NOT_INITIALIZED = -1;
@@ -69,9 +70,9 @@ public:
     /// Shows the whole texture of an image file (zero size when it cannot be loaded).
     virtual void setTexture(const std::string& filename);
     /// Uses `texture` (null: the 2x2 white texture); a batched sprite keeps the batch texture.
-    virtual void setTexture(Texture2D* texture);
+    void setTexture(Texture2D* texture) override;
     /// The texture drawn.
-    virtual Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const override { return _texture; }
     /// Shows `rect` (points), unrotated and untrimmed.
     virtual void setTextureRect(const Rect& rect);
     /// Shows `rect` (points) inside a picture of `untrimmedSize`.
@@ -111,8 +112,8 @@ public:
     /// Mirrors the sprite vertically.
     void setFlippedY(bool flippedY);
     bool isFlippedY() const { return _flippedY; }
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     /// The polygon drawn (the quad by default).

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/TextureProtocol.h"
 #include "base/BlendFunc.h"
 #include "renderer/BatchCommand.h"
 #include "scene/Node.h"
@@ -17,7 +18,7 @@ class TextureAtlas;
 /// Draws many sprites of one texture with one command. Its sprite descendants do not draw
 /// themselves: each keeps its quad, already in this node's space, in the batch's atlas at an
 /// index that follows the drawing order (children with negative z before their parent).
-class SpriteBatchNode : public Node {
+class SpriteBatchNode : public Node, public TextureProtocol {
 public:
     /// Quads reserved when no capacity is given.
     static constexpr std::int64_t DEFAULT_CAPACITY = 29;
@@ -42,11 +43,11 @@ public:
     /// The atlas holding the quads (sprites bind to it).
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     /// The atlas texture.
-    virtual Texture2D* getTexture() const;
+    Texture2D* getTexture() const override;
     /// Gives the atlas a new texture and updates the blend function.
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     /// Batched sprites in atlas order (not retained).
     const std::vector<Sprite*>& getDescendants() const { return _descendants; }
 

@@ -41,12 +41,6 @@ void RepeatForever::startWithTarget(Node* target)
     _innerAction->startWithTarget(target);
 }
 
-void RepeatForever::stop()
-{
-    _innerAction->stop();
-    ActionInterval::stop();
-}
-
 void RepeatForever::step(float dt)
 {
     _innerAction->step(dt);

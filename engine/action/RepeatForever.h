@@ -24,8 +24,6 @@ public:
     /// Never done.
     bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
-    /// Stops the inner action too.
-    void stop() override;
     /// Steps the inner action and restarts it when it is done.
     void step(float dt) override;
     void update(float t) override;

@@ -41,6 +41,26 @@ private:
     int& _depth;
 };
 
+}  // namespace
+
+// Marks a listener list as walked for the guard's lifetime.
+class EventDispatcher::WalkGuard {
+public:
+    WalkGuard(EventDispatcher& dispatcher, const EventListener::ListenerID& id) : _walked(dispatcher._walkedListenerIDs)
+    {
+        dispatcher.sortEventListeners(id);
+        _walked.push_back(id);
+    }
+    ~WalkGuard() { _walked.pop_back(); }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    std::vector<EventListener::ListenerID>& _walked;
+};
+
+namespace {
+
 bool eventDispatcherIsEligible(const EventListener* listener)
 {
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
@@ -409,6 +429,9 @@ void EventDispatcher::updateDirtyFlagForSceneGraph()
 
 void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID)
 {
+    if (std::find(_walkedListenerIDs.begin(), _walkedListenerIDs.end(), listenerID) != _walkedListenerIDs.end()) {
+        return;
+    }
     auto found = _priorityDirtyFlagMap.find(listenerID);
     if (found == _priorityDirtyFlagMap.end() || found->second == NONE) return;
     const unsigned flag = found->second;
@@ -508,7 +531,7 @@ void EventDispatcher::dispatchEvent(Event* event)
         dispatchTouchEvent(static_cast<EventTouch*>(event));
     } else {
         const EventListener::ListenerID id = listenerIDForEvent(event);
-        sortEventListeners(id);
+        const WalkGuard walking(*this, id);
         if (EventListenerVector* listeners = findListeners(id)) {
             auto onEvent = [event](EventListener* listener) {
                 event->setCurrentTarget(listener->getAssociatedNode());
@@ -599,8 +622,8 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 {
-    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    const WalkGuard walkingOneByOne(*this, EventListenerTouchOneByOne::LISTENER_ID);
+    const WalkGuard walkingAllAtOnce(*this, EventListenerTouchAllAtOnce::LISTENER_ID);
     EventListenerVector* oneByOne = findListeners(EventListenerTouchOneByOne::LISTENER_ID);
     EventListenerVector* allAtOnce = findListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
     if (!oneByOne && !allAtOnce) return;

@@ -150,7 +150,10 @@ private:
     void setDirty(const EventListener::ListenerID& listenerID, DirtyFlag flag);
 
     void updateDirtyFlagForSceneGraph();
+    // Sorts a list whose order is dirty, unless a dispatch is walking it.
     void sortEventListeners(const EventListener::ListenerID& listenerID);
+    // Sorts the list, then marks it walked until the returned guard goes away.
+    class WalkGuard;
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID,
                                                 Node* root);
@@ -184,6 +187,9 @@ private:
     std::vector<EventListener*> _toRemovedListeners;
     std::unordered_set<Node*> _dirtyNodes;
     int _inDispatch = 0;
+    // The listener lists dispatches are walking now (outermost first): a nested dispatch
+    // never re-sorts a list an outer one is walking (it stays dirty for the next dispatch).
+    std::vector<EventListener::ListenerID> _walkedListenerIDs;
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIDs;

@@ -9,6 +9,7 @@
 namespace engine {
 
 struct DecodedPixels;
+struct TextureFileLevels;
 
 /// Pixel data decoded from an image file, ready to become a texture. Unwraps CCZ and gzip
 /// containers, recognises the format by its first bytes and decodes PNG, JPEG, TIFF and WebP
@@ -82,19 +83,14 @@ private:
     bool initWithTiffData(const unsigned char* data, std::int64_t dataLen);
     bool initWithWebpData(const unsigned char* data, std::int64_t dataLen);
     bool initWithPVRData(const unsigned char* data, std::int64_t dataLen);
-    bool initWithPVRv2Data(const unsigned char* data, std::int64_t dataLen);
-    bool initWithPVRv3Data(const unsigned char* data, std::int64_t dataLen);
     bool initWithETCData(const unsigned char* data, std::int64_t dataLen);
     bool initWithS3TCData(const unsigned char* data, std::int64_t dataLen);
     bool initWithATITCData(const unsigned char* data, std::int64_t dataLen);
     bool initWithTGAData(const unsigned char* data, std::int64_t dataLen);
 
-    // Walks the PVR levels of a payload copy (shared by both PVR versions).
-    struct PvrLevelWalk;
-    bool walkPvrLevels(const PvrLevelWalk& walk);
-    // Decodes a chain of 4x4-block levels (DDS, KTX) into one RGBA8888 buffer.
-    struct BlockChain;
-    bool decodeBlockChain(const BlockChain& chain);
+    // Takes over the levels a texture-file reader produced when `read` is true; frees them
+    // otherwise. Returns `read`.
+    bool adoptLevels(TextureFileLevels& levels, bool read);
 
     bool addMipmap(unsigned char* address, std::int64_t length);
     void adoptPayload(unsigned char* data, std::int64_t length);

@@ -44,6 +44,21 @@ void codecPngError(png_structp png, png_const_charp message)
 
 void codecPngWarning(png_structp, png_const_charp) {}
 
+// The largest ancillary chunk the reader will hold in memory. The chunks the engine reads
+// (palette, transparency) are far smaller; without a cap the library allocates whatever length
+// a text or calibration chunk declares before noticing the file ends.
+constexpr png_alloc_size_t kPngChunkAllocationLimit = 1u << 20;
+
+// Installed before the header is read: every ancillary chunk the engine does not use (text,
+// calibration, colour profiles, ...; a negative count names all of them, tRNS excepted) is
+// skipped unread, and no chunk may make the library allocate beyond the cap.
+void codecPngChunkPolicy(png_structp png)
+{
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, kPngChunkAllocationLimit);
+    png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
+}
+
 Texture2D::PixelFormat codecPngFormat(int colorType)
 {
     switch (colorType) {
@@ -86,14 +101,15 @@ bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, uns
         return false;
     }
     png_set_read_fn(png, source, codecPngRead);
-    png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
+    codecPngChunkPolicy(png);
     png_read_info(png, info);
     codecPngTransforms(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     const Texture2D::PixelFormat format = codecPngFormat(png_get_color_type(png, info));
-    if (format == Texture2D::PixelFormat::NONE || !imageSizeIsAcceptable(rowBytes, height, 1)) {
+    const std::size_t bytesPerPixel = width > 0 ? rowBytes / width : 0;
+    if (format == Texture2D::PixelFormat::NONE || !imageSizeIsAcceptable(width, height, bytesPerPixel)) {
         log("Image: PNG of %ux%u is not supported", unsigned(width), unsigned(height));
         return false;
     }

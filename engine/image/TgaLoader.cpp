@@ -20,6 +20,18 @@ std::uint64_t tgaPixelBytes(const TGAImage* info)
     return std::uint64_t(info->width) * std::uint64_t(info->height) * (info->pixelDepth / 8);
 }
 
+// Whether the bytes after the header could hold the declared pixels: all of them when stored
+// plainly, at least one packet of 128 pixels per (1 + pixel size) bytes when run-length encoded.
+bool tgaDataCanHoldPixels(std::uint64_t length, const TGAImage* info)
+{
+    if (length < info->dataOffset) return false;
+    const std::uint64_t available = length - info->dataOffset;
+    if (info->type != 10) return available >= tgaPixelBytes(info);
+    const std::uint64_t pixels = std::uint64_t(info->width) * std::uint64_t(info->height);
+    const std::uint64_t packets = (pixels + 127) / 128;
+    return available >= packets * (1 + info->pixelDepth / 8);
+}
+
 void tgaSwapRedBlue(std::uint8_t* pixel, int bytesPerPixel)
 {
     if (bytesPerPixel >= 3) std::swap(pixel[0], pixel[2]);
@@ -135,11 +147,15 @@ TGAImage* tgaLoadBuffer(const std::uint8_t* buffer, std::int64_t length)
         info->status = TGA_ERROR_COMPRESSED_FILE;
         return info;
     }
-    const std::uint64_t pixelBytes = tgaPixelBytes(info);
-    if (pixelBytes == 0 || pixelBytes > kMaxImageBytes) {
+    if (!imageSizeIsAcceptable(info->width, info->height, info->pixelDepth / 8)) {
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
+    if (!tgaDataCanHoldPixels(size, info)) {
+        info->status = TGA_ERROR_READING_FILE;
+        return info;
+    }
+    const std::uint64_t pixelBytes = tgaPixelBytes(info);
     info->imageData = static_cast<std::uint8_t*>(std::malloc(pixelBytes));
     if (!info->imageData) {
         info->status = TGA_ERROR_MEMORY;

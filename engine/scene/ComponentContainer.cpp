@@ -69,7 +69,8 @@ void ComponentContainer::visit(float delta)
 {
     if (_components.empty()) return;
     _owner->retain();
-    // A snapshot, so that a component may add or remove components while it updates.
+    // A snapshot, so that a component may add or remove components while it updates; one
+    // removed during the walk is not updated any more.
     std::vector<Component*> components;
     components.reserve(_components.size());
     for (auto& entry : _components) {
@@ -77,7 +78,7 @@ void ComponentContainer::visit(float delta)
         components.push_back(entry.second);
     }
     for (Component* component : components) {
-        component->update(delta);
+        if (get(component->getName()) == component) component->update(delta);
         component->release();
     }
     _owner->release();

@@ -29,7 +29,8 @@ public:
     bool remove(Component* component);
     /// Detaches every component and stops the owner's per-frame update.
     void removeAll();
-    /// Updates every component while keeping the owner alive.
+    /// Updates every component while keeping the owner alive; components added during the
+    /// walk wait for the next one, and those removed during it are skipped.
     void visit(float delta);
     /// Forwards the owner's enter to every component.
     void onEnter();

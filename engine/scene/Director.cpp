@@ -3,6 +3,7 @@
 #include "2d/AnimationCache.h"
 #include "2d/SpriteFrameCache.h"
 #include "action/ActionManager.h"
+#include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/PoolManager.h"
@@ -681,6 +682,7 @@ void Director::reset()
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
+    AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
     resetMatrixStack();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,21 @@ void atomicFileSyncDirectory(const std::string& directory)
 
 }  // namespace
 
+std::string AtomicFile::temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+
+bool AtomicFile::isOwnedByLiveProcess(const std::string& temporaryName)
+{
+    const auto dash = temporaryName.rfind('-');
+    const auto marker = temporaryName.rfind(".tmp-", dash == std::string::npos ? dash : dash - 1);
+    if (dash == std::string::npos || marker == std::string::npos) return true;  // not ours to judge
+    const std::string digits = temporaryName.substr(marker + 5, dash - marker - 5);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return true;
+    }
+    const pid_t owner = static_cast<pid_t>(std::stol(digits));
+    return owner > 0 && (::kill(owner, 0) == 0 || errno == EPERM);
+}
+
 bool AtomicFile::write(const std::string& path, const void* bytes, std::size_t size,
                        unsigned mode)
 {
@@ -57,7 +73,7 @@ bool AtomicFile::write(const std::string& path, const void* bytes, std::size_t s
         log("AtomicFile: nothing to write to '%s'", path.c_str());
         return false;
     }
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         log("AtomicFile: cannot create a temporary file next to '%s': %s", path.c_str(),

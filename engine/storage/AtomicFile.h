@@ -21,6 +21,12 @@ public:
     static bool write(const std::string& path, const void* bytes, std::size_t size,
                       unsigned mode = kSharedMode);
 
+    /// The start of every temporary file name write uses for `path`; the writer's process id,
+    /// a dash and six random characters follow.
+    static std::string temporaryPrefix(const std::string& path);
+    /// Whether the temporary file may still be in use: its name holds the id of a live
+    /// process, or holds no process id at all (then its owner is unknown).
+    static bool isOwnedByLiveProcess(const std::string& temporaryName);
     /// The same for a text.
     static bool write(const std::string& path, const std::string& text,
                       unsigned mode = kSharedMode)

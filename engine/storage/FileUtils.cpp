@@ -350,14 +350,30 @@ bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath)
     return writeValueMapToFile(dict, fullPath);
 }
 
+namespace {
+namespace plist_file {
+
+// Writes a serialised property list; an empty one means it could not be serialised.
+bool writeSerialized(const std::string& fullPath, const std::string& text)
+{
+    if (text.empty()) {
+        log("FileUtils: \"%s\" not written: its values cannot be held in a property list", fullPath.c_str());
+        return false;
+    }
+    return AtomicFile::write(fullPath, text);
+}
+
+}  // namespace plist_file
+}  // namespace
+
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath)
 {
-    return AtomicFile::write(fullPath, PropertyList::serialize(dict));
+    return plist_file::writeSerialized(fullPath, PropertyList::serialize(dict));
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& vecData, const std::string& fullPath)
 {
-    return AtomicFile::write(fullPath, PropertyList::serialize(vecData));
+    return plist_file::writeSerialized(fullPath, PropertyList::serialize(vecData));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -246,28 +246,47 @@ bool plistParseDocument(const char* bytes, std::size_t size, Value& root, std::s
 // ---- writing ----
 
 // A printer that writes texts exactly: besides the usual escapes, carriage returns become
-// character references, since XML readers turn a literal one into a line feed.
+// character references, since XML readers turn a literal one into a line feed, and a text of
+// white space only is written as references, since readers drop blank texts. Control
+// characters XML cannot hold at all (a zero byte among them) make the document unwritable.
 class PlistPrinter : public tinyxml2::XMLPrinter {
 public:
     void pushElementWithText(const char* name, const std::string& text)
     {
         OpenElement(name);
         PushText("");  // closes the start tag and marks the element as holding text
+        const bool blank = !text.empty() && plistIsBlank(text.c_str());
         std::string escaped;
         escaped.reserve(text.size());
-        for (const char c : text) {
-            switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '\r': escaped += "&#13;"; break;
-            default: escaped += c; break;
-            }
-        }
+        for (const char c : text) appendEscaped(escaped, c, blank);
         Write(escaped.data(), escaped.size());
         CloseElement();
     }
 
+    /// The first character no XML document can hold, or -1 when every text could be written.
+    int unwritableCharacter() const { return _unwritable; }
+
+private:
+    void appendEscaped(std::string& out, char c, bool blank)
+    {
+        const auto code = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&': out += "&amp;"; return;
+        case '<': out += "&lt;"; return;
+        case '>': out += "&gt;"; return;
+        case '\r': out += "&#13;"; return;
+        case ' ': out += blank ? "&#32;" : " "; return;
+        case '\t': out += blank ? "&#9;" : "\t"; return;
+        case '\n': out += blank ? "&#10;" : "\n"; return;
+        default: break;
+        }
+        if (code < 0x20 && _unwritable < 0) _unwritable = code;
+        out += c;
+    }
+
+    int _unwritable = -1;
+
+public:
     void pushEmptyElement(const char* name)
     {
         OpenElement(name);
@@ -345,6 +364,11 @@ std::string plistSerializeRoot(const Container& root, void (*writeRoot)(PlistPri
     printer.PushAttribute("version", "1.0");
     writeRoot(printer, root);
     printer.CloseElement();
+    if (printer.unwritableCharacter() >= 0) {
+        log("PropertyList: a text holds character 0x%02X, which XML cannot hold; nothing is written",
+            printer.unwritableCharacter());
+        return std::string();
+    }
     return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
 }
 

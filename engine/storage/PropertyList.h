@@ -15,7 +15,9 @@ namespace engine {
 /// lists are refused.
 /// Writing: MAP and VECTOR become <dict> (keys sorted) and <array>, FLOAT and DOUBLE <real>,
 /// BOOLEAN, INTEGER and STRING their own kinds; NONE, BYTE and INT_KEY_MAP values are left out.
-/// Texts are written so that they read back byte for byte (carriage returns included).
+/// Texts are written so that they read back byte for byte (carriage returns and texts of
+/// white space only included); a text holding a control character XML cannot hold (a zero
+/// byte, for instance) makes serialize return an empty string (logged).
 class PropertyList {
 public:
     /// Parses `size` bytes into `root`. Returns false, logging one error that names `source`,
@@ -33,9 +35,9 @@ public:
     static ValueVector parseValueVector(const char* bytes, std::size_t size,
                                         const std::string& source);
 
-    /// The XML property list of a dictionary.
+    /// The XML property list of a dictionary; empty (logged) when a text cannot be held.
     static std::string serialize(const ValueMap& dictionary);
-    /// The XML property list of an array.
+    /// The XML property list of an array; empty (logged) when a text cannot be held.
     static std::string serialize(const ValueVector& list);
 };
 

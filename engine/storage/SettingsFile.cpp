@@ -134,37 +134,64 @@ std::vector<std::string_view> settingsLines(std::string_view text)
     return lines;
 }
 
-bool settingsParseLines(std::string_view text, SettingsMap& settings, std::string& error)
+// Reads one setting line into `settings`; false when it is malformed.
+bool settingsParseLine(std::string_view line, SettingsMap& settings)
 {
-    if (text.empty() || text.back() != '\n') {
-        error = "the file does not end with a complete line";
+    std::string_view type, rest, key, valueText;
+    std::string keyBytes;
+    SettingValue value;
+    if (!settingsSplit(line, type, rest) || !settingsSplit(rest, key, valueText) ||
+        !settingsUnescape(key, keyBytes) || !settingsParseValue(type, valueText, value)) {
         return false;
     }
+    settings[std::move(keyBytes)] = std::move(value);
+    return true;
+}
+
+// "malformed settings on lines 3, 7 and 2 more": at most kListedLines numbers.
+std::string settingsBadLinesText(const std::vector<std::size_t>& badLines)
+{
+    constexpr std::size_t kListedLines = 8;
+    std::string text = badLines.size() == 1 ? "malformed setting on line " : "malformed settings on lines ";
+    for (std::size_t i = 0; i < badLines.size() && i < kListedLines; ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(badLines[i]);
+    }
+    if (badLines.size() > kListedLines) text += " and " + std::to_string(badLines.size() - kListedLines) + " more";
+    return text;
+}
+
+void settingsAddProblem(std::string& error, const std::string& problem)
+{
+    if (!error.empty()) error += "; ";
+    error += problem;
+}
+
+// Reads every well-formed setting of the file; describes everything else in `error`.
+bool settingsParseLines(std::string_view text, SettingsMap& settings, std::string& error)
+{
     const std::vector<std::string_view> lines = settingsLines(text);
-    if (lines.front() != kSettingsHeader) {
+    if (lines.empty() || lines.front() != kSettingsHeader) {
         error = "unknown header";
         return false;
     }
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-        std::string_view type, rest, key, valueText;
-        std::string keyBytes;
-        SettingValue value;
-        if (!settingsSplit(lines[i], type, rest) || !settingsSplit(rest, key, valueText) ||
-            !settingsUnescape(key, keyBytes) || !settingsParseValue(type, valueText, value)) {
-            error = "malformed setting on line " + std::to_string(i + 1);
-            return false;
+    const bool lastLineComplete = text.back() == '\n';
+    std::vector<std::size_t> badLines;
+    bool closed = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        if (last && !lastLineComplete) break;  // a line cut short is never trusted
+        if (last && lines[i].substr(0, kSettingsEnd.size()) == kSettingsEnd) {
+            const auto count = NumberText::parseInt(lines[i].substr(kSettingsEnd.size()));
+            closed = count && *count >= 0 && std::size_t(*count) == lines.size() - 2;
+            break;
         }
-        settings[std::move(keyBytes)] = std::move(value);
+        if (!settingsParseLine(lines[i], settings)) badLines.push_back(i + 1);
     }
-    const std::string_view last = lines.back();
-    const auto count = lines.size() < 2 || last.substr(0, kSettingsEnd.size()) != kSettingsEnd
-                           ? std::nullopt
-                           : NumberText::parseInt(last.substr(kSettingsEnd.size()));
-    if (!count || *count < 0 || std::size_t(*count) != lines.size() - 2) {
-        error = "the closing line is missing or does not match";
-        return false;
-    }
-    return true;
+    if (!badLines.empty()) settingsAddProblem(error, settingsBadLinesText(badLines));
+    if (!lastLineComplete) settingsAddProblem(error, "the file does not end with a complete line");
+    if (!closed) settingsAddProblem(error, "the closing line is missing or does not match");
+    return error.empty();
 }
 
 }  // namespace
@@ -175,11 +202,7 @@ bool SettingsFile::parse(const char* bytes, std::size_t size, SettingsMap& setti
     settings.clear();
     error.clear();
     if (!bytes) size = 0;
-    if (settingsParseLines(std::string_view(bytes ? bytes : "", size), settings, error)) {
-        return true;
-    }
-    settings.clear();
-    return false;
+    return settingsParseLines(std::string_view(bytes ? bytes : "", size), settings, error);
 }
 
 std::string SettingsFile::serialize(const SettingsMap& settings)

@@ -33,8 +33,10 @@ using SettingsMap = std::map<std::string, SettingValue>;
 /// false. The closing line counts the settings, so a cut file is recognised.
 class SettingsFile {
 public:
-    /// Parses the bytes of a settings file into `settings`. Returns false, with a description
-    /// in `error` and `settings` left empty, when anything in the file is malformed.
+    /// Parses the bytes of a settings file into `settings` (cleared first). Every well-formed
+    /// setting line is read even when others are not; returns false, describing every problem
+    /// in `error` (malformed lines by number, a cut last line, a missing or wrong closing
+    /// line), when anything is malformed. A file with another header gives no settings.
     static bool parse(const char* bytes, std::size_t size, SettingsMap& settings,
                       std::string& error);
 

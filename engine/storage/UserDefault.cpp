@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -29,6 +30,26 @@ namespace {
 UserDefault* s_userDefault = nullptr;
 std::string s_userDefaultSettingsPath;
 std::string s_userDefaultOldFilePath;
+
+// Renames a damaged settings file to "<path>.unreadable", or "<path>.unreadable.N" with the
+// first N from 2 that no earlier copy holds (never replacing one). Returns the new name, or an
+// empty string (errno set) when the file cannot be moved.
+std::string userDefaultMoveAside(const std::string& path)
+{
+    constexpr int kMaxCopies = 1000;
+    for (int copy = 1; copy <= kMaxCopies; ++copy) {
+        const std::string name = path + ".unreadable" + (copy == 1 ? "" : "." + std::to_string(copy));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return name;
+        // File systems without the no-replace rename: a hard link never replaces either.
+        if (errno == EINVAL && ::link(path.c_str(), name.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return name;
+        }
+        if (errno != EEXIST) return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
 
 // ---- reading one type out of whatever a key holds ----
 
@@ -202,14 +223,13 @@ struct UserDefault::Store {
     std::string oldFilePath;
     SettingsMap values;
     bool dirty = false;
-    // The file on disk could not be read: it is kept aside before the first write replaces it.
-    bool keepUnreadableFile = false;
     bool oldFileErrorLogged = false;
     // Keys whose older entry was migrated but could not be removed from that file: the entry
     // is stale and must not be migrated again.
     std::set<std::string> staleOldEntries;
 
     void load();
+    void keepDamagedFileAside(const std::string& error);
     bool save();
     void removeLeftoverTemporaryFiles() const;
 
@@ -283,13 +303,27 @@ void UserDefault::Store::load()
         while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, read);
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
+        if (failed) error = "cannot read the file";
         if (!failed && SettingsFile::parse(text.data(), text.size(), values, error)) return;
     }
-    log("UserDefault: '%s' is unreadable (%s); starting with no settings, the file is kept as "
-        "'%s.unreadable'",
-        settingsPath.c_str(), error.c_str(), settingsPath.c_str());
-    values.clear();
-    keepUnreadableFile = true;
+    keepDamagedFileAside(error);
+}
+
+// Moves the damaged file to a name no earlier copy holds, then writes the settings that could
+// be read, so the store on disk is whole again.
+void UserDefault::Store::keepDamagedFileAside(const std::string& error)
+{
+    const std::string keptAs = userDefaultMoveAside(settingsPath);
+    if (keptAs.empty()) {
+        log("UserDefault: '%s' is damaged (%s); %zu readable settings kept, but the file cannot be "
+            "moved aside: %s",
+            settingsPath.c_str(), error.c_str(), values.size(), std::strerror(errno));
+        return;
+    }
+    log("UserDefault: '%s' is damaged (%s); %zu readable settings kept, the file is kept as '%s'",
+        settingsPath.c_str(), error.c_str(), values.size(), keptAs.c_str());
+    dirty = true;
+    save();
 }
 
 void UserDefault::Store::removeLeftoverTemporaryFiles() const
@@ -297,11 +331,12 @@ void UserDefault::Store::removeLeftoverTemporaryFiles() const
     const auto slash = settingsPath.find_last_of('/');
     if (slash == std::string::npos) return;
     const std::string directory = settingsPath.substr(0, slash + 1);
-    const std::string prefix = settingsPath.substr(slash + 1) + ".tmp-";
+    const std::string prefix = AtomicFile::temporaryPrefix(settingsPath.substr(slash + 1));
     DIR* listing = ::opendir(directory.c_str());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            !AtomicFile::isOwnedByLiveProcess(entry->d_name)) {
             ::unlink((directory + entry->d_name).c_str());
         }
     }
@@ -311,14 +346,6 @@ void UserDefault::Store::removeLeftoverTemporaryFiles() const
 bool UserDefault::Store::save()
 {
     if (!dirty) return true;
-    if (keepUnreadableFile) {
-        const std::string kept = settingsPath + ".unreadable";
-        if (std::rename(settingsPath.c_str(), kept.c_str()) != 0 && errno != ENOENT) {
-            log("UserDefault: cannot keep the unreadable '%s' aside: %s", settingsPath.c_str(),
-                std::strerror(errno));
-        }
-        keepUnreadableFile = false;
-    }
     if (!AtomicFile::write(settingsPath, SettingsFile::serialize(values), AtomicFile::kPrivateMode)) {
         return false;
     }

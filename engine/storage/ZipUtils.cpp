@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace engine {
 
@@ -166,6 +168,111 @@ int zipUnpackCCZ(const unsigned char* bytes, std::size_t length, unsigned char**
     return static_cast<int>(declared);
 }
 
+// One inflation into a growing buffer. The buffer doubles from the hint up to one step;
+// a stream that needs more is first measured (a copy of the inflater runs on into a small
+// scratch buffer, counting), so an oversized stream is refused with no more than a step held,
+// and a large one is given its exact size at once.
+class ZipInflation {
+public:
+    static constexpr std::size_t kStep = std::size_t(4) << 20;
+    static constexpr std::size_t kScratch = std::size_t(64) << 10;
+
+    explicit ZipInflation(std::size_t limit) : _limit(limit) {}
+    ~ZipInflation()
+    {
+        if (_started) inflateEnd(&_stream);
+        std::free(_buffer);
+    }
+    ZipInflation(const ZipInflation&) = delete;
+    ZipInflation& operator=(const ZipInflation&) = delete;
+
+    // Inflates the whole stream; null on success, else what went wrong.
+    const char* run(const unsigned char* in, ssize_t inLength, ssize_t hint)
+    {
+        const std::size_t first = hint > 0 ? std::size_t(hint) : 1;
+        if (!grow(std::min({first, kStep, _limit + 1}))) return "out of memory";
+        _stream.next_in = const_cast<Bytef*>(in);
+        _stream.avail_in = static_cast<uInt>(inLength);
+        if (inflateInit2(&_stream, 15 + 32) != Z_OK) return "out of memory";
+        _started = true;
+        for (;;) {
+            _stream.next_out = _buffer + _produced;
+            _stream.avail_out = static_cast<uInt>(_capacity - _produced);
+            const int status = inflate(&_stream, Z_NO_FLUSH);
+            _produced = _capacity - _stream.avail_out;
+            if (const char* failure = statusFailure(status)) return failure;
+            if (_produced > _limit) return "the inflated data exceeds the limit";
+            if (status == Z_STREAM_END) return nullptr;
+            if (_stream.avail_out > 0) return "the data ends before the end of its stream";
+            if (const char* failure = makeRoom()) return failure;
+        }
+    }
+
+    // Hands the buffer over; returns the inflated length.
+    std::size_t release(unsigned char** out)
+    {
+        *out = _buffer;
+        _buffer = nullptr;
+        return _produced;
+    }
+
+private:
+    static const char* statusFailure(int status)
+    {
+        if (status == Z_MEM_ERROR) return "out of memory";
+        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_STREAM_ERROR) return "corrupt data";
+        return nullptr;
+    }
+
+    bool grow(std::size_t capacity)
+    {
+        auto* larger = static_cast<unsigned char*>(std::realloc(_buffer, capacity));
+        if (!larger) return false;
+        _buffer = larger;
+        _capacity = capacity;
+        return true;
+    }
+
+    // The buffer is full and the stream goes on: double it while it stays within a step,
+    // else measure the rest and grow to the exact size (one byte more, to see the end).
+    const char* makeRoom()
+    {
+        if (_capacity < kStep) return grow(std::min({_capacity * 2, kStep, _limit + 1})) ? nullptr : "out of memory";
+        std::size_t rest = 0;
+        if (const char* failure = measureRest(_limit - _produced, &rest)) return failure;
+        if (rest > _limit - _produced) return "the inflated data exceeds the limit";
+        return grow(_produced + rest + 1) ? nullptr : "out of memory";
+    }
+
+    // Counts the bytes the rest of the stream yields, stopping once past `budget`.
+    const char* measureRest(std::size_t budget, std::size_t* rest)
+    {
+        z_stream copy{};
+        if (inflateCopy(&copy, &_stream) != Z_OK) return "out of memory";
+        std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[kScratch]);
+        const char* failure = scratch ? nullptr : "out of memory";
+        *rest = 0;
+        while (!failure && *rest <= budget) {
+            copy.next_out = scratch.get();
+            copy.avail_out = static_cast<uInt>(kScratch);
+            const int status = inflate(&copy, Z_NO_FLUSH);
+            *rest += kScratch - copy.avail_out;
+            failure = statusFailure(status);
+            if (status == Z_STREAM_END) break;
+            if (!failure && copy.avail_out > 0) failure = "the data ends before the end of its stream";
+        }
+        inflateEnd(&copy);
+        return failure;
+    }
+
+    std::size_t _limit;
+    z_stream _stream{};
+    bool _started = false;
+    unsigned char* _buffer = nullptr;
+    std::size_t _capacity = 0;
+    std::size_t _produced = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -182,60 +289,13 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
         return 0;
     }
     const std::size_t limit = getInflateLimit();
-    // One byte beyond the limit shows whether the data would exceed it.
-    const std::size_t maxCapacity = limit + 1;
-    std::size_t capacity =
-        std::clamp<std::size_t>(outLengthHint > 0 ? std::size_t(outLengthHint) : 1, 1, maxCapacity);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-    if (!buffer) return 0;
-
-    z_stream stream{};
-    stream.next_in = const_cast<Bytef*>(in);
-    stream.avail_in = static_cast<uInt>(inLength);
-    stream.next_out = buffer;
-    stream.avail_out = static_cast<uInt>(capacity);
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
-        std::free(buffer);
-        return 0;
-    }
-    const char* failure = nullptr;
-    for (;;) {
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) break;
-        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR ||
-            status == Z_STREAM_ERROR) {
-            failure = status == Z_MEM_ERROR ? "out of memory" : "corrupt data";
-            break;
-        }
-        if (stream.avail_out > 0) {
-            failure = "the data ends before the end of its stream";
-            break;
-        }
-        if (capacity >= maxCapacity) {
-            failure = "the inflated data exceeds the limit";
-            break;
-        }
-        const std::size_t grown = std::min(capacity * 2, maxCapacity);
-        auto* larger = static_cast<unsigned char*>(std::realloc(buffer, grown));
-        if (!larger) {
-            failure = "out of memory";
-            break;
-        }
-        buffer = larger;
-        stream.next_out = buffer + capacity;
-        stream.avail_out = static_cast<uInt>(grown - capacity);
-        capacity = grown;
-    }
-    const std::size_t produced = capacity - stream.avail_out;
-    inflateEnd(&stream);
-    if (!failure && produced > limit) failure = "the inflated data exceeds the limit";
+    ZipInflation inflation(limit);
+    const char* failure = inflation.run(in, inLength, outLengthHint);
     if (failure) {
         log("ZipUtils: cannot inflate %zd bytes: %s (limit %zu bytes)", inLength, failure, limit);
-        std::free(buffer);
         return 0;
     }
-    *out = buffer;
-    return static_cast<ssize_t>(produced);
+    return static_cast<ssize_t>(inflation.release(out));
 }
 
 ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsigned char** out)

@@ -13,7 +13,10 @@ struct ContentKey;
 /// reserved, uncompressed length) in front of a zlib stream.
 ///
 /// Output never grows beyond the inflate limit (256 MiB unless changed): a declared or actual
-/// uncompressed size above it is refused, not allocated. Enciphered containers are refused
+/// uncompressed size above it is refused, not allocated. A stream's output is held in a buffer
+/// that doubles up to 4 MiB; a longer stream is first measured with a 64 KiB scratch buffer,
+/// so an oversized one is refused while holding no more than about 4 MiB, and a large one is
+/// given its exact size (at the cost of inflating its rest twice). Enciphered containers are refused
 /// until the content key has been set. Output buffers come from malloc; the caller frees them.
 class ZipUtils {
 public:
@@ -23,7 +26,7 @@ public:
     static constexpr ssize_t kDefaultInflateHint = 256 * 1024;
 
     /// Inflates zlib or gzip data (the header is detected) into a new buffer stored in `out`,
-    /// starting with `outLengthHint` bytes and doubling; returns the inflated length, or 0 with
+    /// starting with `outLengthHint` bytes (at most 4 MiB) and doubling; returns the inflated length, or 0 with
     /// `out` null when the data is corrupt, truncated or larger than the limit (logged).
     static ssize_t inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
                                          unsigned char** out, ssize_t outLengthHint);

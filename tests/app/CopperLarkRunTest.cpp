@@ -1,15 +1,19 @@
 // Runs the built copper-lark program headless, as a player or a script would.
 #include "support/PngFileReader.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,8 +33,26 @@ std::string copperLarkProgramPath()
     return path + "/app/copper-lark";
 }
 
-// Runs the program with `arguments` and returns its exit status (-1 when it did not exit).
-int copperLarkRun(const std::vector<std::string>& arguments)
+std::string copperLarkTempPath(const char* name)
+{
+    return ::testing::TempDir() + "copper-lark-" + std::to_string(::getpid()) + "-" + name;
+}
+
+std::string copperLarkReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// What a run of the program printed and how it ended.
+struct CopperLarkOutcome {
+    int status = -1;  // the exit status; -1 when it did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `arguments` in `environment` (this process's when null).
+CopperLarkOutcome copperLarkRunCapturing(const std::vector<std::string>& arguments, char** environment = environ)
 {
     const std::string program = copperLarkProgramPath();
     std::vector<std::string> words = arguments;
@@ -38,16 +60,33 @@ int copperLarkRun(const std::vector<std::string>& arguments)
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    const std::string outPath = copperLarkTempPath("stdout.txt");
+    const std::string errPath = copperLarkTempPath("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    CopperLarkOutcome outcome;
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const bool spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (spawned && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    outcome.out = copperLarkReadFile(outPath);
+    outcome.err = copperLarkReadFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return outcome;
 }
 
-std::string copperLarkTempPath(const char* name)
+int copperLarkRun(const std::vector<std::string>& arguments) { return copperLarkRunCapturing(arguments).status; }
+
+// Whether a pixel is within a few levels of an RGB colour.
+bool copperLarkNear(const std::array<std::uint8_t, 4>& pixel, int r, int g, int b)
 {
-    return ::testing::TempDir() + "copper-lark-" + std::to_string(::getpid()) + "-" + name;
+    constexpr int kTolerance = 12;
+    return std::abs(pixel[0] - r) <= kTolerance && std::abs(pixel[1] - g) <= kTolerance &&
+           std::abs(pixel[2] - b) <= kTolerance;
 }
 
 TEST(CopperLarkRun, writes_a_screenshot_of_the_last_headless_frame)
@@ -63,30 +102,78 @@ TEST(CopperLarkRun, writes_a_screenshot_of_the_last_headless_frame)
               0);
     engine::test::PngPixels png;
     ASSERT_TRUE(engine::test::readPngFile(shot, png));
-    EXPECT_EQ(png.width, 90);
-    EXPECT_EQ(png.height, 160);
+    ASSERT_EQ(png.width, 90);
+    ASSERT_EQ(png.height, 160);
+    // The demo scene: a gradient from blue at the top to orange at the bottom, and a row of
+    // sprites at 70% of the height (disc, diamond, ring, trimmed square, flipped disc).
+    const struct {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    } expected[] = {
+        {"gradient top", 0, 0, 30, 40, 90},
+        {"gradient top right", 89, 0, 30, 40, 90},
+        {"gradient bottom", 0, 159, 200, 120, 60},
+        {"red disc", 15, 48, 230, 40, 40},
+        {"green diamond", 30, 48, 40, 200, 80},
+        {"yellow square", 60, 48, 240, 210, 40},
+        {"flipped red disc", 75, 48, 230, 40, 40},
+    };
+    for (const auto& e : expected) {
+        const auto pixel = png.pixel(e.x, e.y);
+        EXPECT_TRUE(copperLarkNear(pixel, e.r, e.g, e.b))
+            << e.what << " is " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]);
+    }
     std::remove(shot.c_str());
     std::remove(touches.c_str());
 }
 
-TEST(CopperLarkRun, exit_status_tells_usage_errors_from_success)
+TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failures)
 {
     const std::string badScript = copperLarkTempPath("bad.txt");
     std::ofstream(badScript) << "1 pressed 3 4\n";
+    const std::string plainFile = copperLarkTempPath("plain.txt");
+    std::ofstream(plainFile) << "not a directory\n";
     const struct {
         std::vector<std::string> arguments;
         int status;
+        const char* stderrPart;  // after "copper-lark: "
     } cases[] = {
-        {{"--help"}, 0},
-        {{"--frames", "none"}, 2},
-        {{"--no-such-option"}, 2},
-        {{"--headless", "--frames", "1", "--touches", badScript}, 2},
-        {{"--headless", "--frames", "1", "--screenshot", "/nonexistent-dir/shot.png"}, 1},
+        {{"--help"}, 0, nullptr},
+        {{"--frames", "none"}, 2, "--frames"},
+        {{"--no-such-option"}, 2, "unknown option"},
+        {{"--resources", "/nonexistent-copper-lark-dir"}, 2, "--resources"},
+        {{"--resources", plainFile}, 2, "is not an existing directory"},
+        {{"--headless", "--touches", ::testing::TempDir()}, 2, "is a directory"},
+        {{"--headless", "--frames", "1", "--touches", badScript}, 2, "line 1: unknown phase"},
+        {{"--headless", "--frames", "1", "--screenshot", "/nonexistent-dir/shot.png"}, 1, "no screenshot was written"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(copperLarkRun(c.arguments), c.status) << c.arguments[0];
+        const CopperLarkOutcome outcome = copperLarkRunCapturing(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.arguments[0];
+        if (!c.stderrPart) continue;
+        EXPECT_NE(outcome.err.find(std::string("copper-lark: ")), std::string::npos) << c.arguments[0];
+        EXPECT_NE(outcome.err.find(c.stderrPart), std::string::npos) << c.arguments[0] << ": " << outcome.err;
+        EXPECT_EQ(outcome.out.find(c.stderrPart), std::string::npos) << "not on stdout: " << c.arguments[0];
     }
     std::remove(badScript.c_str());
+    std::remove(plainFile.c_str());
+}
+
+TEST(CopperLarkRun, a_window_without_a_display_reports_only_the_real_cause)
+{
+    std::vector<std::string> kept;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) kept.push_back(entry);
+    }
+    std::vector<char*> environment;
+    for (std::string& entry : kept) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing({"--windowed", "--frames", "1"}, environment.data());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("copper-lark: no display available"), std::string::npos) << outcome.err;
+    EXPECT_EQ((outcome.out + outcome.err).find("is required"), std::string::npos) << outcome.out << outcome.err;
 }
 
 }  // namespace

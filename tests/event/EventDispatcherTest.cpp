@@ -426,6 +426,111 @@ TEST_F(EventDispatcherTest, a_nested_dispatch_leaves_changes_to_the_outermost_on
     EXPECT_EQ(calls, (EventDispatcherTestLog{"inner", "late"}));
 }
 
+TEST_F(EventDispatcherTest, a_nested_dispatch_of_the_same_event_keeps_the_outer_walk_intact)
+{
+    // The first listener removes itself and dispatches the same event again: the nested
+    // dispatch must not sweep the list the outer one walks, or the outer walk skips "b".
+    bool nested = false;
+    EventListenerCustom* first = nullptr;
+    first = EventListenerCustom::create("e", [&](EventCustom*) {
+        calls.push_back("a");
+        if (nested) return;
+        nested = true;
+        dispatcher->removeEventListener(first);
+        dispatcher->dispatchCustomEvent("e");
+    });
+    dispatcher->addEventListenerWithFixedPriority(first, 1);
+    dispatcher->addEventListenerWithFixedPriority(custom("e", "b"), 2);
+    dispatcher->addEventListenerWithFixedPriority(custom("e", "c"), 3);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"a", "b", "c", "b", "c"}));
+}
+
+TEST_F(EventDispatcherTest, z_order_changed_inside_a_listener_that_dispatches_again_is_applied_afterwards)
+{
+    Node* back = addNode(scene, 0);
+    Node* front = addNode(scene, 1);
+    bool nested = false;
+    dispatcher->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create("e",
+                                    [&](EventCustom*) {
+                                        calls.push_back("front");
+                                        if (nested) return;
+                                        nested = true;
+                                        back->setLocalZOrder(2);
+                                        dispatcher->dispatchCustomEvent("e");
+                                    }),
+        front);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "back"), back);
+    dispatcher->dispatchCustomEvent("e");
+    // Each listener runs once per walk: the nested walk keeps the outer walk's order.
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"front", "front", "back", "back"}));
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"back", "front"})) << "sorted by the next dispatch";
+}
+
+TEST_F(EventDispatcherTest, a_node_moved_in_front_is_sorted_by_the_resume_of_its_listeners)
+{
+    // Re-parenting changes the order without any z-order change: only the resume at
+    // onEnter marks it.
+    Node* backParent = addNode(scene, 0);
+    Node* frontParent = addNode(scene, 1);
+    Node* mover = addNode(backParent, 0);
+    Node* stayer = addNode(frontParent, 0);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "mover"), mover);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "stayer"), stayer);
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"stayer", "mover"}));
+
+    mover->retain();
+    backParent->removeChild(mover, false);
+    frontParent->addChild(mover, 1);
+    mover->release();
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"mover", "stayer"}));
+}
+
+TEST_F(EventDispatcherTest, a_one_by_one_listener_removed_during_the_walk_is_not_offered_the_touch)
+{
+    Node* back = addNode(scene, 0);
+    Node* front = addNode(scene, 1);
+    auto* backListener = oneByOne("back", true, false);
+    auto* frontListener = oneByOne("front", true, false);
+    frontListener->onTouchBegan = [&](Touch*, Event*) {
+        calls.push_back("front:began");
+        dispatcher->removeEventListener(backListener);
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(frontListener, front);
+    dispatcher->addEventListenerWithSceneGraphPriority(backListener, back);
+    Touch touch;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"front:began"}));
+}
+
+TEST_F(EventDispatcherTest, stopping_a_touch_event_ends_its_whole_dispatch)
+{
+    Node* back = addNode(scene, 0);
+    Node* front = addNode(scene, 1);
+    auto* frontListener = oneByOne("front", true, false);
+    frontListener->onTouchBegan = [&](Touch*, Event* event) {
+        calls.push_back("front:began");
+        event->stopPropagation();
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(frontListener, front);
+    dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("back", true, false), back);
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { calls.push_back("all"); };
+    dispatcher->addEventListenerWithFixedPriority(all, 1);
+    Touch first;
+    Touch second;
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&first, &second});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"front:began"})) << "no later listener, touch or all-at-once walk";
+}
+
 TEST_F(EventDispatcherTest, stopping_an_event_ends_the_dispatch_but_applies_pending_changes)
 {
     dispatcher->addEventListenerWithFixedPriority(

@@ -21,6 +21,16 @@ using namespace engine;
 
 namespace {
 
+// Runs a listener's callback the way the dispatcher does.
+struct EventListenerTestCallback : EventListener {
+    static void invoke(EventListener* listener, Event* event)
+    {
+        std::function<void(Event*)> EventListener::*callback = &EventListenerTestCallback::_onEvent;
+        ASSERT_TRUE(listener->*callback);
+        (listener->*callback)(event);
+    }
+};
+
 class EventListenerTest : public ::testing::Test {
 protected:
     void TearDown() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
@@ -122,6 +132,11 @@ TEST_F(EventListenerTest, a_custom_clone_is_independent_of_its_source)
     EXPECT_TRUE(copy->checkAvailable());
     copy->setEnabled(false);
     EXPECT_TRUE(original->isEnabled());
+
+    // The copy runs the source's callback with the event it is given.
+    EventCustom ping("ping");
+    EventListenerTestCallback::invoke(copy, &ping);
+    EXPECT_EQ(received, (std::vector<std::string>{"ping"}));
 }
 
 TEST_F(EventListenerTest, events_start_with_their_documented_state)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +138,48 @@ TEST(ImagePng, damaged_or_oversized_files_fail)
     EXPECT_FALSE(DecodedImage(truncated).ok);
     EXPECT_FALSE(DecodedImage(imagePngWithDeclaredSize(png, 100000, 100000)).ok);
     EXPECT_FALSE(DecodedImage(imagePngWithDeclaredSize(png, 16000, 16000)).ok);  // 1 GB of RGBA
+}
+
+TEST(ImagePng, wide_rows_within_the_side_limit_decode)
+{
+    // The side limit applies to pixels, not to bytes per row.
+    struct WideCase {
+        const char* name;
+        int width;
+        int colorType;
+        int channels;
+    };
+    const WideCase cases[] = {
+        {"rgba 8192 x 1", 8192, PNG_COLOR_TYPE_RGB_ALPHA, 4},
+        {"rgb 6000 x 1", 6000, PNG_COLOR_TYPE_RGB, 3},
+        {"rgba at the side limit", 16384, PNG_COLOR_TYPE_RGB_ALPHA, 4},
+    };
+    for (const WideCase& c : cases) {
+        Bytes row(std::size_t(c.width) * c.channels);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(i * 7);
+        DecodedImage decoded(fixtures::makePng(c.width, 1, c.colorType, 8, row));
+        ASSERT_TRUE(decoded.ok) << c.name;
+        EXPECT_EQ(decoded.image->getWidth(), c.width) << c.name;
+        EXPECT_EQ(decoded.data().size(), std::size_t(c.width) * c.channels) << c.name;
+    }
+    EXPECT_FALSE(DecodedImage(fixtures::makePng(16385, 1, PNG_COLOR_TYPE_GRAY, 8, Bytes(16385))).ok);
+}
+
+// A 41-byte file: a 1x1 header, then an ancillary chunk declaring almost 2 GB of data that the
+// file does not hold. The reader must refuse it without allocating the declared length (the
+// test processes cap single allocations well below 2 GB, so an attempt aborts the test).
+TEST(ImagePng, chunks_declaring_huge_lengths_are_refused_without_allocating_them)
+{
+    const char* root = std::getenv("COPPER_TEST_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::ifstream file(std::string(root) + "/fuzz/corpus/image_decoder/huge_scal_chunk.png", std::ios::binary);
+    const Bytes scal((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(scal.size(), 41u);
+    for (const char* name : {"sCAL", "tEXt", "zTXt", "iTXt", "pCAL", "sPLT", "iCCP", "tRNS", "PLTE", "abCd"}) {
+        Bytes hostile = scal;
+        std::memcpy(hostile.data() + 37, name, 4);
+        EXPECT_FALSE(DecodedImage(hostile).ok) << name;
+    }
 }
 
 TEST(ImageJpeg, decodes_grey_and_colour)
@@ -480,9 +527,52 @@ TEST(ImageTga, refuses_bad_files)
         {"run-length pixel cut short", fixtures::makeTga(10, 2, 1, 24, {0x01, 3, 2, 1, 6})},
         {"zero width", fixtures::makeTga(2, 0, 1, 24, {})},
         {"more pixels than memory allows", fixtures::makeTga(2, 32767, 32767, 32, {1, 2, 3, 4})},
+        {"wider than the side limit", fixtures::makeTga(3, 20000, 1, 8, Bytes(20000, 9))},
+        {"run-length data far shorter than its pixels", fixtures::makeTga(10, 4096, 4096, 32, {0xFF, 1, 2, 3, 4})},
         {"short header", {0, 0, 2, 0, 0}},
     };
     for (const BadTgaCase& c : cases) EXPECT_FALSE(DecodedImage(c.file).ok) << c.name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Declared sizes against the bytes present
+
+// Each file declares far more than it holds; each reader must refuse it before allocating what
+// the header declares (the test processes cap single allocations, so an attempt aborts).
+TEST(ImageTextureFiles, refuse_declared_sizes_their_data_cannot_hold)
+{
+    struct OverclaimCase {
+        const char* name;
+        Bytes file;
+    };
+    const std::vector<OverclaimCase> cases = {
+        {"plain PVR 2 of 16384 squared", fixtures::makePvrV2(16384, 16384, 0x12, Bytes(64, 1))},
+        {"plain PVR 2 declaring a long payload", fixtures::makePvrV2(4096, 4096, 0x12, Bytes(64, 1), 1 << 26)},
+        {"plain PVR 3 of 4096 squared", fixtures::makePvrV3(4096, 4096, 0x0808080861626772ull, 0, 1, Bytes(64, 1))},
+        {"DDS chain of 8192 squared", fixtures::makeDds(8192, 8192, "DXT1", 14, Bytes(64, 0))},
+        {"KTX chain of 8192 squared", fixtures::makeKtx(0x8C92, 8192, 8192, {Bytes(64, 0)})},
+        {"TGA of 8192 x 8192", fixtures::makeTga(2, 8192, 8192, 32, Bytes(64, 1))},
+    };
+    for (const OverclaimCase& c : cases) EXPECT_FALSE(DecodedImage(c.file).ok) << c.name;
+}
+
+// The image fuzz target's seeds give every decoder it reaches a file to start from.
+TEST(ImageFuzzSeeds, hold_a_file_for_every_format)
+{
+    const char* root = std::getenv("COPPER_TEST_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::set<Image::Format> decoded;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(root) + "/fuzz/corpus/image_decoder")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        DecodedImage image(bytes);
+        if (image.ok) decoded.insert(image.image->getFileType());
+    }
+    for (const Image::Format format : {Image::Format::PNG, Image::Format::JPG, Image::Format::TIFF, Image::Format::WEBP,
+                                       Image::Format::PVR, Image::Format::ETC, Image::Format::S3TC,
+                                       Image::Format::ATITC, Image::Format::TGA}) {
+        EXPECT_EQ(decoded.count(format), 1u) << "no seed decodes as format " << int(format);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,11 +29,13 @@ TEST(ProgramOptions, defaults_to_an_automatic_portrait_run_without_limits)
 
 TEST(ProgramOptions, reads_every_option_in_both_spellings)
 {
+    const std::string resources = ::testing::TempDir();
+    const std::string resourcesJoined = "--resources=" + resources;
     const auto spaced = programOptionsParse({"--headless", "--frames", "12", "--screenshot",
                                              "out.png", "--size", "300x500", "--resources",
-                                             "res", "--touches", "play.txt"});
+                                             resources.c_str(), "--touches", "play.txt"});
     const auto joined = programOptionsParse({"--headless", "--frames=12", "--screenshot=out.png",
-                                             "--size=300x500", "--resources=res",
+                                             "--size=300x500", resourcesJoined.c_str(),
                                              "--touches=play.txt"});
     for (const auto* result : {&spaced, &joined}) {
         ASSERT_TRUE(result->ok()) << result->error;
@@ -44,7 +46,7 @@ TEST(ProgramOptions, reads_every_option_in_both_spellings)
         EXPECT_EQ(o.screenshotPath, "out.png");
         EXPECT_EQ(o.width, 300);
         EXPECT_EQ(o.height, 500);
-        EXPECT_EQ(o.resourceDirectory, "res");
+        EXPECT_EQ(o.resourceDirectory, resources);
         EXPECT_EQ(o.touchScriptPath, "play.txt");
     }
 }
@@ -80,6 +82,9 @@ TEST(ProgramOptions, rejects_malformed_arguments_with_a_message)
         {{"--size", "20000x500"}, "--size"},
         {{"--headless=yes"}, "takes no value"},
         {{"--screenshot"}, "needs a value"},
+        {{"--resources", "/nonexistent-copper-lark-dir"}, "is not an existing directory"},
+        {{"--resources", "/dev/null"}, "is not an existing directory"},
+        {{"--touches", "/"}, "is a directory"},
     };
     for (const auto& c : cases) {
         const auto result = programOptionsParse(c.arguments);

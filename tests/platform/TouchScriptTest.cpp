@@ -68,6 +68,37 @@ TEST(TouchScript, names_the_line_of_a_malformed_step_and_keeps_the_old_script)
     }
 }
 
+TEST(TouchScript, refuses_overlong_lines_and_quotes_little_of_the_script)
+{
+    const std::string step = "1 began 10 20";
+    const std::size_t limit = TouchScript::kMaxLineLength;
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {step + std::string(limit - step.size(), ' ') + "\n", true},
+        {step + std::string(limit - step.size() + 1, ' ') + "\n", false},
+        {"0 began 1 1\n" + std::string(4 << 20, '7') + " began 1 1\n", false},
+        {step + " " + std::string(200, 'x') + "\n", false},
+        {"1 " + std::string(200, 'p') + " 10 20\n", false},
+    };
+    for (const auto& c : cases) {
+        TouchScript script;
+        std::string error;
+        EXPECT_EQ(TouchScript::parse(c.text, script, error), c.accepted) << c.text.size();
+        EXPECT_LT(error.size(), 120u) << error;
+    }
+
+    // Read from a file a line at a time: one huge line is refused after its first characters.
+    const std::string path = ::testing::TempDir() + "touchscript-long-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path) << "0 began 1 1\n" << std::string(8 << 20, '9') << "\n";
+    TouchScript script;
+    std::string error;
+    EXPECT_FALSE(TouchScript::load(path, script, error));
+    EXPECT_NE(error.find(path + ": line 2: longer than"), std::string::npos) << error.substr(0, 200);
+    std::remove(path.c_str());
+}
+
 TEST(TouchScript, loading_reports_the_file_name)
 {
     TouchScript script;

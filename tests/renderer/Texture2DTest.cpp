@@ -198,9 +198,9 @@ TEST_F(Texture2DUpload, a_failed_upload_keeps_the_previous_texture)
     const GLuint name = texture->getName();
 
     EXPECT_FALSE(texture->initWithData(pixels.data(), 15, PixelFormat::RGBA8888, 2, 2, Size())) << "one byte short";
-    const Bytes big(std::size_t(64) * 4, 1);
     const int tooWide = Configuration::getInstance()->getMaxTextureSize() * 2;
-    EXPECT_FALSE(texture->initWithData(big.data(), std::int64_t(tooWide) * 4 * 64, PixelFormat::A8, tooWide, 4, Size()))
+    const Bytes big(std::size_t(tooWide) * 4, 1);  // A8: one byte per pixel, 4 rows
+    EXPECT_FALSE(texture->initWithData(big.data(), std::int64_t(big.size()), PixelFormat::A8, tooWide, 4, Size()))
         << "GL refuses the size";
     glGetError();
     EXPECT_FALSE(texture->initWithData(pixels.data(), 16, PixelFormat::PVRTC4, 2, 2, Size())) << "not sampled here";

@@ -145,3 +145,33 @@ TEST_F(ComponentTest,
     parent->onExit();
     parent->release();
 }
+
+TEST_F(ComponentTest, a_component_removed_during_the_walk_is_not_updated)
+{
+    // Each removes the other when it updates: whichever goes first, the other must not run
+    // (it would run with no owner).
+    for (const bool removeAll : {false, true}) {
+        Node* node = Node::create();
+        node->onEnter();
+        auto* a = ComponentTestProbe::make(&log, "a");
+        auto* b = ComponentTestProbe::make(&log, "b");
+        node->addComponent(a);
+        node->addComponent(b);
+        int updates = 0;
+        for (ComponentTestProbe* probe : {a, b}) {
+            ComponentTestProbe* other = probe == a ? b : a;
+            probe->onUpdate = [&updates, node, other, removeAll, probe] {
+                ++updates;
+                EXPECT_NE(probe->getOwner(), nullptr);
+                if (removeAll) {
+                    node->removeAllComponents();
+                } else {
+                    node->removeComponent(other);
+                }
+            };
+        }
+        scheduler->update(0.1f);
+        EXPECT_EQ(updates, 1) << (removeAll ? "all removed" : "the other removed");
+        node->onExit();
+    }
+}

@@ -268,6 +268,20 @@ TEST_F(NodeTest, enter_runs_children_first_and_exit_stops_the_parent_first)
                                              "c:exit(running)"}));
 }
 
+TEST_F(NodeTest, removing_all_children_of_a_running_node_exits_and_cleans_each)
+{
+    Node* parent = Node::create();
+    parent->onEnter();
+    parent->addChild(NodeTestProbe::make(&log, "a"));
+    parent->addChild(NodeTestProbe::make(&log, "b"));
+    log.clear();
+    parent->removeAllChildren();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:exitStart", "a:exit(running)", "a:cleanup", "b:exitStart",
+                                             "b:exit(running)", "b:cleanup"}));
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    parent->onExit();
+}
+
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "event/EventDispatcher.h"
+#include "renderer/CustomCommand.h"
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Director.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -25,6 +27,24 @@ public:
         Scene::visit(renderer, transform, flags);
     }
     std::vector<Camera*> visitingCameras;
+};
+
+// A node whose draw queues a command that records the camera visiting when it is executed.
+class SceneFlushProbe : public Node {
+public:
+    static SceneFlushProbe* create() { return createAutoreleased<SceneFlushProbe>(); }
+    void draw(Renderer* renderer, const Mat4&, std::uint32_t) override
+    {
+        _commands.emplace_back(std::make_unique<CustomCommand>());
+        CustomCommand* command = _commands.back().get();
+        command->init(0.0f);
+        command->func = [this] { executedUnder.push_back(Camera::getVisitingCamera()); };
+        renderer->addCommand(command);
+    }
+    std::vector<Camera*> executedUnder;
+
+private:
+    std::vector<std::unique_ptr<CustomCommand>> _commands;
 };
 
 class SceneTest : public ::testing::Test {
@@ -121,6 +141,24 @@ TEST_F(SceneTest, renders_once_per_visible_camera_and_ends_with_no_visiting_came
     EXPECT_EQ(director->getMatrix(MatrixStackType::PROJECTION),
               scene->getDefaultCamera()->getViewProjectionMatrix())
         << "the projection stack is popped back after each camera";
+    scene->onExit();
+}
+
+TEST_F(SceneTest, the_render_queue_is_flushed_after_each_camera)
+{
+    Scene* scene = Scene::create();
+    auto* probe = SceneFlushProbe::create();
+    scene->addChild(probe);
+    Camera* second = Camera::create();
+    second->setDepth(1);
+    scene->addChild(second);
+    scene->onEnter();
+    renderer.initGLView();
+
+    scene->render(&renderer);
+
+    // Each camera's commands run while that camera is still the visiting one.
+    EXPECT_EQ(probe->executedUnder, (std::vector<Camera*>{scene->getDefaultCamera(), second}));
     scene->onExit();
 }
 

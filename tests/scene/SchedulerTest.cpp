@@ -80,6 +80,8 @@ TEST_F(SchedulerTest, runs_updates_by_priority_then_timers_then_queued_functions
     auto* negative = probe("neg5");
     auto* system = probe("system");
     auto* timed = probe("timer");
+    auto* positiveSecond = probe("pos1b");
+    auto* negativeSecond = probe("neg5b");
 
     scheduler.schedule(kTick, timed, 0.0f, false);
     scheduler.scheduleUpdate(zeroFirst, 0, false);
@@ -87,15 +89,20 @@ TEST_F(SchedulerTest, runs_updates_by_priority_then_timers_then_queued_functions
     scheduler.scheduleUpdate(zeroSecond, 0, false);
     scheduler.scheduleUpdate(negative, -5, false);
     scheduler.scheduleUpdate(system, kPrioritySystem, false);
+    // Equal non-zero priorities keep the order they were scheduled in.
+    scheduler.scheduleUpdate(positiveSecond, 1, false);
+    scheduler.scheduleUpdate(negativeSecond, -5, false);
     scheduler.performFunctionInEngineThread([this] { log.push_back("queued"); });
 
     scheduler.update(0.0f);  // the timer's first update only starts its clock
+    scheduler.performFunctionInEngineThread([this] { log.push_back("queued after the timer"); });
     scheduler.update(0.016f);
 
     const std::vector<std::string> expected = {
-        "system:update", "neg5:update", "zero1:update", "zero2:update", "pos1:update", "queued",
-        "system:update", "neg5:update", "zero1:update", "zero2:update", "pos1:update",
-        "timer:tick",
+        "system:update", "neg5:update", "neg5b:update", "zero1:update", "zero2:update", "pos1:update",
+        "pos1b:update", "queued",
+        "system:update", "neg5:update", "neg5b:update", "zero1:update", "zero2:update", "pos1:update",
+        "pos1b:update", "timer:tick", "queued after the timer",
     };
     EXPECT_EQ(log, expected);
 }

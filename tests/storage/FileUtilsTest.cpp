@@ -308,6 +308,10 @@ TEST_F(FileUtilsFixture, writes_property_lists_atomically_over_the_old_file)
 
     ASSERT_TRUE(files->writeValueVectorToFile({Value(1), Value("two")}, root("list.plist")));
     EXPECT_EQ(files->getValueVectorFromFile(root("list.plist")), (ValueVector{Value(1), Value("two")}));
+
+    // A value XML cannot hold fails the write and leaves the earlier file as it was.
+    EXPECT_FALSE(files->writeValueMapToFile({{"name", Value(std::string("a\0b", 3))}}, path));
+    EXPECT_EQ(files->getValueMapFromFile(path).at("name"), Value("ann"));
 }
 
 TEST_F(FileUtilsFixture, reads_property_lists_through_the_search_paths)

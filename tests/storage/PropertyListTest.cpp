@@ -137,6 +137,27 @@ TEST(PropertyListWriting, round_trips_every_written_kind)
     EXPECT_EQ(PropertyList::parseValueMap(text.data(), text.size(), "written"), original);
 }
 
+TEST(PropertyListWriting, texts_of_white_space_only_read_back_unchanged)
+{
+    for (const std::string text : {" ", "  ", "\t", "\n", " \r\n\t ", "  a  "}) {
+        const ValueMap original{{text, Value(text)}, {"list", Value(ValueVector{Value(text)})}};
+        const std::string written = PropertyList::serialize(original);
+        EXPECT_EQ(PropertyList::parseValueMap(written.data(), written.size(), "written"), original)
+            << "text of " << text.size() << " characters";
+    }
+}
+
+TEST(PropertyListWriting, refuses_texts_holding_characters_xml_cannot_hold)
+{
+    const std::string zero("a\0b", 3);
+    const std::string cases[] = {zero, "bell\x07", "escape\x1b[0m", std::string(1, '\0')};
+    for (const std::string& text : cases) {
+        EXPECT_EQ(PropertyList::serialize(ValueMap{{"k", Value(text)}}), "") << "in a value";
+        EXPECT_EQ(PropertyList::serialize(ValueMap{{text, Value(1)}}), "") << "in a key";
+        EXPECT_EQ(PropertyList::serialize(ValueVector{Value(text)}), "") << "in an array";
+    }
+}
+
 TEST(PropertyListWriting, floats_become_reals_that_read_back_to_the_same_float)
 {
     const std::string text = PropertyList::serialize(ValueMap{{"f", Value(0.1f)}, {"big", Value(3.0e38f)}});

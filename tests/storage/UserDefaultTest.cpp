@@ -252,15 +252,51 @@ TEST_F(UserDefaultStore, a_malformed_old_file_is_left_alone_and_values_stay_read
     }
 }
 
-TEST_F(UserDefaultStore, an_unreadable_settings_file_starts_empty_and_is_kept_aside)
+TEST_F(UserDefaultStore, a_damaged_file_keeps_its_readable_settings_and_is_set_aside_at_once)
 {
-    const std::string damaged = "copper-lark settings 1\nint level 12\nint coi";
+    const std::string damaged = "copper-lark settings 1\nint level 12\nint coins x\nstring name Ann\nint gems 3";
     writeFile(settingsPath(), damaged);
-    EXPECT_EQ(store()->getIntegerForKey("level", -1), -1);
-    store()->setIntegerForKey("coins", 4);
-    ASSERT_TRUE(store()->flush());
+    EXPECT_EQ(store()->getIntegerForKey("level", -1), 12);
+    EXPECT_EQ(store()->getStringForKey("name"), "Ann");
+    EXPECT_EQ(store()->getIntegerForKey("coins", -1), -1);
+    EXPECT_EQ(store()->getIntegerForKey("gems", -1), -1) << "a line cut short is not trusted";
+    // Moved aside while loading, and the readable settings written back at once.
     EXPECT_EQ(readFile(settingsPath() + ".unreadable"), damaged);
-    EXPECT_EQ(restart()->getIntegerForKey("coins"), 4);
+    UserDefault::destroyInstance();
+    EXPECT_EQ(restart()->getIntegerForKey("level", -1), 12);
+}
+
+TEST_F(UserDefaultStore, later_damaged_files_never_replace_an_earlier_copy)
+{
+    const std::string copies[] = {"copper-lark settings 1\nint a 1\n", "copper-lark settings 1\nint b 2\n",
+                                  "copper-lark settings 1\nint c 3\n"};
+    for (const std::string& damaged : copies) {
+        UserDefault::destroyInstance();
+        writeFile(settingsPath(), damaged);
+        store();
+    }
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable"), copies[0]);
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable.2"), copies[1]);
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable.3"), copies[2]);
+}
+
+TEST_F(UserDefaultStore, opening_the_store_removes_only_temporary_files_of_dead_writers)
+{
+    store()->setIntegerForKey("level", 1);
+    ASSERT_TRUE(store()->flush());
+    UserDefault::destroyInstance();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string live = settingsPath() + ".tmp-" + std::to_string(::getpid()) + "-aBc123";
+    const std::string dead = settingsPath() + ".tmp-" + std::to_string(child) + "-aBc123";
+    writeFile(live, "in flight");
+    writeFile(dead, "left over");
+    EXPECT_EQ(store()->getIntegerForKey("level"), 1);
+    EXPECT_TRUE(pathExists(live)) << "another writer's file in flight";
+    EXPECT_FALSE(pathExists(dead));
+    ::unlink(live.c_str());
 }
 
 TEST_F(UserDefaultStore, a_failed_flush_reports_it_and_keeps_the_values)

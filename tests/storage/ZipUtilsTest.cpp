@@ -6,7 +6,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -188,6 +195,64 @@ TEST_F(ZipUtilsFixture, refuses_output_beyond_the_inflate_limit)
     const Bytes bomb = zipTestDeflate(Bytes(8 << 20, 0), true);
     EXPECT_LT(bomb.size(), 20000u);
     EXPECT_TRUE(zipTestInflate(bomb, length, 1 << 30).empty()) << "a huge hint is no way around the limit";
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIP_TEST_HAS_ALLOCATION_HOOKS 1
+#endif
+#endif
+
+#ifdef ZIP_TEST_HAS_ALLOCATION_HOOKS
+// The largest single allocation made while `watching` is set (through the sanitizer's hooks).
+std::atomic<bool> s_zipTestWatching{false};
+std::atomic<std::size_t> s_zipTestLargest{0};
+
+void zipTestMallocHook(const volatile void*, std::size_t size)
+{
+    if (!s_zipTestWatching) return;
+    std::size_t seen = s_zipTestLargest;
+    while (size > seen && !s_zipTestLargest.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void zipTestFreeHook(const volatile void*) {}
+
+// The largest allocation the inflation of `input` makes, and its result length.
+std::size_t zipTestLargestAllocation(const Bytes& input, ssize_t& length)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(zipTestMallocHook, zipTestFreeHook) != 0;
+    EXPECT_TRUE(installed);
+    unsigned char* out = nullptr;
+    s_zipTestLargest = 0;
+    s_zipTestWatching = true;
+    length = ZipUtils::inflateMemory(input.data(), ssize_t(input.size()), &out);
+    s_zipTestWatching = false;
+    std::free(out);
+    return s_zipTestLargest;
+}
+#endif
+
+TEST_F(ZipUtilsFixture, an_oversized_stream_is_refused_holding_no_more_than_one_step)
+{
+#ifndef ZIP_TEST_HAS_ALLOCATION_HOOKS
+    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+#else
+    ZipUtils::setInflateLimit(std::size_t(48) << 20);
+    for (const bool gzip : {false, true}) {
+        const Bytes bomb = zipTestDeflate(Bytes(std::size_t(64) << 20, 0), gzip);
+        ssize_t length = -1;
+        EXPECT_LE(zipTestLargestAllocation(bomb, length), std::size_t(5) << 20) << gzip;
+        EXPECT_EQ(length, 0);
+    }
+    // A stream longer than a step but within the limit comes back whole in a buffer of its size.
+    const Bytes data = zipTestPattern(std::size_t(10) << 20, false);
+    ssize_t length = 0;
+    const std::size_t largest = zipTestLargestAllocation(zipTestDeflate(data, true), length);
+    EXPECT_EQ(length, ssize_t(data.size()));
+    EXPECT_LE(largest, data.size() + 1);
+    EXPECT_EQ(zipTestInflate(zipTestDeflate(data, false), length), data);
+#endif
 }
 
 TEST_F(ZipUtilsFixture, recognises_containers_by_signature_and_length)

@@ -61,9 +61,10 @@ std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
     }
     if (options.multiSampling) log("CCEAGLView: multisampling is not offered; drawing without");
     GlfwWindow* window = nullptr;
+    std::unique_ptr<RenderSurface> surface = eaglViewCreateSurface(options, window);
+    if (!surface) return nullptr;  // the surface has logged why
     std::unique_ptr<CCES2Renderer> renderer =
-        CCES2Renderer::create(eaglViewCreateSurface(options, window), options.depthFormat,
-                              convertPixelFormat(options.pixelFormat));
+        CCES2Renderer::create(std::move(surface), options.depthFormat, convertPixelFormat(options.pixelFormat));
     if (!renderer) {
         log("CCEAGLView: OpenGL ES 2.O is required.");
         return nullptr;

@@ -11,10 +11,23 @@ namespace engine {
 namespace {
 
 int s_glfwWindowCount = 0;
+// The library's last error, and why the last window could not be opened.
+std::string s_glfwLastError;
+std::string s_glfwWindowLastFailure;
+// While a window is being opened, errors are kept for the failure message instead of logged.
+bool s_glfwWindowOpening = false;
 
 void glfwWindowReportError(int code, const char* description)
 {
-    log("GLFW error 0x%X: %s", code, description ? description : "");
+    s_glfwLastError = description ? description : "";
+    if (!s_glfwWindowOpening) log("GLFW error 0x%X: %s", code, s_glfwLastError.c_str());
+}
+
+// Records and logs why a window could not be opened, with the library's own reason.
+void glfwWindowFail(const std::string& what)
+{
+    s_glfwWindowLastFailure = s_glfwLastError.empty() ? what : what + " (" + s_glfwLastError + ")";
+    log("GlfwWindow: %s", s_glfwWindowLastFailure.c_str());
 }
 
 bool glfwWindowAcquireLibrary()
@@ -81,11 +94,24 @@ struct GlfwWindow::Callbacks {
     }
 };
 
+const std::string& GlfwWindow::lastFailure() { return s_glfwWindowLastFailure; }
+
 std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int width, int height,
                                                const GLContextAttrs& attrs)
 {
+    s_glfwLastError.clear();
+    s_glfwWindowLastFailure.clear();
+    s_glfwWindowOpening = true;
+    std::unique_ptr<GlfwWindow> window = open(title, width, height, attrs);
+    s_glfwWindowOpening = false;
+    return window;
+}
+
+std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width, int height,
+                                             const GLContextAttrs& attrs)
+{
     if (!glfwWindowAcquireLibrary()) {
-        log("GlfwWindow: no display available");
+        glfwWindowFail("no display available");
         return nullptr;
     }
     glfwDefaultWindowHints();
@@ -102,7 +128,8 @@ std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int wid
     glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
-        log("GlfwWindow: cannot open a %d x %d OpenGL ES 2.0 window", width, height);
+        glfwWindowFail("cannot open a " + std::to_string(width) + " x " + std::to_string(height) +
+                       " OpenGL ES 2.0 window");
         glfwWindowReleaseLibrary();
         return nullptr;
     }

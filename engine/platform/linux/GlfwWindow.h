@@ -32,6 +32,8 @@ public:
     /// when no display or no such context is available.
     static std::unique_ptr<GlfwWindow> create(const std::string& title, int width, int height,
                                               const GLContextAttrs& attrs);
+    /// Why the last create failed (the library's reason included); empty after a success.
+    static const std::string& lastFailure();
 
     ~GlfwWindow() override;
     GlfwWindow(const GlfwWindow&) = delete;
@@ -65,6 +67,9 @@ public:
     bool shouldClose() const;
 
 private:
+    // create's work; create sets up the error reporting around it.
+    static std::unique_ptr<GlfwWindow> open(const std::string& title, int width, int height,
+                                            const GLContextAttrs& attrs);
     struct Callbacks;
     explicit GlfwWindow(void* window);
 

@@ -1,5 +1,7 @@
 #include "platform/linux/ProgramOptions.h"
 
+#include <sys/stat.h>
+
 #include "platform/linux/UrlOpener.h"
 
 #include <cerrno>
@@ -38,6 +40,12 @@ bool programOptionsReadSize(const std::string& text, int& width, int& height)
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+bool programOptionsIsDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 struct ProgramOption {
@@ -88,11 +96,15 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--resources", true,
          [](ProgramOptions& o, const std::string& value) {
+             if (!programOptionsIsDirectory(value)) {
+                 return "--resources \"" + value + "\" is not an existing directory";
+             }
              o.resourceDirectory = value;
              return std::string();
          }},
         {"--touches", true,
          [](ProgramOptions& o, const std::string& value) {
+             if (programOptionsIsDirectory(value)) return "--touches \"" + value + "\" is a directory";
              o.touchScriptPath = value;
              return std::string();
          }},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -51,34 +52,61 @@ bool touchScriptReadCoordinate(const std::string& word, float& value)
     return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
 }
 
+// A word of the script quoted in an error, cut to a few characters.
+std::string touchScriptQuoted(const std::string& word)
+{
+    constexpr std::size_t kMaxEcho = 32;
+    if (word.size() <= kMaxEcho) return "\"" + word + "\"";
+    return "\"" + word.substr(0, kMaxEcho) + "...\"";
+}
+
 // One non-empty line; returns an empty string or what is wrong with it.
 std::string touchScriptReadStep(const std::string& line, TouchScript::Step& step)
 {
     std::istringstream in(line);
     std::string frame, phase, x, y, extra;
     if (!(in >> frame >> phase >> x >> y)) return "expected FRAME PHASE X Y";
-    if (in >> extra) return "unexpected \"" + extra + "\" after FRAME PHASE X Y";
-    if (!touchScriptReadFrame(frame, step.frame)) return "bad frame number \"" + frame + "\"";
+    if (in >> extra) return "unexpected " + touchScriptQuoted(extra) + " after FRAME PHASE X Y";
+    if (!touchScriptReadFrame(frame, step.frame)) return "bad frame number " + touchScriptQuoted(frame);
     if (!touchScriptReadPhase(phase, step.phase)) {
-        return "unknown phase \"" + phase + "\" (began, moved, ended or cancelled)";
+        return "unknown phase " + touchScriptQuoted(phase) + " (began, moved, ended or cancelled)";
     }
     if (!touchScriptReadCoordinate(x, step.point.x) || !touchScriptReadCoordinate(y, step.point.y)) {
-        return "bad coordinates \"" + x + " " + y + "\"";
+        return "bad coordinates " + touchScriptQuoted(x + " " + y);
     }
     return std::string();
 }
 
-}  // namespace
-
-bool TouchScript::parse(const std::string& text, TouchScript& script, std::string& error)
+// Reads the next line into `line` without ever holding more than the longest allowed line;
+// false at the end. A longer line sets `tooLong` and the rest of it is passed over.
+bool touchScriptNextLine(std::istream& in, std::string& line, bool& tooLong)
 {
-    std::vector<Step> steps;
-    std::istringstream in(text);
+    char buffer[TouchScript::kMaxLineLength + 1];
+    in.getline(buffer, sizeof buffer);
+    if (in.bad() || (in.gcount() == 0 && in.eof())) return false;
+    tooLong = in.fail() && !in.eof();
+    if (tooLong) {
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    line.assign(buffer);
+    return true;
+}
+
+// Reads every step of a script; false with `error` naming the first bad line.
+bool touchScriptReadSteps(std::istream& in, std::vector<TouchScript::Step>& steps, std::string& error)
+{
     std::string line;
-    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    bool tooLong = false;
+    for (int lineNumber = 1; touchScriptNextLine(in, line, tooLong); ++lineNumber) {
+        if (tooLong) {
+            error = "line " + std::to_string(lineNumber) + ": longer than " +
+                    std::to_string(TouchScript::kMaxLineLength) + " characters";
+            return false;
+        }
         line = line.substr(0, line.find('#'));
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        Step step;
+        TouchScript::Step step;
         const std::string problem = touchScriptReadStep(line, step);
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
@@ -86,6 +114,21 @@ bool TouchScript::parse(const std::string& text, TouchScript& script, std::strin
         }
         steps.push_back(step);
     }
+    return true;
+}
+
+}  // namespace
+
+bool TouchScript::parse(const std::string& text, TouchScript& script, std::string& error)
+{
+    std::istringstream in(text);
+    return read(in, script, error);
+}
+
+bool TouchScript::read(std::istream& in, TouchScript& script, std::string& error)
+{
+    std::vector<Step> steps;
+    if (!touchScriptReadSteps(in, steps, error)) return false;
     std::stable_sort(steps.begin(), steps.end(),
                      [](const Step& a, const Step& b) { return a.frame < b.frame; });
     script._steps = std::move(steps);
@@ -99,9 +142,7 @@ bool TouchScript::load(const std::string& path, TouchScript& script, std::string
         error = "cannot read touch script " + path;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!parse(text.str(), script, error)) {
+    if (!read(file, script, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -2,7 +2,9 @@
 
 #include "math/Vec2.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,9 @@ class GLView;
 ///   PHASE  began, moved, ended or cancelled
 ///   X Y    the point in design points, origin at the bottom left of the design area (the
 ///          space node positions are given in)
-/// Blank lines are ignored and '#' starts a comment. Every touch belongs to one finger.
+/// Blank lines are ignored and '#' starts a comment. Every touch belongs to one finger. Lines
+/// longer than kMaxLineLength characters are refused, and errors quote at most 32 characters
+/// of the script.
 class TouchScript {
 public:
     /// Phase of a scripted touch.
@@ -30,12 +34,18 @@ public:
         Vec2 point;
     };
 
+    /// The longest line a script may hold, in characters.
+    static constexpr std::size_t kMaxLineLength = 256;
+
     /// Reads a script from text. On a malformed line returns false and sets `error` to a
     /// message naming the line; `script` is left unchanged then.
     static bool parse(const std::string& text, TouchScript& script, std::string& error);
 
-    /// Reads a script from a file; false with `error` set when the file cannot be read or a
-    /// line is malformed.
+    /// Reads a script from a stream, a line at a time; false with `error` set as parse does.
+    static bool read(std::istream& in, TouchScript& script, std::string& error);
+
+    /// Reads a script from a file, a line at a time; false with `error` set when the file
+    /// cannot be read or a line is malformed.
     static bool load(const std::string& path, TouchScript& script, std::string& error);
 
     /// The steps, ordered by frame (lines of one frame keep their order).
