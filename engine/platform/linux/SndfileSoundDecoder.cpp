@@ -109,8 +109,7 @@ bool SndfileSoundDecoder::takeFormat(std::string* error)
         *error = "unknown length";
         return false;
     }
-    // Float sources are scaled to the full 16-bit range and clipped instead of wrapping.
-    sf_command(_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // Float sources keep their level (1.0 is full scale) and clip instead of wrapping.
     sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     _format.channels = info.channels;
     _format.sampleRate = info.samplerate;
