@@ -250,6 +250,13 @@ void AudioEngineImpl::erasePlayer(std::unordered_map<int, AudioPlayer*>::iterato
     delete player;
 }
 
+bool AudioEngineImpl::isPlayerStarted(int audioId)
+{
+    std::lock_guard<std::mutex> lock(_playersMutex);
+    AudioPlayer* player = findPlayer(audioId);
+    return player && player->isReady();
+}
+
 int AudioEngineImpl::getFreeSourceCount() const
 {
     int free = 0;

@@ -61,6 +61,9 @@ public:
     /// Sources not owned by a player; players not yet deleted (for diagnostics and tests).
     int getFreeSourceCount() const;
     std::size_t getPlayerCount() const { return _players.size(); }
+    /// Whether the id's player has started playing (its first buffer is on the source). Any
+    /// thread.
+    bool isPlayerStarted(int audioId);
 
 private:
     void _play2d(AudioCache* cache, int audioId);
