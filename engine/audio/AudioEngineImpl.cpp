@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 
+#include <vector>
+
 #include "audio/AudioCache.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioPlayer.h"
@@ -216,23 +218,21 @@ void AudioEngineImpl::setFinishCallback(int audioId,
 
 void AudioEngineImpl::update(float)
 {
-    for (auto entry = _players.begin(); entry != _players.end();) {
-        const int audioId = entry->first;
-        AudioPlayer* player = entry->second;
-        if (player->hasRemoveMark()) {
-            releaseSource(*player);
-            AudioEngine::remove(audioId);
-            erasePlayer(entry);
-        } else if (player->hasFinished()) {
-            releaseSource(*player);
-            if (player->getFinishCallback()) {
-                player->getFinishCallback()(audioId, AudioEngine::filePathOf(audioId));
-            }
-            AudioEngine::remove(audioId);
-            erasePlayer(entry);
-        } else {
-            ++entry;
-        }
+    // Decide first, act after: a finish callback may start or stop sounds, changing the table.
+    std::vector<int> removed;
+    std::vector<int> finished;
+    for (const auto& entry : _players) {
+        if (entry.second->hasRemoveMark()) removed.push_back(entry.first);
+        else if (entry.second->hasFinished()) finished.push_back(entry.first);
+    }
+    for (int audioId : removed) deletePlayer(audioId);
+    for (int audioId : finished) {
+        AudioPlayer* player = findPlayer(audioId);
+        if (!player) continue;
+        releaseSource(*player);
+        const AudioPlayer::FinishCallback callback = player->getFinishCallback();
+        if (callback) callback(audioId, AudioEngine::filePathOf(audioId));
+        deletePlayer(audioId);
     }
     if (_players.empty()) {
         _updateUnscheduled = true;
@@ -240,13 +240,18 @@ void AudioEngineImpl::update(float)
     }
 }
 
-void AudioEngineImpl::erasePlayer(std::unordered_map<int, AudioPlayer*>::iterator& entry)
+void AudioEngineImpl::deletePlayer(int audioId)
 {
-    AudioPlayer* player = entry->second;
+    AudioPlayer* player = nullptr;
     {
         std::lock_guard<std::mutex> lock(_playersMutex);
-        entry = _players.erase(entry);
+        auto entry = _players.find(audioId);
+        if (entry == _players.end()) return;
+        player = entry->second;
+        _players.erase(entry);
     }
+    releaseSource(*player);
+    AudioEngine::remove(audioId);
     delete player;
 }
 

@@ -69,7 +69,8 @@ private:
     void _play2d(AudioCache* cache, int audioId);
     AudioPlayer* findPlayer(int audioId) const;
     void releaseSource(AudioPlayer& player);
-    void erasePlayer(std::unordered_map<int, AudioPlayer*>::iterator& entry);
+    // Takes the player out of the table, frees its source, forgets its id and deletes it.
+    void deletePlayer(int audioId);
 
     unsigned _sources[kSourceCount] = {};
     bool _initialised = false;

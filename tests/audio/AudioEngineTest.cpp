@@ -279,3 +279,24 @@ TEST_F(AudioEngineTest, a_cache_streams_from_one_byte_above_one_mebibyte_of_pcm)
         EXPECT_EQ(cache.isStreaming(), c.streams);
     }
 }
+
+TEST_F(AudioEngineTest, a_finish_callback_may_start_the_next_sound)
+{
+    const std::string path = tone440(0.1);
+    std::vector<int> finished;
+    std::function<void(int, const std::string&)> chain = [&](int id, const std::string& file) {
+        finished.push_back(id);
+        if (finished.size() < 3) {
+            const int next = AudioEngine::play2d(file);
+            AudioEngine::setFinishCallback(next, chain);
+        }
+    };
+    AudioEngine::setFinishCallback(AudioEngine::play2d(path), chain);
+    runFrames(4.0, [&] { return finished.size() == 3; });
+    ASSERT_EQ(finished.size(), 3u);
+    EXPECT_LT(finished[0], finished[1]);
+    EXPECT_LT(finished[1], finished[2]);
+    runFrames(0.1);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0u);
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+}
