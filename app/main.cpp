@@ -19,6 +19,7 @@
 #include <memory>
 
 namespace {
+namespace app_main {
 
 constexpr float kDesignWidth = 640.0f;
 constexpr float kDesignHeight = 1140.0f;
@@ -83,6 +84,7 @@ bool configureRun(const engine::ProgramOptions& options)
     return true;
 }
 
+}  // namespace app_main
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,11 +105,11 @@ int main(int argc, char** argv)
         engine::log("Drawing offscreen at %d x %d%s", parsed.options.width, parsed.options.height,
                     parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
     }
-    if (!configureRun(parsed.options)) return 2;
+    if (!app_main::configureRun(parsed.options)) return 2;
 
     int status = 0;
     {
-        EngineAppDelegate application;
+        app_main::EngineAppDelegate application;
         application.initGLContextAttrs();
         application.run();
         if (engine::CCDirectorCaller::lastRunResult().frames == 0) {

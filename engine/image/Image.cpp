@@ -14,17 +14,19 @@
 #include "image/ImageLimits.h"
 #include "image/PvrtcDecoder.h"
 #include "image/TgaLoader.h"
-#include "renderer/Configuration.h"
 #include "storage/FileUtils.h"
 #include "storage/ZipUtils.h"
 
 namespace engine {
 
-using PixelFormat = Texture2D::PixelFormat;
-
 namespace {
 
 std::atomic<bool> s_imagePvrV2Premultiplied{false};
+
+// What the GPU takes as it is (set by the renderer once it knows; read on the loader thread).
+std::atomic<bool> s_imageGpuPvrtc{false};
+std::atomic<bool> s_imageGpuEtc{false};
+std::atomic<bool> s_imageGpuBgra8888{false};
 
 constexpr std::int64_t kPvrHeaderSize = 52;
 constexpr std::uint32_t kPvrV2Tag = 0x21525650;  // "PVR!"
@@ -50,13 +52,12 @@ bool imageStartsWith(const unsigned char* data, std::int64_t length, const char*
 // The format a PVR payload is uploaded in on this GPU.
 PixelFormat imageDevicePixelFormat(PixelFormat format)
 {
-    const Configuration* conf = Configuration::getInstance();
     switch (format) {
         case PixelFormat::PVRTC4:
         case PixelFormat::PVRTC4A:
         case PixelFormat::PVRTC2:
-        case PixelFormat::PVRTC2A: return conf->supportsPVRTC() ? format : PixelFormat::RGBA8888;
-        case PixelFormat::ETC: return conf->supportsETC() ? format : PixelFormat::RGB888;
+        case PixelFormat::PVRTC2A: return s_imageGpuPvrtc ? format : PixelFormat::RGBA8888;
+        case PixelFormat::ETC: return s_imageGpuEtc ? format : PixelFormat::RGB888;
         default: return format;
     }
 }
@@ -149,6 +150,18 @@ struct Image::BlockChain {
 Image::Image() = default;
 
 Image::~Image() { releasePayload(); }
+
+void Image::setTextureFormatSupport(const TextureFormatSupport& support)
+{
+    s_imageGpuPvrtc = support.pvrtc;
+    s_imageGpuEtc = support.etc;
+    s_imageGpuBgra8888 = support.bgra8888;
+}
+
+TextureFormatSupport Image::getTextureFormatSupport()
+{
+    return TextureFormatSupport{s_imageGpuPvrtc, s_imageGpuEtc, s_imageGpuBgra8888};
+}
 
 void Image::releasePayload()
 {
@@ -295,19 +308,19 @@ Image::Format Image::detectFormat(const unsigned char* data, std::int64_t dataLe
 
 int Image::getBitsPerPixel() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info ? info->bpp : 0;
 }
 
 bool Image::hasAlpha() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info && info->alpha;
 }
 
 bool Image::isCompressed() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info && info->compressed;
 }
 
@@ -369,14 +382,14 @@ bool Image::initWithPVRv2Data(const unsigned char* data, std::int64_t dataLen)
     walk.width = static_cast<int>(std::min<std::uint32_t>(imageRead32(data + 8), 0x7FFFFFFF));
     _hasPremultipliedAlpha = s_imagePvrV2Premultiplied;
     const PixelFormat format = imageDevicePixelFormat(entry->format);
-    if (format == PixelFormat::BGRA8888 && !Configuration::getInstance()->supportsBGRA8888()) {
+    if (format == PixelFormat::BGRA8888 && !s_imageGpuBgra8888) {
         log("Image: BGRA8888 PVR needs a GPU with BGRA support");
         return false;
     }
     const bool softwarePvrtc = format != entry->format;
     walk.kind = !softwarePvrtc ? PvrLevelWalk::Kind::Plain
                 : pixelType == 0x18 ? PvrLevelWalk::Kind::Pvrtc2 : PvrLevelWalk::Kind::Pvrtc4;
-    const auto* info = Texture2D::pixelFormatInfo(entry->format);
+    const auto* info = pixelFormatInfo(entry->format);
     if (!info) return false;
     walk.bitsPerPixel = info->bpp;
     walk.setBlocksFor(entry->format);
@@ -400,7 +413,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, std::int64_t dataLen)
         return false;
     }
     const PixelFormat format = imageDevicePixelFormat(entry->format);
-    if (format == PixelFormat::BGRA8888 && !Configuration::getInstance()->supportsBGRA8888()) {
+    if (format == PixelFormat::BGRA8888 && !s_imageGpuBgra8888) {
         log("Image: BGRA8888 PVR needs a GPU with BGRA support");
         return false;
     }
@@ -422,7 +435,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, std::int64_t dataLen)
         walk.kind = twoBit ? PvrLevelWalk::Kind::Pvrtc2 : PvrLevelWalk::Kind::Pvrtc4;
         walk.bitsPerPixel = twoBit ? 2 : 4;
     } else {
-        const auto* info = Texture2D::pixelFormatInfo(format);
+        const auto* info = pixelFormatInfo(format);
         if (!info) return false;
         walk.bitsPerPixel = info->bpp;
     }

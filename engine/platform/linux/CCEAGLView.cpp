@@ -16,6 +16,7 @@
 namespace engine {
 
 namespace {
+namespace cceagl_view {
 
 // The bit sizes a window is asked for, from the view's colour and depth formats.
 GLContextAttrs eaglViewWindowAttrs(const std::string& pixelFormat, std::uint32_t depthFormat)
@@ -51,6 +52,7 @@ std::unique_ptr<RenderSurface> eaglViewCreateSurface(const CCEAGLView::Options& 
     return created;
 }
 
+}  // namespace cceagl_view
 }  // namespace
 
 std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
@@ -62,7 +64,7 @@ std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
     if (options.multiSampling) log("CCEAGLView: multisampling is not offered; drawing without");
     GlfwWindow* window = nullptr;
     std::unique_ptr<CCES2Renderer> renderer =
-        CCES2Renderer::create(eaglViewCreateSurface(options, window), options.depthFormat,
+        CCES2Renderer::create(cceagl_view::eaglViewCreateSurface(options, window), options.depthFormat,
                               convertPixelFormat(options.pixelFormat));
     if (!renderer) {
         log("CCEAGLView: OpenGL ES 2.O is required.");

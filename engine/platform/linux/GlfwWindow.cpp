@@ -8,34 +8,36 @@
 namespace engine {
 
 namespace {
+namespace glfw_window {
 
-int s_glfwWindowCount = 0;
+int s_count = 0;
 
-void glfwWindowReportError(int code, const char* description)
+void reportError(int code, const char* description)
 {
     log("GLFW error 0x%X: %s", code, description ? description : "");
 }
 
-bool glfwWindowAcquireLibrary()
+bool acquireLibrary()
 {
-    if (s_glfwWindowCount == 0) {
-        glfwSetErrorCallback(glfwWindowReportError);
+    if (s_count == 0) {
+        glfwSetErrorCallback(reportError);
         if (!glfwInit()) return false;
     }
-    ++s_glfwWindowCount;
+    ++s_count;
     return true;
 }
 
-void glfwWindowReleaseLibrary()
+void releaseLibrary()
 {
-    if (--s_glfwWindowCount == 0) glfwTerminate();
+    if (--s_count == 0) glfwTerminate();
 }
 
-GLFWwindow* glfwWindowHandle(void* window)
+GLFWwindow* handle(void* window)
 {
     return static_cast<GLFWwindow*>(window);
 }
 
+}  // namespace glfw_window
 }  // namespace
 
 // The GLFW callbacks: each finds its GlfwWindow through the window's user pointer.
@@ -79,7 +81,7 @@ struct GlfwWindow::Callbacks {
 std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int width, int height,
                                                const GLContextAttrs& attrs)
 {
-    if (!glfwWindowAcquireLibrary()) {
+    if (!glfw_window::acquireLibrary()) {
         log("GlfwWindow: no display available");
         return nullptr;
     }
@@ -98,7 +100,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int wid
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
         log("GlfwWindow: cannot open a %d x %d OpenGL ES 2.0 window", width, height);
-        glfwWindowReleaseLibrary();
+        glfw_window::releaseLibrary();
         return nullptr;
     }
     std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
@@ -117,16 +119,16 @@ GlfwWindow::GlfwWindow(void* window) : _window(window)
 
 GlfwWindow::~GlfwWindow()
 {
-    GLFWwindow* window = glfwWindowHandle(_window);
+    GLFWwindow* window = glfw_window::handle(_window);
     if (glfwGetCurrentContext() == window) glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(window);
-    glfwWindowReleaseLibrary();
+    glfw_window::releaseLibrary();
 }
 
 bool GlfwWindow::makeCurrent()
 {
-    glfwMakeContextCurrent(glfwWindowHandle(_window));
-    if (glfwGetCurrentContext() != glfwWindowHandle(_window)) {
+    glfwMakeContextCurrent(glfw_window::handle(_window));
+    if (glfwGetCurrentContext() != glfw_window::handle(_window)) {
         log("GlfwWindow: cannot make the window's context current");
         return false;
     }
@@ -136,26 +138,26 @@ bool GlfwWindow::makeCurrent()
 bool GlfwWindow::resize(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    glfwSetWindowSize(glfwWindowHandle(_window), width, height);
+    glfwSetWindowSize(glfw_window::handle(_window), width, height);
     return getWindowWidth() == width && getWindowHeight() == height;
 }
 
 bool GlfwWindow::swapBuffers()
 {
-    glfwSwapBuffers(glfwWindowHandle(_window));
+    glfwSwapBuffers(glfw_window::handle(_window));
     return true;
 }
 
 void GlfwWindow::setSwapInterval(int interval)
 {
-    if (glfwGetCurrentContext() == glfwWindowHandle(_window)) glfwSwapInterval(interval);
+    if (glfwGetCurrentContext() == glfw_window::handle(_window)) glfwSwapInterval(interval);
 }
 
 int GlfwWindow::getWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -163,7 +165,7 @@ int GlfwWindow::getHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
@@ -171,7 +173,7 @@ int GlfwWindow::getWindowWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -179,7 +181,7 @@ int GlfwWindow::getWindowHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
@@ -195,7 +197,7 @@ void GlfwWindow::waitEvents(double seconds)
 
 bool GlfwWindow::shouldClose() const
 {
-    return glfwWindowShouldClose(glfwWindowHandle(_window)) == GLFW_TRUE;
+    return glfwWindowShouldClose(glfw_window::handle(_window)) == GLFW_TRUE;
 }
 
 }  // namespace engine

@@ -9,11 +9,12 @@
 namespace engine {
 
 namespace {
+namespace program_options {
 
-constexpr long kProgramOptionsMaxSide = 16384;
-constexpr long kProgramOptionsMaxFrames = 1000000000;
+constexpr long kMaxSide = 16384;
+constexpr long kMaxFrames = 1000000000;
 
-bool programOptionsReadInteger(const std::string& text, long low, long high, long& value)
+bool readInteger(const std::string& text, long low, long high, long& value)
 {
     if (text.empty() || text[0] == '+' || text[0] == '-') return false;
     errno = 0;
@@ -25,14 +26,14 @@ bool programOptionsReadInteger(const std::string& text, long low, long high, lon
 }
 
 // "WIDTHxHEIGHT", both sides 1 .. 16384.
-bool programOptionsReadSize(const std::string& text, int& width, int& height)
+bool readSize(const std::string& text, int& width, int& height)
 {
     const std::size_t cross = text.find('x');
     if (cross == std::string::npos) return false;
     long w = 0;
     long h = 0;
-    if (!programOptionsReadInteger(text.substr(0, cross), 1, kProgramOptionsMaxSide, w) ||
-        !programOptionsReadInteger(text.substr(cross + 1), 1, kProgramOptionsMaxSide, h)) {
+    if (!readInteger(text.substr(0, cross), 1, kMaxSide, w) ||
+        !readInteger(text.substr(cross + 1), 1, kMaxSide, h)) {
         return false;
     }
     width = static_cast<int>(w);
@@ -40,16 +41,16 @@ bool programOptionsReadSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-struct ProgramOption {
+struct Option {
     const char* name;
     bool takesValue;
     // Applies the option; returns an error message or an empty string.
     std::function<std::string(ProgramOptions&, const std::string&)> apply;
 };
 
-const ProgramOption* programOptionsFind(const std::string& name)
+const Option* programOptionsFind(const std::string& name)
 {
-    static const ProgramOption kOptions[] = {
+    static const Option kOptions[] = {
         {"--help", false,
          [](ProgramOptions& o, const std::string&) { o.showHelp = true; return std::string(); }},
         {"-h", false,
@@ -67,7 +68,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
         {"--frames", true,
          [](ProgramOptions& o, const std::string& value) {
              long frames = 0;
-             if (!programOptionsReadInteger(value, 1, kProgramOptionsMaxFrames, frames)) {
+             if (!readInteger(value, 1, kMaxFrames, frames)) {
                  return "--frames needs a whole number of at least 1, not \"" + value + "\"";
              }
              o.frames = static_cast<int>(frames);
@@ -80,7 +81,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--size", true,
          [](ProgramOptions& o, const std::string& value) {
-             if (!programOptionsReadSize(value, o.width, o.height)) {
+             if (!readSize(value, o.width, o.height)) {
                  return "--size needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + value +
                         "\"";
              }
@@ -97,12 +98,13 @@ const ProgramOption* programOptionsFind(const std::string& name)
              return std::string();
          }},
     };
-    for (const ProgramOption& option : kOptions) {
+    for (const Option& option : kOptions) {
         if (name == option.name) return &option;
     }
     return nullptr;
 }
 
+}  // namespace program_options
 }  // namespace
 
 ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const argv[])
@@ -112,7 +114,7 @@ ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const ar
         const std::string argument = argv[i] ? argv[i] : "";
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const ProgramOption* option = programOptionsFind(name);
+        const program_options::Option* option = program_options::programOptionsFind(name);
         if (!option) {
             result.error = "unknown option \"" + argument + "\"";
             return result;

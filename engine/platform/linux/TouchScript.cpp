@@ -10,22 +10,23 @@
 namespace engine {
 
 namespace {
+namespace touch_script {
 
-struct TouchScriptPhaseName {
+struct PhaseName {
     const char* name;
     TouchScript::Phase phase;
 };
 
-const TouchScriptPhaseName kTouchScriptPhaseNames[] = {
+const PhaseName kPhaseNames[] = {
     {"began", TouchScript::Phase::BEGAN},
     {"moved", TouchScript::Phase::MOVED},
     {"ended", TouchScript::Phase::ENDED},
     {"cancelled", TouchScript::Phase::CANCELLED},
 };
 
-bool touchScriptReadPhase(const std::string& word, TouchScript::Phase& phase)
+bool readPhase(const std::string& word, TouchScript::Phase& phase)
 {
-    for (const TouchScriptPhaseName& entry : kTouchScriptPhaseNames) {
+    for (const PhaseName& entry : kPhaseNames) {
         if (word == entry.name) {
             phase = entry.phase;
             return true;
@@ -34,7 +35,7 @@ bool touchScriptReadPhase(const std::string& word, TouchScript::Phase& phase)
     return false;
 }
 
-bool touchScriptReadFrame(const std::string& word, std::uint64_t& frame)
+bool readFrame(const std::string& word, std::uint64_t& frame)
 {
     if (word.empty() || word.size() > 18) return false;
     if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -44,7 +45,7 @@ bool touchScriptReadFrame(const std::string& word, std::uint64_t& frame)
     return true;
 }
 
-bool touchScriptReadCoordinate(const std::string& word, float& value)
+bool readCoordinate(const std::string& word, float& value)
 {
     std::istringstream in(word);
     in >> value;
@@ -52,22 +53,23 @@ bool touchScriptReadCoordinate(const std::string& word, float& value)
 }
 
 // One non-empty line; returns an empty string or what is wrong with it.
-std::string touchScriptReadStep(const std::string& line, TouchScript::Step& step)
+std::string readStep(const std::string& line, TouchScript::Step& step)
 {
     std::istringstream in(line);
     std::string frame, phase, x, y, extra;
     if (!(in >> frame >> phase >> x >> y)) return "expected FRAME PHASE X Y";
     if (in >> extra) return "unexpected \"" + extra + "\" after FRAME PHASE X Y";
-    if (!touchScriptReadFrame(frame, step.frame)) return "bad frame number \"" + frame + "\"";
-    if (!touchScriptReadPhase(phase, step.phase)) {
+    if (!readFrame(frame, step.frame)) return "bad frame number \"" + frame + "\"";
+    if (!readPhase(phase, step.phase)) {
         return "unknown phase \"" + phase + "\" (began, moved, ended or cancelled)";
     }
-    if (!touchScriptReadCoordinate(x, step.point.x) || !touchScriptReadCoordinate(y, step.point.y)) {
+    if (!readCoordinate(x, step.point.x) || !readCoordinate(y, step.point.y)) {
         return "bad coordinates \"" + x + " " + y + "\"";
     }
     return std::string();
 }
 
+}  // namespace touch_script
 }  // namespace
 
 bool TouchScript::parse(const std::string& text, TouchScript& script, std::string& error)
@@ -79,7 +81,7 @@ bool TouchScript::parse(const std::string& text, TouchScript& script, std::strin
         line = line.substr(0, line.find('#'));
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         Step step;
-        const std::string problem = touchScriptReadStep(line, step);
+        const std::string problem = touch_script::readStep(line, step);
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
