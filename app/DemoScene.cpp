@@ -18,11 +18,12 @@
 namespace demo {
 
 namespace {
+namespace demo_scene {
 
 // The sheet texture: 64 × 64 pixels, four 32 × 32 pictures. Top-left a red disc, top-right a
 // green diamond, bottom-left a blue ring stored turned clockwise, bottom-right a yellow
 // square trimmed to its centre 16 × 16 pixels (the rest of its block is empty).
-engine::Texture2D* demoSheetTexture()
+engine::Texture2D* sheetTexture()
 {
     constexpr int kSide = 64;
     std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
@@ -82,6 +83,7 @@ engine::ValueMap demoSheet()
     return sheet;
 }
 
+}  // namespace demo_scene
 }  // namespace
 
 /// The demo scene, sized for the director's design resolution; null on failure.
@@ -89,9 +91,9 @@ engine::Scene* createDemoScene()
 {
     using namespace engine;
     Scene* scene = Scene::create();
-    Texture2D* texture = demoSheetTexture();
+    Texture2D* texture = demo_scene::sheetTexture();
     if (!scene || !texture) return scene;
-    SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(demoSheet(), texture);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(demo_scene::demoSheet(), texture);
 
     const Size size = Director::getInstance()->getWinSize();
     scene->addChild(LayerGradient::create(Color4B(30, 40, 90, 255), Color4B(200, 120, 60, 255)));

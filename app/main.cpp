@@ -21,6 +21,7 @@
 #include <string>
 
 namespace {
+namespace app_main {
 
 constexpr float kDesignWidth = 640.0f;
 constexpr float kDesignHeight = 1140.0f;
@@ -93,13 +94,14 @@ bool configureRun(const engine::ProgramOptions& options)
     return true;
 }
 
+}  // namespace app_main
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const engine::ProgramOptions::ParseResult parsed = engine::ProgramOptions::parse(argc, argv);
     if (!parsed.ok()) {
-        reportError(parsed.error);
+        app_main::reportError(parsed.error);
         std::fputs(engine::ProgramOptions::usage(), stderr);
         return 2;
     }
@@ -113,23 +115,23 @@ int main(int argc, char** argv)
         engine::log("Drawing offscreen at %d x %d%s", parsed.options.width, parsed.options.height,
                     parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
     }
-    if (!configureRun(parsed.options)) return 2;
+    if (!app_main::configureRun(parsed.options)) return 2;
 
     int status = 0;
     {
-        EngineAppDelegate application;
+        app_main::EngineAppDelegate application;
         application.initGLContextAttrs();
         application.run();
         if (engine::CCDirectorCaller::lastRunResult().frames == 0) {
             const std::string& windowFailure = engine::GlfwWindow::lastFailure();
-            reportError(windowFailure.empty() ? "the application did not start" : windowFailure);
+            app_main::reportError(windowFailure.empty() ? "the application did not start" : windowFailure);
             status = 1;
         }
         engine::Director::destroyInstance();
     }
     if (!parsed.options.screenshotPath.empty() &&
         !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
-        reportError("no screenshot was written to " + parsed.options.screenshotPath);
+        app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
         status = 1;
     }
     return status;

@@ -4,9 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and test harness
+  # toolchain, test harness and the layer check (Python)
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   # images and compression
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev zlib1g-dev libminizip-dev
   # text and fonts

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Animation.h"
+#include "scene/Director.h"
 
 namespace engine {
 
@@ -10,6 +11,11 @@ AnimationCache* AnimationCache::s_instance = nullptr;
 
 AnimationCache* AnimationCache::getInstance()
 {
+    static const bool s_purgedWithDirector = [] {
+        Director::addPurgeHook(&AnimationCache::destroyInstance);
+        return true;
+    }();
+    (void)s_purgedWithDirector;
     if (!s_instance) s_instance = new (std::nothrow) AnimationCache();
     return s_instance;
 }

@@ -7,7 +7,6 @@
 #include "base/StringUtils.h"
 #include "math/Vec4.h"
 #include "renderer/BuiltinShaders.h"
-#include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
@@ -103,11 +102,10 @@ void LayerColor::onDraw(const Mat4& transform, std::uint32_t /*flags*/)
     program->setUniformsForBuiltins(transform);
     GL::bindVAO(0);
     GL::enableVertexAttribs(GL::kAttribFlagPosition | GL::kAttribFlagColor);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
-    glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
+    GL::vertexAttribsFromMemory(GLProgram::kAttribPosition, 3, _noMVPVertices);
+    GL::vertexAttribsFromMemory(GLProgram::kAttribColor, 4, _squareColors);
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    GL::drawTriangleStrip(4);
     if (Renderer* renderer = Director::getInstance()->getRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(4);

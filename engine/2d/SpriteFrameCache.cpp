@@ -262,6 +262,11 @@ TextureCache* spriteFrameCacheTextures()
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
+    static const bool s_purgedWithDirector = [] {
+        Director::addPurgeHook(&SpriteFrameCache::destroyInstance);
+        return true;
+    }();
+    (void)s_purgedWithDirector;
     if (!s_instance) {
         s_instance = new (std::nothrow) SpriteFrameCache();
         if (s_instance) s_instance->init();

@@ -9,12 +9,14 @@
 namespace engine {
 
 namespace {
+namespace autorelease_pool {
 constexpr std::size_t kReservedObjects = 150;
+}  // namespace autorelease_pool
 }
 
 AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name))
 {
-    _managedObjects.reserve(kReservedObjects);
+    _managedObjects.reserve(autorelease_pool::kReservedObjects);
     PoolManager::getInstance()->push(this);
 }
 

@@ -5,10 +5,11 @@
 namespace engine {
 
 namespace {
+namespace brace_parsers {
 
 // Reads the two numbers of a text "{a,b}". The part between the first "{" and the first "}"
 // must hold no other brace and split at its commas into exactly two non-empty items.
-bool braceParsersSplitPair(const std::string& text, float& first, float& second)
+bool splitPair(const std::string& text, float& first, float& second)
 {
     const std::size_t open = text.find('{');
     const std::size_t close = text.find('}');
@@ -29,20 +30,21 @@ bool braceParsersSplitPair(const std::string& text, float& first, float& second)
 }
 
 // The position of the third "}" of `text` (the first one and then the next two), or npos.
-std::size_t braceParsersThirdClosingBrace(const std::string& text)
+std::size_t thirdClosingBrace(const std::string& text)
 {
     std::size_t position = text.find('}');
     for (int i = 1; i < 3 && position != std::string::npos; ++i) position = text.find('}', position + 1);
     return position;
 }
 
+}  // namespace brace_parsers
 }  // namespace
 
 Vec2 PointFromString(const std::string& text)
 {
     float x = 0.0f;
     float y = 0.0f;
-    if (!braceParsersSplitPair(text, x, y)) return Vec2();
+    if (!brace_parsers::splitPair(text, x, y)) return Vec2();
     return Vec2(x, y);
 }
 
@@ -50,14 +52,14 @@ Size SizeFromString(const std::string& text)
 {
     float width = 0.0f;
     float height = 0.0f;
-    if (!braceParsersSplitPair(text, width, height)) return Size();
+    if (!brace_parsers::splitPair(text, width, height)) return Size();
     return Size(width, height);
 }
 
 Rect RectFromString(const std::string& text)
 {
     const std::size_t open = text.find('{');
-    const std::size_t close = braceParsersThirdClosingBrace(text);
+    const std::size_t close = brace_parsers::thirdClosingBrace(text);
     if (open == std::string::npos || close == std::string::npos || open > close) return Rect();
 
     // "{x,y},{w,h}": the point ends at the first "," after its closing brace.
@@ -69,8 +71,8 @@ Rect RectFromString(const std::string& text)
 
     Vec2 origin;
     Size size;
-    if (!braceParsersSplitPair(content.substr(0, separator), origin.x, origin.y) ||
-        !braceParsersSplitPair(content.substr(separator + 1), size.width, size.height)) {
+    if (!brace_parsers::splitPair(content.substr(0, separator), origin.x, origin.y) ||
+        !brace_parsers::splitPair(content.substr(separator + 1), size.width, size.height)) {
         return Rect();
     }
     return Rect(origin, size);

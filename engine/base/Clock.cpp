@@ -3,42 +3,44 @@
 namespace engine {
 
 namespace {
+namespace clock_source {
 
-class ClockSteadySystemSource final : public Clock {
+class SteadySystemSource final : public Clock {
 public:
     TimePoint now() const override { return std::chrono::steady_clock::now(); }
     WallTimePoint wallNow() const override { return std::chrono::system_clock::now(); }
 };
 
-ClockSteadySystemSource& clockSystemInstance()
+SteadySystemSource& systemInstance()
 {
-    static ClockSteadySystemSource clock;
+    static SteadySystemSource clock;
     return clock;
 }
 
-std::atomic<Clock*>& clockInstalled()
+std::atomic<Clock*>& installed()
 {
     static std::atomic<Clock*> clock{nullptr};
     return clock;
 }
 
+}  // namespace clock_source
 }  // namespace
 
 Clock& Clock::current()
 {
-    Clock* clock = clockInstalled().load(std::memory_order_acquire);
+    Clock* clock = clock_source::installed().load(std::memory_order_acquire);
     return clock ? *clock : system();
 }
 
 Clock* Clock::install(Clock* clock)
 {
-    Clock* previous = clockInstalled().exchange(clock, std::memory_order_acq_rel);
+    Clock* previous = clock_source::installed().exchange(clock, std::memory_order_acq_rel);
     return previous;
 }
 
 Clock& Clock::system()
 {
-    return clockSystemInstance();
+    return clock_source::systemInstance();
 }
 
 double Clock::secondsBetween(TimePoint earlier, TimePoint later)

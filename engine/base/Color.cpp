@@ -5,11 +5,12 @@
 namespace engine {
 
 namespace {
+namespace color {
 
 // A float component × 255, truncated toward zero, keeping the low 8 bits (as a C cast of an
 // in-range product would). Products that do not fit an integer give 0 instead of undefined
 // behaviour.
-std::uint8_t colorByteFromFloat(float component)
+std::uint8_t byteFromFloat(float component)
 {
     const float product = component * 255.0f;
     if (!std::isfinite(product)) return 0;
@@ -18,11 +19,12 @@ std::uint8_t colorByteFromFloat(float component)
     return static_cast<std::uint8_t>(wrapped);
 }
 
-float colorFloatFromByte(std::uint8_t component)
+float floatFromByte(std::uint8_t component)
 {
     return component / 255.0f;
 }
 
+}  // namespace color
 }  // namespace
 
 // One table of the named colours; the three types' constants are built from it.
@@ -50,7 +52,7 @@ ENGINE_NAMED_COLORS(ENGINE_DEFINE_COLOR)
 Color3B::Color3B(const Color4B& color) : r(color.r), g(color.g), b(color.b) {}
 
 Color3B::Color3B(const Color4F& color)
-    : r(colorByteFromFloat(color.r)), g(colorByteFromFloat(color.g)), b(colorByteFromFloat(color.b))
+    : r(color::byteFromFloat(color.r)), g(color::byteFromFloat(color.g)), b(color::byteFromFloat(color.b))
 {
 }
 
@@ -62,10 +64,10 @@ bool Color3B::operator==(const Color3B& other) const
 Color4B::Color4B(const Color3B& color) : r(color.r), g(color.g), b(color.b), a(255) {}
 
 Color4B::Color4B(const Color4F& color)
-    : r(colorByteFromFloat(color.r)),
-      g(colorByteFromFloat(color.g)),
-      b(colorByteFromFloat(color.b)),
-      a(colorByteFromFloat(color.a))
+    : r(color::byteFromFloat(color.r)),
+      g(color::byteFromFloat(color.g)),
+      b(color::byteFromFloat(color.b)),
+      a(color::byteFromFloat(color.a))
 {
 }
 
@@ -80,18 +82,18 @@ bool Color4B::equalsColor4F(const Color4F& color) const
 }
 
 Color4F::Color4F(const Color3B& color)
-    : r(colorFloatFromByte(color.r)),
-      g(colorFloatFromByte(color.g)),
-      b(colorFloatFromByte(color.b)),
+    : r(color::floatFromByte(color.r)),
+      g(color::floatFromByte(color.g)),
+      b(color::floatFromByte(color.b)),
       a(1.0f)
 {
 }
 
 Color4F::Color4F(const Color4B& color)
-    : r(colorFloatFromByte(color.r)),
-      g(colorFloatFromByte(color.g)),
-      b(colorFloatFromByte(color.b)),
-      a(colorFloatFromByte(color.a))
+    : r(color::floatFromByte(color.r)),
+      g(color::floatFromByte(color.g)),
+      b(color::floatFromByte(color.b)),
+      a(color::floatFromByte(color.a))
 {
 }
 

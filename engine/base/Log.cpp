@@ -9,16 +9,17 @@
 namespace engine {
 
 namespace {
+namespace log_output {
 
-constexpr std::size_t kLogBufferSize = 16 * 1024;
+constexpr std::size_t kBufferSize = 16 * 1024;
 // Formatting may use all but three bytes of the buffer (the cut text keeps 16,380 characters
 // plus the terminating zero), leaving room for the newline.
-constexpr std::size_t kLogFormatReserve = 3;
+constexpr std::size_t kFormatReserve = 3;
 
-struct LogBufferDeleter {
+struct BufferDeleter {
     void operator()(char* buffer) const { std::free(buffer); }
 };
-using LogBuffer = std::unique_ptr<char, LogBufferDeleter>;
+using Buffer = std::unique_ptr<char, BufferDeleter>;
 
 // Serialises whole lines on standard output and guards the listener.
 std::mutex& logMutex()
@@ -35,13 +36,14 @@ std::shared_ptr<const LogListener>& logListener()
 
 // Formats into a fresh buffer of `size` bytes; null (nothing to log) when out of memory.
 // `formatted` receives vsnprintf's result.
-LogBuffer logFormatInto(std::size_t size, const char* format, va_list args, int& formatted)
+Buffer formatInto(std::size_t size, const char* format, va_list args, int& formatted)
 {
-    LogBuffer buffer(static_cast<char*>(std::malloc(size)));
-    if (buffer) formatted = std::vsnprintf(buffer.get(), size - kLogFormatReserve, format, args);
+    Buffer buffer(static_cast<char*>(std::malloc(size)));
+    if (buffer) formatted = std::vsnprintf(buffer.get(), size - kFormatReserve, format, args);
     return buffer;
 }
 
+}  // namespace log_output
 }  // namespace
 
 void log(const char* format, ...)
@@ -49,13 +51,13 @@ void log(const char* format, ...)
     int formatted = 0;
     va_list args;
     va_start(args, format);
-    LogBuffer buffer = logFormatInto(kLogBufferSize, format, args, formatted);
+    log_output::Buffer buffer = log_output::formatInto(log_output::kBufferSize, format, args, formatted);
     va_end(args);
     if (buffer && formatted < 0) {
         // Formatting failed: try once more in a buffer twice as big (never loop on an error that
         // is not about size).
         va_start(args, format);
-        buffer = logFormatInto(kLogBufferSize * 2, format, args, formatted);
+        buffer = log_output::formatInto(log_output::kBufferSize * 2, format, args, formatted);
         va_end(args);
     }
     if (!buffer || formatted < 0) return;
@@ -66,10 +68,10 @@ void log(const char* format, ...)
 
     std::shared_ptr<const LogListener> listener;
     {
-        std::lock_guard<std::mutex> lock(logMutex());
+        std::lock_guard<std::mutex> lock(log_output::logMutex());
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
-        listener = logListener();
+        listener = log_output::logListener();
     }
     // Called outside the lock, so that a listener may log itself.
     if (listener && *listener) (*listener)(line);
@@ -78,8 +80,8 @@ void log(const char* format, ...)
 void setLogListener(LogListener listener)
 {
     auto installed = listener ? std::make_shared<const LogListener>(std::move(listener)) : nullptr;
-    std::lock_guard<std::mutex> lock(logMutex());
-    logListener() = std::move(installed);
+    std::lock_guard<std::mutex> lock(log_output::logMutex());
+    log_output::logListener() = std::move(installed);
 }
 
 }  // namespace engine

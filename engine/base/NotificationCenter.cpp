@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-constexpr std::int64_t kNotificationInitialCapacity = 3;
+namespace notification_center {
+constexpr std::int64_t kInitialCapacity = 3;
+}  // namespace notification_center
 }
 
 __NotificationCenter* __NotificationCenter::getInstance()
@@ -17,7 +19,7 @@ __NotificationCenter* __NotificationCenter::getInstance()
 
 __NotificationCenter::__NotificationCenter()
 {
-    _observers = __Array::createWithCapacity(kNotificationInitialCapacity);
+    _observers = __Array::createWithCapacity(notification_center::kInitialCapacity);
     if (_observers) _observers->retain();
 }
 

@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
+namespace object_factory {
 ObjectFactory* g_objectFactory = nullptr;
+}  // namespace object_factory
 }
 
 ObjectFactory::TInfo::TInfo(const std::string& type, Instance createFunc)
@@ -27,14 +29,14 @@ ObjectFactory::TInfo::~TInfo()
 
 ObjectFactory* ObjectFactory::getInstance()
 {
-    if (!g_objectFactory) g_objectFactory = new ObjectFactory();
-    return g_objectFactory;
+    if (!object_factory::g_objectFactory) object_factory::g_objectFactory = new ObjectFactory();
+    return object_factory::g_objectFactory;
 }
 
 void ObjectFactory::destroyInstance()
 {
-    delete g_objectFactory;
-    g_objectFactory = nullptr;
+    delete object_factory::g_objectFactory;
+    object_factory::g_objectFactory = nullptr;
 }
 
 ObjectFactory::ObjectFactory()

@@ -5,29 +5,31 @@
 namespace engine {
 
 namespace {
+namespace pool_manager {
 PoolManager* g_poolManager = nullptr;
 constexpr std::size_t kReservedPools = 10;
+}  // namespace pool_manager
 }  // namespace
 
 PoolManager* PoolManager::getInstance()
 {
-    if (!g_poolManager) {
-        g_poolManager = new PoolManager();
+    if (!pool_manager::g_poolManager) {
+        pool_manager::g_poolManager = new PoolManager();
         // The first pool pushes itself on the stack.
         new AutoreleasePool("engine autorelease pool");
     }
-    return g_poolManager;
+    return pool_manager::g_poolManager;
 }
 
 void PoolManager::destroyInstance()
 {
-    delete g_poolManager;
-    g_poolManager = nullptr;
+    delete pool_manager::g_poolManager;
+    pool_manager::g_poolManager = nullptr;
 }
 
 PoolManager::PoolManager()
 {
-    _releasePoolStack.reserve(kReservedPools);
+    _releasePoolStack.reserve(pool_manager::kReservedPools);
 }
 
 PoolManager::~PoolManager()

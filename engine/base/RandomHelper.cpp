@@ -8,10 +8,11 @@
 namespace engine {
 
 namespace {
+namespace random_helper {
 
 // One 32-bit seed from the system's random device; the engine clock's reading when no device can
 // be opened.
-std::uint32_t randomHelperInitialSeed()
+std::uint32_t initialSeed()
 {
     try {
         static std::random_device device("/dev/urandom");
@@ -22,11 +23,12 @@ std::uint32_t randomHelperInitialSeed()
     }
 }
 
+}  // namespace random_helper
 }  // namespace
 
 std::mt19937& RandomHelper::getEngine()
 {
-    static std::mt19937 engine(randomHelperInitialSeed());
+    static std::mt19937 engine(random_helper::initialSeed());
     return engine;
 }
 

@@ -6,10 +6,12 @@
 namespace engine {
 
 namespace {
+namespace ref {
 std::uint32_t g_lastObjectId = 0;
+}  // namespace ref
 }
 
-Ref::Ref() : _id(++g_lastObjectId) {}
+Ref::Ref() : _id(++ref::g_lastObjectId) {}
 
 void Ref::release()
 {

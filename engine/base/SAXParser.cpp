@@ -13,6 +13,7 @@
 namespace engine {
 
 namespace {
+namespace sax_parser {
 
 // Walks a parsed document and reports elements and texts to the parser's delegator.
 class XmlSaxHander : public tinyxml2::XMLVisitor {
@@ -49,7 +50,7 @@ private:
     SAXDelegator* _delegator;
 };
 
-Data saxParserReadFileDirectly(const std::string& filename)
+Data readFileDirectly(const std::string& filename)
 {
     Data data;
     std::ifstream file(filename, std::ios::binary);
@@ -59,28 +60,29 @@ Data saxParserReadFileDirectly(const std::string& filename)
     return data;
 }
 
-std::mutex& saxParserReaderMutex()
+std::mutex& readerMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-SAXParser::FileReader& saxParserInstalledReader()
+SAXParser::FileReader& installedReader()
 {
     static SAXParser::FileReader reader;
     return reader;
 }
 
-Data saxParserReadFile(const std::string& filename)
+Data readFile(const std::string& filename)
 {
     SAXParser::FileReader reader;
     {
-        std::lock_guard<std::mutex> lock(saxParserReaderMutex());
-        reader = saxParserInstalledReader();
+        std::lock_guard<std::mutex> lock(readerMutex());
+        reader = installedReader();
     }
-    return reader ? reader(filename) : saxParserReadFileDirectly(filename);
+    return reader ? reader(filename) : readFileDirectly(filename);
 }
 
+}  // namespace sax_parser
 }  // namespace
 
 bool SAXParser::init(const char* /*encoding*/)
@@ -95,7 +97,7 @@ bool SAXParser::parse(const char* xmlData, std::size_t size)
 
 bool SAXParser::parse(const std::string& filename)
 {
-    const Data data = saxParserReadFile(filename);
+    const Data data = sax_parser::readFile(filename);
     if (data.isNull()) {
         log("SAXParser: cannot read '%s' (missing or empty)", filename.c_str());
         return false;
@@ -112,7 +114,7 @@ bool SAXParser::parseDocument(const char* xmlData, std::size_t size, const char*
         return false;
     }
     if (_delegator) {
-        XmlSaxHander handler(this, _delegator);
+        sax_parser::XmlSaxHander handler(this, _delegator);
         document.Accept(&handler);
     }
     return true;
@@ -120,8 +122,8 @@ bool SAXParser::parseDocument(const char* xmlData, std::size_t size, const char*
 
 void SAXParser::setFileReader(FileReader reader)
 {
-    std::lock_guard<std::mutex> lock(saxParserReaderMutex());
-    saxParserInstalledReader() = std::move(reader);
+    std::lock_guard<std::mutex> lock(sax_parser::readerMutex());
+    sax_parser::installedReader() = std::move(reader);
 }
 
 }  // namespace engine

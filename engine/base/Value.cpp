@@ -16,9 +16,10 @@ const ValueMapIntKey ValueMapIntKeyNull;
 const Value Value::Null;
 
 namespace {
+namespace value {
 
 // Truncates toward zero and clamps into the int range; NaN gives 0.
-int valueTruncateToInt(double number)
+int truncateToInt(double number)
 {
     if (std::isnan(number)) return 0;
     if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -28,7 +29,7 @@ int valueTruncateToInt(double number)
 
 // C atoi rules (white space, sign, digits up to the first other character), clamped to the
 // int range instead of wrapping.
-int valueParseInt(const std::string& text)
+int parseInt(const std::string& text)
 {
     long parsed = std::strtol(text.c_str(), nullptr, 10);
     if (parsed > INT_MAX) return INT_MAX;
@@ -37,7 +38,7 @@ int valueParseInt(const std::string& text)
 }
 
 // printf-style fixed-point text with `decimals` digits after the point, of any length.
-std::string valueFixedPoint(double number, int decimals)
+std::string fixedPoint(double number, int decimals)
 {
     int length = std::snprintf(nullptr, 0, "%.*f", decimals, number);
     if (length <= 0) return std::string();
@@ -48,7 +49,7 @@ std::string valueFixedPoint(double number, int decimals)
 }
 
 template <typename Dictionary>
-Dictionary* valueNewDictionary()
+Dictionary* newDictionary()
 {
     auto* dictionary = new Dictionary();
     dictionary->max_load_factor(1.0f);
@@ -57,13 +58,14 @@ Dictionary* valueNewDictionary()
 
 // Copies the load factor first, then every entry.
 template <typename Dictionary>
-void valueCopyDictionary(Dictionary& target, const Dictionary& source)
+void copyDictionary(Dictionary& target, const Dictionary& source)
 {
     target.clear();
     target.max_load_factor(source.max_load_factor());
     for (const auto& entry : source) target.emplace(entry.first, entry.second);
 }
 
+}  // namespace value
 }  // namespace
 
 // ---- construction ----------------------------------------------------------------------------
@@ -83,7 +85,7 @@ Value::Value(ValueVector&& list) : _type(Type::VECTOR) { _field.list = new Value
 Value::Value(const ValueMap& dictionary) : _type(Type::MAP)
 {
     _field.map = new ValueMap();
-    valueCopyDictionary(*_field.map, dictionary);
+    value::copyDictionary(*_field.map, dictionary);
 }
 Value::Value(ValueMap&& dictionary) : _type(Type::MAP)
 {
@@ -92,7 +94,7 @@ Value::Value(ValueMap&& dictionary) : _type(Type::MAP)
 Value::Value(const ValueMapIntKey& dictionary) : _type(Type::INT_KEY_MAP)
 {
     _field.intKeyMap = new ValueMapIntKey();
-    valueCopyDictionary(*_field.intKeyMap, dictionary);
+    value::copyDictionary(*_field.intKeyMap, dictionary);
 }
 Value::Value(ValueMapIntKey&& dictionary) : _type(Type::INT_KEY_MAP)
 {
@@ -138,8 +140,8 @@ void Value::copyPayloadFrom(const Value& other)
     switch (_type) {
     case Type::STRING: *_field.text = *other._field.text; break;
     case Type::VECTOR: *_field.list = *other._field.list; break;
-    case Type::MAP: valueCopyDictionary(*_field.map, *other._field.map); break;
-    case Type::INT_KEY_MAP: valueCopyDictionary(*_field.intKeyMap, *other._field.intKeyMap); break;
+    case Type::MAP: value::copyDictionary(*_field.map, *other._field.map); break;
+    case Type::INT_KEY_MAP: value::copyDictionary(*_field.intKeyMap, *other._field.intKeyMap); break;
     default: _field = other._field; break;
     }
 }
@@ -200,10 +202,10 @@ int Value::asInt() const
     switch (_type) {
     case Type::BYTE: return _field.byteValue;
     case Type::INTEGER: return _field.intValue;
-    case Type::FLOAT: return valueTruncateToInt(_field.floatValue);
-    case Type::DOUBLE: return valueTruncateToInt(_field.doubleValue);
+    case Type::FLOAT: return value::truncateToInt(_field.floatValue);
+    case Type::DOUBLE: return value::truncateToInt(_field.doubleValue);
     case Type::BOOLEAN: return _field.boolValue ? 1 : 0;
-    case Type::STRING: return valueParseInt(*_field.text);
+    case Type::STRING: return value::parseInt(*_field.text);
     default: return 0;
     }
 }
@@ -247,8 +249,8 @@ std::string Value::asString() const
     switch (_type) {
     case Type::BYTE: return std::string(1, static_cast<char>(_field.byteValue));
     case Type::INTEGER: return std::to_string(_field.intValue);
-    case Type::FLOAT: return valueFixedPoint(_field.floatValue, 7);
-    case Type::DOUBLE: return valueFixedPoint(_field.doubleValue, 16);
+    case Type::FLOAT: return value::fixedPoint(_field.floatValue, 7);
+    case Type::DOUBLE: return value::fixedPoint(_field.doubleValue, 16);
     case Type::BOOLEAN: return _field.boolValue ? "true" : "false";
     case Type::STRING: return *_field.text;
     default: return std::string();
@@ -367,8 +369,8 @@ void Value::reset(Type type)
     switch (type) {
     case Type::STRING: _field.text = new std::string(); break;
     case Type::VECTOR: _field.list = new ValueVector(); break;
-    case Type::MAP: _field.map = valueNewDictionary<ValueMap>(); break;
-    case Type::INT_KEY_MAP: _field.intKeyMap = valueNewDictionary<ValueMapIntKey>(); break;
+    case Type::MAP: _field.map = value::newDictionary<ValueMap>(); break;
+    case Type::INT_KEY_MAP: _field.intKeyMap = value::newDictionary<ValueMapIntKey>(); break;
     default: break;
     }
     _type = type;

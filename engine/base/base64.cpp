@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+namespace base64 {
 
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -16,7 +17,7 @@ constexpr char kBase64Alphabet[] =
 constexpr int kBase64NotADigit = -1;
 
 // Digit value of each byte, or kBase64NotADigit.
-const std::array<int, 256>& base64DigitTable()
+const std::array<int, 256>& digitTable()
 {
     static const std::array<int, 256> table = [] {
         std::array<int, 256> values{};
@@ -28,19 +29,20 @@ const std::array<int, 256>& base64DigitTable()
 }
 
 // Writes the top `count` bytes of a 24-bit group.
-unsigned int base64WriteGroup(std::uint32_t bits, int count, unsigned char* out)
+unsigned int writeGroup(std::uint32_t bits, int count, unsigned char* out)
 {
     for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(bits >> (16 - 8 * i));
     return static_cast<unsigned int>(count);
 }
 
 // Length that base64Encode reports for `inLength` input bytes, as 64-bit to detect overflow.
-std::uint64_t base64ReportedLength(unsigned int inLength)
+std::uint64_t reportedLength(unsigned int inLength)
 {
     const std::uint64_t length = inLength;
     return length * 4 / 3 + (length % 3 != 0 ? 4 : 0);
 }
 
+}  // namespace base64
 }  // namespace
 
 unsigned int base64DecodedCapacity(unsigned int inLength)
@@ -55,7 +57,7 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char* 
     if (inLength == 0) return 0;
     if (!in) return 1;
 
-    const auto& digits = base64DigitTable();
+    const auto& digits = base64::digitTable();
     std::uint32_t bits = 0;
     int digitsInGroup = 0;
     bool stoppedAtPadding = false;
@@ -67,10 +69,10 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char* 
             break;
         }
         const int value = digits[in[i]];
-        if (value == kBase64NotADigit) continue;
+        if (value == base64::kBase64NotADigit) continue;
         bits = (bits << 6) | static_cast<std::uint32_t>(value);
         if (++digitsInGroup == 4) {
-            written += base64WriteGroup(bits, 3, out + written);
+            written += base64::writeGroup(bits, 3, out + written);
             bits = 0;
             digitsInGroup = 0;
         }
@@ -79,8 +81,8 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char* 
     int errors = 0;
     if (stoppedAtPadding) {
         switch (digitsInGroup) {
-        case 3: written += base64WriteGroup(bits << 6, 2, out + written); break;
-        case 2: written += base64WriteGroup(bits << 12, 1, out + written); break;
+        case 3: written += base64::writeGroup(bits << 6, 2, out + written); break;
+        case 2: written += base64::writeGroup(bits << 12, 1, out + written); break;
         case 1:
             std::fputs("base64Decode: encoding incomplete: at least 2 bits missing", stderr);
             errors = 1;
@@ -110,7 +112,7 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
 int base64Encode(const unsigned char* in, unsigned int inLength, char** out)
 {
     *out = nullptr;
-    const std::uint64_t reported = base64ReportedLength(inLength);
+    const std::uint64_t reported = base64::reportedLength(inLength);
     if (reported >= INT_MAX) return 0;
     if (inLength > 0 && !in) return static_cast<int>(reported);  // nothing to read: out stays null
 
@@ -123,10 +125,10 @@ int base64Encode(const unsigned char* in, unsigned int inLength, char** out)
         std::uint32_t bits = static_cast<std::uint32_t>(in[i]) << 16;
         if (remaining > 1) bits |= static_cast<std::uint32_t>(in[i + 1]) << 8;
         if (remaining > 2) bits |= in[i + 2];
-        cursor[0] = kBase64Alphabet[(bits >> 18) & 63];
-        cursor[1] = kBase64Alphabet[(bits >> 12) & 63];
-        cursor[2] = remaining > 1 ? kBase64Alphabet[(bits >> 6) & 63] : '=';
-        cursor[3] = remaining > 2 ? kBase64Alphabet[bits & 63] : '=';
+        cursor[0] = base64::kBase64Alphabet[(bits >> 18) & 63];
+        cursor[1] = base64::kBase64Alphabet[(bits >> 12) & 63];
+        cursor[2] = remaining > 1 ? base64::kBase64Alphabet[(bits >> 6) & 63] : '=';
+        cursor[3] = remaining > 2 ? base64::kBase64Alphabet[bits & 63] : '=';
         cursor += 4;
     }
     *cursor = '\0';

@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+namespace cc_array {
 
 std::int64_t carrayEffectiveCapacity(std::int64_t capacity)
 {
@@ -54,13 +55,14 @@ Record* carrayAllocate(std::int64_t capacity, Slot* Record::*block)
     return record;
 }
 
+}  // namespace cc_array
 }  // namespace
 
 // ---- object arrays ------------------------------------------------------------------------------
 
 ccArray* ccArrayNew(std::int64_t capacity)
 {
-    return carrayAllocate(capacity, &ccArray::objects);
+    return cc_array::carrayAllocate(capacity, &ccArray::objects);
 }
 
 void ccArrayFree(ccArray*& array)
@@ -74,7 +76,7 @@ void ccArrayFree(ccArray*& array)
 
 bool ccArrayDoubleCapacity(ccArray* array)
 {
-    if (!carrayGrowBlock(array->objects, array->capacity, array->capacity * 2)) return false;
+    if (!cc_array::carrayGrowBlock(array->objects, array->capacity, array->capacity * 2)) return false;
     array->capacity *= 2;
     return true;
 }
@@ -130,7 +132,7 @@ void ccArrayRemoveObjectAtIndex(ccArray* array, std::int64_t index, bool release
     Ref* removed = array->objects[index];
     --array->count;
     std::memmove(array->objects + index, array->objects + index + 1,
-                 carrayBytes(array->count - index));
+                 cc_array::carrayBytes(array->count - index));
     array->objects[array->count] = nullptr;
     if (release && removed) removed->release();
 }
@@ -153,7 +155,7 @@ void ccArrayRemoveAllObjects(ccArray* array)
 
 ccCArray* ccCArrayNew(std::int64_t capacity)
 {
-    return carrayAllocate(capacity, &ccCArray::values);
+    return cc_array::carrayAllocate(capacity, &ccCArray::values);
 }
 
 void ccCArrayFree(ccCArray* array)
@@ -166,13 +168,13 @@ void ccCArrayFree(ccCArray* array)
 bool ccCArrayInsertValueAtIndex(ccCArray* array, void* value, std::int64_t index)
 {
     if (array->count + 1 >= array->capacity) {
-        if (!carrayGrowBlock(array->values, array->capacity, array->capacity * 2)) return false;
+        if (!cc_array::carrayGrowBlock(array->values, array->capacity, array->capacity * 2)) return false;
         array->capacity *= 2;
     }
     if (index < 0) index = 0;
     if (index > array->count) index = array->count;
     std::memmove(array->values + index + 1, array->values + index,
-                 carrayBytes(array->count - index));
+                 cc_array::carrayBytes(array->count - index));
     array->values[index] = value;
     ++array->count;
     return true;
@@ -183,7 +185,7 @@ void ccCArrayRemoveValueAtIndex(ccCArray* array, std::int64_t index)
     if (index < 0 || index >= array->count) return;
     --array->count;
     std::memmove(array->values + index, array->values + index + 1,
-                 carrayBytes(array->count - index));
+                 cc_array::carrayBytes(array->count - index));
 }
 
 }  // namespace engine

@@ -170,7 +170,7 @@ bool decodeBlockChain(const BlockChain& chain, TextureFileLevels* out)
     }
     out->width = chain.width;
     out->height = chain.height;
-    out->format = Texture2D::PixelFormat::RGBA8888;
+    out->format = PixelFormat::RGBA8888;
     out->premultipliedAlpha = false;
     return true;
 }

@@ -19,11 +19,14 @@
 
 namespace engine {
 
-using PixelFormat = Texture2D::PixelFormat;
-
 namespace {
 
 std::atomic<bool> s_imagePvrV2Premultiplied{false};
+
+// What the GPU takes as it is (set by the renderer once it knows; read on the loader thread).
+std::atomic<bool> s_imageGpuPvrtc{false};
+std::atomic<bool> s_imageGpuEtc{false};
+std::atomic<bool> s_imageGpuBgra8888{false};
 
 // 16-bit TGA pixels are A1R5G5B5; GL's RGB5A1 wants R5G5B5A1. Files without attribute bits
 // carry no alpha and are opaque.
@@ -43,6 +46,18 @@ void imageTga16ToRgb5a1(unsigned char* pixels, std::int64_t length, bool hasAlph
 Image::Image() = default;
 
 Image::~Image() { releasePayload(); }
+
+void Image::setTextureFormatSupport(const TextureFormatSupport& support)
+{
+    s_imageGpuPvrtc = support.pvrtc;
+    s_imageGpuEtc = support.etc;
+    s_imageGpuBgra8888 = support.bgra8888;
+}
+
+TextureFormatSupport Image::getTextureFormatSupport()
+{
+    return TextureFormatSupport{s_imageGpuPvrtc, s_imageGpuEtc, s_imageGpuBgra8888};
+}
 
 void Image::releasePayload()
 {
@@ -186,19 +201,19 @@ Image::Format Image::detectFormat(const unsigned char* data, std::int64_t dataLe
 
 int Image::getBitsPerPixel() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info ? info->bpp : 0;
 }
 
 bool Image::hasAlpha() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info && info->alpha;
 }
 
 bool Image::isCompressed() const
 {
-    const auto* info = Texture2D::pixelFormatInfo(_renderFormat);
+    const auto* info = pixelFormatInfo(_renderFormat);
     return info && info->compressed;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Ref.h"
-#include "renderer/Texture2D.h"
+#include "image/PixelFormat.h"
 
 namespace engine {
 
@@ -34,6 +34,13 @@ public:
     Image();
     ~Image() override;
 
+    /// Sets which optional formats the GPU takes as they are (the renderer's configuration
+    /// calls this once it has read the GPU's extensions); other compressed payloads are decoded
+    /// in software. Safe to read from the loader thread.
+    static void setTextureFormatSupport(const TextureFormatSupport& support);
+    /// The support last set (all false at start).
+    static TextureFormatSupport getTextureFormatSupport();
+
     /// Resolves `path` through the search paths, reads it and decodes it; false when the file is
     /// missing or cannot be decoded.
     bool initWithImageFile(const std::string& path);
@@ -53,7 +60,7 @@ public:
     unsigned char* getData() const { return _data; }
     std::int64_t getDataLen() const { return _dataLen; }
     Format getFileType() const { return _fileType; }
-    Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
+    PixelFormat getRenderFormat() const { return _renderFormat; }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     int getNumberOfMipmaps() const { return _numberOfMipmaps; }
@@ -104,7 +111,7 @@ private:
     int _height = 0;
     bool _unpack = false;
     Format _fileType = Format::UNRECOGNIZED;
-    Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
+    PixelFormat _renderFormat = PixelFormat::NONE;
     MipmapInfo _mipmaps[kMaxMipmaps];
     int _numberOfMipmaps = 0;
     bool _hasPremultipliedAlpha = true;

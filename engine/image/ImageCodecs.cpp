@@ -59,14 +59,14 @@ void codecPngChunkPolicy(png_structp png)
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
 }
 
-Texture2D::PixelFormat codecPngFormat(int colorType)
+PixelFormat codecPngFormat(int colorType)
 {
     switch (colorType) {
-        case PNG_COLOR_TYPE_GRAY: return Texture2D::PixelFormat::I8;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return Texture2D::PixelFormat::AI88;
-        case PNG_COLOR_TYPE_RGB: return Texture2D::PixelFormat::RGB888;
-        case PNG_COLOR_TYPE_RGB_ALPHA: return Texture2D::PixelFormat::RGBA8888;
-        default: return Texture2D::PixelFormat::NONE;
+        case PNG_COLOR_TYPE_GRAY: return PixelFormat::I8;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return PixelFormat::AI88;
+        case PNG_COLOR_TYPE_RGB: return PixelFormat::RGB888;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return PixelFormat::RGBA8888;
+        default: return PixelFormat::NONE;
     }
 }
 
@@ -107,9 +107,9 @@ bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, uns
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
-    const Texture2D::PixelFormat format = codecPngFormat(png_get_color_type(png, info));
+    const PixelFormat format = codecPngFormat(png_get_color_type(png, info));
     const std::size_t bytesPerPixel = width > 0 ? rowBytes / width : 0;
-    if (format == Texture2D::PixelFormat::NONE || !imageSizeIsAcceptable(width, height, bytesPerPixel)) {
+    if (format == PixelFormat::NONE || !imageSizeIsAcceptable(width, height, bytesPerPixel)) {
         log("Image: PNG of %ux%u is not supported", unsigned(width), unsigned(height));
         return false;
     }
@@ -127,7 +127,7 @@ bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, uns
     out->width = int(width);
     out->height = int(height);
     out->format = format;
-    out->premultipliedAlpha = format == Texture2D::PixelFormat::RGBA8888;
+    out->premultipliedAlpha = format == PixelFormat::RGBA8888;
     return true;
 }
 
@@ -189,7 +189,7 @@ bool codecJpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const 
     out->length = std::int64_t(rowBytes) * info->output_height;
     out->width = int(info->output_width);
     out->height = int(info->output_height);
-    out->format = grey ? Texture2D::PixelFormat::I8 : Texture2D::PixelFormat::RGB888;
+    out->format = grey ? PixelFormat::I8 : PixelFormat::RGB888;
     out->premultipliedAlpha = false;
     return true;
 }
@@ -387,7 +387,7 @@ bool decodeTiffPixels(const unsigned char* data, std::int64_t length, DecodedPix
     out->length = std::int64_t(width) * height * 4;
     out->width = int(width);
     out->height = int(height);
-    out->format = Texture2D::PixelFormat::RGBA8888;
+    out->format = PixelFormat::RGBA8888;
     out->premultipliedAlpha = true;
     return true;
 }
@@ -413,7 +413,7 @@ bool decodeWebpPixels(const unsigned char* data, std::int64_t length, DecodedPix
     out->length = std::int64_t(size);
     out->width = features.width;
     out->height = features.height;
-    out->format = Texture2D::PixelFormat::RGBA8888;
+    out->format = PixelFormat::RGBA8888;
     out->premultipliedAlpha = false;
     return true;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "renderer/Texture2D.h"
+#include "image/PixelFormat.h"
 
 // The library-backed codecs behind Image: PNG (libpng), JPEG (libjpeg), TIFF (libtiff) and WebP
 // (libwebp), decoding from memory and encoding to files. Each decoder reports a library error as
@@ -16,7 +16,7 @@ struct DecodedPixels {
     std::int64_t length = 0;
     int width = 0;
     int height = 0;
-    Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
+    PixelFormat format = PixelFormat::NONE;
     bool premultipliedAlpha = false;
 };
 

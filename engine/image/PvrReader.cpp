@@ -9,14 +9,13 @@
 #include "image/ImageLimits.h"
 #include "image/LittleEndianReader.h"
 #include "image/PvrtcDecoder.h"
-#include "renderer/Configuration.h"
+#include "image/Image.h"
 
 namespace engine {
 
 namespace {
 namespace pvr_reader {
 
-using PixelFormat = Texture2D::PixelFormat;
 
 constexpr std::uint32_t kVersion2Tag = fourCharacterCode("PVR!");
 constexpr std::uint32_t kVersion3Magic = fourCharacterCode("PVR\3");
@@ -132,13 +131,13 @@ constexpr Version3Type kVersion3Types[] = {
 // The format a PVR payload is uploaded in on this GPU.
 PixelFormat devicePixelFormat(PixelFormat format)
 {
-    const Configuration* conf = Configuration::getInstance();
+    const TextureFormatSupport gpu = Image::getTextureFormatSupport();
     switch (format) {
         case PixelFormat::PVRTC4:
         case PixelFormat::PVRTC4A:
         case PixelFormat::PVRTC2:
-        case PixelFormat::PVRTC2A: return conf->supportsPVRTC() ? format : PixelFormat::RGBA8888;
-        case PixelFormat::ETC: return conf->supportsETC() ? format : PixelFormat::RGB888;
+        case PixelFormat::PVRTC2A: return gpu.pvrtc ? format : PixelFormat::RGBA8888;
+        case PixelFormat::ETC: return gpu.etc ? format : PixelFormat::RGB888;
         default: return format;
     }
 }
@@ -261,7 +260,7 @@ int clampedSide(std::uint32_t side) { return static_cast<int>(std::min<std::uint
 
 bool refuseBgraWithoutSupport(PixelFormat format)
 {
-    if (format != PixelFormat::BGRA8888 || Configuration::getInstance()->supportsBGRA8888()) return false;
+    if (format != PixelFormat::BGRA8888 || Image::getTextureFormatSupport().bgra8888) return false;
     log("Image: BGRA8888 PVR needs a GPU with BGRA support");
     return true;
 }
@@ -278,7 +277,7 @@ bool readVersion2(const unsigned char* data, std::int64_t length, bool premultip
     }
     const PixelFormat format = devicePixelFormat(entry->format);
     if (refuseBgraWithoutSupport(format)) return false;
-    const auto* info = Texture2D::pixelFormatInfo(entry->format);
+    const auto* info = pixelFormatInfo(entry->format);
     if (!info) return false;
     LevelWalk walk;
     walk.width = clampedSide(header.width);
@@ -324,7 +323,7 @@ bool readVersion3(const unsigned char* data, std::int64_t length, TextureFileLev
         walk.kind = isTwoBitPvrtc(entry->format) ? LevelWalk::Kind::Pvrtc2 : LevelWalk::Kind::Pvrtc4;
         walk.bitsPerPixel = isTwoBitPvrtc(entry->format) ? 2 : 4;
     } else {
-        const auto* info = Texture2D::pixelFormatInfo(format);
+        const auto* info = pixelFormatInfo(format);
         if (!info) return false;
         walk.bitsPerPixel = info->bpp;
     }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "renderer/Texture2D.h"
+#include "image/PixelFormat.h"
 
 // What the texture-file readers (PVR, DDS, KTX) hand to Image: the levels of one texture and
 // who owns their bytes.
@@ -27,7 +27,7 @@ struct TextureFileLevels {
     int levelCount = 0;
     int width = 0;
     int height = 0;
-    Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
+    PixelFormat format = PixelFormat::NONE;
     bool premultipliedAlpha = false;
 
     /// Records one more level; false when kMaxLevels are already recorded.

@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-constexpr float kAABBEmptyExtent = 99999.0f;
+namespace aabb {
+constexpr float kEmptyExtent = 99999.0f;
+}  // namespace aabb
 }  // namespace
 
 AABB::AABB() { reset(); }
@@ -54,8 +56,8 @@ void AABB::set(const Vec3& minPoint, const Vec3& maxPoint) {
 }
 
 void AABB::reset() {
-    min.set(kAABBEmptyExtent, kAABBEmptyExtent, kAABBEmptyExtent);
-    max.set(-kAABBEmptyExtent, -kAABBEmptyExtent, -kAABBEmptyExtent);
+    min.set(aabb::kEmptyExtent, aabb::kEmptyExtent, aabb::kEmptyExtent);
+    max.set(-aabb::kEmptyExtent, -aabb::kEmptyExtent, -aabb::kEmptyExtent);
 }
 
 bool AABB::isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }

@@ -8,9 +8,10 @@
 namespace engine {
 
 namespace {
+namespace affine_transform {
 
 // The bounding rectangle of four points.
-Rect affineBoundingRect(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3) {
+Rect boundingRect(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3) {
     const float minX = std::min({p0.x, p1.x, p2.x, p3.x});
     const float maxX = std::max({p0.x, p1.x, p2.x, p3.x});
     const float minY = std::min({p0.y, p1.y, p2.y, p3.y});
@@ -20,15 +21,16 @@ Rect affineBoundingRect(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Ve
 
 // Maps the corners (minX, minY), (maxX, minY), (minX, maxY), (maxX, maxY) and bounds the result.
 template <typename MapPoint>
-Rect affineMapRectCorners(const Rect& rect, MapPoint map) {
+Rect mapRectCorners(const Rect& rect, MapPoint map) {
     const float left = rect.getMinX();
     const float right = rect.getMaxX();
     const float bottom = rect.getMinY();
     const float top = rect.getMaxY();
-    return affineBoundingRect(map(Vec2(left, bottom)), map(Vec2(right, bottom)),
+    return boundingRect(map(Vec2(left, bottom)), map(Vec2(right, bottom)),
                               map(Vec2(left, top)), map(Vec2(right, top)));
 }
 
+}  // namespace affine_transform
 }  // namespace
 
 AffineTransform AffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
@@ -57,11 +59,11 @@ Size SizeApplyAffineTransform(const Size& size, const AffineTransform& t) {
 }
 
 Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t) {
-    return affineMapRectCorners(rect, [&t](const Vec2& p) { return PointApplyAffineTransform(p, t); });
+    return affine_transform::mapRectCorners(rect, [&t](const Vec2& p) { return PointApplyAffineTransform(p, t); });
 }
 
 Rect RectApplyTransform(const Rect& rect, const Mat4& m) {
-    return affineMapRectCorners(rect, [&m](const Vec2& p) { return PointApplyTransform(p, m); });
+    return affine_transform::mapRectCorners(rect, [&m](const Vec2& p) { return PointApplyTransform(p, m); });
 }
 
 AffineTransform AffineTransformTranslate(const AffineTransform& t, float x, float y) {

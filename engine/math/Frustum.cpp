@@ -6,38 +6,40 @@
 namespace engine {
 
 namespace {
+namespace frustum {
 
 // Row k of a column-major matrix: its first three entries as a normal and its fourth as a distance.
-struct FrustumMatrixRow {
+struct MatrixRow {
     Vec3 normal;
     float dist;
 };
 
-FrustumMatrixRow frustumRow(const Mat4& m, int k) {
-    return FrustumMatrixRow{Vec3(m.m[k], m.m[4 + k], m.m[8 + k]), m.m[12 + k]};
+MatrixRow frustumRow(const Mat4& m, int k) {
+    return MatrixRow{Vec3(m.m[k], m.m[4 + k], m.m[8 + k]), m.m[12 + k]};
 }
 
 // The plane of row 3 plus (sign +1) or minus (sign -1) another row, its normal turned outwards.
-Plane frustumPlane(const FrustumMatrixRow& w, const FrustumMatrixRow& row, float sign) {
+Plane frustumPlane(const MatrixRow& w, const MatrixRow& row, float sign) {
     const Vec3 normal = w.normal + row.normal * sign;
     const float dist = w.dist + row.dist * sign;
     return Plane(-normal, dist);
 }
 
+}  // namespace frustum
 }  // namespace
 
 bool Frustum::initFrustum(const Mat4& viewProjection) {
     _initialized = true;
-    const FrustumMatrixRow x = frustumRow(viewProjection, 0);
-    const FrustumMatrixRow y = frustumRow(viewProjection, 1);
-    const FrustumMatrixRow z = frustumRow(viewProjection, 2);
-    const FrustumMatrixRow w = frustumRow(viewProjection, 3);
-    _planes[LEFT] = frustumPlane(w, x, 1.0f);
-    _planes[RIGHT] = frustumPlane(w, x, -1.0f);
-    _planes[BOTTOM] = frustumPlane(w, y, 1.0f);
-    _planes[TOP] = frustumPlane(w, y, -1.0f);
-    _planes[NEAR_PLANE] = frustumPlane(w, z, 1.0f);
-    _planes[FAR_PLANE] = frustumPlane(w, z, -1.0f);
+    const frustum::MatrixRow x = frustum::frustumRow(viewProjection, 0);
+    const frustum::MatrixRow y = frustum::frustumRow(viewProjection, 1);
+    const frustum::MatrixRow z = frustum::frustumRow(viewProjection, 2);
+    const frustum::MatrixRow w = frustum::frustumRow(viewProjection, 3);
+    _planes[LEFT] = frustum::frustumPlane(w, x, 1.0f);
+    _planes[RIGHT] = frustum::frustumPlane(w, x, -1.0f);
+    _planes[BOTTOM] = frustum::frustumPlane(w, y, 1.0f);
+    _planes[TOP] = frustum::frustumPlane(w, y, -1.0f);
+    _planes[NEAR_PLANE] = frustum::frustumPlane(w, z, 1.0f);
+    _planes[FAR_PLANE] = frustum::frustumPlane(w, z, -1.0f);
     return true;
 }
 

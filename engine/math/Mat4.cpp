@@ -10,17 +10,15 @@
 namespace engine {
 
 namespace {
-
-// Degrees to radians as the perspective projection applies it.
-constexpr double kMat4DegreesToRadians = 0.017453292;
+namespace mat4 {
 
 // The six 2x2 minors of the first two columns (a) and of the last two (b), shared by the
 // determinant and the adjugate.
-struct Mat4Minors {
+struct Minors {
     float a0, a1, a2, a3, a4, a5;
     float b0, b1, b2, b3, b4, b5;
 
-    explicit Mat4Minors(const float* m)
+    explicit Minors(const float* m)
         : a0(m[0] * m[5] - m[1] * m[4]),
           a1(m[0] * m[6] - m[2] * m[4]),
           a2(m[0] * m[7] - m[3] * m[4]),
@@ -41,12 +39,13 @@ struct Mat4Minors {
 
 // True when the angle lies within 1e-6 of a multiple of pi/2, where the tangent is zero or
 // unbounded. Both sides are checked: the rounded degree factor puts 90 degrees just below pi/2.
-bool mat4NearMultipleOfHalfPi(double angle) {
+bool nearMultipleOfHalfPi(double angle) {
     const double halfPi = 1.57079632679489661923;
     const double remainder = std::fmod(std::fabs(angle), halfPi);
     return remainder < kQuaternionTolerance || halfPi - remainder < kQuaternionTolerance;
 }
 
+}  // namespace mat4
 }  // namespace
 
 Mat4::Mat4(const float* columnMajor) { set(columnMajor); }
@@ -79,8 +78,8 @@ void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float
 
 void Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar,
                              Mat4* dst) {
-    const double theta = static_cast<double>(fieldOfView) * kMat4DegreesToRadians * 0.5;
-    if (mat4NearMultipleOfHalfPi(theta) || aspectRatio == 0.0f || zFar == zNear) return;
+    const double theta = static_cast<double>(fieldOfView) * kDegreesToRadiansPrecise * 0.5;
+    if (mat4::nearMultipleOfHalfPi(theta) || aspectRatio == 0.0f || zFar == zNear) return;
 
     const float f = static_cast<float>(1.0 / std::tan(theta));
     const float k = 1.0f / (zFar - zNear);
@@ -283,10 +282,10 @@ Mat4 Mat4::getTransposed() const {
     return t;
 }
 
-float Mat4::determinant() const { return Mat4Minors(m).determinant(); }
+float Mat4::determinant() const { return mat4::Minors(m).determinant(); }
 
 bool Mat4::inverse() {
-    const Mat4Minors k(m);
+    const mat4::Minors k(m);
     const float det = k.determinant();
     if (std::fabs(det) <= kLengthTolerance) return false;
 
@@ -318,9 +317,10 @@ Mat4 Mat4::getInversed() const {
 }
 
 namespace {
+namespace mat4 {
 
 // Steps 6 to 9 of the decomposition: the quaternion of an orthonormal basis.
-Quaternion mat4QuaternionFromAxes(const Vec3& xaxis, const Vec3& yaxis, const Vec3& zaxis) {
+Quaternion quaternionFromAxes(const Vec3& xaxis, const Vec3& yaxis, const Vec3& zaxis) {
     Quaternion q;
     const float trace = xaxis.x + yaxis.y + zaxis.z + 1.0f;
     if (trace > kQuaternionTolerance) {
@@ -354,6 +354,7 @@ Quaternion mat4QuaternionFromAxes(const Vec3& xaxis, const Vec3& yaxis, const Ve
     return q;
 }
 
+}  // namespace mat4
 }  // namespace
 
 bool Mat4::decompose(Vec3* scale, Quaternion* rotation, Vec3* translation) const {
@@ -377,7 +378,7 @@ bool Mat4::decompose(Vec3* scale, Quaternion* rotation, Vec3* translation) const
     xaxis *= 1.0f / scaleX;
     yaxis *= 1.0f / scaleY;
     zaxis *= 1.0f / scaleZ;
-    *rotation = mat4QuaternionFromAxes(xaxis, yaxis, zaxis);
+    *rotation = mat4::quaternionFromAxes(xaxis, yaxis, zaxis);
     return true;
 }
 

@@ -15,6 +15,12 @@ constexpr float kQuaternionTolerance = 1e-6f;
 
 constexpr float kPi = 3.14159265358979323846f;
 
+/// The factors of every angle conversion by multiplication (matrices, node rotations and
+/// skews): one place, so that all of them round alike.
+constexpr double kDegreesToRadiansPrecise = 0.017453292;
+constexpr float kDegreesToRadians = static_cast<float>(kDegreesToRadiansPrecise);
+constexpr float kRadiansToDegrees = 57.29578f;
+
 /// Degrees to radians.
 constexpr float degreesToRadians(float degrees) { return degrees * kPi / 180.0f; }
 

@@ -8,13 +8,14 @@
 namespace engine {
 
 namespace {
+namespace polyline_strip {
 
 // Below 70 degrees a joint uses the perpendicular of its bisector, below 170 the bisector itself.
-constexpr float kPolylineSharpAngle = 1.2217305f;
-constexpr float kPolylineFlatAngle = 2.9670596f;
+constexpr float kSharpAngle = 1.2217305f;
+constexpr float kFlatAngle = 2.9670596f;
 
 // The unit direction along which the outline vertices of point i are pushed out.
-Vec2 polylineOffsetDirection(const Vec2* points, unsigned int i, unsigned int n) {
+Vec2 offsetDirection(const Vec2* points, unsigned int i, unsigned int n) {
     const Vec2& p = points[i];
     if (i == 0) return (p - points[1]).getNormalized().getPerp();
     if (i == n - 1) return (points[n - 2] - p).getNormalized().getPerp();
@@ -23,13 +24,13 @@ Vec2 polylineOffsetDirection(const Vec2* points, unsigned int i, unsigned int n)
     const Vec2 b = (points[i - 1] - p).getNormalized();
     // Rounding can push the dot product of two unit vectors just past +-1; acos would give NaN.
     const float angle = std::acos(std::clamp(a.dot(b), -1.0f, 1.0f));
-    if (angle < kPolylineSharpAngle) return ((a + b) * 0.5f).getNormalized().getPerp();
-    if (angle < kPolylineFlatAngle) return ((a + b) * 0.5f).getNormalized();
+    if (angle < kSharpAngle) return ((a + b) * 0.5f).getNormalized().getPerp();
+    if (angle < kFlatAngle) return ((a + b) * 0.5f).getNormalized();
     return (points[i + 1] - points[i - 1]).getNormalized().getPerp();
 }
 
 // True when the quad between outline pairs i and i + 1 would cross itself.
-bool polylinePairsCross(const Vec2* vertices, unsigned int i) {
+bool pairsCross(const Vec2* vertices, unsigned int i) {
     const Vec2& p1 = vertices[2 * i];
     const Vec2& p2 = vertices[2 * i + 1];
     const Vec2& p3 = vertices[2 * i + 2];
@@ -39,6 +40,7 @@ bool polylinePairsCross(const Vec2* vertices, unsigned int i) {
     return !fixable || s < 0.0f || s > 1.0f;
 }
 
+}  // namespace polyline_strip
 }  // namespace
 
 void ccVertexLineToPolygon(const Vec2* points, float stroke, Vec2* vertices, unsigned int offset,
@@ -48,13 +50,13 @@ void ccVertexLineToPolygon(const Vec2* points, float stroke, Vec2* vertices, uns
     const float halfStroke = stroke * 0.5f;
 
     for (unsigned int i = offset; i < n; ++i) {
-        const Vec2 d = polylineOffsetDirection(points, i, n);
+        const Vec2 d = polyline_strip::offsetDirection(points, i, n);
         vertices[2 * i] = points[i] + d * halfStroke;
         vertices[2 * i + 1] = points[i] - d * halfStroke;
     }
 
     for (unsigned int i = offset == 0 ? 0 : offset - 1; i + 1 < n; ++i) {
-        if (polylinePairsCross(vertices, i)) std::swap(vertices[2 * i + 2], vertices[2 * i + 3]);
+        if (polyline_strip::pairsCross(vertices, i)) std::swap(vertices[2 * i + 2], vertices[2 * i + 3]);
     }
 }
 

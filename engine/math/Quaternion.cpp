@@ -121,9 +121,10 @@ void Quaternion::slerp(const Quaternion& q1, const Quaternion& q2, float t, Quat
 }
 
 namespace {
+namespace quaternion {
 
 // The polynomial that stands in for sin(k * theta) / (k * sin(theta)) given the versine.
-float quaternionSlerpRatio(float vers, float k) {
+float slerpRatio(float vers, float k) {
     return 1.0f +
            vers * (k - 1.0f) *
                (-0.33333334f +
@@ -132,6 +133,7 @@ float quaternionSlerpRatio(float vers, float k) {
                      vers * (k - 9.0f) * (-0.0015873016f + vers * (k - 16.0f) * 4.409171e-5f)));
 }
 
+}  // namespace quaternion
 }  // namespace
 
 void Quaternion::slerpComponents(float x1, float y1, float z1, float w1, float x2, float y2,
@@ -152,8 +154,8 @@ void Quaternion::slerpComponents(float x1, float y1, float z1, float w1, float x
     s *= 1.5f - h * s * s;
     const float vers = 1.0f - h * s;
 
-    const float ratio1 = quaternionSlerpRatio(vers, f1 * f1);
-    const float ratio2 = quaternionSlerpRatio(vers, u * u);
+    const float ratio1 = quaternion::slerpRatio(vers, f1 * f1);
+    const float ratio2 = quaternion::slerpRatio(vers, u * u);
 
     f1 *= ratio1 * s;
     const float a = alpha * (f1 + f2a * ratio2);

@@ -7,18 +7,20 @@
 namespace engine {
 
 namespace {
-float vec4ClampComponent(float value, float low, float high) {
+namespace vec4 {
+float clampComponent(float value, float low, float high) {
     if (value < low) value = low;
     if (value > high) value = high;
     return value;
 }
+}  // namespace vec4
 }  // namespace
 
 void Vec4::clamp(const Vec4& min, const Vec4& max) {
-    x = vec4ClampComponent(x, min.x, max.x);
-    y = vec4ClampComponent(y, min.y, max.y);
-    z = vec4ClampComponent(z, min.z, max.z);
-    w = vec4ClampComponent(w, min.w, max.w);
+    x = vec4::clampComponent(x, min.x, max.x);
+    y = vec4::clampComponent(y, min.y, max.y);
+    z = vec4::clampComponent(z, min.z, max.z);
+    w = vec4::clampComponent(w, min.w, max.w);
 }
 
 float Vec4::length() const { return std::sqrt(lengthSquared()); }

@@ -2,8 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "platform/linux/CCDirectorCaller.h"
-#include "platform/linux/UrlOpener.h"
+#include "platform/PlatformBackend.h"
 #include "storage/UserDefault.h"
 
 #include <cctype>
@@ -13,16 +12,17 @@
 namespace engine {
 
 namespace {
+namespace application {
 
 Application* s_sharedApplication = nullptr;
 
-struct ApplicationLanguageCode {
+struct LanguageCode {
     const char* code;
     LanguageType language;
 };
 
 // Tested in this order; the first match wins.
-const ApplicationLanguageCode kApplicationLanguageCodes[] = {
+const LanguageCode kLanguageCodes[] = {
     {"zh", LanguageType::CHINESE},    {"en", LanguageType::ENGLISH},
     {"fr", LanguageType::FRENCH},     {"it", LanguageType::ITALIAN},
     {"de", LanguageType::GERMAN},     {"es", LanguageType::SPANISH},
@@ -35,34 +35,34 @@ const ApplicationLanguageCode kApplicationLanguageCodes[] = {
     {"bg", LanguageType::BULGARIAN},
 };
 
-std::string applicationEnvironmentValue(const char* name)
+std::string environmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
+}  // namespace application
 }  // namespace
 
 Application::Application()
 {
-    s_sharedApplication = this;
+    application::s_sharedApplication = this;
 }
 
 Application::~Application()
 {
-    if (s_sharedApplication == this) s_sharedApplication = nullptr;
+    if (application::s_sharedApplication == this) application::s_sharedApplication = nullptr;
 }
 
 Application* Application::getInstance()
 {
-    return s_sharedApplication;
+    return application::s_sharedApplication;
 }
 
 int Application::run()
 {
     if (!applicationDidFinishLaunching()) return 0;
-    CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
-    CCDirectorCaller::runLoop();
+    platform_backend::runMainLoop();
     __NotificationCenter::getInstance()->postNotification(kWillTerminateNotification);
     UserDefault::flushPendingChanges();
     return 0;
@@ -70,7 +70,7 @@ int Application::run()
 
 void Application::setAnimationInterval(float interval)
 {
-    CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(static_cast<double>(interval));
+    platform_backend::setAnimationInterval(static_cast<double>(interval));
 }
 
 LanguageType Application::getCurrentLanguage()
@@ -92,7 +92,7 @@ Application::Platform Application::getTargetPlatform()
 
 bool Application::openURL(const std::string& url)
 {
-    return UrlOpener::open(url);
+    return platform_backend::openUrl(url);
 }
 
 void Application::applicationScreenSizeChanged(int /*newWidth*/, int /*newHeight*/)
@@ -101,7 +101,7 @@ void Application::applicationScreenSizeChanged(int /*newWidth*/, int /*newHeight
 
 LanguageType Application::languageFromCode(const std::string& code)
 {
-    for (const ApplicationLanguageCode& entry : kApplicationLanguageCodes) {
+    for (const application::LanguageCode& entry : application::kLanguageCodes) {
         if (code == entry.code) return entry.language;
     }
     return LanguageType::ENGLISH;
@@ -120,11 +120,11 @@ std::string Application::languageCodeFromLocale(const std::string& locale)
 std::string Application::localeFromEnvironment()
 {
     // LANGUAGE is a priority list ("de:en"); only its first entry counts.
-    const std::string languages = applicationEnvironmentValue("LANGUAGE");
+    const std::string languages = application::environmentValue("LANGUAGE");
     const std::string first = languages.substr(0, languages.find(':'));
     if (!first.empty()) return first;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        std::string value = applicationEnvironmentValue(name);
+        std::string value = application::environmentValue(name);
         if (!value.empty()) return value;
     }
     return std::string();

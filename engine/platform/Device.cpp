@@ -1,9 +1,8 @@
 #include "platform/Device.h"
 
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 #include "platform/GLView.h"
-#include "platform/linux/AccelerometerSource.h"
-#include "platform/linux/SystemFontRenderer.h"
+#include "platform/PlatformBackend.h"
 #include "scene/Director.h"
 
 namespace engine {
@@ -17,21 +16,17 @@ int Device::getDPI()
     return static_cast<int>(scale * 160.0f);
 }
 
-void Device::setAccelerometerEnabled(bool isEnabled) { AccelerometerSource::getInstance()->setEnabled(isEnabled); }
+void Device::setAccelerometerEnabled(bool isEnabled) { platform_backend::setAccelerometerEnabled(isEnabled); }
 
-void Device::setAccelerometerInterval(float interval) { AccelerometerSource::getInstance()->setInterval(interval); }
+void Device::setAccelerometerInterval(float interval) { platform_backend::setAccelerometerInterval(interval); }
 
 Data Device::getTextureDataForText(const char* text, const FontDefinition& definition, TextAlign align, int& width,
                                    int& height, bool& hasPremultipliedAlpha)
 {
     if (!text || !*text) return Data();
-    SystemFontRenderer::Bitmap bitmap =
-        SystemFontRenderer::getInstance()->render(text, definition, static_cast<std::uint8_t>(align));
-    if (bitmap.pixels.isNull()) return Data();
-    width = bitmap.width;
-    height = bitmap.height;
-    hasPremultipliedAlpha = true;
-    return std::move(bitmap.pixels);
+    Data pixels = platform_backend::renderText(text, definition, static_cast<std::uint8_t>(align), width, height);
+    if (!pixels.isNull()) hasPremultipliedAlpha = true;
+    return pixels;
 }
 
 }  // namespace engine

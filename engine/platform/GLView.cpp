@@ -4,10 +4,9 @@
 #include "event/EventTouch.h"
 #include "event/Touch.h"
 #include "platform/TouchSlotTable.h"
+#include "renderer/GLStateCache.h"
 #include "scene/Camera.h"
 #include "scene/Director.h"
-
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +15,25 @@
 namespace engine {
 
 namespace {
+namespace gl_view {
 
-GLContextAttrs& glViewContextAttrs()
+GLContextAttrs& contextAttrs()
 {
     static GLContextAttrs attrs;
     return attrs;
 }
 
+}  // namespace gl_view
 }  // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
 {
-    glViewContextAttrs() = attrs;
+    gl_view::contextAttrs() = attrs;
 }
 
 GLContextAttrs GLView::getGLContextAttrs()
 {
-    return glViewContextAttrs();
+    return gl_view::contextAttrs();
 }
 
 void GLView::setFrameSize(float width, float height)
@@ -124,20 +125,20 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
-              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y),
-              static_cast<GLsizei>(w * _scaleX), static_cast<GLsizei>(h * _scaleY));
+    GL::scissor(static_cast<int>(x * _scaleX + _viewPortRect.origin.x),
+                static_cast<int>(y * _scaleY + _viewPortRect.origin.y), static_cast<int>(w * _scaleX),
+                static_cast<int>(h * _scaleY));
 }
 
 bool GLView::isScissorEnabled()
 {
-    return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    return GL::isScissorTestEnabled();
 }
 
 Rect GLView::getScissorRect() const
 {
-    GLfloat box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glGetFloatv(GL_SCISSOR_BOX, box);
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GL::getScissorBox(box);
     return Rect((box[0] - _viewPortRect.origin.x) / _scaleX,
                 (box[1] - _viewPortRect.origin.y) / _scaleY, box[2] / _scaleX, box[3] / _scaleY);
 }
@@ -148,10 +149,11 @@ Vec2 GLView::convertToDesignPoint(float px, float py) const
 }
 
 namespace {
+namespace gl_view {
 
 // The entries of one platform call, converted to design points; more than the per-call
 // limit are cut off rather than read past the platform's arrays.
-std::vector<TouchSlotTable::Entry> glViewCollectEntries(const GLView& view, int num,
+std::vector<TouchSlotTable::Entry> collectEntries(const GLView& view, int num,
                                                         const std::intptr_t ids[],
                                                         const float xs[], const float ys[])
 {
@@ -164,13 +166,14 @@ std::vector<TouchSlotTable::Entry> glViewCollectEntries(const GLView& view, int 
     return entries;
 }
 
+}  // namespace gl_view
 }  // namespace
 
 void GLView::handleTouchesBegin(int num, const std::intptr_t ids[], const float xs[],
                                 const float ys[])
 {
     const std::vector<Touch*> touches =
-        TouchSlotTable::shared().begin(glViewCollectEntries(*this, num, ids, xs, ys));
+        TouchSlotTable::shared().begin(gl_view::collectEntries(*this, num, ids, xs, ys));
     if (touches.empty()) return;
     EventTouch event;
     event.setTouches(touches);
@@ -182,7 +185,7 @@ void GLView::handleTouchesMove(int num, const std::intptr_t ids[], const float x
                                const float ys[])
 {
     const std::vector<Touch*> touches =
-        TouchSlotTable::shared().move(glViewCollectEntries(*this, num, ids, xs, ys));
+        TouchSlotTable::shared().move(gl_view::collectEntries(*this, num, ids, xs, ys));
     if (touches.empty()) return;
     EventTouch event;
     event.setTouches(touches);
@@ -207,7 +210,7 @@ void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num,
                                       const float ys[])
 {
     const std::vector<Touch*> touches =
-        TouchSlotTable::shared().remove(glViewCollectEntries(*this, num, ids, xs, ys));
+        TouchSlotTable::shared().remove(gl_view::collectEntries(*this, num, ids, xs, ys));
     if (touches.empty()) return;
     {
         EventTouch event;

@@ -1,5 +1,7 @@
 #include "renderer/Configuration.h"
 
+#include "image/Image.h"
+
 #include <new>
 
 #include "renderer/GLFunctions.h"
@@ -43,6 +45,7 @@ Configuration* Configuration::getInstance()
 void Configuration::destroyInstance()
 {
     safeRelease(s_configuration);
+    Image::setTextureFormatSupport(TextureFormatSupport{});
 }
 
 bool Configuration::init()
@@ -101,6 +104,8 @@ void Configuration::readExtensions()
         this->*entry.flag = !entry.extension || checkForGLExtension(entry.extension);
         _valueDict[entry.key] = Value(this->*entry.flag);
     }
+    // Image decoding converts what this GPU cannot take as it is.
+    Image::setTextureFormatSupport(TextureFormatSupport{supportsPVRTC(), supportsETC(), supportsBGRA8888()});
 }
 
 void Configuration::setMaxSupportLightsInShader(int directional, int point, int spot)

@@ -10,7 +10,7 @@
 #include "math/Mat4.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLStateCache.h"
-#include "scene/Director.h"
+#include "renderer/RenderHost.h"
 
 namespace engine {
 
@@ -311,12 +311,12 @@ GLProgram::VertexAttrib* GLProgram::getVertexAttrib(const std::string& name)
 
 void GLProgram::setUniformsForBuiltins()
 {
-    setUniformsForBuiltins(Director::getInstance()->getMatrix(MatrixStackType::MODELVIEW));
+    setUniformsForBuiltins(RenderHost::currentModelView());
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
-    const Mat4& projection = Director::getInstance()->getMatrix(MatrixStackType::PROJECTION);
+    const Mat4 projection = RenderHost::currentProjection();
     if (usesAny(kUsesP)) {
         setUniformLocationWithMatrix4fv(_builtInUniforms[kUniformPMatrix], projection.m, 1);
     }
@@ -350,8 +350,7 @@ void GLProgram::setNormalMatrixUniform(const Mat4& modelView)
 void GLProgram::setTimeUniforms()
 {
     // Frame time, not wall-clock time: paused frames do not advance it.
-    const Director* director = Director::getInstance();
-    const float t = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
+    const float t = RenderHost::currentFrameTime();
     setUniformLocationWith4f(_builtInUniforms[kUniformTime], t / 10.0f, t, t * 2.0f, t * 4.0f);
     setUniformLocationWith4f(_builtInUniforms[kUniformSinTime], t / 8.0f, t / 4.0f, t / 2.0f,
                              std::sin(t));

@@ -4,14 +4,12 @@
 #include <new>
 
 #include "base/Log.h"
-#include "event/EventDispatcher.h"
-#include "event/EventListenerCustom.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/Configuration.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
-#include "scene/Director.h"
+#include "renderer/RenderHost.h"
 
 namespace engine {
 
@@ -54,21 +52,17 @@ void GLProgramCache::destroyInstance()
 
 GLProgramCache::~GLProgramCache()
 {
-    if (_configListener && _configDispatcher) _configDispatcher->removeEventListener(_configListener);
-    safeRelease(_configListener);
-    safeRelease(_configDispatcher);
+    if (_stopConfigListening) _stopConfigListening();
     for (auto& entry : _programs) entry.second->release();
 }
 
 bool GLProgramCache::init()
 {
     if (glProgramCacheHasContext()) loadDefaultGLPrograms();
-    _configListener = EventListenerCustom::create(
-        "config_file_loaded", [this](EventCustom*) { reloadDefaultGLProgramsRelativeToLights(); });
-    if (_configListener) {
-        _configListener->retain();
-        assignRetained(_configDispatcher, Director::getInstance()->getEventDispatcher());
-        if (_configDispatcher) _configDispatcher->addEventListenerWithFixedPriority(_configListener, -1);
+    const RenderHost& host = RenderHost::current();
+    if (host.listen) {
+        _stopConfigListening =
+            host.listen("config_file_loaded", -1, [this] { reloadDefaultGLProgramsRelativeToLights(); });
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -7,8 +8,6 @@
 
 namespace engine {
 
-class EventDispatcher;
-class EventListenerCustom;
 class GLProgram;
 
 /// The 28 built-in programs under their keys ("ShaderPositionTextureColor", ...; see
@@ -53,8 +52,7 @@ public:
 private:
     std::unordered_map<std::string, GLProgram*> _programs;
     bool _defaultsLoaded = false;
-    EventListenerCustom* _configListener = nullptr;  // retained
-    EventDispatcher* _configDispatcher = nullptr;    // retained, to unregister the listener
+    std::function<void()> _stopConfigListening;  // ends the "config_file_loaded" listener
 };
 
 }  // namespace engine

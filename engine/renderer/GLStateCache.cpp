@@ -3,7 +3,6 @@
 #include "renderer/Configuration.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/RenderState.h"
-#include "scene/Director.h"
 
 namespace engine::GL {
 
@@ -45,7 +44,6 @@ bool clearErrors()
 
 void invalidateStateCache()
 {
-    Director::getInstance()->resetMatrixStack();
     GLStateCacheValues& cache = glStateCache();
     cache.program = kGLStateCacheUnknown;
     cache.forgetTextures();
@@ -158,6 +156,20 @@ void enableVertexAttribs(std::uint32_t flags)
     }
     cache.enabledAttribs = flags;
 }
+
+void scissor(int x, int y, int width, int height) { glScissor(x, y, width, height); }
+
+bool isScissorTestEnabled() { return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
+
+void getScissorBox(float box[4]) { glGetFloatv(GL_SCISSOR_BOX, box); }
+
+void vertexAttribsFromMemory(unsigned int location, int components, const void* vertices)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, vertices);
+}
+
+void drawTriangleStrip(int count) { glDrawArrays(GL_TRIANGLE_STRIP, 0, count); }
 
 void setProjectionMatrixDirty() {}
 

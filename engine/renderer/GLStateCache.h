@@ -21,7 +21,7 @@ enum AttribFlag : std::uint32_t {
 /// Number of texture units (and of vertex-attribute arrays) the cache tracks.
 constexpr unsigned int kMaxCachedUnits = 16;
 
-/// Resets the director's matrix stacks and forgets the cached program, texture bindings, blend
+/// Forgets the cached program, texture bindings, blend
 /// factors, attribute mask and vertex array; the cached active texture unit is kept.
 void invalidateStateCache();
 
@@ -63,6 +63,22 @@ void bindVAO(unsigned int vao);
 /// Unbinds any vertex array object, then enables exactly the attribute arrays whose bit is set
 /// in `flags` (locations 0 to 15), touching only the arrays whose state changes.
 void enableVertexAttribs(std::uint32_t flags);
+
+/// Sets the scissor box in window pixels.
+void scissor(int x, int y, int width, int height);
+
+/// True while the scissor test is on.
+bool isScissorTestEnabled();
+
+/// Writes the scissor box in window pixels to `box` (x, y, width, height).
+void getScissorBox(float box[4]);
+
+/// Unbinds the array buffer and points float attribute `location` (`components` per vertex) at
+/// vertices in client memory, which must stay valid until the draw.
+void vertexAttribsFromMemory(unsigned int location, int components, const void* vertices);
+
+/// Draws `count` vertices of a triangle strip from the enabled attribute arrays.
+void drawTriangleStrip(int count);
 
 /// Called when the projection changes; nothing depends on it at the moment.
 void setProjectionMatrixDirty();

@@ -1,7 +1,7 @@
 #include "renderer/GroupCommand.h"
 
+#include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
-#include "scene/Director.h"
 
 namespace engine {
 
@@ -34,7 +34,7 @@ bool GroupCommandManager::isInUse(int groupID) const
     return found != _groupMapping.end() && found->second;
 }
 
-GroupCommand::GroupCommand() : GroupCommand(Director::getInstance()->getRenderer()) {}
+GroupCommand::GroupCommand() : GroupCommand(RenderHost::currentRenderer()) {}
 
 GroupCommand::GroupCommand(Renderer* renderer) : RenderCommand(Type::GROUP_COMMAND)
 {

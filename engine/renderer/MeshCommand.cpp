@@ -11,9 +11,9 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/Material.h"
 #include "renderer/Pass.h"
+#include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
 #include "renderer/Technique.h"
-#include "scene/Director.h"
 
 namespace engine {
 
@@ -21,7 +21,7 @@ namespace {
 
 void meshCommandCountDraw(std::int64_t indexCount)
 {
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = RenderHost::currentRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(indexCount);
     }

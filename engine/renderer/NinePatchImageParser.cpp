@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "image/Image.h"
-#include "scene/Director.h"
+#include "renderer/RenderHost.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ int NinePatchImageParser::alphaAt(int x, int y) const
 {
     const std::int64_t pixel = std::int64_t(y) * _image->getWidth() + x;
     const unsigned char* data = _image->getData();
-    return _image->getRenderFormat() == Texture2D::PixelFormat::AI88 ? data[pixel * 2 + 1] : data[pixel * 4 + 3];
+    return _image->getRenderFormat() == PixelFormat::AI88 ? data[pixel * 2 + 1] : data[pixel * 4 + 3];
 }
 
 // Walks `length` pixels from (x, y): start is where alpha turns non-zero, end where it turns 0
@@ -60,7 +60,7 @@ Rect NinePatchImageParser::parseCapInset() const
 {
     if (!_image || !_image->getData()) return Rect();
     const auto format = _image->getRenderFormat();
-    if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::AI88) {
+    if (format != PixelFormat::RGBA8888 && format != PixelFormat::AI88) {
         log("NinePatchImageParser: \"%s\" has no alpha to read markers from", _image->getFilePath().c_str());
         return Rect();
     }
@@ -83,7 +83,7 @@ Rect NinePatchImageParser::parseCapInset() const
         const Margin v = scan(x + height - 1, y, 0, 1, width);
         insets = Rect(float(v.end), float(height - h.end), float(v.end - v.start), float(h.end - h.start));
     }
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = RenderHost::currentContentScaleFactor();
     return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,
                 insets.size.height / scale);
 }

@@ -3,8 +3,8 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Primitive.h"
+#include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
-#include "scene/Director.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ void PrimitiveCommand::execute() const
     if (_glProgramState) _glProgramState->apply(_mv);
     if (!_primitive) return;
     _primitive->draw();
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = RenderHost::currentRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(_primitive->getCount());
     }

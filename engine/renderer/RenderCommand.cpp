@@ -1,7 +1,7 @@
 #include "renderer/RenderCommand.h"
 
 #include "math/Mat4.h"
-#include "scene/Camera.h"
+#include "renderer/RenderHost.h"
 
 namespace engine {
 
@@ -19,9 +19,9 @@ void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, std
 
 bool RenderCommand::depthInVisitingCamera(const Mat4& modelViewTransform, float* depth)
 {
-    const Camera* camera = Camera::getVisitingCamera();
-    if (!camera) return false;
-    const Mat4& view = camera->getViewMatrix();
+    const RenderHost& host = RenderHost::current();
+    Mat4 view;
+    if (!host.visitingCameraView || !host.visitingCameraView(&view)) return false;
     const float* v = view.m;
     const float* t = modelViewTransform.m;
     *depth = -(v[2] * t[12] + v[6] * t[13] + v[10] * t[14] + v[14]);

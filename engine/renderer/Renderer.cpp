@@ -19,10 +19,9 @@
 #include "renderer/MeshCommand.h"
 #include "renderer/PrimitiveCommand.h"
 #include "renderer/QuadCommand.h"
+#include "renderer/RenderHost.h"
 #include "renderer/RenderState.h"
 #include "renderer/TrianglesCommand.h"
-#include "scene/Camera.h"
-#include "scene/Director.h"
 
 namespace engine {
 
@@ -553,18 +552,14 @@ void Renderer::setDepthTest(bool enable)
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
 {
-    Director* director = Director::getInstance();
-    if (!director->getRunningScene() || Camera::getVisitingCamera() == nullptr ||
-        Camera::getDefaultCamera() != Camera::getVisitingCamera()) {
-        return true;
-    }
-    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
-
     const float hx = size.width / 2.0f;
     const float hy = size.height / 2.0f;
     Vec3 centre(hx, hy, 0.0f);
     transform.transformPoint(&centre);
-    const Vec2 projected = Camera::getVisitingCamera()->project(centre);
+    const RenderHost& host = RenderHost::current();
+    Vec2 projected;
+    Rect visibleRect;
+    if (!host.projectForCulling || !host.projectForCulling(centre, &projected, &visibleRect)) return true;
 
     const float* m = transform.m;
     const float wshw = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));

@@ -9,23 +9,20 @@
 #include "base/Log.h"
 #include "base/StringUtils.h"
 #include "image/Image.h"
-#include "platform/Device.h"
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/Configuration.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
-#include "scene/Director.h"
+#include "renderer/RenderHost.h"
 
 namespace engine {
 
 using PixelFormat = Texture2D::PixelFormat;
 
 namespace {
-
-constexpr std::uint32_t kTexture2DNoFormat = 0xFFFFFFFF;
 
 PixelFormat s_texture2DDefaultAlphaPixelFormat = PixelFormat::AUTO;
 
@@ -133,31 +130,19 @@ Texture2D::~Texture2D()
     if (_name != 0) GL::deleteTexture(_name);
 }
 
-const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
-{
-    static const PixelFormatInfoMap table = {
-        {PixelFormat::BGRA8888, {0x80E1, 0x80E1, GL_UNSIGNED_BYTE, 32, false, true}},
-        {PixelFormat::RGBA8888, {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, true}},
-        {PixelFormat::RGBA4444, {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, true}},
-        {PixelFormat::RGB5A1, {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, true}},
-        {PixelFormat::RGB565, {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false, false}},
-        {PixelFormat::RGB888, {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 24, false, false}},
-        {PixelFormat::A8, {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, false}},
-        {PixelFormat::I8, {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, false}},
-        {PixelFormat::AI88, {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, true}},
-        {PixelFormat::PVRTC2, {0x8C01, kTexture2DNoFormat, kTexture2DNoFormat, 2, true, false}},
-        {PixelFormat::PVRTC2A, {0x8C03, kTexture2DNoFormat, kTexture2DNoFormat, 2, true, true}},
-        {PixelFormat::PVRTC4, {0x8C00, kTexture2DNoFormat, kTexture2DNoFormat, 4, true, false}},
-        {PixelFormat::PVRTC4A, {0x8C02, kTexture2DNoFormat, kTexture2DNoFormat, 4, true, true}},
-    };
-    return table;
-}
+// The table's GL values are spelled out below the renderer; they must be the GL header's.
+static_assert(pixel_format_gl::kUnsignedByte == GL_UNSIGNED_BYTE && pixel_format_gl::kAlpha == GL_ALPHA &&
+              pixel_format_gl::kRgb == GL_RGB && pixel_format_gl::kRgba == GL_RGBA &&
+              pixel_format_gl::kLuminance == GL_LUMINANCE && pixel_format_gl::kLuminanceAlpha == GL_LUMINANCE_ALPHA &&
+              pixel_format_gl::kUnsignedShort4444 == GL_UNSIGNED_SHORT_4_4_4_4 &&
+              pixel_format_gl::kUnsignedShort5551 == GL_UNSIGNED_SHORT_5_5_5_1 &&
+              pixel_format_gl::kUnsignedShort565 == GL_UNSIGNED_SHORT_5_6_5);
+
+const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() { return pixelFormatInfoMap(); }
 
 const Texture2D::PixelFormatInfo* Texture2D::pixelFormatInfo(PixelFormat format)
 {
-    const auto& table = getPixelFormatInfoMap();
-    const auto it = table.find(format);
-    return it == table.end() ? nullptr : &it->second;
+    return engine::pixelFormatInfo(format);
 }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_texture2DDefaultAlphaPixelFormat = format; }
@@ -358,9 +343,9 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
         log("Texture2D: unknown text alignment %d/%d", horizontal, vertical);
         return false;
     }
-    const auto align = static_cast<Device::TextAlign>(kVerticalNibble[vertical] | kHorizontalNibble[horizontal]);
+    const auto align = static_cast<std::uint8_t>(kVerticalNibble[vertical] | kHorizontalNibble[horizontal]);
 
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = RenderHost::currentContentScaleFactor();
     FontDefinition scaled = definition;
     scaled.fontSize = static_cast<int>(float(definition.fontSize) * scale);
     scaled.dimensions = Size(definition.dimensions.width * scale, definition.dimensions.height * scale);
@@ -370,7 +355,9 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
     int width = 0;
     int height = 0;
     bool premultiplied = false;
-    Data pixels = Device::getTextureDataForText(text, scaled, align, width, height, premultiplied);
+    const RenderHost& host = RenderHost::current();
+    if (!host.renderText) return false;
+    Data pixels = host.renderText(text, scaled, align, width, height, premultiplied);
     if (pixels.isNull()) return false;
 
     unsigned char* converted = pixels.getBytes();
@@ -434,7 +421,7 @@ void Texture2D::generateMipmap()
 
 Size Texture2D::getContentSize() const
 {
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = RenderHost::currentContentScaleFactor();
     return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 

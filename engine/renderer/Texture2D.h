@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Ref.h"
+#include "image/PixelFormat.h"
 #include "math/Rect.h"
 #include "math/Size.h"
 
@@ -22,44 +23,11 @@ struct FontDefinition;
 /// GL thread only.
 class Texture2D : public Ref {
 public:
-    /// Every pixel layout the engine knows; the table (getPixelFormatInfoMap) says which can be
-    /// uploaded here.
-    enum class PixelFormat {
-        NONE = -1,
-        AUTO = 0,
-        BGRA8888,
-        RGBA8888,
-        RGB888,
-        RGB565,
-        A8,
-        I8,
-        AI88,
-        RGBA4444,
-        RGB5A1,
-        PVRTC4,
-        PVRTC4A,
-        PVRTC2,
-        PVRTC2A,
-        ETC,
-        S3TC_DXT1,
-        S3TC_DXT3,
-        S3TC_DXT5,
-        ATC_RGB,
-        ATC_EXPLICIT_ALPHA,
-        ATC_INTERPOLATED_ALPHA,
-        DEFAULT = AUTO,
-    };
-
+    /// Every pixel layout the engine knows (declared with the images, below the renderer).
+    using PixelFormat = engine::PixelFormat;
     /// One row of the pixel-format table: the GL upload triple and what the format holds.
-    struct PixelFormatInfo {
-        std::uint32_t internalFormat;
-        std::uint32_t format;
-        std::uint32_t type;
-        int bpp;
-        bool compressed;
-        bool alpha;
-    };
-    using PixelFormatInfoMap = std::map<PixelFormat, PixelFormatInfo>;
+    using PixelFormatInfo = engine::PixelFormatInfo;
+    using PixelFormatInfoMap = engine::PixelFormatInfoMap;
 
     /// Filtering and wrapping (GL enums).
     struct TexParams {

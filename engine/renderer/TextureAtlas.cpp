@@ -11,10 +11,10 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
+#include "renderer/RenderHost.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/VertexTypes.h"
-#include "scene/Director.h"
 
 namespace engine {
 
@@ -245,7 +245,7 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+    if (Renderer* renderer = RenderHost::currentRenderer()) {
         renderer->addDrawnBatches(runs);
         renderer->addDrawnVertices(count * 6);
     }

@@ -9,9 +9,8 @@
 #include "base/Value.h"
 #include "renderer/Configuration.h"
 #include "renderer/NinePatchImageParser.h"
+#include "renderer/RenderHost.h"
 #include "renderer/Texture2D.h"
-#include "scene/Director.h"
-#include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
 
 namespace engine {
@@ -50,7 +49,13 @@ TextureCache::~TextureCache()
     removeAllTextures();
 }
 
-TextureCache* TextureCache::getInstance() { return Director::getInstance()->getTextureCache(); }
+TextureCache* TextureCache::getInstance() { return RenderHost::currentTextureCache(); }
+
+void TextureCache::scheduleAsyncDelivery(bool on)
+{
+    const RenderHost& host = RenderHost::current();
+    if (host.scheduleAsyncDelivery) host.scheduleAsyncDelivery(this, on);
+}
 
 std::string TextureCache::getDescription() const
 {
@@ -131,8 +136,7 @@ void TextureCache::addImageAsync(const std::string& path, const TextureCallback&
     }
     startLoaderIfNeeded();
     if (_asyncRefCount == 0) {
-        Director::getInstance()->getScheduler()->schedule(
-            scheduleSelector(&TextureCache::addImageAsyncCallBack), this, 0.0f, false);
+        scheduleAsyncDelivery(true);
     }
     ++_asyncRefCount;
     auto request = std::make_shared<AsyncStruct>(fullPath, callback);
@@ -202,8 +206,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
     }
     if (_asyncRefCount <= 0) {
         _asyncRefCount = 0;
-        Director::getInstance()->getScheduler()->unschedule(scheduleSelector(&TextureCache::addImageAsyncCallBack),
-                                                           this);
+        scheduleAsyncDelivery(false);
     }
 }
 
@@ -233,8 +236,7 @@ void TextureCache::waitForQuit()
         // Nothing further will be delivered: stop the delivery step.
         _asyncRefCount = 0;
         _asyncStructQueue.clear();
-        Director::getInstance()->getScheduler()->unschedule(scheduleSelector(&TextureCache::addImageAsyncCallBack),
-                                                           this);
+        scheduleAsyncDelivery(false);
     }
 }
 

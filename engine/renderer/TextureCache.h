@@ -82,6 +82,8 @@ private:
     struct AsyncStruct;
 
     void startLoaderIfNeeded();
+    // Starts or stops the per-frame delivery step through the frame driver.
+    void scheduleAsyncDelivery(bool on);
     void loadImage();
     Texture2D* makeTexture(Image* image, const std::string& key);
     void parseNinePatch(Image* image, Texture2D* texture, const std::string& path);

@@ -1,7 +1,5 @@
 #include "scene/Director.h"
 
-#include "2d/AnimationCache.h"
-#include "2d/SpriteFrameCache.h"
 #include "action/ActionManager.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
@@ -26,6 +24,7 @@
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Console.h"
+#include "scene/DirectorRenderHost.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
@@ -55,6 +54,19 @@ constexpr float kPausedAnimationInterval = 1.0f / 4.0f;
 constexpr float kZEyeDivisor = 1.1566f;
 constexpr std::size_t kReservedScenes = 15;
 
+// The renderer layer asks the director through these hooks from the start of the program.
+[[maybe_unused]] const bool s_directorRenderHostInstalled = [] {
+    installDirectorRenderHost();
+    return true;
+}();
+
+// The cache-releasing hooks of the modules above the director, shared by every director.
+std::vector<Director::PurgeHook>& purgeHooks()
+{
+    static std::vector<Director::PurgeHook> hooks;
+    return hooks;
+}
+
 EventCustom* directorMakeFrameEvent(const char* name, Director* director)
 {
     auto* event = new EventCustom(name);
@@ -74,6 +86,11 @@ void directorDeleteEvent(EventCustom*& event)
 
 // =============================================================================================
 // Creation and destruction
+
+void Director::addPurgeHook(PurgeHook hook)
+{
+    if (hook) purgeHooks().push_back(std::move(hook));
+}
 
 Director* Director::getInstance()
 {
@@ -677,8 +694,7 @@ void Director::reset()
     safeRelease(_notificationNode);
     // Statistics labels: released here once the text module provides them.
     // The text caches (fonts, primitive-drawing program) are released here once they exist.
-    AnimationCache::destroyInstance();
-    SpriteFrameCache::destroyInstance();
+    for (const PurgeHook& hook : purgeHooks()) hook();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();

@@ -7,6 +7,7 @@
 #include "math/Vec2.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,13 @@ public:
     /// Resets and releases the director (as `end` does on the next frame, but at once).
     /// The next `getInstance` creates a new one.
     static void destroyInstance();
+
+    /// Releases one module's caches; modules above the director register one each.
+    using PurgeHook = std::function<void()>;
+
+    /// Registers `hook` to run at every later reset of the director (`end`, `restartDirector`,
+    /// `destroyInstance`), after the scenes are gone; hooks run in registration order.
+    static void addPurgeHook(PurgeHook hook);
 
     ~Director() override;
 

@@ -23,34 +23,33 @@
 namespace engine {
 
 namespace {
+namespace node {
 
-constexpr float kNodeDegreesToRadians = 0.017453292f;
-constexpr float kNodeRadiansToDegrees = 57.29578f;
+bool fuzzyEqual(float a, float b) { return std::fabs(a - b) < kFloatEpsilon; }
 
-bool nodeFuzzyEqual(float a, float b) { return std::fabs(a - b) < kFloatEpsilon; }
-
-bool nodeFuzzyEqual(const Vec2& a, const Vec2& b)
+bool fuzzyEqual(const Vec2& a, const Vec2& b)
 {
-    return nodeFuzzyEqual(a.x, b.x) && nodeFuzzyEqual(a.y, b.y);
+    return fuzzyEqual(a.x, b.x) && fuzzyEqual(a.y, b.y);
 }
 
-bool nodeFuzzyEqual(const Size& a, const Size& b)
+bool fuzzyEqual(const Size& a, const Size& b)
 {
-    return nodeFuzzyEqual(a.width, b.width) && nodeFuzzyEqual(a.height, b.height);
+    return fuzzyEqual(a.width, b.width) && fuzzyEqual(a.height, b.height);
 }
 
-std::uint8_t nodeScaleChannel(std::uint8_t real, std::uint8_t parent)
+std::uint8_t scaleChannel(std::uint8_t real, std::uint8_t parent)
 {
     return static_cast<std::uint8_t>(real * static_cast<double>(parent) / 255.0);
 }
 
-Vec2 nodeApplyToPoint(const Mat4& m, const Vec2& point)
+Vec2 applyToPoint(const Mat4& m, const Vec2& point)
 {
     Vec4 v(point.x, point.y, 0.0f, 1.0f);
     m.transformVector(&v);
     return Vec2(v.x, v.y);
 }
 
+}  // namespace node
 }  // namespace
 
 int Node::s_globalOrderOfArrival = 1;
@@ -167,7 +166,7 @@ void Node::setPosition(const Vec2& position) { setPosition(position.x, position.
 
 void Node::setPosition(float x, float y)
 {
-    if (nodeFuzzyEqual(_position, Vec2(x, y))) return;
+    if (node::fuzzyEqual(_position, Vec2(x, y))) return;
     _position.set(x, y);
     _usingNormalizedPosition = false;
     markTransformDirty();
@@ -200,7 +199,7 @@ Vec3 Node::getPosition3D() const { return Vec3(_position.x, _position.y, _positi
 
 void Node::setNormalizedPosition(const Vec2& position)
 {
-    if (nodeFuzzyEqual(_normalizedPosition, position)) return;
+    if (node::fuzzyEqual(_normalizedPosition, position)) return;
     _normalizedPosition = position;
     _usingNormalizedPosition = true;
     _normalizedPositionDirty = true;
@@ -223,7 +222,7 @@ void Node::setSkewY(float skewY)
 
 void Node::setAnchorPoint(const Vec2& anchorPoint)
 {
-    if (nodeFuzzyEqual(_anchorPoint, anchorPoint)) return;
+    if (node::fuzzyEqual(_anchorPoint, anchorPoint)) return;
     _anchorPoint = anchorPoint;
     _anchorPointInPoints.set(_contentSize.width * anchorPoint.x,
                              _contentSize.height * anchorPoint.y);
@@ -232,7 +231,7 @@ void Node::setAnchorPoint(const Vec2& anchorPoint)
 
 void Node::setContentSize(const Size& contentSize)
 {
-    if (nodeFuzzyEqual(_contentSize, contentSize)) return;
+    if (node::fuzzyEqual(_contentSize, contentSize)) return;
     _contentSize = contentSize;
     _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x,
                              _contentSize.height * _anchorPoint.y);
@@ -293,10 +292,10 @@ void Node::setRotationQuat(const Quaternion& quaternion)
 
 void Node::updateRotationQuat()
 {
-    const float halfX = _rotationX * kNodeDegreesToRadians / 2;
-    const float halfY = _rotationY * kNodeDegreesToRadians / 2;
+    const float halfX = _rotationX * kDegreesToRadians / 2;
+    const float halfY = _rotationY * kDegreesToRadians / 2;
     const float halfZ =
-        _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kNodeDegreesToRadians / 2 : 0.0f;
+        _rotationZ_X == _rotationZ_Y ? -_rotationZ_X * kDegreesToRadians / 2 : 0.0f;
     const float cx = std::cos(halfX), sx = std::sin(halfX);
     const float cy = std::cos(halfY), sy = std::sin(halfY);
     const float cz = std::cos(halfZ), sz = std::sin(halfZ);
@@ -309,11 +308,11 @@ void Node::updateRotationQuat()
 void Node::updateRotation3D()
 {
     const float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
-    _rotationX = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y)) * kNodeRadiansToDegrees;
+    _rotationX = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y)) * kRadiansToDegrees;
     const float sinY = std::max(-1.0f, std::min(1.0f, 2 * (w * y - z * x)));
-    _rotationY = std::asin(sinY) * kNodeRadiansToDegrees;
+    _rotationY = std::asin(sinY) * kRadiansToDegrees;
     _rotationZ_X = _rotationZ_Y =
-        -std::atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z)) * kNodeRadiansToDegrees;
+        -std::atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z)) * kRadiansToDegrees;
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore)
@@ -765,8 +764,8 @@ const Mat4& Node::getNodeToParentTransform() const
     Mat4 rotation;
     Mat4::createRotation(_rotationQuat, &rotation);
     if (_rotationZ_X != _rotationZ_Y) {
-        const float rx = -_rotationZ_X * kNodeDegreesToRadians;
-        const float ry = -_rotationZ_Y * kNodeDegreesToRadians;
+        const float rx = -_rotationZ_X * kDegreesToRadians;
+        const float ry = -_rotationZ_Y * kDegreesToRadians;
         const float cx = std::cos(rx), sx = std::sin(rx);
         const float cy = std::cos(ry), sy = std::sin(ry);
         for (int column = 0; column < 3; ++column) {
@@ -793,8 +792,8 @@ const Mat4& Node::getNodeToParentTransform() const
     // 10. Skew, then move the (unscaled) anchor to the origin.
     if (needsSkew) {
         Mat4 skew;
-        skew.m[1] = std::tan(_skewY * kNodeDegreesToRadians);
-        skew.m[4] = std::tan(_skewX * kNodeDegreesToRadians);
+        skew.m[1] = std::tan(_skewY * kDegreesToRadians);
+        skew.m[4] = std::tan(_skewX * kDegreesToRadians);
         result = result * skew;
         if (!_anchorPointInPoints.isZero()) {
             result.m[12] +=
@@ -874,12 +873,12 @@ AffineTransform Node::worldToNodeTransform() const { return getWorldToNodeAffine
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
 {
-    return nodeApplyToPoint(getWorldToNodeTransform(), worldPoint);
+    return node::applyToPoint(getWorldToNodeTransform(), worldPoint);
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
 {
-    return nodeApplyToPoint(getNodeToWorldTransform(), nodePoint);
+    return node::applyToPoint(getNodeToWorldTransform(), nodePoint);
 }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
@@ -1065,7 +1064,7 @@ void Node::setOpacity(std::uint8_t opacity)
 
 void Node::applyDisplayedOpacity(std::uint8_t parentOpacity)
 {
-    _displayedOpacity = nodeScaleChannel(_realOpacity, parentOpacity);
+    _displayedOpacity = node::scaleChannel(_realOpacity, parentOpacity);
     updateColor();
 }
 
@@ -1108,9 +1107,9 @@ void Node::setColor(const Color3B& color)
 
 void Node::applyDisplayedColor(const Color3B& parentColor)
 {
-    _displayedColor.r = nodeScaleChannel(_realColor.r, parentColor.r);
-    _displayedColor.g = nodeScaleChannel(_realColor.g, parentColor.g);
-    _displayedColor.b = nodeScaleChannel(_realColor.b, parentColor.b);
+    _displayedColor.r = node::scaleChannel(_realColor.r, parentColor.r);
+    _displayedColor.g = node::scaleChannel(_realColor.g, parentColor.g);
+    _displayedColor.b = node::scaleChannel(_realColor.b, parentColor.b);
     updateColor();
 }
 

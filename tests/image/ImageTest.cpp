@@ -20,7 +20,6 @@ namespace fixtures = test::fixtures;
 namespace {
 
 using fixtures::Bytes;
-using PixelFormat = Texture2D::PixelFormat;
 
 // An image decoded from `bytes`, or null when decoding failed.
 struct DecodedImage {

@@ -76,7 +76,7 @@ inline std::vector<std::vector<Rgba>> drawTexture(GLuint texture, int width, int
             rows[y][x] = {p[0], p[1], p[2], p[3]};
         }
     }
-    GL::invalidateStateCache();
+    resetGLState();
     return rows;
 }
 

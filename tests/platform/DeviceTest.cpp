@@ -7,7 +7,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListenerAcceleration.h"
 #include "platform/Device.h"
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 #include "platform/GLView.h"
 #include "platform/linux/AccelerometerSource.h"
 #include "platform/linux/SystemFontRenderer.h"

@@ -41,7 +41,7 @@ protected:
     static void restartStateCache()
     {
         resetGLState();
-        GL::invalidateStateCache();
+        test::resetGLState();
         GL::activeTexture(GL_TEXTURE0);
         glActiveTexture(GL_TEXTURE0);
     }

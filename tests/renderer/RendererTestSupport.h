@@ -52,7 +52,7 @@ protected:
         Configuration::destroyInstance();
         if (useVertexArrayObjects()) Configuration::getInstance()->gatherGPUInfo();
         RenderState::StateBlock::initialize();
-        GL::invalidateStateCache();
+        resetGLState();
         Mat4 projection;
         Mat4::createOrthographicOffCenter(0.0f, float(kGLTestWidth), 0.0f, float(kGLTestHeight),
                                           -1024.0f, 1024.0f, &projection);
@@ -72,7 +72,7 @@ protected:
         PoolManager::getInstance()->getCurrentPool()->clear();  // the end of a frame
         for (GLuint texture : textures) GL::deleteTexture(texture);
         textures.clear();
-        GL::invalidateStateCache();
+        resetGLState();
         RenderState::StateBlock::finalize();
     }
 

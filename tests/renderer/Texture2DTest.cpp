@@ -7,7 +7,7 @@
 #include "image/Image.h"
 #include "image/ImageTestFixtures.h"
 #include "image/TextureDrawing.h"
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 #include "renderer/Configuration.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
@@ -27,7 +27,7 @@ protected:
     {
         test::GLTestFixture::SetUp();
         Configuration::getInstance()->gatherGPUInfo();
-        GL::invalidateStateCache();
+        test::resetGLState();
         Texture2D::setDefaultAlphaPixelFormat(PixelFormat::AUTO);
     }
     void TearDown() override

@@ -32,7 +32,7 @@ protected:
     {
         test::GLTestFixture::SetUp();
         Configuration::getInstance()->gatherGPUInfo();
-        GL::invalidateStateCache();
+        test::resetGLState();
         _savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(_dir.path(), true);
         fixtures::writeFile(_dir.file("red.png"), fixtures::makeRgbaPng(2, 2, Bytes{255, 0, 0, 255, 255, 0, 0, 255,

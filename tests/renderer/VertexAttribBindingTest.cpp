@@ -99,7 +99,7 @@ TEST_F(VertexAttribBindingTest, draws_the_mesh_with_and_without_vertex_array_obj
     for (const bool gathered : {true, false}) {
         Configuration::destroyInstance();
         if (gathered) Configuration::getInstance()->gatherGPUInfo();
-        GL::invalidateStateCache();
+        test::resetGLState();
         const bool vaos = Configuration::getInstance()->supportsShareableVAO();
         AutoreleasePool pool("binding");  // each round makes its own binding
         VertexAttribBinding* binding = VertexAttribBinding::create(part, state);

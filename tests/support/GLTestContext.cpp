@@ -1,6 +1,8 @@
 #include "support/GLTestContext.h"
 
 #include "platform/linux/HeadlessSurface.h"
+#include "renderer/GLStateCache.h"
+#include "scene/Director.h"
 
 #include <GLES2/gl2.h>
 
@@ -55,9 +57,28 @@ std::vector<std::uint8_t> readPixels(int x, int y, int width, int height)
     return pixels;
 }
 
+void resetGLState()
+{
+    Director::getInstance()->resetMatrixStack();
+    GL::invalidateStateCache();
+}
+
 void GLTestFixture::SetUp()
 {
     ASSERT_TRUE(ensureGLContext(kGLTestWidth, kGLTestHeight)) << "no headless GLES2 context";
+    // Tests of one program share the context: start each from GL's defaults for the states a
+    // test may leave changed (the state blocks and the cache assume them).
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glViewport(0, 0, kGLTestWidth, kGLTestHeight);
     while (glGetError() != GL_NO_ERROR) {
     }
 }

@@ -51,6 +51,11 @@ Rgba readPixel(int x, int y);
 /// empty when the size is not positive.
 std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
 
+/// Forgets the GL state cache and resets the director's matrix stacks to identity (making the
+/// director when none exists): the state a test starts from, also when earlier tests of the
+/// same process changed them.
+void resetGLState();
+
 /// Fixture base: SetUp asserts a current context of kGLTestWidth × kGLTestHeight, binds frame
 /// buffer 0 and clears GL errors left by an earlier test.
 class GLTestFixture : public ::testing::Test {

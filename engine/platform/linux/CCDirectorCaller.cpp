@@ -13,6 +13,7 @@
 namespace engine {
 
 namespace {
+namespace cc_director_caller {
 
 CCDirectorCaller* s_sharedDirectorCaller = nullptr;
 constexpr double kDirectorCallerRefreshRate = 60.0;
@@ -36,20 +37,21 @@ double directorCallerFrameSeconds(const CCDirectorCaller& caller)
     return std::max(caller.getInterval(), 1) / kDirectorCallerRefreshRate;
 }
 
+}  // namespace cc_director_caller
 }  // namespace
 
 CCDirectorCaller* CCDirectorCaller::sharedDirectorCaller()
 {
-    if (!s_sharedDirectorCaller) s_sharedDirectorCaller = new CCDirectorCaller();
-    return s_sharedDirectorCaller;
+    if (!cc_director_caller::s_sharedDirectorCaller) cc_director_caller::s_sharedDirectorCaller = new CCDirectorCaller();
+    return cc_director_caller::s_sharedDirectorCaller;
 }
 
 void CCDirectorCaller::destroy()
 {
-    if (!s_sharedDirectorCaller) return;
-    s_sharedDirectorCaller->stopMainLoop();
-    delete s_sharedDirectorCaller;
-    s_sharedDirectorCaller = nullptr;
+    if (!cc_director_caller::s_sharedDirectorCaller) return;
+    cc_director_caller::s_sharedDirectorCaller->stopMainLoop();
+    delete cc_director_caller::s_sharedDirectorCaller;
+    cc_director_caller::s_sharedDirectorCaller = nullptr;
 }
 
 void CCDirectorCaller::startMainLoop()
@@ -72,13 +74,13 @@ void CCDirectorCaller::setAnimationInterval(double seconds)
 
 int CCDirectorCaller::intervalForSeconds(double seconds)
 {
-    return static_cast<int>(seconds * kDirectorCallerRefreshRate);
+    return static_cast<int>(seconds * cc_director_caller::kDirectorCallerRefreshRate);
 }
 
 void CCDirectorCaller::doCaller()
 {
     Director* director = Director::getInstance();
-    if (CCEAGLView* view = directorCallerCurrentView()) view->makeContextCurrent();
+    if (CCEAGLView* view = cc_director_caller::directorCallerCurrentView()) view->makeContextCurrent();
     // The main loop may end the director, which destroys this driver: nothing after it may
     // touch a member.
     director->mainLoop();
@@ -92,10 +94,11 @@ CCDirectorCaller::RunSettings& CCDirectorCaller::runSettings()
 
 const CCDirectorCaller::RunResult& CCDirectorCaller::lastRunResult()
 {
-    return directorCallerLastResult();
+    return cc_director_caller::directorCallerLastResult();
 }
 
 namespace {
+namespace cc_director_caller {
 
 // Headless time is simulated: while this object lives, the engine's clock is a manual clock
 // that moves one frame interval per frame. In a window the system clock stays.
@@ -125,13 +128,14 @@ bool directorCallerIsHeadless()
     return !view || view->isHeadless();
 }
 
+}  // namespace cc_director_caller
 }  // namespace
 
 CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
 {
     const RunSettings settings = runSettings();
-    const bool headless = directorCallerIsHeadless();
-    DirectorCallerFrameClock frameClock(headless);
+    const bool headless = cc_director_caller::directorCallerIsHeadless();
+    cc_director_caller::DirectorCallerFrameClock frameClock(headless);
     RunResult result;
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
@@ -139,9 +143,9 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
         // 1. Stop when the driver is gone (an ended director destroys it; asking for the
         //    director then would make a new one), stopped, or the window is closing.
-        CCDirectorCaller* caller = s_sharedDirectorCaller;
+        CCDirectorCaller* caller = cc_director_caller::s_sharedDirectorCaller;
         if (!caller || !caller->isRunning()) break;
-        CCEAGLView* view = directorCallerCurrentView();
+        CCEAGLView* view = cc_director_caller::directorCallerCurrentView();
         if (!view || view->shouldClose()) break;
 
         // 2. Prepare the frame: presentation pace, the screenshot of the last frame, the
@@ -161,24 +165,24 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         const std::uint32_t framesBefore = Director::getInstance()->getTotalFrames();
         caller->doCaller();
         ++result.frames;
-        if (!s_sharedDirectorCaller) break;
+        if (!cc_director_caller::s_sharedDirectorCaller) break;
 
         // 4. A window whose frames are not drawn (animation stopped, iconified) waits for
         //    events instead of spinning.
         if (!headless && Director::getInstance()->getTotalFrames() == framesBefore) {
-            if (CCEAGLView* current = directorCallerCurrentView()) {
-                current->waitEvents(directorCallerFrameSeconds(*s_sharedDirectorCaller));
+            if (CCEAGLView* current = cc_director_caller::directorCallerCurrentView()) {
+                current->waitEvents(cc_director_caller::directorCallerFrameSeconds(*cc_director_caller::s_sharedDirectorCaller));
             }
         }
     }
 
     // A last frame that drew nothing is still written as it stands.
-    if (screenshotRequested && s_sharedDirectorCaller) {
-        CCEAGLView* view = directorCallerCurrentView();
+    if (screenshotRequested && cc_director_caller::s_sharedDirectorCaller) {
+        CCEAGLView* view = cc_director_caller::directorCallerCurrentView();
         if (view && view->isScreenshotPending()) view->writePendingScreenshot();
         result.screenshotWritten = view && view->lastScreenshotSucceeded();
     }
-    directorCallerLastResult() = result;
+    cc_director_caller::directorCallerLastResult() = result;
     return result;
 }
 

@@ -17,6 +17,7 @@
 namespace engine {
 
 namespace {
+namespace cceagl_view {
 
 // The bit sizes a window is asked for, from the view's colour and depth formats.
 GLContextAttrs eaglViewWindowAttrs(const std::string& pixelFormat, std::uint32_t depthFormat)
@@ -52,6 +53,7 @@ std::unique_ptr<RenderSurface> eaglViewCreateSurface(const CCEAGLView::Options& 
     return created;
 }
 
+}  // namespace cceagl_view
 }  // namespace
 
 std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
@@ -62,7 +64,7 @@ std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
     }
     if (options.multiSampling) log("CCEAGLView: multisampling is not offered; drawing without");
     GlfwWindow* window = nullptr;
-    std::unique_ptr<RenderSurface> surface = eaglViewCreateSurface(options, window);
+    std::unique_ptr<RenderSurface> surface = cceagl_view::eaglViewCreateSurface(options, window);
     if (!surface) return nullptr;  // the surface has logged why
     std::unique_ptr<CCES2Renderer> renderer =
         CCES2Renderer::create(std::move(surface), options.depthFormat, convertPixelFormat(options.pixelFormat));

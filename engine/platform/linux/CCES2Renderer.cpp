@@ -10,6 +10,7 @@
 namespace engine {
 
 namespace {
+namespace cces2_renderer {
 
 void es2RendererReportGLError(const char* where, int line)
 {
@@ -17,6 +18,7 @@ void es2RendererReportGLError(const char* where, int line)
     if (error != GL_NO_ERROR) std::printf("OpenGL error 0x%04X in %s %d\n", error, where, line);
 }
 
+}  // namespace cces2_renderer
 }  // namespace
 
 std::unique_ptr<CCES2Renderer> CCES2Renderer::create(std::unique_ptr<RenderSurface> surface,
@@ -32,7 +34,7 @@ std::unique_ptr<CCES2Renderer> CCES2Renderer::create(std::unique_ptr<RenderSurfa
     if (!renderer->makeCurrent()) return nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer->readBackingSize();
-    es2RendererReportGLError("CCES2Renderer::create", __LINE__);
+    cces2_renderer::es2RendererReportGLError("CCES2Renderer::create", __LINE__);
     return renderer;
 }
 
@@ -54,7 +56,7 @@ bool CCES2Renderer::resizeFromLayer(int width, int height)
 {
     if (width != _backingWidth || height != _backingHeight) _surface->resize(width, height);
     readBackingSize();
-    es2RendererReportGLError("CCES2Renderer::resizeFromLayer", __LINE__);
+    cces2_renderer::es2RendererReportGLError("CCES2Renderer::resizeFromLayer", __LINE__);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 

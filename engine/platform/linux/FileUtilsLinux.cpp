@@ -13,8 +13,9 @@
 namespace engine {
 
 namespace {
+namespace file_utils_linux {
 
-std::string fileUtilsLinuxWithFinalSlash(std::string path)
+std::string withFinalSlash(std::string path)
 {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
@@ -23,16 +24,16 @@ std::string fileUtilsLinuxWithFinalSlash(std::string path)
 // The directory as an absolute path ending in "/": a relative one is taken from the current
 // directory now, so that the full paths found in it stay full paths (they are handed on and
 // looked up again as absolute names).
-std::string fileUtilsLinuxAbsoluteDirectory(const std::string& path)
+std::string absoluteDirectory(const std::string& path)
 {
-    if (path.empty() || path[0] == '/') return fileUtilsLinuxWithFinalSlash(path);
+    if (path.empty() || path[0] == '/') return withFinalSlash(path);
     char current[4096];
     if (!::getcwd(current, sizeof current)) {
         log("FileUtils: cannot read the current directory for the resource root '%s'",
             path.c_str());
-        return fileUtilsLinuxWithFinalSlash(path);
+        return withFinalSlash(path);
     }
-    return fileUtilsLinuxWithFinalSlash(current) + fileUtilsLinuxWithFinalSlash(path);
+    return withFinalSlash(current) + withFinalSlash(path);
 }
 
 std::string fileUtilsLinuxExecutableDirectory()
@@ -45,7 +46,7 @@ std::string fileUtilsLinuxExecutableDirectory()
 }
 
 // The directory, created with its parents when missing; logged once when that fails.
-std::string fileUtilsLinuxEnsureDirectory(const std::string& directory, const char* role)
+std::string ensureDirectory(const std::string& directory, const char* role)
 {
     if (directory.empty()) {
         log("FileUtils: no home directory: the %s directory is unknown", role);
@@ -71,6 +72,7 @@ std::string fileUtilsLinuxEnsureDirectory(const std::string& directory, const ch
     return directory;
 }
 
+}  // namespace file_utils_linux
 }  // namespace
 
 FileUtils* FileUtils::createPlatformInstance() { return new (std::nothrow) FileUtilsLinux(); }
@@ -80,23 +82,23 @@ FileUtilsLinux::FileUtilsLinux() : _resourceRootPath(defaultResourceRootPath()) 
 std::string FileUtilsLinux::defaultResourceRootPath()
 {
     const std::string& option = ProgramOptions::current().resourceDirectory;
-    if (!option.empty()) return fileUtilsLinuxAbsoluteDirectory(option);
+    if (!option.empty()) return file_utils_linux::absoluteDirectory(option);
     const char* variable = std::getenv(kResourcesVariable);
-    if (variable && variable[0]) return fileUtilsLinuxAbsoluteDirectory(variable);
-    const std::string executableDirectory = fileUtilsLinuxExecutableDirectory();
+    if (variable && variable[0]) return file_utils_linux::absoluteDirectory(variable);
+    const std::string executableDirectory = file_utils_linux::fileUtilsLinuxExecutableDirectory();
     return executableDirectory.empty() ? "" : executableDirectory + "resources/";
 }
 
 void FileUtilsLinux::setResourceRootPath(const std::string& path)
 {
-    _resourceRootPath = fileUtilsLinuxAbsoluteDirectory(path);
+    _resourceRootPath = file_utils_linux::absoluteDirectory(path);
     purgeCachedEntries();
 }
 
 std::string FileUtilsLinux::getWritablePath() const
 {
     if (!_writablePath.empty()) return _writablePath;
-    return fileUtilsLinuxEnsureDirectory(XdgDirectories::applicationDataDirectory(), "writable");
+    return file_utils_linux::ensureDirectory(XdgDirectories::applicationDataDirectory(), "writable");
 }
 
 std::string FileUtilsLinux::getCachesPath() const

@@ -10,18 +10,20 @@
 namespace engine {
 
 namespace {
+namespace gl_view_impl {
 
-struct GLViewImplFormats {
+struct Formats {
     std::string pixelFormat = kEAGLColorFormatRGB565;
     std::uint32_t depthFormat = kDepthFormatComponent16;
 };
 
-GLViewImplFormats& glViewImplFormats()
+Formats& viewImplFormats()
 {
-    static GLViewImplFormats formats;
+    static Formats formats;
     return formats;
 }
 
+}  // namespace gl_view_impl
 }  // namespace
 
 GLViewImpl::GLViewImpl() = default;
@@ -90,7 +92,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect)
 void GLViewImpl::convertAttrs()
 {
     const GLContextAttrs attrs = getGLContextAttrs();
-    GLViewImplFormats& formats = glViewImplFormats();
+    gl_view_impl::Formats& formats = gl_view_impl::viewImplFormats();
     const auto colour = [&](int r, int g, int b, int a) {
         return attrs.redBits == r && attrs.greenBits == g && attrs.blueBits == b &&
                attrs.alphaBits == a;
@@ -109,12 +111,12 @@ void GLViewImpl::convertAttrs()
 
 const std::string& GLViewImpl::getPixelFormat()
 {
-    return glViewImplFormats().pixelFormat;
+    return gl_view_impl::viewImplFormats().pixelFormat;
 }
 
 std::uint32_t GLViewImpl::getDepthFormat()
 {
-    return glViewImplFormats().depthFormat;
+    return gl_view_impl::viewImplFormats().depthFormat;
 }
 
 void GLViewImpl::end()

@@ -17,18 +17,19 @@ struct HeadlessSurface::Handles {
 };
 
 namespace {
+namespace headless_surface {
 
 // Colour RGBA8, depth 24, stencil 8 (the clipping node draws its masks into the stencil).
-const EGLint kHeadlessConfigAttributes[] = {
+const EGLint kConfigAttributes[] = {
     EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
     EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
     EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
     EGL_NONE};
 
-const EGLint kHeadlessContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+const EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
 
-bool headlessHasClientExtension(const char* name)
+bool hasClientExtension(const char* name)
 {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions) return false;
@@ -42,9 +43,9 @@ bool headlessHasClientExtension(const char* name)
 }
 
 // The surfaceless platform needs no window system; without it, the default display is tried.
-EGLDisplay headlessOpenDisplay()
+EGLDisplay openDisplay()
 {
-    if (headlessHasClientExtension("EGL_MESA_platform_surfaceless")) {
+    if (hasClientExtension("EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
@@ -56,12 +57,13 @@ EGLDisplay headlessOpenDisplay()
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
-EGLSurface headlessCreatePbuffer(EGLDisplay display, EGLConfig config, int width, int height)
+EGLSurface createPbuffer(EGLDisplay display, EGLConfig config, int width, int height)
 {
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     return eglCreatePbufferSurface(display, config, attributes);
 }
 
+}  // namespace headless_surface
 }  // namespace
 
 std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
@@ -71,7 +73,7 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
         return nullptr;
     }
     auto handles = std::make_unique<Handles>();
-    handles->display = headlessOpenDisplay();
+    handles->display = headless_surface::openDisplay();
     // From here on the destructor releases whatever was made.
     std::unique_ptr<HeadlessSurface> surface(
         new HeadlessSurface(std::move(handles), width, height));
@@ -83,17 +85,17 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
     }
     EGLint configCount = 0;
     if (!eglBindAPI(EGL_OPENGL_ES_API) ||
-        !eglChooseConfig(h.display, kHeadlessConfigAttributes, &h.config, 1, &configCount) ||
+        !eglChooseConfig(h.display, headless_surface::kConfigAttributes, &h.config, 1, &configCount) ||
         configCount < 1) {
         log("HeadlessSurface: no RGBA8/depth 24/stencil 8 pbuffer configuration");
         return nullptr;
     }
-    h.context = eglCreateContext(h.display, h.config, EGL_NO_CONTEXT, kHeadlessContextAttributes);
+    h.context = eglCreateContext(h.display, h.config, EGL_NO_CONTEXT, headless_surface::kContextAttributes);
     if (h.context == EGL_NO_CONTEXT) {
         log("HeadlessSurface: cannot create an OpenGL ES 2.0 context (error 0x%04X)", eglGetError());
         return nullptr;
     }
-    h.surface = headlessCreatePbuffer(h.display, h.config, width, height);
+    h.surface = headless_surface::createPbuffer(h.display, h.config, width, height);
     if (h.surface == EGL_NO_SURFACE) {
         log("HeadlessSurface: cannot create a %d x %d pbuffer (error 0x%04X)", width, height,
             eglGetError());
@@ -139,7 +141,7 @@ bool HeadlessSurface::resize(int width, int height)
     }
     if (width == _width && height == _height) return makeCurrent();
     Handles& h = *_handles;
-    EGLSurface replacement = headlessCreatePbuffer(h.display, h.config, width, height);
+    EGLSurface replacement = headless_surface::createPbuffer(h.display, h.config, width, height);
     if (replacement == EGL_NO_SURFACE) {
         log("HeadlessSurface: cannot create a %d x %d pbuffer (error 0x%04X)", width, height,
             eglGetError());

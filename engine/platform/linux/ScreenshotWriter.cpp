@@ -13,13 +13,14 @@
 namespace engine {
 
 namespace {
+namespace screenshot_writer {
 
-struct ScreenshotFileCloser {
+struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // libpng reports errors by longjmp; this frame holds no objects with destructors.
-bool screenshotEncode(std::FILE* file, const std::uint8_t* rgba, int width, int height)
+bool encode(std::FILE* file, const std::uint8_t* rgba, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -42,6 +43,7 @@ bool screenshotEncode(std::FILE* file, const std::uint8_t* rgba, int width, int 
     return true;
 }
 
+}  // namespace screenshot_writer
 }  // namespace
 
 bool ScreenshotWriter::writePng(const std::string& path, const std::vector<std::uint8_t>& rgba,
@@ -53,12 +55,12 @@ bool ScreenshotWriter::writePng(const std::string& path, const std::vector<std::
             rgba.size(), path.c_str());
         return false;
     }
-    std::unique_ptr<std::FILE, ScreenshotFileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, screenshot_writer::FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         log("Screenshot: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    if (!screenshotEncode(file.get(), rgba.data(), width, height)) {
+    if (!screenshot_writer::encode(file.get(), rgba.data(), width, height)) {
         log("Screenshot: PNG encoding failed for %s", path.c_str());
         return false;
     }

@@ -16,11 +16,12 @@
 
 #include "base/Log.h"
 #include "base/StringUtils.h"
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 
 namespace engine {
 
 namespace {
+namespace system_font_renderer {
 
 constexpr int kFontMaxBitmapSide = 16384;
 constexpr std::int64_t kFontMaxBitmapBytes = 256ll * 1024 * 1024;
@@ -72,6 +73,7 @@ bool fontIsWideScript(char32_t c)
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+}  // namespace system_font_renderer
 }  // namespace
 
 struct SystemFontRenderer::Impl {
@@ -199,6 +201,7 @@ std::string SystemFontRenderer::fontFileFor(const std::string& fontName)
 }
 
 namespace {
+namespace system_font_renderer {
 
 // Lays out `text` in lines no wider than `maxWidth` (0: unlimited), breaking after spaces and
 // around wide-script characters, and at any character when a word alone is too wide.
@@ -302,6 +305,7 @@ void fontComposite(const FontCoverage& fill, const FontCoverage& stroke, const F
     }
 }
 
+}  // namespace system_font_renderer
 }  // namespace
 
 SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, const FontDefinition& definition,
@@ -320,7 +324,7 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
     const int pixelSize = std::clamp(definition.fontSize, 1, 4096);
     const int constraintWidth = std::max(0, int(definition.dimensions.width));
     const int constraintHeight = std::max(0, int(definition.dimensions.height));
-    const auto lines = fontLayoutLines(utf32, primary, pixelSize, constraintWidth,
+    const auto lines = system_font_renderer::fontLayoutLines(utf32, primary, pixelSize, constraintWidth,
                                        [this](char32_t c) { return _impl->fallbackFor(c); });
 
     FT_Set_Pixel_Sizes(primary, 0, FT_UInt(pixelSize));
@@ -342,14 +346,14 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
     const int pad = stroked ? int(std::ceil(definition.stroke.strokeSize)) : 0;
     width += 2 * pad;
     height += 2 * pad;
-    if (width <= 0 || height <= 0 || width > kFontMaxBitmapSide || height > kFontMaxBitmapSide ||
-        std::int64_t(width) * height * 4 > kFontMaxBitmapBytes) {
+    if (width <= 0 || height <= 0 || width > system_font_renderer::kFontMaxBitmapSide || height > system_font_renderer::kFontMaxBitmapSide ||
+        std::int64_t(width) * height * 4 > system_font_renderer::kFontMaxBitmapBytes) {
         log("SystemFontRenderer: a %dx%d text bitmap is out of limits", width, height);
         return result;
     }
 
-    FontCoverage fill;
-    FontCoverage stroke;
+    system_font_renderer::FontCoverage fill;
+    system_font_renderer::FontCoverage stroke;
     fill.resize(width, height);
     FT_Stroker stroker = nullptr;
     if (stroked && FT_Stroker_New(_impl->library, &stroker) == 0) {
@@ -364,13 +368,13 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
         if (horizontalCode == 2) x = innerWidth - lines[i].width;
         if (horizontalCode == 3) x = (innerWidth - lines[i].width) / 2;
         const int baseline = pad + verticalStart + int(i) * lineHeight + ascender;
-        fontDrawLine(lines[i], pad + x, baseline, pixelSize, stroker, &fill, &stroke);
+        system_font_renderer::fontDrawLine(lines[i], pad + x, baseline, pixelSize, stroker, &fill, &stroke);
     }
     if (stroker) FT_Stroker_Done(stroker);
 
     auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(width) * height * 4));
     if (!pixels) return result;
-    fontComposite(fill, stroke, definition, pixels);
+    system_font_renderer::fontComposite(fill, stroke, definition, pixels);
     result.pixels.fastSet(pixels, std::int64_t(width) * height * 4);
     result.width = width;
     result.height = height;

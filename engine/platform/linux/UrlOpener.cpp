@@ -15,26 +15,28 @@ extern char** environ;
 namespace engine {
 
 namespace {
+namespace url_opener {
 
-const char* const kUrlOpenerDefaultProgram = "xdg-open";
+const char* const kDefaultProgram = "xdg-open";
 
 std::string& urlOpenerProgram()
 {
-    static std::string program = kUrlOpenerDefaultProgram;
+    static std::string program = kDefaultProgram;
     return program;
 }
 
-bool urlOpenerIsSet(const char* name)
+bool isSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
+}  // namespace url_opener
 }  // namespace
 
 bool UrlOpener::hasDisplay()
 {
-    return urlOpenerIsSet("DISPLAY") || urlOpenerIsSet("WAYLAND_DISPLAY");
+    return url_opener::isSet("DISPLAY") || url_opener::isSet("WAYLAND_DISPLAY");
 }
 
 bool UrlOpener::isOpenableUrl(const std::string& url)
@@ -55,7 +57,7 @@ bool UrlOpener::isOpenableUrl(const std::string& url)
 
 void UrlOpener::setOpenerProgram(const std::string& program)
 {
-    urlOpenerProgram() = program.empty() ? kUrlOpenerDefaultProgram : program;
+    url_opener::urlOpenerProgram() = program.empty() ? url_opener::kDefaultProgram : program;
 }
 
 bool UrlOpener::open(const std::string& url)
@@ -68,7 +70,7 @@ bool UrlOpener::open(const std::string& url)
         log("openURL: no display to open %s on", url.c_str());
         return false;
     }
-    const std::string program = urlOpenerProgram();
+    const std::string program = url_opener::urlOpenerProgram();
     std::string argument = url;
     char* const argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
     pid_t child = 0;

@@ -8,8 +8,9 @@
 namespace engine {
 
 namespace {
+namespace xdg_directories {
 
-std::string xdgWithFinalSlash(std::string path)
+std::string withFinalSlash(std::string path)
 {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
@@ -17,15 +18,16 @@ std::string xdgWithFinalSlash(std::string path)
 
 // The variable when it names an absolute path (the convention says to ignore relative ones),
 // else the home directory with `fallback` appended.
-std::string xdgBaseDirectory(const char* variable, const char* fallback)
+std::string baseDirectory(const char* variable, const char* fallback)
 {
     const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return xdgWithFinalSlash(value);
+    if (value && value[0] == '/') return withFinalSlash(value);
     const std::string home = XdgDirectories::homeDirectory();
     if (home.empty()) return "";
-    return xdgWithFinalSlash(home) + fallback;
+    return withFinalSlash(home) + fallback;
 }
 
+}  // namespace xdg_directories
 }  // namespace
 
 std::string XdgDirectories::homeDirectory()
@@ -42,9 +44,9 @@ std::string XdgDirectories::homeDirectory()
     return "";
 }
 
-std::string XdgDirectories::dataHome() { return xdgBaseDirectory("XDG_DATA_HOME", ".local/share/"); }
+std::string XdgDirectories::dataHome() { return xdg_directories::baseDirectory("XDG_DATA_HOME", ".local/share/"); }
 
-std::string XdgDirectories::cacheHome() { return xdgBaseDirectory("XDG_CACHE_HOME", ".cache/"); }
+std::string XdgDirectories::cacheHome() { return xdg_directories::baseDirectory("XDG_CACHE_HOME", ".cache/"); }
 
 std::string XdgDirectories::applicationDataDirectory()
 {

@@ -1,4 +1,4 @@
-#include "action/Animate.h"
+#include "2d/Animate.h"
 
 #include "2d/Animation.h"
 #include "2d/AnimationFrame.h"
