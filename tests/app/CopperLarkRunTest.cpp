@@ -2,6 +2,7 @@
 #include "support/PngFileReader.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,20 +30,51 @@ std::string copperLarkProgramPath()
     return path + "/app/copper-lark";
 }
 
+// Null-terminated pointers to `words`, for posix_spawn (the words must outlive them).
+std::vector<char*> copperLarkPointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Runs the program with `arguments` and returns its exit status (-1 when it did not exit).
 int copperLarkRun(const std::vector<std::string>& arguments)
 {
     const std::string program = copperLarkProgramPath();
     std::vector<std::string> words = arguments;
     words.insert(words.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = copperLarkPointers(words);
     pid_t child = 0;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs the program with `arguments` and returns the most memory it held at once, in KB (-1 when
+// it did not exit normally). The address sanitizer's quarantine of freed blocks is kept small
+// in the child, so that what it holds is what the program holds.
+long copperLarkPeakKilobytes(const std::vector<std::string>& arguments)
+{
+    const std::string program = copperLarkProgramPath();
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), program);
+    std::vector<char*> argv = copperLarkPointers(words);
+    std::vector<std::string> variables{"ASAN_OPTIONS=quarantine_size_mb=4:detect_leaks=0"};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string(*variable).rfind("ASAN_OPTIONS=", 0) != 0) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp = copperLarkPointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
 }
 
 std::string copperLarkTempPath(const char* name)
@@ -87,6 +119,18 @@ TEST(CopperLarkRun, exit_status_tells_usage_errors_from_success)
         EXPECT_EQ(copperLarkRun(c.arguments), c.status) << c.arguments[0];
     }
     std::remove(badScript.c_str());
+}
+
+// Nothing presents an offscreen frame: unless each frame waits for the GL, the driver keeps
+// every frame's buffers queued and a long headless run grows without limit.
+TEST(CopperLarkRun, a_long_headless_run_keeps_its_memory_flat)
+{
+    const long shortRun = copperLarkPeakKilobytes({"--headless", "--frames", "100"});
+    const long longRun = copperLarkPeakKilobytes({"--headless", "--frames", "1100"});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 16 * 1024)
+        << "1000 more frames took " << (longRun - shortRun) << " KB more";
 }
 
 }  // namespace
