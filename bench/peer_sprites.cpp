@@ -25,6 +25,7 @@
 #include "image/Image.h"
 #include "platform/linux/GLViewImpl.h"
 #include "platform/linux/ProgramOptions.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"

@@ -106,7 +106,8 @@ struct MovingSprites {
             motion.push_back({random() * (kWidth - kSide), random() * (kHeight - kSide),
                               random() * 8 - 4, random() * 8 - 4});
         }
-        director->runWithScene(scene);
+        if (director->getRunningScene()) director->replaceScene(scene);
+        else director->runWithScene(scene);
         director->mainLoop();  // enters the scene
         return true;
     }

@@ -302,6 +302,7 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
+    _untouchedClearedFrameBuffer = -1;
     switch (command->getType()) {
     case RenderCommand::Type::TRIANGLES_COMMAND:
         processTrianglesCommand(static_cast<TrianglesCommand*>(command));
@@ -529,6 +530,9 @@ void Renderer::clean()
 
 void Renderer::clear()
 {
+    GLint frameBuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    _untouchedClearedFrameBuffer = frameBuffer;
     GL::clearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
                      _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a, 1.0f, 0);
     GL::depthMask(false);
@@ -539,6 +543,12 @@ void Renderer::clear()
 
 void Renderer::clearViewport(unsigned int clearBits, const Color4F& color, float depth, int stencil)
 {
+    if (clearBits == GL_DEPTH_BUFFER_BIT && depth == 1.0f && _untouchedClearedFrameBuffer >= 0) {
+        GLint frameBuffer = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        if (frameBuffer == _untouchedClearedFrameBuffer) return;  // already 1 everywhere
+    }
+    _untouchedClearedFrameBuffer = -1;
     // A clear ignores the viewport but honours the scissor box: the box is narrowed to the
     // viewport for the clear (a box covering the whole frame buffer keeps the fast full clear).
     GLint viewport[4] = {0, 0, 0, 0};

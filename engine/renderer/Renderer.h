@@ -64,6 +64,7 @@ public:
     void clean();
     /// Clears the bound frame buffer once: colour to the clear colour, depth to 1, stencil to 0,
     /// whatever write masks are set; depth writes are off afterwards, the other masks kept.
+    /// Until something is drawn, a depth-only clearViewport to 1 there is skipped.
     void clear();
     /// Clears the buffers named in `clearBits` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT,
     /// GL_STENCIL_BUFFER_BIT) inside the current viewport only, to `color`, `depth` (window
@@ -169,6 +170,9 @@ private:
     std::int64_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
+    // The frame buffer whose depth and stencil the frame's clear left at 1 and 0, with nothing
+    // drawn since; -1 when there is none. A depth clear to 1 there changes nothing.
+    int _untouchedClearedFrameBuffer = -1;
     bool _cullingEnabled = false;
     Mat4 _cullingViewProjection;
     float _cullingHalfWidth = 0.0f;   // half the window, in points

@@ -11,6 +11,7 @@
 #include "renderer/RenderTargetDepthStencil.h"
 #include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/RendererTestSupport.h"
+#include "scene/CameraBackgroundBrush.h"
 
 namespace engine::test {
 namespace {
@@ -152,6 +153,34 @@ TEST_F(FrameBufferDrawing, clears_its_depth_every_frame_after_the_renderer_turne
     ASSERT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
     drawFrame(Color4B(0, 255, 0, 255), -10.0f);
     EXPECT_EQ(readPixel(32, 32), (Rgba{0, 255, 0, 255})) << "the farther quad of the second frame";
+}
+
+// The frame's clear leaves depth at 1, so the default depth brush right after it has nothing to
+// do; once something was drawn it must clear again.
+TEST_F(FrameBufferDrawing, the_depth_brush_clears_what_was_drawn_since_the_frames_clear)
+{
+    Renderer* frameRenderer = Director::getInstance()->getRenderer();
+    frameRenderer->initGLView();
+    const GLuint white = solidTexture(Color4B::WHITE);
+    auto drawDepthTested = [&](Color4B colour, float z) {
+        frameRenderer->setDepthTest(true);
+        V3F_C4B_T2F_Quad quad = rendererTestQuad(0, 0, 64, 64, colour, z);
+        QuadCommand command;
+        command.init(0.0f, white, programState, BlendFunc::DISABLE, &quad, 1, Mat4(), 0);
+        frameRenderer->addCommand(&command);
+        frameRenderer->render();
+        frameRenderer->setDepthTest(false);
+    };
+    auto* brush = CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(brush, nullptr);
+
+    frameRenderer->clear();
+    brush->drawBackground(nullptr);
+    drawDepthTested(Color4B(255, 0, 0, 255), 10.0f);
+    ASSERT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
+    brush->drawBackground(nullptr);
+    drawDepthTested(Color4B(0, 255, 0, 255), -10.0f);
+    EXPECT_EQ(readPixel(32, 32), (Rgba{0, 255, 0, 255})) << "the brush cleared the near quad's depth";
 }
 
 struct ClearMasksCase {
