@@ -2,10 +2,10 @@
 
 // OpenGL ES for the engine's sources (never include this from a public header).
 //
-// The GLES2 library exports the vertex-array, buffer-mapping and program-binary entry points
-// only under their ES 3.0 names. They share their dispatch slots with the OES/EXT extension
-// functions that ES 2.0 contexts expose (OES_vertex_array_object, EXT_map_buffer_range,
-// OES_get_program_binary), so the wrappers below serve whenever the extension is reported.
+// The GLES2 library exports the vertex-array and buffer-mapping entry points only under their
+// ES 3.0 names. They share their dispatch slots with the OES/EXT extension functions that ES 2.0
+// contexts expose (OES_vertex_array_object, EXT_map_buffer_range), so the wrappers below serve
+// whenever Configuration reports the extension.
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -17,10 +17,6 @@ GL_APICALL void GL_APIENTRY glGenVertexArrays(GLsizei n, GLuint* arrays);
 GL_APICALL void* GL_APIENTRY glMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length,
                                              GLbitfield access);
 GL_APICALL GLboolean GL_APIENTRY glUnmapBuffer(GLenum target);
-GL_APICALL void GL_APIENTRY glGetProgramBinary(GLuint program, GLsizei bufSize, GLsizei* length,
-                                               GLenum* binaryFormat, void* binary);
-GL_APICALL void GL_APIENTRY glProgramBinary(GLuint program, GLenum binaryFormat,
-                                            const void* binary, GLsizei length);
 }
 
 namespace engine::GL {
@@ -47,18 +43,5 @@ inline void* mapBufferForWrite(GLenum target, GLsizeiptr length)
 
 /// glUnmapBufferOES; false when the contents were lost while mapped.
 inline bool unmapBuffer(GLenum target) { return ::glUnmapBuffer(target) == GL_TRUE; }
-
-/// glGetProgramBinaryOES (OES_get_program_binary).
-inline void getProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format,
-                             void* binary)
-{
-    ::glGetProgramBinary(program, size, length, format, binary);
-}
-
-/// glProgramBinaryOES (OES_get_program_binary).
-inline void programBinary(GLuint program, GLenum format, const void* binary, GLsizei length)
-{
-    ::glProgramBinary(program, format, binary, length);
-}
 
 }  // namespace engine::GL

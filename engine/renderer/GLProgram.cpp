@@ -200,38 +200,6 @@ bool GLProgram::link()
     return linked;
 }
 
-bool GLProgram::initWithProgramBinary(unsigned int format, const std::vector<unsigned char>& binary)
-{
-    deleteShaders();
-    if (_program != 0) GL::deleteProgram(_program);
-    _program = glCreateProgram();
-    _uniformCache.clear();
-    if (_program == 0 || binary.empty()) return false;
-    GL::programBinary(_program, format, binary.data(), GLsizei(binary.size()));
-    GLint status = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &status);
-    if (status != GL_TRUE) return false;
-    parseVertexAttribs();
-    parseUniforms();
-    return true;
-}
-
-bool GLProgram::getProgramBinary(unsigned int* format, std::vector<unsigned char>* binary) const
-{
-    GLint length = 0;
-    if (_program == 0) return false;
-    glGetProgramiv(_program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
-    if (length <= 0) return false;
-    binary->resize(std::size_t(length));
-    GLsizei written = 0;
-    GLenum binaryFormat = 0;
-    GL::getProgramBinary(_program, length, &written, &binaryFormat, binary->data());
-    if (written <= 0) return false;
-    binary->resize(std::size_t(written));
-    *format = binaryFormat;
-    return true;
-}
-
 bool GLProgram::linkSucceeded() const
 {
     GLint status = GL_FALSE;

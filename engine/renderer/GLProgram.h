@@ -97,14 +97,6 @@ public:
     /// frees the shader objects; false (with the linker's log) when linking fails.
     bool link();
 
-    /// Makes the program from a binary in the driver's own `format`, as getProgramBinary gave
-    /// it, and reads its attributes and uniforms like link; false (quietly: a driver update
-    /// makes old binaries useless) when GL does not accept it.
-    bool initWithProgramBinary(unsigned int format, const std::vector<unsigned char>& binary);
-
-    /// The linked program in the driver's binary form; false when the driver gives none.
-    bool getProgramBinary(unsigned int* format, std::vector<unsigned char>* binary) const;
-
     /// Looks up the built-in uniform locations, makes the program current and points the
     /// samplers CC_Texture0..3 at texture units 0..3.
     void updateUniforms();

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
@@ -13,9 +11,7 @@
 #include "renderer/GLFunctions.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLStateCache.h"
-#include "renderer/ProgramBinaryCache.h"
 #include "scene/Director.h"
-#include "storage/FileUtils.h"
 
 namespace engine {
 
@@ -38,28 +34,6 @@ constexpr GLProgramCacheLitProgram kGLProgramCacheLitPrograms[] = {
 bool glProgramCacheHasContext()
 {
     return glGetString(GL_VERSION) != nullptr;
-}
-
-// File of the built-in programs' binaries in the caches directory.
-constexpr const char* kGLProgramCacheBinaryFile = "programs.bin";
-
-// Where the built-in programs' binaries are kept, or empty when the driver cannot give
-// binaries or there is no caches directory.
-std::string glProgramCacheBinaryPath()
-{
-    GLint formats = 0;
-    if (!Configuration::getInstance()->checkForGLExtension("GL_OES_get_program_binary")) return "";
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-    FileUtils* files = FileUtils::getInstance();
-    const std::string directory = files ? files->getCachesPath() : std::string();
-    if (formats <= 0 || directory.empty()) return "";
-    return directory + kGLProgramCacheBinaryFile;
-}
-
-std::string glProgramCacheString(GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text ? text : "";
 }
 
 }  // namespace
@@ -122,65 +96,27 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 void GLProgramCache::loadDefaultGLPrograms()
 {
     _defaultsLoaded = true;
-    std::vector<std::string> sources;
-    for (int type = 0; type < kBuiltinShaderCount; ++type) {
-        BuiltinProgramSources program = builtinProgramSources(type);
-        sources.push_back(program.vertex + '\0' + program.fragment + '\0' + program.extraAttribute);
-    }
-    const std::string driver = glProgramCacheString(GL_RENDERER) + '\0' + glProgramCacheString(GL_VERSION);
-    ProgramBinaryCache binaries(ProgramBinaryCache::makeKey(driver, sources), kBuiltinShaderCount);
-    const std::string binaryPath = glProgramCacheBinaryPath();
-    if (!binaryPath.empty()) binaries.read(binaryPath);
-
-    bool compiledAny = false;
     for (int type = 0; type < kBuiltinShaderCount; ++type) {
         auto* program = new (std::nothrow) GLProgram();
         if (!program) continue;
-        bool loaded = loadCachedDefaultGLProgram(program, binaries.find(std::size_t(type)));
-        if (!loaded && loadDefaultGLProgram(program, type)) {
-            loaded = compiledAny = true;
-            ProgramBinaryCache::Entry entry;
-            if (!binaryPath.empty() && program->getProgramBinary(&entry.format, &entry.bytes)) {
-                binaries.set(std::size_t(type), std::move(entry));
-            }
-        }
-        if (loaded) addGLProgram(program, builtinShader(type)->key);
+        if (loadDefaultGLProgram(program, type)) addGLProgram(program, builtinShader(type)->key);
         program->release();
     }
-    if (compiledAny && !binaryPath.empty()) binaries.write(binaryPath);
-}
-
-bool GLProgramCache::loadCachedDefaultGLProgram(GLProgram* program,
-                                                const ProgramBinaryCache::Entry* binary)
-{
-    if (!binary || !program->initWithProgramBinary(binary->format, binary->bytes)) return false;
-    program->updateUniforms();
-    return true;
-}
-
-GLProgramCache::BuiltinProgramSources GLProgramCache::builtinProgramSources(int type) const
-{
-    BuiltinProgramSources sources;
-    const BuiltinShader* shader = builtinShader(type);
-    if (!shader) return sources;
-    sources.vertex = shader->vertexSource;
-    sources.fragment = shader->fragmentSource;
-    if (shader->needsLightDefines) {
-        const std::string lightDefines = getShaderMacrosForLight();
-        sources.vertex = lightDefines + sources.vertex;
-        sources.fragment = lightDefines + sources.fragment;
-    }
-    if (shader->extraAttribute) sources.extraAttribute = shader->extraAttribute;
-    return sources;
 }
 
 bool GLProgramCache::loadDefaultGLProgram(GLProgram* program, int type)
 {
     const BuiltinShader* shader = builtinShader(type);
     if (!program || !shader) return false;
-    const BuiltinProgramSources sources = builtinProgramSources(type);
-    bool built = program->initWithByteArrays(sources.vertex.c_str(), sources.fragment.c_str());
-    if (built && !sources.extraAttribute.empty()) program->bindAttribLocation(sources.extraAttribute, 0);
+    std::string vertex = shader->vertexSource;
+    std::string fragment = shader->fragmentSource;
+    if (shader->needsLightDefines) {
+        const std::string lightDefines = getShaderMacrosForLight();
+        vertex = lightDefines + vertex;
+        fragment = lightDefines + fragment;
+    }
+    bool built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
+    if (built && shader->extraAttribute) program->bindAttribLocation(shader->extraAttribute, 0);
     built = built && program->link();
     if (!built) {
         log("GLProgramCache: built-in program \"%s\" is unusable and is not cached", shader->key);

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
-#include "renderer/ProgramBinaryCache.h"
 
 namespace engine {
 
@@ -16,9 +15,7 @@ class GLProgram;
 /// BuiltinShaders.h), built when the cache is first used with a GL context current (a cache
 /// made without one builds them at the first lookup that has one). A program that does not
 /// compile or link is logged and left out, so getGLProgram never hands out a broken program.
-/// The three lit programs are rebuilt in place when the configuration file is loaded. Where the
-/// driver can give program binaries, the built-in programs are kept in the caches directory
-/// ("programs.bin") and later starts load them from there instead of compiling.
+/// The three lit programs are rebuilt in place when the configuration file is loaded.
 /// GL thread only.
 class GLProgramCache : public Ref {
 public:
@@ -54,18 +51,6 @@ public:
     void reloadDefaultGLProgramsRelativeToLights();
 
 private:
-    // The sources a built-in program is compiled from.
-    struct BuiltinProgramSources {
-        std::string vertex;
-        std::string fragment;
-        std::string extraAttribute;  // bound to location 0 when not empty
-    };
-
-    /// Built-in program `type`'s sources, with the light defines where it needs them.
-    BuiltinProgramSources builtinProgramSources(int type) const;
-    /// Makes `program` from a cached binary; false when there is none or GL refuses it.
-    bool loadCachedDefaultGLProgram(GLProgram* program, const ProgramBinaryCache::Entry* binary);
-
     std::unordered_map<std::string, GLProgram*> _programs;
     bool _defaultsLoaded = false;
     EventListenerCustom* _configListener = nullptr;  // retained

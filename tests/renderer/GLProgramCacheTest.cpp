@@ -10,14 +10,6 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "GLStateTestSupport.h"
-#include "support/ScopedEnvironment.h"
-
-#include <GLES2/gl2ext.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace engine::test {
 namespace {
@@ -177,84 +169,6 @@ TEST_F(GLProgramCacheTest, shared_state_comes_from_the_cache_by_key)
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName(kShaderPositionColor), first);
     EXPECT_EQ(first->getGLProgram(), GLProgramCache::getInstance()->getGLProgram(kShaderPositionColor));
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("NoSuchShader"), nullptr);
-}
-
-// The caches directory of these tests: a private XDG_CACHE_HOME, removed afterwards.
-class GLProgramBinaryTest : public GLProgramCacheTest {
-protected:
-    void SetUp() override
-    {
-        GLProgramCacheTest::SetUp();
-        home = std::filesystem::temp_directory_path() / ("program-cache-" + std::to_string(::getpid()));
-        environment.set("XDG_CACHE_HOME", home.string());
-        GLProgramCache::destroyInstance();
-    }
-    void TearDown() override
-    {
-        GLProgramCacheTest::TearDown();
-        std::filesystem::remove_all(home);
-    }
-
-    /// The binaries file, found wherever the caches directory puts it below the home.
-    std::string binariesFile() const
-    {
-        for (const auto& item : std::filesystem::recursive_directory_iterator(home)) {
-            if (item.path().filename() == "programs.bin") return item.path().string();
-        }
-        return "";
-    }
-    static bool driverGivesBinaries()
-    {
-        GLint formats = 0;
-        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-        return formats > 0;
-    }
-    static ino_t inode(const std::string& path)
-    {
-        struct stat status {};
-        return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-    }
-    void expectEveryProgramLinked()
-    {
-        GLProgramCache* cache = GLProgramCache::getInstance();
-        ASSERT_NE(cache, nullptr);
-        for (int type = 0; type < kBuiltinShaderCount; ++type) {
-            GLProgram* program = cache->getGLProgram(builtinShader(type)->key);
-            ASSERT_NE(program, nullptr) << builtinShader(type)->key;
-            EXPECT_EQ(linkStatus(program), GL_TRUE) << builtinShader(type)->key;
-        }
-        EXPECT_NE(cache->getGLProgram(kShaderPositionTextureColor)->getUniformLocation("CC_Texture0"), -1);
-    }
-
-    ScopedEnvironment environment;
-    std::filesystem::path home;
-};
-
-TEST_F(GLProgramBinaryTest, a_second_start_loads_the_programs_kept_by_the_first)
-{
-    if (!driverGivesBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
-    expectEveryProgramLinked();
-    const std::string file = binariesFile();
-    ASSERT_FALSE(file.empty()) << "the first start keeps the binaries";
-    const ino_t written = inode(file);
-
-    GLProgramCache::destroyInstance();
-    expectEveryProgramLinked();
-    EXPECT_EQ(inode(file), written) << "nothing was compiled, so nothing was written again";
-}
-
-TEST_F(GLProgramBinaryTest, a_damaged_file_is_replaced_and_every_program_still_builds)
-{
-    if (!driverGivesBinaries()) GTEST_SKIP() << "the driver gives no program binaries";
-    expectEveryProgramLinked();
-    const std::string file = binariesFile();
-    ASSERT_FALSE(file.empty());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "CLPROGB1 and then nonsense";
-    const ino_t damaged = inode(file);
-
-    GLProgramCache::destroyInstance();
-    expectEveryProgramLinked();
-    EXPECT_NE(inode(file), damaged) << "rewritten from the compiled programs";
 }
 
 }  // namespace
