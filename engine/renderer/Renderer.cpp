@@ -53,6 +53,13 @@ void rendererTransformVertices(const V3F_C4B_T2F* source, std::int64_t count, co
     }
 }
 
+GLint rendererBoundFrameBuffer()
+{
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    return frameBuffer;
+}
+
 void rendererSetCapability(GLenum capability, bool enabled)
 {
     if (enabled) glEnable(capability);
@@ -288,6 +295,7 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
         depthWrite = false;
     }
 
+    if (depthTest || depthWrite) applyPendingDepthStencilClear();
     RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
     rendererSetCapability(GL_DEPTH_TEST, depthTest);
     GL::depthMask(depthWrite);
@@ -302,8 +310,14 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
-    _untouchedClearedFrameBuffer = -1;
-    switch (command->getType()) {
+    // 2D quads, triangles and atlas batches use depth only through the list state; every other
+    // command may test or write depth and stencil as it likes.
+    const RenderCommand::Type type = command->getType();
+    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND &&
+        type != RenderCommand::Type::BATCH_COMMAND && type != RenderCommand::Type::GROUP_COMMAND) {
+        applyPendingDepthStencilClear();
+    }
+    switch (type) {
     case RenderCommand::Type::TRIANGLES_COMMAND:
         processTrianglesCommand(static_cast<TrianglesCommand*>(command));
         break;
@@ -530,25 +544,34 @@ void Renderer::clean()
 
 void Renderer::clear()
 {
-    GLint frameBuffer = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-    _untouchedClearedFrameBuffer = frameBuffer;
-    GL::clearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
-                     _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a, 1.0f, 0);
+    // Depth and stencil are cleared only once something is about to use them: a frame of 2D
+    // sprites never does, and fills no more memory than its colour.
+    _pendingDepthStencilClear = rendererBoundFrameBuffer();
+    GL::clearBuffers(GL_COLOR_BUFFER_BIT, _clearColor.r, _clearColor.g, _clearColor.b,
+                     _clearColor.a, 1.0f, 0);
     GL::depthMask(false);
     if (RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState) {
         defaults->setDepthWrite(false);
     }
 }
 
+void Renderer::applyPendingDepthStencilClear()
+{
+    if (_pendingDepthStencilClear < 0 || rendererBoundFrameBuffer() != _pendingDepthStencilClear) return;
+    _pendingDepthStencilClear = -1;
+    const bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, false);
+    GL::clearBuffers(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, true);
+}
+
 void Renderer::clearViewport(unsigned int clearBits, const Color4F& color, float depth, int stencil)
 {
-    if (clearBits == GL_DEPTH_BUFFER_BIT && depth == 1.0f && _untouchedClearedFrameBuffer >= 0) {
-        GLint frameBuffer = -1;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-        if (frameBuffer == _untouchedClearedFrameBuffer) return;  // already 1 everywhere
+    if (clearBits == GL_DEPTH_BUFFER_BIT && depth == 1.0f && _pendingDepthStencilClear >= 0 &&
+        rendererBoundFrameBuffer() == _pendingDepthStencilClear) {
+        return;  // the frame's pending clear sets 1 everywhere before anything reads it
     }
-    _untouchedClearedFrameBuffer = -1;
+    applyPendingDepthStencilClear();
     // A clear ignores the viewport but honours the scissor box: the box is narrowed to the
     // viewport for the clear (a box covering the whole frame buffer keeps the fast full clear).
     GLint viewport[4] = {0, 0, 0, 0};

@@ -64,8 +64,13 @@ public:
     void clean();
     /// Clears the bound frame buffer once: colour to the clear colour, depth to 1, stencil to 0,
     /// whatever write masks are set; depth writes are off afterwards, the other masks kept.
-    /// Until something is drawn, a depth-only clearViewport to 1 there is skipped.
+    /// Depth and stencil are cleared when first needed (see applyPendingDepthStencilClear), so a
+    /// frame that never uses them does not pay for them.
     void clear();
+    /// Carries out the depth and stencil part of the last clear() when its frame buffer is bound
+    /// and it is still pending. The renderer calls it before any drawing that may use depth or
+    /// stencil; code drawing on its own with them calls it first too.
+    void applyPendingDepthStencilClear();
     /// Clears the buffers named in `clearBits` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT,
     /// GL_STENCIL_BUFFER_BIT) inside the current viewport only, to `color`, `depth` (window
     /// depth, 0..1) and `stencil`; every mask, the scissor test and its box are as before after.
@@ -170,9 +175,9 @@ private:
     std::int64_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
-    // The frame buffer whose depth and stencil the frame's clear left at 1 and 0, with nothing
-    // drawn since; -1 when there is none. A depth clear to 1 there changes nothing.
-    int _untouchedClearedFrameBuffer = -1;
+    // The frame buffer whose depth and stencil the frame's clear has still to set to 1 and 0,
+    // or -1.
+    int _pendingDepthStencilClear = -1;
     bool _cullingEnabled = false;
     Mat4 _cullingViewProjection;
     float _cullingHalfWidth = 0.0f;   // half the window, in points

@@ -235,6 +235,9 @@ void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
 
     // The state block goes through the shared default block, which keeps mirroring GL, so
     // later state changes are not skipped.
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+        renderer->applyPendingDepthStencilClear();
+    }
     _state->bindNoRestore();
     _command.init(0.0f, 0, _glProgramState, BlendFunc::DISABLE, _cube, Mat4::IDENTITY, 0);
     _command.execute();
