@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "base/Log.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/RenderTarget.h"
 #include "renderer/RenderTargetDepthStencil.h"
 #include "renderer/RenderTargetRenderBuffer.h"
@@ -85,8 +86,11 @@ void FrameBuffer::applyDefaultFBO()
 
 void FrameBuffer::clearAllFBOs()
 {
-    // Clearing binds frame buffers but never creates or destroys one, so the set is stable.
-    for (FrameBuffer* frameBuffer : _frameBuffers) frameBuffer->clearFBO();
+    // Clearing binds frame buffers but never creates or destroys one, so the set is stable. The
+    // default one was cleared a moment before by the renderer, in the program's clear colour.
+    for (FrameBuffer* frameBuffer : _frameBuffers) {
+        if (!frameBuffer->isDefaultFBO()) frameBuffer->clearFBO();
+    }
 }
 
 void FrameBuffer::attachRenderTarget(RenderTargetBase* renderTarget)
@@ -142,10 +146,10 @@ bool FrameBuffer::applyFBO()
 void FrameBuffer::clearFBO()
 {
     if (applyFBO()) {
-        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-        glClearDepthf(_clearDepth);
-        glClearStencil(_clearStencil);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Whatever write masks the last drawing left, every bit of the three buffers is reset.
+        GL::clearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                         _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a, _clearDepth,
+                         _clearStencil);
     }
     applyDefaultFBO();
 }

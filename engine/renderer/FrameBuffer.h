@@ -31,7 +31,8 @@ public:
     static FrameBuffer* getOrCreateDefaultFBO(GLView* view);
     /// Binds the default frame buffer when it exists.
     static void applyDefaultFBO();
-    /// Clears every frame buffer, in set order.
+    /// Clears every frame buffer but the default one (the renderer's clear covers that one each
+    /// frame), in set order.
     static void clearAllFBOs();
     /// The default frame buffer, or null.
     static FrameBuffer* getDefaultFBO() { return _defaultFBO; }
@@ -39,7 +40,8 @@ public:
     /// Binds this frame buffer, attaches changed targets, and checks completeness; false (logged
     /// once per state) when GL reports the frame buffer incomplete.
     bool applyFBO();
-    /// Binds this frame buffer, clears colour, depth and stencil, then binds the default one.
+    /// Binds this frame buffer, clears colour, depth and stencil to its clear values whatever
+    /// write masks are set (they are restored), then binds the default one.
     void clearFBO();
     /// Restores the default frame buffer (after drawing into this one).
     void restoreFBO() { applyDefaultFBO(); }

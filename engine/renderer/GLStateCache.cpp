@@ -171,6 +171,73 @@ void vertexAttribsFromMemory(unsigned int location, int components, const void* 
 
 void drawTriangleStrip(int count) { glDrawArrays(GL_TRIANGLE_STRIP, 0, count); }
 
+void depthMask(bool enabled)
+{
+    glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+}
+
+void colorMask(bool red, bool green, bool blue, bool alpha)
+{
+    glColorMask(red ? GL_TRUE : GL_FALSE, green ? GL_TRUE : GL_FALSE, blue ? GL_TRUE : GL_FALSE,
+                alpha ? GL_TRUE : GL_FALSE);
+}
+
+void stencilMask(unsigned int mask)
+{
+    glStencilMask(mask);
+}
+
+WriteMasks getWriteMasks()
+{
+    GLboolean colour[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean depth = GL_TRUE;
+    GLint stencil = -1;
+    glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencil);
+    WriteMasks masks;
+    masks.red = colour[0] != GL_FALSE;
+    masks.green = colour[1] != GL_FALSE;
+    masks.blue = colour[2] != GL_FALSE;
+    masks.alpha = colour[3] != GL_FALSE;
+    masks.depth = depth != GL_FALSE;
+    masks.stencil = static_cast<unsigned int>(stencil);
+    return masks;
+}
+
+void setWriteMasks(const WriteMasks& masks)
+{
+    colorMask(masks.red, masks.green, masks.blue, masks.alpha);
+    depthMask(masks.depth);
+    stencilMask(masks.stencil);
+}
+
+WriteMasks openWriteMasksForClear(unsigned int clearBits)
+{
+    const WriteMasks previous = getWriteMasks();
+    if (clearBits & GL_COLOR_BUFFER_BIT) colorMask(true, true, true, true);
+    if (clearBits & GL_DEPTH_BUFFER_BIT) depthMask(true);
+    if (clearBits & GL_STENCIL_BUFFER_BIT) stencilMask(~0u);
+    return previous;
+}
+
+void clearBuffers(unsigned int clearBits, float red, float green, float blue, float alpha,
+                  float depth, int stencil)
+{
+    if (clearBits == 0) return;
+    const WriteMasks previous = openWriteMasksForClear(clearBits);
+    if (clearBits & GL_COLOR_BUFFER_BIT) glClearColor(red, green, blue, alpha);
+    if (clearBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
+    if (clearBits & GL_STENCIL_BUFFER_BIT) glClearStencil(stencil);
+    glClear(clearBits);
+    setWriteMasks(previous);
+}
+
+void viewport(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
+}
+
 void setProjectionMatrixDirty() {}
 
 }  // namespace engine::GL

@@ -80,6 +80,46 @@ void vertexAttribsFromMemory(unsigned int location, int components, const void* 
 /// Draws `count` vertices of a triangle strip from the enabled attribute arrays.
 void drawTriangleStrip(int count);
 
+/// The colour, depth and stencil write masks.
+struct WriteMasks {
+    bool red = true;
+    bool green = true;
+    bool blue = true;
+    bool alpha = true;
+    bool depth = true;
+    unsigned int stencil = ~0u;
+};
+
+/// Sets the depth write mask. Masks are always applied (tests and views may set them behind the
+/// cache's back), so the engine's own writes of them all pass through these functions.
+void depthMask(bool enabled);
+
+/// Sets the four colour write masks.
+void colorMask(bool red, bool green, bool blue, bool alpha);
+
+/// Sets the stencil write mask of both faces.
+void stencilMask(unsigned int mask);
+
+/// The write masks GL currently applies (read back from GL).
+WriteMasks getWriteMasks();
+
+/// Applies all of `masks`.
+void setWriteMasks(const WriteMasks& masks);
+
+/// Opens the write masks of the buffers named in `clearBits` (GL_COLOR_BUFFER_BIT,
+/// GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT) so that a clear reaches every bit of them, and
+/// returns the masks as they were, for setWriteMasks afterwards.
+WriteMasks openWriteMasksForClear(unsigned int clearBits);
+
+/// Clears the buffers named in `clearBits` of the bound frame buffer to `red`..`alpha`, `depth`
+/// (window depth, 0..1) and `stencil`, whatever write masks are set: opens the masks it needs,
+/// clears, and puts the masks back as they were.
+void clearBuffers(unsigned int clearBits, float red, float green, float blue, float alpha,
+                  float depth, int stencil);
+
+/// Sets the viewport (always applied, like the masks).
+void viewport(int x, int y, int width, int height);
+
 /// Called when the projection changes; nothing depends on it at the moment.
 void setProjectionMatrixDirty();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "renderer/GLStateCache.h"
 #include "renderer/RenderCommand.h"
 #include "renderer/RenderState.h"
 
@@ -75,7 +76,7 @@ void RenderQueue::restoreRenderState()
     else glDisable(GL_DEPTH_TEST);
     if (defaults) defaults->setDepthTest(_isDepthEnabled);
 
-    glDepthMask(_isDepthWriteEnabled ? GL_TRUE : GL_FALSE);
+    GL::depthMask(_isDepthWriteEnabled);
     if (defaults) defaults->setDepthWrite(_isDepthWriteEnabled);
 }
 

@@ -78,7 +78,7 @@ void RenderState::StateBlock::applyDepth(StateBlock* d) const
         d->_depthTestEnabled = _depthTestEnabled;
     }
     if ((_bits & RS_DEPTH_WRITE) && _depthWriteEnabled != d->_depthWriteEnabled) {
-        glDepthMask(_depthWriteEnabled ? GL_TRUE : GL_FALSE);
+        GL::depthMask(_depthWriteEnabled);
         d->_depthWriteEnabled = _depthWriteEnabled;
     }
     if ((_bits & RS_DEPTH_FUNC) && _depthFunction != d->_depthFunction) {
@@ -132,7 +132,7 @@ void RenderState::StateBlock::restore(std::int64_t overrideBits)
         d->_bits &= ~RS_DEPTH_TEST;
     }
     if (needsRestore(RS_DEPTH_WRITE)) {
-        glDepthMask(GL_FALSE);
+        GL::depthMask(false);
         d->_depthWriteEnabled = false;
         d->_bits &= ~RS_DEPTH_WRITE;
     }

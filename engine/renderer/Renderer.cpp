@@ -9,7 +9,6 @@
 
 #include "base/Log.h"
 #include "math/Mat4.h"
-#include "math/Rect.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/Configuration.h"
 #include "renderer/CustomCommand.h"
@@ -39,12 +38,27 @@ void rendererSetBatchAttribPointers()
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
 }
 
-// Copies `count` vertices, replacing each position by mv × (x, y, z, 1).
+// Writes `count` vertices straight into the batch, each position replaced by mv × (x, y, z, 1).
 void rendererTransformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
                                V3F_C4B_T2F* destination)
 {
-    std::memcpy(destination, source, sizeof(V3F_C4B_T2F) * std::size_t(count));
-    for (std::int64_t i = 0; i < count; ++i) mv.transformPoint(&destination[i].vertices);
+    const float* m = mv.m;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const Vec3& p = source[i].vertices;
+        V3F_C4B_T2F& out = destination[i];
+        out.vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        out.vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        out.colors = source[i].colors;
+        out.texCoords = source[i].texCoords;
+    }
+}
+
+GLint rendererBoundFrameBuffer()
+{
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    return frameBuffer;
 }
 
 void rendererSetCapability(GLenum capability, bool enabled)
@@ -282,9 +296,10 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
         depthWrite = false;
     }
 
+    if (depthTest || depthWrite) applyPendingDepthStencilClear();
     RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
     rendererSetCapability(GL_DEPTH_TEST, depthTest);
-    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    GL::depthMask(depthWrite);
     RenderState::StateBlock::setBlendEnabledInGL(blend);
     rendererSetCapability(GL_CULL_FACE, cullFace);
     if (defaults) {
@@ -296,7 +311,14 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
 
 void Renderer::processRenderCommand(RenderCommand* command)
 {
-    switch (command->getType()) {
+    // 2D quads, triangles and atlas batches use depth only through the list state; every other
+    // command may test or write depth and stencil as it likes.
+    const RenderCommand::Type type = command->getType();
+    if (type != RenderCommand::Type::TRIANGLES_COMMAND && type != RenderCommand::Type::QUAD_COMMAND &&
+        type != RenderCommand::Type::BATCH_COMMAND && type != RenderCommand::Type::GROUP_COMMAND) {
+        applyPendingDepthStencilClear();
+    }
+    switch (type) {
     case RenderCommand::Type::TRIANGLES_COMMAND:
         processTrianglesCommand(static_cast<TrianglesCommand*>(command));
         break;
@@ -523,13 +545,57 @@ void Renderer::clean()
 
 void Renderer::clear()
 {
-    glDepthMask(GL_TRUE);
-    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDepthMask(GL_FALSE);
+    // Depth and stencil are cleared only once something is about to use them: a frame of 2D
+    // sprites never does, and fills no more memory than its colour.
+    _pendingDepthStencilClear = rendererBoundFrameBuffer();
+    GL::clearBuffers(GL_COLOR_BUFFER_BIT, _clearColor.r, _clearColor.g, _clearColor.b,
+                     _clearColor.a, 1.0f, 0);
+    GL::depthMask(false);
     if (RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState) {
         defaults->setDepthWrite(false);
     }
+}
+
+void Renderer::applyPendingDepthStencilClear()
+{
+    if (_pendingDepthStencilClear < 0 || rendererBoundFrameBuffer() != _pendingDepthStencilClear) return;
+    _pendingDepthStencilClear = -1;
+    const bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, false);
+    GL::clearBuffers(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, true);
+}
+
+void Renderer::clearViewport(unsigned int clearBits, const Color4F& color, float depth, int stencil)
+{
+    if (clearBits == GL_DEPTH_BUFFER_BIT && depth == 1.0f && _pendingDepthStencilClear >= 0 &&
+        rendererBoundFrameBuffer() == _pendingDepthStencilClear) {
+        return;  // the frame's pending clear sets 1 everywhere before anything reads it
+    }
+    applyPendingDepthStencilClear();
+    // A clear ignores the viewport but honours the scissor box: the box is narrowed to the
+    // viewport for the clear (a box covering the whole frame buffer keeps the fast full clear).
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+    if (scissorWasOn) glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+
+    // A drawn quad would have been cut by an active scissor box as well: clear their overlap.
+    GLint left = viewport[0], bottom = viewport[1];
+    GLint right = viewport[0] + viewport[2], top = viewport[1] + viewport[3];
+    if (scissorWasOn) {
+        left = std::max(left, scissorBox[0]);
+        bottom = std::max(bottom, scissorBox[1]);
+        right = std::min(right, scissorBox[0] + scissorBox[2]);
+        top = std::min(top, scissorBox[1] + scissorBox[3]);
+    }
+    rendererSetCapability(GL_SCISSOR_TEST, true);
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+    GL::clearBuffers(clearBits, color.r, color.g, color.b, color.a, depth, stencil);
+
+    if (scissorWasOn) glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    else rendererSetCapability(GL_SCISSOR_TEST, false);
 }
 
 void Renderer::setDepthTest(bool enable)
@@ -550,25 +616,42 @@ void Renderer::setDepthTest(bool enable)
     _isDepthTestFor2D = enable;
 }
 
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+void Renderer::setVisibilityCulling(const Mat4& viewProjection, const Size& windowSize,
+                                    const Rect& visibleRect)
 {
+    _cullingEnabled = true;
+    _cullingViewProjection = viewProjection;
+    _cullingHalfWidth = windowSize.width * 0.5f;
+    _cullingHalfHeight = windowSize.height * 0.5f;
+    _cullingVisibleRect = visibleRect;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
+{
+    if (!_cullingEnabled) return true;
+
+    // The box's centre in the world, projected onto the window (origin bottom left).
     const float hx = size.width / 2.0f;
     const float hy = size.height / 2.0f;
-    Vec3 centre(hx, hy, 0.0f);
-    transform.transformPoint(&centre);
-    const RenderHost& host = RenderHost::current();
-    Vec2 projected;
-    Rect visibleRect;
-    if (!host.projectForCulling || !host.projectForCulling(centre, &projected, &visibleRect)) return true;
-
     const float* m = transform.m;
+    const float cx = hx * m[0] + hy * m[4] + m[12];
+    const float cy = hx * m[1] + hy * m[5] + m[13];
+    const float cz = hx * m[2] + hy * m[6] + m[14];
+    const float* p = _cullingViewProjection.m;
+    const float clipX = p[0] * cx + p[4] * cy + p[8] * cz + p[12];
+    const float clipY = p[1] * cx + p[5] * cy + p[9] * cz + p[13];
+    const float clipW = p[3] * cx + p[7] * cy + p[11] * cz + p[15];
+    const float screenX = (clipX / clipW + 1.0f) * _cullingHalfWidth;
+    const float screenY = (clipY / clipW + 1.0f) * _cullingHalfHeight;
+
+    // The visible rectangle grown by the box's half extent after rotation and scale.
     const float wshw = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
     const float wshh = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
-    visibleRect.origin.x -= wshw;
-    visibleRect.origin.y -= wshh;
-    visibleRect.size.width += 2.0f * wshw;
-    visibleRect.size.height += 2.0f * wshh;
-    return visibleRect.containsPoint(projected);
+    const Rect& visible = _cullingVisibleRect;
+    return screenX >= visible.origin.x - wshw &&
+           screenX <= visible.origin.x + visible.size.width + wshw &&
+           screenY >= visible.origin.y - wshh &&
+           screenY <= visible.origin.y + visible.size.height + wshh;
 }
 
 }  // namespace engine

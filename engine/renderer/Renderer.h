@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/Color.h"
+#include "math/Mat4.h"
+#include "math/Rect.h"
 #include "renderer/RenderQueue.h"
 #include "renderer/VertexTypes.h"
 
@@ -60,8 +62,19 @@ public:
     void render();
     /// Empties every queue and the batches without drawing.
     void clean();
-    /// Clears colour and depth with the clear colour; depth writes are off afterwards.
+    /// Clears the bound frame buffer once: colour to the clear colour, depth to 1, stencil to 0,
+    /// whatever write masks are set; depth writes are off afterwards, the other masks kept.
+    /// Depth and stencil are cleared when first needed (see applyPendingDepthStencilClear), so a
+    /// frame that never uses them does not pay for them.
     void clear();
+    /// Carries out the depth and stencil part of the last clear() when its frame buffer is bound
+    /// and it is still pending. The renderer calls it before any drawing that may use depth or
+    /// stencil; code drawing on its own with them calls it first too.
+    void applyPendingDepthStencilClear();
+    /// Clears the buffers named in `clearBits` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT,
+    /// GL_STENCIL_BUFFER_BIT) inside the current viewport only, to `color`, `depth` (window
+    /// depth, 0..1) and `stencil`; every mask, the scissor test and its box are as before after.
+    void clearViewport(unsigned int clearBits, const Color4F& color, float depth, int stencil);
 
     /// The colour used by clear(); opaque black by default.
     void setClearColor(const Color4F& color) { _clearColor = color; }
@@ -70,9 +83,16 @@ public:
     void setDepthTest(bool enable);
     bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
 
+    /// Culls against the pass about to be visited: `viewProjection` maps world points to clip
+    /// space, `windowSize` is the window in points and `visibleRect` the part of it shown.
+    /// The scene sets this for its default camera's pass.
+    void setVisibilityCulling(const Mat4& viewProjection, const Size& windowSize,
+                              const Rect& visibleRect);
+    /// Stops culling: checkVisibility answers true until the next setVisibilityCulling.
+    void clearVisibilityCulling() { _cullingEnabled = false; }
     /// False when the node's box (transform, content size) is certainly outside the visible
-    /// area of the running scene's default camera; true otherwise.
-    bool checkVisibility(const Mat4& transform, const Size& size);
+    /// area of the culled pass; true otherwise and outside such a pass.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
 
     /// Zeroes the draw-call and vertex counters.
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
@@ -155,6 +175,14 @@ private:
     std::int64_t _drawnVertices = 0;
     bool _isRendering = false;
     bool _isDepthTestFor2D = false;
+    // The frame buffer whose depth and stencil the frame's clear has still to set to 1 and 0,
+    // or -1.
+    int _pendingDepthStencilClear = -1;
+    bool _cullingEnabled = false;
+    Mat4 _cullingViewProjection;
+    float _cullingHalfWidth = 0.0f;   // half the window, in points
+    float _cullingHalfHeight = 0.0f;
+    Rect _cullingVisibleRect;
     GroupCommandManager* _groupCommandManager = nullptr;
 };
 

@@ -4,11 +4,10 @@
 #include "math/Quaternion.h"
 #include "math/Vec4.h"
 #include "renderer/FrameBuffer.h"
+#include "renderer/GLStateCache.h"
 #include "scene/CameraBackgroundBrush.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
-
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -337,18 +336,18 @@ void Camera::applyFrameBufferObject()
 void Camera::applyViewport()
 {
     if (!_fbo) {
-        glViewport(static_cast<GLint>(_defaultViewport._left),
-                   static_cast<GLint>(_defaultViewport._bottom),
-                   static_cast<GLsizei>(_defaultViewport._width),
-                   static_cast<GLsizei>(_defaultViewport._height));
+        GL::viewport(static_cast<int>(_defaultViewport._left),
+                     static_cast<int>(_defaultViewport._bottom),
+                     static_cast<int>(_defaultViewport._width),
+                     static_cast<int>(_defaultViewport._height));
         return;
     }
     const auto width = static_cast<float>(_fbo->getWidth());
     const auto height = static_cast<float>(_fbo->getHeight());
-    glViewport(static_cast<GLint>(_viewport._left * width),
-               static_cast<GLint>(_viewport._bottom * height),
-               static_cast<GLsizei>(_viewport._width * width),
-               static_cast<GLsizei>(_viewport._height * height));
+    GL::viewport(static_cast<int>(_viewport._left * width),
+                 static_cast<int>(_viewport._bottom * height),
+                 static_cast<int>(_viewport._width * width),
+                 static_cast<int>(_viewport._height * height));
 }
 
 }  // namespace engine

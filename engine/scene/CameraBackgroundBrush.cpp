@@ -6,10 +6,12 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
-#include "renderer/GLStateCache.h"
-#include "renderer/RenderState.h"
+#include "renderer/IndexBuffer.h"
+#include "renderer/Primitive.h"
 #include "renderer/Renderer.h"
 #include "renderer/TextureCube.h"
+#include "renderer/VertexBuffer.h"
+#include "renderer/VertexData.h"
 #include "scene/Camera.h"
 #include "scene/Director.h"
 
@@ -19,18 +21,12 @@ namespace engine {
 
 namespace {
 
-// Stencil write mask restored after a clear: twenty one-bits, as the rest of the engine expects.
-constexpr GLuint kBrushStencilMaskRestore = 0xFFFFF;
-// The quad as two triangles: (top-left, bottom-left, top-right) and (bottom-right, top-right,
-// bottom-left).
-constexpr GLushort kBrushQuadIndices[6] = {0, 1, 2, 3, 2, 1};
-
 // The sky box: a cube of eight corners drawn as twelve triangles.
-constexpr GLfloat kSkyBoxVertices[8 * 3] = {
+constexpr float kSkyBoxVertices[8 * 3] = {
     1, -1, 1,  1, 1, 1,  -1, 1, 1,  -1, -1, 1,
     1, -1, -1, 1, 1, -1, -1, 1, -1, -1, -1, -1,
 };
-constexpr GLubyte kSkyBoxIndices[36] = {
+constexpr unsigned short kSkyBoxIndices[36] = {
     2, 1, 0, 3, 2, 0, 1, 5, 4, 1, 4, 0, 4, 5, 6, 4, 6, 7,
     7, 6, 2, 7, 2, 3, 2, 6, 5, 2, 5, 1, 3, 0, 4, 3, 4, 7,
 };
@@ -41,29 +37,6 @@ void brushSetQuadCorner(V3F_C4B_T2F& vertex, float x, float y, float u, float v)
     vertex.colors = Color4B(0, 0, 0, 1);
     vertex.texCoords = Tex2F{u, v};
 }
-
-// Depth state saved before a brush forces its own and restored after it.
-struct BrushDepthState {
-    GLboolean testEnabled = GL_FALSE;
-    GLint function = GL_LESS;
-    GLboolean writeMask = GL_TRUE;
-
-    static BrushDepthState capture()
-    {
-        BrushDepthState state;
-        state.testEnabled = glIsEnabled(GL_DEPTH_TEST);
-        glGetIntegerv(GL_DEPTH_FUNC, &state.function);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &state.writeMask);
-        return state;
-    }
-
-    void restore() const
-    {
-        if (!testEnabled) glDisable(GL_DEPTH_TEST);
-        glDepthFunc(static_cast<GLenum>(function));
-        if (!writeMask) glDepthMask(GL_FALSE);
-    }
-};
 
 }  // namespace
 
@@ -131,52 +104,14 @@ bool CameraBackgroundDepthBrush::init()
 
 void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/)
 {
-    if (!_glProgramState) {
-        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(kShaderCameraClear);
-        if (!program) {
-            log("CameraBackgroundDepthBrush: program \"%s\" is missing", kShaderCameraClear);
-            return;
-        }
-        assignRetained(_glProgramState, GLProgramState::getOrCreateWithGLProgram(program));
-        if (!_glProgramState) return;
-    }
-
-    const GLboolean colorWrites = _clearColor ? GL_TRUE : GL_FALSE;
-    glColorMask(colorWrites, colorWrites, colorWrites, colorWrites);
-    glStencilMask(0);
-
-    const BrushDepthState saved = BrushDepthState::capture();
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-
-    drawFullViewportQuad();
-
-    saved.restore();
-    glStencilMask(kBrushStencilMaskRestore);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-void CameraBackgroundDepthBrush::drawFullViewportQuad()
-{
-    _glProgramState->setUniformFloat("depth", _depth);
-    _glProgramState->apply(Mat4::IDENTITY);
-
-    GL::bindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    GL::enableVertexAttribs(GL::kAttribFlagPositionColorTexCoord);
-
-    const auto stride = static_cast<GLsizei>(sizeof(V3F_C4B_T2F));
-    const auto* base = reinterpret_cast<const char*>(&_quad.tl);
-    glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, vertices));
-    glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(V3F_C4B_T2F, colors));
-    glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(V3F_C4B_T2F, texCoords));
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kBrushQuadIndices);
+    // The brush's quad covers the viewport at clip depth `_depth` and writes nothing but depth
+    // (and colour when allowed) whatever the depth test: exactly a clear of the viewport to
+    // window depth (_depth + 1) / 2. Beyond the clip range the quad is clipped away entirely.
+    if (!(_depth >= -1.0f && _depth <= 1.0f)) return;
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) return;
+    const unsigned int clearBits = GL_DEPTH_BUFFER_BIT | (_clearColor ? GL_COLOR_BUFFER_BIT : 0u);
+    renderer->clearViewport(clearBits, Color4F(_quad.tl.colors), (_depth + 1.0f) * 0.5f, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,7 +167,8 @@ CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create(
 CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush()
 {
     safeRelease(_texture);
-    deleteBuffers();
+    safeRelease(_cube);
+    safeRelease(_state);
 }
 
 bool CameraBackgroundSkyBoxBrush::init()
@@ -244,29 +180,39 @@ bool CameraBackgroundSkyBoxBrush::init()
     }
     assignRetained(_glProgramState, GLProgramState::create(program));
     if (!_glProgramState) return false;
-    initBuffer();
-    return true;
-}
 
-void CameraBackgroundSkyBoxBrush::deleteBuffers()
-{
-    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
-    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
-    _vertexBuffer = 0;
-    _indexBuffer = 0;
+    assignRetained(_state, RenderState::StateBlock::create());
+    if (!_state) return false;
+    _state->setDepthTest(true);
+    _state->setDepthWrite(true);
+    _state->setDepthFunction(GL_ALWAYS);
+    _state->setCullFace(true);
+    _state->setCullFaceSide(GL_BACK);
+    _state->setBlend(false);
+
+    initBuffer();
+    return _cube != nullptr;
 }
 
 void CameraBackgroundSkyBoxBrush::initBuffer()
 {
-    deleteBuffers();
-    glGenBuffers(1, &_vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kSkyBoxVertices), kSkyBoxVertices, GL_STATIC_DRAW);
-    glGenBuffers(1, &_indexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kSkyBoxIndices), kSkyBoxIndices, GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    safeRelease(_cube);
+    VertexBuffer* vertices = VertexBuffer::create(3 * sizeof(float), 8, GL_STATIC_DRAW);
+    IndexBuffer* indices = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, 36, GL_STATIC_DRAW);
+    VertexData* vertexData = VertexData::create();
+    if (!vertices || !indices || !vertexData) return;
+    vertices->updateVertices(kSkyBoxVertices, 8, 0);
+    indices->updateIndices(kSkyBoxIndices, 36, 0);
+    VertexStreamAttribute position;
+    position.semantic = GLProgram::kAttribPosition;
+    position.type = GL_FLOAT;
+    position.size = 3;
+    vertexData->setStream(vertices, position);
+    assignRetained(_cube, Primitive::create(vertexData, indices, GL_TRIANGLES));
+    if (_cube) {
+        _cube->setStart(0);
+        _cube->setCount(36);
+    }
 }
 
 void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
@@ -279,46 +225,22 @@ void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture)
 
 void CameraBackgroundSkyBoxBrush::drawBackground(Camera* camera)
 {
-    if (!_texture || !_glProgramState || !camera) return;
+    if (!_texture || !_glProgramState || !_cube || !camera) return;
 
     // Only the camera's rotation turns the sky: its translation is dropped.
     Mat4 rotation = camera->getNodeToWorldTransform();
     rotation.m[12] = rotation.m[13] = rotation.m[14] = 0.0f;
     _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));
     _glProgramState->setUniformMat4("u_cameraRot", rotation);
-    _glProgramState->apply(Mat4::IDENTITY);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_ALWAYS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    RenderState::StateBlock::setBlendEnabledInGL(false);  // keeps the blend cache truthful
-    // The shared state block mirrors GL, so later state changes are not skipped.
-    if (RenderState::StateBlock* state = RenderState::StateBlock::_defaultState) {
-        state->setDepthTest(true);
-        state->setDepthWrite(true);
-        state->setDepthFunction(GL_ALWAYS);
-        state->setCullFace(true);
-        state->setCullFaceSide(GL_BACK);
-    }
-
-    GL::bindVAO(0);
-    GL::enableVertexAttribs(GL::kAttribFlagPosition);
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(GLfloat),
-                          nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-
-    glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, nullptr);
-
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-
+    // The state block goes through the shared default block, which keeps mirroring GL, so
+    // later state changes are not skipped.
     if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(8);
+        renderer->applyPendingDepthStencilClear();
     }
+    _state->bindNoRestore();
+    _command.init(0.0f, 0, _glProgramState, BlendFunc::DISABLE, _cube, Mat4::IDENTITY, 0);
+    _command.execute();
 }
 
 }  // namespace engine

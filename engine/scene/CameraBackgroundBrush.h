@@ -2,6 +2,8 @@
 
 #include "base/Color.h"
 #include "base/Ref.h"
+#include "renderer/PrimitiveCommand.h"
+#include "renderer/RenderState.h"
 #include "renderer/VertexTypes.h"
 
 #include <string>
@@ -10,6 +12,7 @@ namespace engine {
 
 class Camera;
 class GLProgramState;
+class Primitive;
 class TextureCube;
 
 /// Clears the area a camera draws, at the start of the camera's pass. The base brush draws
@@ -50,7 +53,8 @@ protected:
 };
 
 /// Writes one depth value over the whole viewport, leaving colour and stencil untouched:
-/// every camera starts with one of depth 1 (the far plane).
+/// every camera starts with one of depth 1 (the far plane). It costs a clear of the viewport,
+/// which has the same effect as drawing a quad there at that depth.
 class CameraBackgroundDepthBrush : public CameraBackgroundBrush {
 public:
     /// A brush writing `depth`, autoreleased; null when its GL program is missing.
@@ -64,9 +68,6 @@ public:
     void setDepth(float depth) { _depth = depth; }
 
 protected:
-    /// Writes the depth (and, when colour writes are on, the quad's colour) over the viewport.
-    void drawFullViewportQuad();
-
     float _depth = 0.0f;
     bool _clearColor = false;  // colour writes allowed while clearing
     V3F_C4B_T2F_Quad _quad{};  // the whole viewport in clip space
@@ -108,17 +109,17 @@ public:
     void drawBackground(Camera* camera) override;
     /// Takes the sky-box program and builds the cube's buffers; false without the program.
     bool init() override;
+    /// Builds (again) the cube's vertex and index buffers.
+    void initBuffer();
 
     /// Shows `texture` (retained); null shows nothing.
     void setTexture(TextureCube* texture);
     TextureCube* getTexture() const { return _texture; }
 
 private:
-    void initBuffer();
-    void deleteBuffers();
-
-    unsigned int _vertexBuffer = 0;
-    unsigned int _indexBuffer = 0;
+    Primitive* _cube = nullptr;              // retained: the cube's buffers
+    RenderState::StateBlock* _state = nullptr;  // retained: depth always, back faces culled
+    PrimitiveCommand _command;
     TextureCube* _texture = nullptr;  // retained
 };
 

@@ -362,7 +362,7 @@ Vec2 Director::convertToUI(const Vec2& point) const
 // =============================================================================================
 // Matrix stacks
 
-std::vector<Mat4>* Director::stackFor(MatrixStackType type)
+MatrixStack* Director::stackFor(MatrixStackType type)
 {
     switch (type) {
     case MatrixStackType::MODELVIEW: return &_modelViewMatrixStack;
@@ -374,18 +374,13 @@ std::vector<Mat4>* Director::stackFor(MatrixStackType type)
 
 void Director::pushMatrix(MatrixStackType type)
 {
-    if (auto* stack = stackFor(type)) {
-        stack->push_back(stack->back());
-    }
+    if (auto* stack = stackFor(type)) stack->push();
 }
 
 void Director::popMatrix(MatrixStackType type)
 {
     auto* stack = stackFor(type);
-    if (!stack) return;
-    if (stack->size() > 1) {
-        stack->pop_back();
-    } else {
+    if (stack && !stack->pop()) {
         log("Director: popMatrix on a stack holding only its base matrix (type %d)",
             static_cast<int>(type));
     }
@@ -393,39 +388,32 @@ void Director::popMatrix(MatrixStackType type)
 
 void Director::loadIdentityMatrix(MatrixStackType type)
 {
-    if (auto* stack = stackFor(type)) {
-        stack->back() = Mat4::IDENTITY;
-    }
+    if (auto* stack = stackFor(type)) stack->load(Mat4::IDENTITY);
 }
 
 void Director::loadMatrix(MatrixStackType type, const Mat4& matrix)
 {
-    if (auto* stack = stackFor(type)) {
-        stack->back() = matrix;
-    }
+    if (auto* stack = stackFor(type)) stack->load(matrix);
 }
 
 void Director::multiplyMatrix(MatrixStackType type, const Mat4& matrix)
 {
-    if (auto* stack = stackFor(type)) {
-        stack->back() = stack->back() * matrix;
-    }
+    if (auto* stack = stackFor(type)) stack->multiply(matrix);
 }
 
 const Mat4& Director::getMatrix(MatrixStackType type) const
 {
     switch (type) {
-    case MatrixStackType::PROJECTION: return _projectionMatrixStack.back();
-    case MatrixStackType::TEXTURE: return _textureMatrixStack.back();
-    default: return _modelViewMatrixStack.back();
+    case MatrixStackType::PROJECTION: return _projectionMatrixStack.top();
+    case MatrixStackType::TEXTURE: return _textureMatrixStack.top();
+    default: return _modelViewMatrixStack.top();
     }
 }
 
 void Director::initMatrixStack()
 {
     for (auto* stack : {&_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack}) {
-        stack->clear();
-        stack->push_back(Mat4::IDENTITY);
+        stack->reset();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "math/Mat4.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "scene/MatrixStack.h"
 
 #include <cstdint>
 #include <functional>
@@ -269,14 +270,14 @@ protected:
     /// Projection top × model-view top.
     Mat4 getGLToClipTransform() const;
     /// The stack of `type`, or null for an unknown type.
-    std::vector<Mat4>* stackFor(MatrixStackType type);
+    MatrixStack* stackFor(MatrixStackType type);
 
     bool _purgeDirectorInNextLoop = false;
     bool _restartDirectorInNextLoop = false;
 
-    std::vector<Mat4> _modelViewMatrixStack;
-    std::vector<Mat4> _projectionMatrixStack;
-    std::vector<Mat4> _textureMatrixStack;
+    MatrixStack _modelViewMatrixStack;
+    MatrixStack _projectionMatrixStack;
+    MatrixStack _textureMatrixStack;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;

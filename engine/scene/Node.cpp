@@ -741,25 +741,8 @@ Action* Node::getActionByTag(int tag)
 
 // ---- Transforms -------------------------------------------------------------------------------
 
-const Mat4& Node::getNodeToParentTransform() const
+Mat4 Node::rotatedTranslation(float x, float y, float z, const Vec2& anchor) const
 {
-    if (!_transformDirty) return _transform;
-
-    // 1. Position, moved to the anchor when the anchor is ignored for positioning.
-    float x = _position.x;
-    float y = _position.y;
-    const float z = _positionZ;
-    if (_ignoreAnchorPointForPosition) {
-        x += _anchorPointInPoints.x;
-        y += _anchorPointInPoints.y;
-    }
-    // 2-4. Scaled anchor; without skew the translation already accounts for it.
-    const bool needsSkew = _skewX != 0 || _skewY != 0;
-    const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    if (!needsSkew && !_anchorPointInPoints.isZero()) {
-        x -= anchor.x;
-        y -= anchor.y;
-    }
     // 5-6. Rotation, with the two rotation-skew angles applied apart when they differ.
     Mat4 rotation;
     Mat4::createRotation(_rotationQuat, &rotation);
@@ -781,7 +764,39 @@ const Mat4& Node::getNodeToParentTransform() const
     Mat4::createTranslation(x + anchor.x, y + anchor.y, z, &translation);
     Mat4 pivot;
     Mat4::createTranslation(-anchor.x, -anchor.y, 0, &pivot);
-    Mat4 result = translation * rotation * pivot;
+    return translation * rotation * pivot;
+}
+
+const Mat4& Node::getNodeToParentTransform() const
+{
+    if (!_transformDirty) return _transform;
+
+    // 1. Position, moved to the anchor when the anchor is ignored for positioning.
+    float x = _position.x;
+    float y = _position.y;
+    const float z = _positionZ;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    // 2-4. Scaled anchor; without skew the translation already accounts for it.
+    const bool needsSkew = _skewX != 0 || _skewY != 0;
+    const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
+    if (!needsSkew && !_anchorPointInPoints.isZero()) {
+        x -= anchor.x;
+        y -= anchor.y;
+    }
+    // Without rotation, steps 5 to 8 come down to a translation to the position.
+    Mat4 result;
+    const bool rotated = _rotationZ_X != _rotationZ_Y || _rotationQuat.x != 0.0f ||
+                         _rotationQuat.y != 0.0f || _rotationQuat.z != 0.0f || _rotationQuat.w != 1.0f;
+    if (rotated) {
+        result = rotatedTranslation(x, y, z, anchor);
+    } else {
+        result.m[12] = x;
+        result.m[13] = y;
+        result.m[14] = z;
+    }
     // 9. Scale the columns.
     if (_scaleX != 1)
         for (int i = 0; i < 3; ++i) result.m[i] *= _scaleX;

@@ -582,6 +582,10 @@ protected:
     std::function<void()> _onExitTransitionDidStartCallback;
 
 private:
+    /// Steps 5 to 8 of the local transform for a rotated node: translation to the position,
+    /// rotation, pivot on the scaled `anchor`.
+    Mat4 rotatedTranslation(float x, float y, float z, const Vec2& anchor) const;
+
     static int s_globalOrderOfArrival;
 };
 

@@ -108,7 +108,13 @@ void Scene::render(Renderer* renderer)
         camera->apply();
         camera->clearBackground();
 
+        // Nodes skip drawing outside the window only in the default camera's pass.
+        if (camera == _defaultCamera && director->getRunningScene() == this) {
+            renderer->setVisibilityCulling(camera->getViewProjectionMatrix(), director->getWinSize(),
+                                           Rect(director->getVisibleOrigin(), director->getVisibleSize()));
+        }
         visit(renderer, transform, 0);
+        renderer->clearVisibilityCulling();
         renderer->render();
 
         director->popMatrix(MatrixStackType::PROJECTION);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,39 @@ std::string copperLarkReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Null-terminated pointers to `words`, for posix_spawn (the words must outlive them).
+std::vector<char*> copperLarkPointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs the program with `arguments` and returns the most memory it held at once, in KB (-1 when
+// it did not exit normally). The address sanitizer's quarantine of freed blocks is kept small
+// in the child, so that what it holds is what the program holds.
+long copperLarkPeakKilobytes(const std::vector<std::string>& arguments)
+{
+    const std::string program = copperLarkProgramPath();
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), program);
+    std::vector<char*> argv = copperLarkPointers(words);
+    std::vector<std::string> variables{"ASAN_OPTIONS=quarantine_size_mb=4:detect_leaks=0"};
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string(*variable).rfind("ASAN_OPTIONS=", 0) != 0) variables.emplace_back(*variable);
+    }
+    std::vector<char*> envp = copperLarkPointers(variables);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
 }
 
 // What a run of the program printed and how it ended.
@@ -174,6 +208,18 @@ TEST(CopperLarkRun, a_window_without_a_display_reports_only_the_real_cause)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("copper-lark: no display available"), std::string::npos) << outcome.err;
     EXPECT_EQ((outcome.out + outcome.err).find("is required"), std::string::npos) << outcome.out << outcome.err;
+}
+
+// Nothing presents an offscreen frame: unless each frame waits for the GL, the driver keeps
+// every frame's buffers queued and a long headless run grows without limit.
+TEST(CopperLarkRun, a_long_headless_run_keeps_its_memory_flat)
+{
+    const long shortRun = copperLarkPeakKilobytes({"--headless", "--frames", "100"});
+    const long longRun = copperLarkPeakKilobytes({"--headless", "--frames", "1100"});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 16 * 1024)
+        << "1000 more frames took " << (longRun - shortRun) << " KB more";
 }
 
 }  // namespace

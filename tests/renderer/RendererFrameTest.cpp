@@ -102,28 +102,47 @@ TEST_F(RendererFrame, a_director_frame_draws_the_queued_quads_and_skips_boxes_ou
     EXPECT_EQ(readPixel(2, 96), (Rgba{255, 0, 0, 255}));
 }
 
-// Only the running scene's default camera culls: no scene, another camera or a render into a
-// texture sees every box.
-TEST_F(RendererFrame, boxes_count_as_visible_unless_the_default_camera_is_visiting)
+TEST_F(RendererFrame, culls_only_between_setting_and_clearing_a_culled_pass)
 {
     Renderer* renderer = director->getRenderer();
     Mat4 farAway;
     Mat4::createTranslation(-1000.0f, -1000.0f, 0.0f, &farAway);
+    Mat4 onScreen;
+    Mat4::createTranslation(10.0f, 10.0f, 0.0f, &onScreen);
     const Size size(10, 10);
-    EXPECT_TRUE(renderer->checkVisibility(farAway, size)) << "no running scene";
+    EXPECT_TRUE(renderer->checkVisibility(farAway, size)) << "no pass";
 
-    Scene* scene = Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop();
-    Camera* other = Camera::create();
-    scene->addChild(other);
-
-    Camera::setVisitingCamera(scene->getDefaultCamera());
+    Mat4 orthographic;
+    Mat4::createOrthographicOffCenter(0, kGLTestWidth, 0, kGLTestHeight, -1024, 1024, &orthographic);
+    const Size window(kGLTestWidth, kGLTestHeight);
+    renderer->setVisibilityCulling(orthographic, window, Rect(Vec2::ZERO, window));
     EXPECT_FALSE(renderer->checkVisibility(farAway, size));
-    Camera::setVisitingCamera(other);
+    EXPECT_TRUE(renderer->checkVisibility(onScreen, size));
+    renderer->clearVisibilityCulling();
     EXPECT_TRUE(renderer->checkVisibility(farAway, size));
-    Camera::setVisitingCamera(nullptr);
-    EXPECT_TRUE(renderer->checkVisibility(farAway, size));
+}
+
+// Only the default camera's pass culls: a box outside the window is still offered to a second
+// camera (which may look elsewhere).
+TEST_F(RendererFrame, a_second_camera_sees_boxes_the_default_camera_culls)
+{
+    Scene* scene = Scene::create();
+    Camera* other = Camera::create();
+    other->setCameraFlag(CameraFlag::USER1);
+    scene->addChild(other);
+    RendererFrameBox* box = RendererFrameBox::create(texture);
+    box->setContentSize(Size(64, 64));
+    box->setPosition(-200, 64);
+    box->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    scene->addChild(box);
+    director->runWithScene(scene);
+
+    director->mainLoop();
+    EXPECT_TRUE(box->wasVisible);
+    Mat4 farAway;
+    Mat4::createTranslation(-1000.0f, -1000.0f, 0.0f, &farAway);
+    EXPECT_TRUE(director->getRenderer()->checkVisibility(farAway, Size(1, 1)))
+        << "culling ends with the scene's passes";
 }
 
 }  // namespace

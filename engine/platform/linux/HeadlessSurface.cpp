@@ -4,6 +4,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstring>
 
@@ -14,6 +15,12 @@ struct HeadlessSurface::Handles {
     EGLConfig config = nullptr;
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
+    // Fence after the previous frame's commands, or none. Waiting on it at the end of the next
+    // frame keeps at most one frame queued in the driver.
+    EGLSyncKHR previousFrame = EGL_NO_SYNC_KHR;
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC clientWaitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
 };
 
 namespace {
@@ -29,9 +36,9 @@ const EGLint kConfigAttributes[] = {
 
 const EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
 
-bool hasClientExtension(const char* name)
+// Whether the space-separated `extensions` list holds `name` as a whole word.
+bool headlessListHasExtension(const char* extensions, const char* name)
 {
-    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!extensions) return false;
     const std::size_t length = std::strlen(name);
     for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
@@ -42,10 +49,20 @@ bool hasClientExtension(const char* name)
     return false;
 }
 
+bool headlessHasClientExtension(const char* name)
+{
+    return headlessListHasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), name);
+}
+
+bool headlessHasDisplayExtension(EGLDisplay display, const char* name)
+{
+    return headlessListHasExtension(eglQueryString(display, EGL_EXTENSIONS), name);
+}
+
 // The surfaceless platform needs no window system; without it, the default display is tried.
 EGLDisplay openDisplay()
 {
-    if (hasClientExtension("EGL_MESA_platform_surfaceless")) {
+    if (headlessHasClientExtension("EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
@@ -102,6 +119,12 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
         return nullptr;
     }
     if (!surface->makeCurrent()) return nullptr;
+    if (headlessHasDisplayExtension(h.display, "EGL_KHR_fence_sync")) {
+        h.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        h.clientWaitSync =
+            reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        h.destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    }
     return surface;
 }
 
@@ -114,6 +137,7 @@ HeadlessSurface::~HeadlessSurface()
 {
     Handles& h = *_handles;
     if (h.display == EGL_NO_DISPLAY) return;
+    if (h.previousFrame != EGL_NO_SYNC_KHR) h.destroySync(h.display, h.previousFrame);
     if (eglGetCurrentContext() == h.context) {
         eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
@@ -163,6 +187,20 @@ bool HeadlessSurface::resize(int width, int height)
 bool HeadlessSurface::swapBuffers()
 {
     Handles& h = *_handles;
+    // Nothing presents a pbuffer, so nothing would otherwise hold the program back: the driver's
+    // queue (and its memory) would grow with every frame. The frame ends by waiting for the one
+    // before it, so the CPU works on one frame while the GL finishes the previous one.
+    if (!(h.createSync && h.clientWaitSync && h.destroySync)) {
+        glFinish();
+        return eglSwapBuffers(h.display, h.surface) == EGL_TRUE;
+    }
+    EGLSyncKHR thisFrame = h.createSync(h.display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (thisFrame == EGL_NO_SYNC_KHR) glFinish();
+    if (h.previousFrame != EGL_NO_SYNC_KHR) {
+        h.clientWaitSync(h.display, h.previousFrame, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        h.destroySync(h.display, h.previousFrame);
+    }
+    h.previousFrame = thisFrame;
     return eglSwapBuffers(h.display, h.surface) == EGL_TRUE;
 }
 

@@ -1,0 +1,41 @@
+#include "scene/MatrixStack.h"
+
+namespace engine {
+
+namespace {
+namespace matrix_stack {
+// Depth reserved up front: nodes push once per level of the tree they are visited at.
+constexpr std::size_t kReservedDepth = 32;
+}  // namespace matrix_stack
+}  // namespace
+
+MatrixStack::MatrixStack()
+{
+    _matrices.reserve(matrix_stack::kReservedDepth);
+    _matrices.push_back(Mat4::IDENTITY);
+}
+
+void MatrixStack::push()
+{
+    _matrices.push_back(_matrices.back());
+}
+
+bool MatrixStack::pop()
+{
+    if (_matrices.size() <= 1) return false;
+    _matrices.pop_back();
+    return true;
+}
+
+void MatrixStack::multiply(const Mat4& matrix)
+{
+    _matrices.back() = _matrices.back() * matrix;
+}
+
+void MatrixStack::reset()
+{
+    _matrices.clear();
+    _matrices.push_back(Mat4::IDENTITY);
+}
+
+}  // namespace engine
