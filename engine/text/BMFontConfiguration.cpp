@@ -108,7 +108,11 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
 bool BMFontConfiguration::init(const std::string& fntFile)
 {
     const Data data = FileUtils::getInstance()->getDataFromFile(fntFile);
-    if (!data.isNull() && parseConfigData(data.getBytes(), std::size_t(data.getSize()), fntFile)) return true;
+    if (!data.isNull() && parseConfigData(data.getBytes(), std::size_t(data.getSize()), fntFile)) {
+        FileUtils* files = FileUtils::getInstance();
+        _atlasName = files->fullPathFromRelativeFile(_atlasName, files->fullPathForFilename(fntFile));
+        return true;
+    }
     log("BMFontConfiguration: cannot use the bitmap font \"%s\"", fntFile.c_str());
     return false;
 }
@@ -131,10 +135,10 @@ void BMFontConfiguration::addKerning(std::uint32_t first, std::uint32_t second, 
     _kerning[first * 65536u + (second & 0xFFFFu)] = amount;
 }
 
-void BMFontConfiguration::setAtlasName(const std::string& pageFile, const std::string& fntFile)
+void BMFontConfiguration::setAtlasName(const std::string& pageFile, const std::string& /*fntFile*/)
 {
-    FileUtils* files = FileUtils::getInstance();
-    _atlasName = files->fullPathFromRelativeFile(pageFile, files->fullPathForFilename(fntFile));
+    // Kept as written; `init` resolves it next to the .fnt file once parsing succeeded.
+    _atlasName = pageFile;
 }
 
 // ---- text form ------------------------------------------------------------------------------------

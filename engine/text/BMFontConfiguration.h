@@ -40,8 +40,8 @@ public:
     /// A new autoreleased configuration of `fntFile`, or null (logged).
     static BMFontConfiguration* create(const std::string& fntFile);
 
-    /// Parses `size` bytes of a .fnt file named `fntFile` (page names are resolved next to
-    /// it); false for empty or malformed input. Never reads outside the bytes.
+    /// Parses `size` bytes of a .fnt file named `fntFile` (the page name is kept as written);
+    /// false for empty or malformed input. Never reads outside the bytes.
     bool parseConfigData(const unsigned char* data, std::size_t size, const std::string& fntFile);
 
     /// Characters in file order (duplicate ids kept).
@@ -51,7 +51,7 @@ public:
     bool hasKerning() const { return !_kerning.empty(); }
     int getCommonHeight() const { return _commonHeight; }
     const BMFontPadding& getPadding() const { return _padding; }
-    /// Full path of the page image.
+    /// The page image: its full path once loaded through `create`.
     const std::string& getAtlasName() const { return _atlasName; }
     const std::set<std::uint32_t>& getCharacterSet() const { return _characterSet; }
 

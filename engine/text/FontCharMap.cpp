@@ -28,18 +28,30 @@ int intValue(const ValueMap& map, const char* key)
 }  // namespace
 
 
+bool FontCharMap::parseDescription(const ValueMap& map, CharMapDescription& description)
+{
+    auto name = map.find("textureFilename");
+    if (name == map.end()) return false;
+    description.textureFilename = name->second.asString();
+    description.itemWidth = char_map::intValue(map, "itemWidth");
+    description.itemHeight = char_map::intValue(map, "itemHeight");
+    description.firstChar = char_map::intValue(map, "firstChar");
+    return !description.textureFilename.empty() && description.itemWidth > 0 && description.itemHeight > 0;
+}
+
 FontCharMap* FontCharMap::create(const std::string& plistFile)
 {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(plistFile);
     const std::size_t slash = fullPath.find_last_of('/');
     const std::string directory = (slash == std::string::npos ? fullPath : fullPath.substr(0, slash)) + "/";
-    const ValueMap map = files->getValueMapFromFile(plistFile);
-    auto name = map.find("textureFilename");
-    Texture2D* texture = name == map.end() ? nullptr : char_map::loadImage(directory + name->second.asString());
-    FontCharMap* font = texture ? create(texture, char_map::intValue(map, "itemWidth"), char_map::intValue(map, "itemHeight"),
-                                         char_map::intValue(map, "firstChar"))
-                                : nullptr;
+    CharMapDescription description;
+    FontCharMap* font = nullptr;
+    if (parseDescription(files->getValueMapFromFile(plistFile), description)) {
+        if (Texture2D* texture = char_map::loadImage(directory + description.textureFilename)) {
+            font = create(texture, description.itemWidth, description.itemHeight, description.firstChar);
+        }
+    }
     if (!font) log("FontCharMap: cannot use the char map \"%s\"", plistFile.c_str());
     return font;
 }

@@ -2,11 +2,20 @@
 
 #include <string>
 
+#include "base/Value.h"
 #include "text/Font.h"
 
 namespace engine {
 
 class Texture2D;
+
+/// What a char-map property list says.
+struct CharMapDescription {
+    std::string textureFilename;  ///< relative to the property list's directory
+    int itemWidth = 0;
+    int itemHeight = 0;
+    int firstChar = 0;
+};
 
 /// A character map: one image cut into equal cells standing for consecutive character codes,
 /// row by row from the top-left cell.
@@ -19,6 +28,10 @@ public:
     static FontCharMap* create(const std::string& imageFile, int itemWidth, int itemHeight, int startCharMap);
     /// From a texture (not retained); null for a null texture or cells of size 0 or less.
     static FontCharMap* create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+
+    /// Reads "textureFilename", "itemWidth", "itemHeight" and "firstChar"; false when the name is
+    /// missing or a cell size is not positive.
+    static bool parseDescription(const ValueMap& map, CharMapDescription& description);
 
     /// A new atlas with one definition per whole cell.
     FontAtlas* createFontAtlas() override;
