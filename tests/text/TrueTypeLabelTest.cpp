@@ -95,6 +95,13 @@ TEST_F(TrueTypeLabelTest, glow_switches_to_a_distance_field_atlas_and_still_draw
     EXPECT_TRUE(label->getTTFConfig().distanceFieldEnabled);
     EXPECT_NE(label->getFontAtlas(), plain);
     EXPECT_EQ(label->getGLProgramState(), GLProgramState::getOrCreateWithGLProgramName(kShaderLabelDFGlow));
+}
+
+TEST_F(TrueTypeLabelTest, a_glowing_label_draws_its_glyphs)
+{
+    Label* label = placedLabel("I", 40);
+    ASSERT_NE(label, nullptr);
+    label->enableGlow(Color4B(255, 255, 0, 255));
     drawFrame();
     EXPECT_TRUE(hasInk(4, 8, int(label->getContentSize().width), int(label->getContentSize().height)));
 }
