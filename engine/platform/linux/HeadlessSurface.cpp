@@ -119,7 +119,7 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height)
         return nullptr;
     }
     if (!surface->makeCurrent()) return nullptr;
-    if (headlessHasDisplayExtension(h.display, "EGL_KHR_fence_sync")) {
+    if (headless_surface::headlessHasDisplayExtension(h.display, "EGL_KHR_fence_sync")) {
         h.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
         h.clientWaitSync =
             reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
