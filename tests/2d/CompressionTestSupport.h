@@ -11,22 +11,18 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "image/ImageTestFixtures.h"
 
 namespace engine::test {
 
 /// `bytes` deflated into a zlib stream (`gzip` false) or a gzip stream (`gzip` true).
 inline std::vector<std::uint8_t> compressBytes(const std::vector<std::uint8_t>& bytes, bool gzip)
 {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<std::uint8_t> out(deflateBound(&stream, uLong(bytes.size())) + 32);
-    stream.next_in = const_cast<Bytef*>(bytes.data());
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
+    if (gzip) return fixtures::gzipWrap(bytes);
+    uLongf length = compressBound(uLong(bytes.size()));
+    std::vector<std::uint8_t> out(length);
+    compress2(out.data(), &length, bytes.data(), uLong(bytes.size()), Z_BEST_COMPRESSION);
+    out.resize(length);
     return out;
 }
 
