@@ -7,7 +7,8 @@ namespace engine {
 std::size_t TMXLayerInfo::cellCount() const
 {
     const float w = layerSize.width, h = layerSize.height;
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+    // Beyond 2^31 cells per side nothing fits anyway; treat it as no cells.
+    if (!(w > 0) || !(h > 0) || !(w < 2147483648.0f) || !(h < 2147483648.0f)) return 0;
     return std::size_t(w) * std::size_t(h);
 }
 

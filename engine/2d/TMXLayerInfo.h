@@ -24,7 +24,7 @@ public:
     std::uint8_t opacity = 255;
     Vec2 offset;
 
-    /// Width × height in cells (0 for negative or non-finite sizes).
+    /// Width × height in cells (0 for sizes that are not positive or not below 2^31).
     std::size_t cellCount() const;
 };
 

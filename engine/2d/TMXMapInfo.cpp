@@ -1,5 +1,6 @@
 #include "2d/TMXMapInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -43,6 +44,22 @@ int integer(const ValueMap& a, const char* key) { return Value(text(a, key)).asI
 float real(const ValueMap& a, const char* key) { return Value(text(a, key)).asFloat(); }
 bool has(const ValueMap& a, const char* key) { return a.find(key) != a.end(); }
 
+// A float as an int, clamped to the int range (0 for NaN).
+int clampToInt(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+// a + b without overflowing the int range.
+int addClamped(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::max<long long>(-2147483647LL - 1, std::min<long long>(2147483647LL, sum)));
+}
+
 // Points "x1,y1 x2,y2 ..." as maps of integers shifted by the group's offset.
 ValueVector parsePoints(const std::string& points, const Vec2& offset)
 {
@@ -53,8 +70,8 @@ ValueVector parsePoints(const std::string& points, const Vec2& offset)
     while (pairs >> pair) {
         ValueMap point;
         const std::size_t comma = pair.find(',');
-        point["x"] = Value(Value(pair.substr(0, comma)).asInt() + int(offset.x));
-        if (comma != std::string::npos) point["y"] = Value(Value(pair.substr(comma + 1)).asInt() + int(offset.y));
+        point["x"] = Value(addClamped(Value(pair.substr(0, comma)).asInt(), clampToInt(offset.x)));
+        if (comma != std::string::npos) point["y"] = Value(addClamped(Value(pair.substr(comma + 1)).asInt(), clampToInt(offset.y)));
         result.push_back(Value(point));
     }
     return result;
@@ -220,7 +237,7 @@ void TMXMapInfo::startLayer(const ValueMap& a)
     layer->layerSize = Size(tmx_map::real(a, "width"), tmx_map::real(a, "height"));
     layer->visible = !tmx_map::has(a, "visible") || Value(tmx_map::text(a, "visible")).asBool();
     layer->opacity = tmx_map::has(a, "opacity")
-                         ? std::uint8_t(static_cast<int>(tmx_map::real(a, "opacity") * 255.0f) & 0xFF)
+                         ? std::uint8_t(tmx_map::clampToInt(tmx_map::real(a, "opacity") * 255.0f) & 0xFF)
                          : std::uint8_t(255);
     layer->offset = Vec2(tmx_map::real(a, "x"), tmx_map::real(a, "y"));
     _layers.pushBack(layer);
