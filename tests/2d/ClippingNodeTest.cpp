@@ -101,6 +101,7 @@ TEST_F(ClippingDrawing, nested_clipping_shows_content_only_inside_both_stencils)
 
 TEST_F(ClippingDrawing, a_pass_leaves_the_stencil_and_depth_state_as_it_found_it)
 {
+    drawFrame();  // the state a frame leaves without any clipping
     const GL::StencilState before = GL::captureStencilState();
     scene->addChild(clippedRed(rectangle(16, 16, 48, 48)));
     drawFrame();
