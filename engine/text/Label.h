@@ -10,7 +10,7 @@
 #include "base/Vector.h"
 #include "math/Mat4.h"
 #include "math/Size.h"
-#include "platform/FontDefinition.h"
+#include "renderer/FontDefinition.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/QuadCommand.h"
 #include "scene/Node.h"
