@@ -441,6 +441,33 @@ void lockSymbol(cairo_t* cr, double cx, double cy, double r)
     cairo_fill(cr);
 }
 
+// A little rocket pointing up and to the right: body, nose, fins, window and flame.
+void rocket(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, M_PI / 4);
+    glow(cr, 0, r * 0.95, r * 0.45, {1, 0.75, 0.2, 1});
+    for (const int side : {-1, 1}) {
+        cairo_move_to(cr, side * r * 0.22, r * 0.15);
+        cairo_line_to(cr, side * r * 0.55, r * 0.65);
+        cairo_line_to(cr, side * r * 0.22, r * 0.55);
+        cairo_close_path(cr);
+    }
+    setColour(cr, {0.2, 0.45, 0.9, 1});
+    cairo_fill(cr);
+    cairo_move_to(cr, 0, -r);
+    cairo_curve_to(cr, r * 0.4, -r * 0.6, r * 0.3, r * 0.3, r * 0.22, r * 0.65);
+    cairo_line_to(cr, -r * 0.22, r * 0.65);
+    cairo_curve_to(cr, -r * 0.3, r * 0.3, -r * 0.4, -r * 0.6, 0, -r);
+    glossyFill(cr, {0.92, 0.93, 0.97, 1}, 0, 0, r * 0.5, r * 0.06);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -r * 0.2, r * 0.16, 0, 2 * M_PI);
+    glossyFill(cr, {0.4, 0.75, 1, 1}, 0, -r * 0.2, r * 0.16, r * 0.05);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
 void tile(cairo_t* cr, const Canvas& c)
 {
     const std::string kind = c.kind();
@@ -480,14 +507,7 @@ void tile(cairo_t* cr, const Canvas& c)
         cairo_stroke(cr);
     } else if (kind == "rocket") {
         tileBase(cr, c, {0.9, 0.35, 0.3, 1}, 0.85);
-        cairo_save(cr);
-        cairo_translate(cr, c.cx(), c.cy());
-        cairo_rotate(cr, M_PI / 4);
-        roundedRect(cr, -c.w * 0.1, -c.h * 0.3, c.w * 0.2, c.h * 0.55, c.w * 0.1);
-        glossyFill(cr, {0.9, 0.9, 0.95, 1}, 0, 0, c.w * 0.3, 1.5);
-        cairo_new_path(cr);
-        glow(cr, 0, c.h * 0.3, c.w * 0.14, {1, 0.7, 0.2, 1});
-        cairo_restore(cr);
+        rocket(cr, c.cx(), c.cy(), c.w * 0.36);
     } else c.unknownKind();
 }
 
