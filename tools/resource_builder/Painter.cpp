@@ -823,11 +823,34 @@ void panel(cairo_t* cr, const Canvas& c)
         cairo_line_to(cr, c.w * 0.34, c.h - edge - 26);
     }
     verticalFill(cr, fill.shade(0.35), fill.shade(-0.12), 0, c.h);
+    // Soft polka dots inside the panel.
+    cairo_path_t* outline = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (double y = 24; y < c.h; y += 36) {
+        for (double x = (int(y / 36) % 2) * 18 + 18; x < c.w; x += 36) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x, y, 5, 0, 2 * M_PI);
+        }
+    }
+    setColour(cr, kWhite.withAlpha(0.22));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_append_path(cr, outline);
+    cairo_path_destroy(outline);
     if (edge > 0) {
         setColour(cr, settingColour(c, "edgecolour", {0.55, 0.25, 0.6, 1}));
         cairo_set_line_width(cr, edge);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
+        // A dashed seam just inside the edge.
+        roundedRect(cr, edge * 2.2, edge * 2.2, c.w - edge * 4.4, c.h - edge * 4.4 - (kind == "bubble" ? 24 : 0), radius * 0.75);
+        const double dash[] = {10, 7};
+        cairo_set_dash(cr, dash, 2, 0);
+        setColour(cr, settingColour(c, "edgecolour", {0.55, 0.25, 0.6, 1}).withAlpha(0.35));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
         roundedRect(cr, edge * 1.6, edge * 1.6, c.w - edge * 3.2, c.h * 0.3, radius * 0.7);
         setColour(cr, kWhite.withAlpha(0.18));
         cairo_fill(cr);
