@@ -10,7 +10,9 @@ packages=(
   # images and compression
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev zlib1g-dev libminizip-dev
   # text and fonts
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
+  # drawing the resource set
+  libcairo2-dev
   # data formats
   libtinyxml2-dev rapidjson-dev libflatbuffers-dev flatbuffers-compiler
   libtinyobjloader-dev libxxhash-dev uthash-dev

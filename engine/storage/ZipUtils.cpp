@@ -104,6 +104,13 @@ void zipDecipherContainer(unsigned char* bytes, std::size_t length, const std::u
     }
 }
 
+// The key stream of a key: its XXTEA encipherment of 1024 zero words.
+void zipDeriveKeyStream(const std::uint32_t parts[ContentKey::kPartCount], std::uint32_t* stream)
+{
+    std::fill(stream, stream + kKeyStreamWords, 0u);
+    zipXXTEAEncipher(stream, kKeyStreamWords, parts);
+}
+
 // Deciphers in place; false (logged) when the key has not been set.
 bool zipDecipherWithContentKey(unsigned char* bytes, std::size_t length)
 {
@@ -114,8 +121,7 @@ bool zipDecipherWithContentKey(unsigned char* bytes, std::size_t length)
         return false;
     }
     if (!state.streamValid) {
-        std::fill(std::begin(state.stream), std::end(state.stream), 0u);
-        zipXXTEAEncipher(state.stream, kKeyStreamWords, state.parts);
+        zipDeriveKeyStream(state.parts, state.stream);
         state.streamValid = true;
     }
     zipDecipherContainer(bytes, length, state.stream);
@@ -350,6 +356,33 @@ int ZipUtils::inflateCCZBuffer(Data&& container, unsigned char** out)
         break;
     }
     return zipUnpackCCZ(bytes, std::size_t(length), out);
+}
+
+std::vector<unsigned char> ZipUtils::packCCZBuffer(const unsigned char* bytes, std::size_t length,
+                                                   const ContentKey* key)
+{
+    if (!bytes || length == 0 || length > UINT32_MAX) return {};
+    uLongf packedLength = compressBound(static_cast<uLong>(length));
+    std::vector<unsigned char> container(kCCZHeaderSize + packedLength, 0);
+    if (compress2(container.data() + kCCZHeaderSize, &packedLength, bytes,
+                  static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
+        log("ZipUtils: zlib failed to pack %zu bytes into a CCZ container", length);
+        return {};
+    }
+    container.resize(kCCZHeaderSize + packedLength);
+    std::memcpy(container.data(), key ? "CCZp" : "CCZ!", 4);
+    // Compression type 0 (zlib) and version 0; the length is big-endian.
+    const auto declared = static_cast<std::uint32_t>(length);
+    for (int i = 0; i < 4; ++i) {
+        container[kCCZEncipheredFrom + i] = static_cast<unsigned char>(declared >> (24 - 8 * i));
+    }
+    if (key) {
+        // Enciphering is the same XOR with the key stream as deciphering.
+        std::vector<std::uint32_t> stream(kKeyStreamWords);
+        zipDeriveKeyStream(key->parts.data(), stream.data());
+        zipDecipherContainer(container.data(), container.size(), stream.data());
+    }
+    return container;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 #include <sys/types.h>
 
 namespace engine {
@@ -48,6 +49,10 @@ public:
     /// place, without a copy. `container` is empty afterwards.
     static int inflateCCZBuffer(Data&& container, unsigned char** out);
 
+    /// Packs `length` bytes into a CCZ container ("CCZ!", or "CCZp" enciphered with `key`) that
+    /// inflateCCZBuffer reads back; empty when the input is empty or zlib fails.
+    static std::vector<unsigned char> packCCZBuffer(const unsigned char* bytes, std::size_t length,
+                                                    const ContentKey* key);
     /// Sets key part `index` (0 to 3; others are refused, logged). A changed value invalidates
     /// the cached key stream. Enciphered containers are read once all four parts are set.
     static void setPvrEncryptionKeyPart(int index, unsigned int value);

@@ -396,5 +396,27 @@ TEST_F(ZipUtilsFixture, a_header_only_enciphered_container_fails_after_decipheri
     EXPECT_EQ(length, -1);
 }
 
+TEST_F(ZipUtilsFixture, packed_containers_read_back_plain_and_enciphered)
+{
+    ZipUtils::setContentKey(ContentKey::shipped());
+    for (const std::size_t size : {std::size_t(1), std::size_t(4099), std::size_t(200000)}) {
+        const Bytes data = zipTestPattern(size, size > 5000);
+        for (const ContentKey* key : {static_cast<const ContentKey*>(nullptr), &ContentKey::shipped()}) {
+            const Bytes container = ZipUtils::packCCZBuffer(data.data(), data.size(), key);
+            ASSERT_TRUE(ZipUtils::isCCZBuffer(container.data(), ssize_t(container.size())));
+            EXPECT_EQ(container[3], key ? 'p' : '!');
+            int length = 0;
+            EXPECT_EQ(zipTestUnpackCCZ(container, length), data) << size;
+        }
+    }
+    // The enciphered form is the plain one run through the independent test encipherment.
+    const Bytes data = zipTestPattern(9000, true);
+    Bytes plain = ZipUtils::packCCZBuffer(data.data(), data.size(), nullptr);
+    plain[3] = 'p';
+    EXPECT_EQ(ZipUtils::packCCZBuffer(data.data(), data.size(), &ContentKey::shipped()),
+              zipTestEncipher(plain, ContentKey::shipped()));
+    EXPECT_TRUE(ZipUtils::packCCZBuffer(data.data(), 0, nullptr).empty());
+}
+
 }  // namespace
 }  // namespace engine

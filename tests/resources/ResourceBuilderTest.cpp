@@ -1,0 +1,184 @@
+// The resource builder's parts, and the program's handling of bad source input.
+
+#include "ResourceManifest.h"
+
+#include "BuildError.h"
+#include "SheetPacker.h"
+#include "SoundSynth.h"
+#include "SourceLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine::test {
+namespace {
+
+using namespace resource_builder;
+
+SourceLine sourceLine(const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + "/source-line-" + std::to_string(::getpid()) + ".txt";
+    std::ofstream(path) << text << "\n";
+    return readSourceLines(path).at(0);
+}
+
+TEST(ResourceBuilderSource, number_lists_expand_ranges_steps_and_single_numbers)
+{
+    const SourceLine line = sourceLine("x n=1");
+    EXPECT_EQ(parseNumberList("1-4", line), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(parseNumberList("1-9/4,12", line), (std::vector<int>{1, 5, 9, 12}));
+    EXPECT_EQ(parseNumberList("0-2", line), (std::vector<int>{0, 1, 2}));
+    for (const char* bad : {"", "4-1", "1-9/0", "a", "1,,2", "-3"}) {
+        EXPECT_THROW(parseNumberList(bad, line), BuildError) << bad;
+    }
+}
+
+TEST(ResourceBuilderSource, frame_names_take_the_number_in_their_padding)
+{
+    EXPECT_EQ(formatFrameName("texiao%04d.png", 7), "texiao0007.png");
+    EXPECT_EQ(formatFrameName("FXbackFreezed1_%d.png", 12), "FXbackFreezed1_12.png");
+    EXPECT_EQ(formatFrameName("plain.png", 3), "plain.png");
+    EXPECT_EQ(formatFrameName("bad%s.png", 3), "bad%s.png");  // only integer conversions
+}
+
+TEST(ResourceBuilderSource, comments_start_a_word_and_colours_are_values)
+{
+    const SourceLine line = sourceLine("name recipe fill=#ff8800 # a comment fill=#000000");
+    EXPECT_EQ(line.words, (std::vector<std::string>{"name", "recipe"}));
+    EXPECT_EQ(line.text("fill"), "#ff8800");
+    EXPECT_THROW(sourceLine("x size=big").number_("size", 0), BuildError);
+}
+
+TEST(ResourceBuilderSound, notes_have_their_equal_tempered_frequencies)
+{
+    const SourceLine line = sourceLine("x tone");
+    EXPECT_DOUBLE_EQ(SoundSynth::noteFrequency("A4", line), 440.0);
+    EXPECT_NEAR(SoundSynth::noteFrequency("A5", line), 880.0, 1e-9);
+    EXPECT_NEAR(SoundSynth::noteFrequency("C4", line), 261.626, 1e-3);
+    EXPECT_NEAR(SoundSynth::noteFrequency("Bb3", line), SoundSynth::noteFrequency("A#3", line), 1e-9);
+    for (const char* bad : {"H4", "A", "A10", "a4", "C#"}) {
+        EXPECT_THROW(SoundSynth::noteFrequency(bad, line), BuildError) << bad;
+    }
+}
+
+TEST(ResourceBuilderSheets, trimming_keeps_exactly_the_visible_pixels)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_rectangle(cr, 5, 7, 10, 3);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    int x = 0, y = 0, w = 0, h = 0;
+    SheetPacker::trim(surface, x, y, w, h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{5, 7, 10, 3}));
+    cairo_surface_destroy(surface);
+
+    cairo_surface_t* empty = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    SheetPacker::trim(empty, x, y, w, h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 1, 1}));
+    cairo_surface_destroy(empty);
+}
+
+TEST(ResourceBuilderSheets, shelf_packing_keeps_frames_apart_and_inside_the_page)
+{
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 0; i < 40; ++i) sizes.emplace_back(10 + (i * 37) % 50, 8 + (i * 23) % 40);
+    std::vector<int> xs, ys;
+    const int height = SheetPacker::shelfPack(sizes, 128, xs, ys);
+    ASSERT_GT(height, 0);
+    for (std::size_t a = 0; a < sizes.size(); ++a) {
+        EXPECT_LE(xs[a] + sizes[a].first, 128);
+        EXPECT_LE(ys[a] + sizes[a].second, height);
+        for (std::size_t b = a + 1; b < sizes.size(); ++b) {
+            const bool apart = xs[a] + sizes[a].first + 2 <= xs[b] || xs[b] + sizes[b].first + 2 <= xs[a] ||
+                               ys[a] + sizes[a].second + 2 <= ys[b] || ys[b] + sizes[b].second + 2 <= ys[a];
+            EXPECT_TRUE(apart) << a << " and " << b;
+        }
+    }
+    EXPECT_EQ(SheetPacker::shelfPack({{200, 10}}, 128, xs, ys), -1);
+}
+
+// A source directory holding one small valid file of each kind, with one file replaced.
+class BadSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = ::testing::TempDir() + "/resource-builder-source-" + std::to_string(::getpid());
+        std::filesystem::remove_all(directory);
+        for (const char* folder : {"art", "sound", "particles", "fonts"}) std::filesystem::create_directories(directory + "/" + folder);
+        write("art/pictures.txt", "sheet one.plist one.png format=2\nball.png ball colour=2\n");
+        write("sound/sounds.txt", "click tone notes=C5 length=0.05\n");
+        write("particles/particles.txt", "p.plist textureFileName=ball.png\n");
+        std::filesystem::copy_file(resourceSourceDirectory() + "/fonts/fonts.txt", directory + "/fonts/fonts.txt");
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(directory + "/" + name) << text; }
+
+    // Runs the builder; returns its exit status and its error output.
+    int run(std::string& errors)
+    {
+        const std::string output = directory + "/out", log = directory + "/stderr.txt";
+        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + COPPER_RESOURCE_BUILDER + " " +
+                                    directory + " " + output + " 2> " + log + " > /dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        errors = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string directory;
+};
+
+TEST_F(BadSource, a_valid_small_source_builds)
+{
+    std::string errors;
+    EXPECT_EQ(run(errors), 0) << errors;
+    EXPECT_TRUE(std::filesystem::exists(directory + "/out/resources-crystal/one.plist"));
+    EXPECT_TRUE(std::filesystem::exists(directory + "/out/resources-crystal/sound/click.mp3"));
+}
+
+TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"art/pictures.txt", "x.png sparkles\n", "no recipe 'sparkles'"},
+        {"art/pictures.txt", "x.png ball kind=cubic\n", "no kind 'cubic'"},
+        {"art/pictures.txt", "x.png ball size=0x9\n", "size=0x9"},
+        {"art/pictures.txt", "x_%d.png ball\n", "needs n="},
+        {"art/pictures.txt", "x.png ball\nx.png star\n", "drawn twice"},
+        {"art/pictures.txt", "../x.png ball\n", "inside the resource root"},
+        {"art/pictures.txt", "sheet a.plist a.png format=4\nx.png ball\n", "format must be 2 or 3"},
+        {"sound/sounds.txt", "beep tone notes=H2\n", "'H2' is not a note"},
+        {"sound/sounds.txt", "beep whistle\n", "no voice 'whistle'"},
+        {"particles/particles.txt", "p.plist sparkliness=3\n", "no key 'sparkliness'"},
+        {"particles/particles.txt", "p.plist emitterType=2\n", "emitterType"},
+        {"fonts/fonts.txt", "fonts/x.ttf from=/nonexistent.ttf package=p licence=/nonexistent\n", "/nonexistent.ttf is missing"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        write(c.file, c.text);
+        std::string errors;
+        EXPECT_EQ(run(errors), 2) << c.text;
+        EXPECT_EQ(errors.rfind("resource_builder: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.text << " gave: " << errors;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

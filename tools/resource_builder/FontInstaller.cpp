@@ -1,0 +1,44 @@
+#include "FontInstaller.h"
+
+#include "BuildError.h"
+#include "PictureFiles.h"
+#include "SourceLine.h"
+
+#include <filesystem>
+
+namespace resource_builder {
+
+namespace {
+namespace font_installer {
+
+void copyFile(const std::string& from, const std::string& to, const SourceLine& line)
+{
+    if (!std::filesystem::is_regular_file(from)) {
+        throw BuildError(line.where() + from + " is missing (is its Debian package installed? see tools/setup.sh)");
+    }
+    picture_files::makeDirectories(picture_files::directoryOf(to));
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw OutputError(to + ": cannot be written (" + error.message() + ")");
+}
+
+}  // namespace font_installer
+}  // namespace
+
+std::vector<std::string> FontInstaller::build(const std::string& sourcePath, const std::string& root)
+{
+    std::vector<std::string> names;
+    for (const SourceLine& line : readSourceLines(sourcePath)) {
+        if (line.words.size() != 1 || !line.has("from") || !line.has("package") || !line.has("licence")) {
+            throw BuildError(line.where() + "expected: <file> from=<font> package=<name> licence=<file>");
+        }
+        const std::string target = root + "/" + line.words[0];
+        font_installer::copyFile(line.text("from"), target, line);
+        const std::string directory = picture_files::directoryOf(target);
+        font_installer::copyFile(line.text("licence"), directory + "/LICENSE." + line.text("package"), line);
+        names.push_back(line.words[0]);
+    }
+    return names;
+}
+
+}  // namespace resource_builder

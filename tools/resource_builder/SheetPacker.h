@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ArtSource.h"
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+namespace resource_builder {
+
+/// A drawn picture on its way into a sheet.
+struct DrawnPicture {
+    std::string name;
+    cairo_surface_t* surface = nullptr;  // not owned
+};
+
+/// Where one frame landed on its page.
+struct PackedFrame {
+    std::string name;
+    int sourceWidth = 0, sourceHeight = 0;  // the picture as drawn
+    int trimX = 0, trimY = 0;               // the kept part, within the picture
+    int width = 0, height = 0;
+    int pageX = 0, pageY = 0;               // the kept part, on the page
+    std::vector<int> polygon;               // x y pairs within the picture (format 3)
+};
+
+/// Packs pictures into one page per sheet (transparent borders trimmed, 2 pixels apart, page
+/// sides powers of two up to 4096) and writes the page and the sheet's property list.
+class SheetPacker {
+public:
+    /// Packs and writes `sheet` into `directory`; OutputError when a file cannot be written,
+    /// BuildError when the pictures do not fit one page.
+    static std::vector<PackedFrame> write(const SheetSpec& sheet, const std::vector<DrawnPicture>& pictures,
+                                          const std::string& directory);
+    /// The kept (non-transparent) part of a surface: x, y, width, height; 1x1 when empty.
+    static void trim(cairo_surface_t* surface, int& x, int& y, int& w, int& h);
+    /// Places rectangles (width, height) on a shelf page of width `pageWidth`, 2 pixels apart;
+    /// returns the page height used, and the positions in `x` and `y`.
+    static int shelfPack(const std::vector<std::pair<int, int>>& sizes, int pageWidth,
+                         std::vector<int>& x, std::vector<int>& y);
+};
+
+}  // namespace resource_builder
