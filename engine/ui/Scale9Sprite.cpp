@@ -129,6 +129,8 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Ve
     }
     if (sprite) {
         updateWithSprite(sprite, rect, rotated, offset, untrimmedSize, capInsets);
+    } else {
+        clearImage();
     }
     return true;
 }
@@ -197,6 +199,17 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
     // 11.
     _spritesGenerated = true;
     return true;
+}
+
+void Scale9Sprite::clearImage()
+{
+    cleanupSlicedSprites();
+    if (_scale9Image) {
+        _scale9Image->release();
+        _scale9Image = nullptr;
+    }
+    _originalSize = Size::ZERO;
+    Node::setContentSize(Size::ZERO);
 }
 
 void Scale9Sprite::cleanupSlicedSprites()

@@ -39,7 +39,7 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
     /// False when the cache does not hold the name.
     bool initWithSpriteFrameName(const std::string& name, const Rect& capInsets);
-    /// The full init; true in every case.
+    /// The full init; true in every case. Without a sprite the node shows nothing.
     bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& untrimmedSize,
               const Rect& capInsets);
 
@@ -109,6 +109,8 @@ protected:
 
 private:
     void cleanupSlicedSprites();
+    /// Drops the image: an init without a sprite (a missing file) shows nothing.
+    void clearImage();
     void createSlicedSprites();
     void updatePositions();
     void updateCapInset();

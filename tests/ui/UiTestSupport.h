@@ -2,14 +2,13 @@
 
 // Shared pieces of the UI tests: a director drawing a 64 × 64 design into the headless test
 // surface, touches injected through the GL view's touch entry points as a player's would
-// arrive, and pixel reads in design points.
+// arrive.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "base/AutoreleasePool.h"
-#include "base/PoolManager.h"
+#include "2d/SpriteTestSupport.h"
 #include "platform/GLView.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -18,33 +17,15 @@
 
 namespace engine::test {
 
-inline constexpr Rgba kUiRed{255, 0, 0, 255};
-inline constexpr Rgba kUiGreen{0, 255, 0, 255};
-inline constexpr Rgba kUiBlue{0, 0, 255, 255};
-inline constexpr Rgba kUiBlack{0, 0, 0, 255};
-
-/// Fixture: a 64 × 64 surface showing a 64 × 64 design with a running scene.
-class UiSceneTest : public ::testing::Test {
+/// Fixture: the 2d tests' 64 × 64 scene (a design filling the surface one to one, a temporary
+/// resource root) plus touches at design points.
+class UiSceneTest : public SpriteSceneTest {
 protected:
-    static constexpr int kSize = 64;
-
     void SetUp() override
     {
-        director = ensureDirectorWithView(kSize, kSize, kSize, kSize);
-        ASSERT_NE(director, nullptr);
-        scene = Scene::create();
-        director->runWithScene(scene);
-        director->mainLoop();
+        SpriteSceneTest::SetUp();
+        director->mainLoop();  // the scene is running from here on
     }
-
-    void TearDown() override
-    {
-        Director::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    /// Draws one frame.
-    void drawFrame() { director->mainLoop(); }
 
     /// A finger at design point (x, y) (y up), through the view's entry points.
     void touchBegin(float x, float y) { touch(&GLView::handleTouchesBegin, x, y); }
@@ -58,12 +39,6 @@ protected:
         touchMove(to.x, to.y);
         touchEnd(to.x, to.y);
     }
-
-    /// The pixel at design point (x, y) (the design fills the surface one to one).
-    Rgba pixelAt(int x, int y) const { return readPixel(x, y); }
-
-    Director* director = nullptr;
-    Scene* scene = nullptr;
 
 private:
     void touch(void (GLView::*handler)(int, const std::intptr_t[], const float[], const float[]), float x,
