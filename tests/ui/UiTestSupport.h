@@ -14,6 +14,7 @@
 #include "scene/Scene.h"
 #include "support/GLTestContext.h"
 #include "support/TestGLView.h"
+#include "text/TextModule.h"
 
 namespace engine::test {
 
@@ -23,6 +24,7 @@ class UiSceneTest : public SpriteSceneTest {
 protected:
     void SetUp() override
     {
+        installTextModule();
         SpriteSceneTest::SetUp();
         director->mainLoop();  // the scene is running from here on
     }
