@@ -475,11 +475,10 @@ const Rect& Layout::getClippingRect()
     float y = world.y - scissorHeight * _anchorPoint.y;
     float width = scissorWidth;
     float height = scissorHeight;
-    // 2-4. Cut to the nearest clipping layout above, when there is one.
-    if (Layout* found = findClippingParent()) {
-        _clippingParent = found;
-    }
-    if (_clippingParent && findClippingParent() == _clippingParent) {
+    // 2-4. Cut to the nearest clipping layout above, when there is one now (a parent found on
+    // an earlier pass may since have been removed, so it is never reused).
+    _clippingParent = findClippingParent();
+    if (_clippingParent) {
         Rect outer = _clippingParent->getClippingRect();
         float leftOffset = world.x - outer.origin.x;
         if (leftOffset < 0.0f) {

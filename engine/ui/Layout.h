@@ -138,6 +138,8 @@ private:
     bool isLastWidgetInContainer(Widget* widget, FocusDirection direction) const;
     bool hasLoopingAncestor(Widget* widget, FocusDirection direction) const;
     Widget* passFocusToChild(FocusDirection direction, Widget* current);
+    /// The focus search itself; findNextFocusedWidget guards it against cycles.
+    Widget* searchNextFocusedWidget(FocusDirection direction, Widget* current);
     Widget* getNextFocusedWidget(FocusDirection direction, Widget* current);
     Widget* getPreviousFocusedWidget(FocusDirection direction, Widget* current);
     Widget* focusInto(FocusDirection direction, Widget* current, Widget* candidate);
@@ -188,6 +190,7 @@ private:
     bool _loopFocus = false;
     bool _passFocusToChild = true;
     bool _isFocusPassing = false;
+    bool _inFocusSearch = false;  // guards against focus bouncing between nested layouts forever
 
     static int _layer;
 };

@@ -343,6 +343,21 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
 
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
+    // A search that comes back to a layout it already passes through would never end (a layout
+    // without focusable children hands focus to its parent, which may hand it straight back):
+    // it stops at this layout instead.
+    if (_inFocusSearch) {
+        _isFocusPassing = false;
+        return this;
+    }
+    _inFocusSearch = true;
+    Widget* next = searchNextFocusedWidget(direction, current);
+    _inFocusSearch = false;
+    return next;
+}
+
+Widget* Layout::searchNextFocusedWidget(FocusDirection direction, Widget* current)
+{
     if (_isFocusPassing || isFocused()) {
         _isFocusPassing = false;
         if (!_passFocusToChild) {
