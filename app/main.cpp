@@ -16,6 +16,7 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "text/TextModule.h"
+#include "ui/UiModule.h"
 
 #include <cstdio>
 #include <memory>
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     }
     if (!app_main::configureRun(parsed.options)) return 2;
     engine::installTextModule();
+    engine::ui::installUiModule();
 
     int status = 0;
     {

@@ -1,0 +1,37 @@
+#include "ui/UiModule.h"
+
+#include "base/ObjectFactory.h"
+#include "ui/Button.h"
+#include "ui/Layout.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+
+namespace engine::ui {
+
+namespace {
+namespace ui_registration {
+
+/// The factory's creation function for a widget class.
+template <typename T>
+Ref* createWidget()
+{
+    return T::create();
+}
+
+}  // namespace ui_registration
+}  // namespace
+
+void installUiModule()
+{
+    using namespace ui_registration;
+    // Constructing each record registers it.
+    const ObjectFactory::TInfo registrations[] = {
+        {"Widget", &createWidget<Widget>},         {"Layout", &createWidget<Layout>},
+        {"Button", &createWidget<Button>},         {"Text", &createWidget<Text>},
+        {"TextBMFont", &createWidget<TextBMFont>}, {"TextAtlas", &createWidget<TextAtlas>},
+    };
+    static_cast<void>(registrations);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,242 @@
+// Pixels read back from layouts and nine-slice sprites drawn by the director.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "2d/LayerColor.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteTestSupport.h"
+#include "ui/Layout.h"
+#include "ui/Scale9Sprite.h"
+
+namespace engine::test {
+namespace {
+
+using ui::Layout;
+using ui::Scale9Sprite;
+
+class LayoutClipping : public SpriteSceneTest {
+protected:
+    // A layout at `origin` of `size` holding a green layer that covers the whole surface.
+    Layout* clippedLayout(Node* parent, Vec2 origin, Size size, Layout::ClippingType type)
+    {
+        Layout* layout = Layout::create();
+        layout->setPosition(origin);
+        layout->setContentSize(size);
+        layout->setClippingType(type);
+        layout->setClippingEnabled(true);
+        parent->addChild(layout);
+        return layout;
+    }
+    void fill(Layout* layout, Vec2 origin)
+    {
+        LayerColor* layer = LayerColor::create(Color4B(0, 255, 0, 255), 64, 64);
+        layer->setPosition(-origin);
+        layout->addChild(layer);
+    }
+};
+
+TEST_F(LayoutClipping, children_draw_only_inside_every_enclosing_clipping_rectangle)
+{
+    for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
+        SCOPED_TRACE(type == Layout::ClippingType::STENCIL ? "stencil" : "scissor");
+        scene->removeAllChildren();
+        // Outer 10..40 on both axes; inner from (20, 20) sized 30, cut by the outer to 20..40.
+        Layout* outer = clippedLayout(scene, {10, 10}, {30, 30}, type);
+        Layout* inner = clippedLayout(outer, {10, 10}, {30, 30}, type);
+        fill(inner, {20, 20});
+        drawFrame();
+        const struct {
+            int x, y;
+            Rgba colour;
+        } probes[] = {
+            {25, 25, kGreen}, {38, 38, kGreen}, {21, 38, kGreen},
+            {15, 15, kClear}, {45, 45, kClear}, {25, 45, kClear}, {45, 25, kClear}, {5, 5, kClear},
+        };
+        for (const auto& p : probes) {
+            EXPECT_EQ(readPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+        }
+        if (type == Layout::ClippingType::SCISSOR) {
+            EXPECT_EQ(inner->getClippingRect().origin, Vec2(20, 20));
+            EXPECT_EQ(inner->getClippingRect().size, Size(20, 20));
+        }
+    }
+}
+
+TEST_F(LayoutClipping, the_gl_clipping_state_is_restored_after_the_pass)
+{
+    for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
+        scene->removeAllChildren();
+        fill(clippedLayout(scene, {10, 10}, {10, 10}, type), {10, 10});
+        LayerColor* after = LayerColor::create(Color4B(0, 0, 255, 255), 8, 8);
+        after->setPosition(Vec2(50, 50));
+        scene->addChild(after, 5);
+        drawFrame();
+        EXPECT_EQ(readPixel(54, 54), kBlue);
+        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+}
+
+TEST_F(LayoutClipping, switching_clipping_type_or_off_keeps_drawing_right)
+{
+    Layout* layout = clippedLayout(scene, {10, 10}, {10, 10}, Layout::ClippingType::STENCIL);
+    fill(layout, {10, 10});
+    const struct {
+        bool enabled;
+        Layout::ClippingType type;
+        Rgba outside;
+    } steps[] = {
+        {true, Layout::ClippingType::SCISSOR, kClear},
+        {true, Layout::ClippingType::STENCIL, kClear},
+        {false, Layout::ClippingType::STENCIL, kGreen},
+    };
+    for (const auto& step : steps) {
+        layout->setClippingType(step.type);
+        layout->setClippingEnabled(step.enabled);
+        drawFrame();
+        EXPECT_EQ(readPixel(15, 15), kGreen);
+        EXPECT_EQ(readPixel(30, 30), step.outside);
+    }
+}
+
+TEST_F(LayoutClipping, solid_and_gradient_backgrounds_keep_one_layer_sized_to_the_layout)
+{
+    Layout* layout = Layout::create();
+    layout->setContentSize(Size(20, 20));
+    scene->addChild(layout);
+    layout->setBackGroundColor(Color3B(255, 0, 0));
+    layout->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    drawFrame();
+    EXPECT_EQ(readPixel(10, 10), kRed);
+    layout->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
+    EXPECT_EQ(layout->getProtectedChildren().size(), 1u);
+    EXPECT_EQ(layout->getBackGroundColorLayer()->getLocalZOrder(), -2);
+    layout->setContentSize(Size(40, 40));
+    EXPECT_EQ(layout->getBackGroundColorLayer()->getContentSize(), Size(40, 40));
+    layout->setBackGroundColorType(Layout::BackGroundColorType::NONE);
+    EXPECT_TRUE(layout->getProtectedChildren().empty());
+}
+
+// The pixel with each channel rounded to 0 or 255: slices sample their texture with linear
+// filtering, so neighbouring colours bleed a little into every edge pixel.
+Rgba dominantAt(int x, int y)
+{
+    Rgba pixel = readPixel(x, y);
+    for (auto& channel : pixel) channel = channel >= 128 ? 255 : 0;
+    return pixel;
+}
+
+// A 6 × 6 picture with 2-pixel red corners, green edges and a blue centre.
+SpritePicture framedPicture()
+{
+    SpritePicture picture(6, 6, kGreen);
+    picture.paint(2, 2, 2, 2, kBlue);
+    for (int x : {0, 4}) {
+        for (int y : {0, 4}) picture.paint(x, y, 2, 2, kRed);
+    }
+    return picture;
+}
+
+class NineSlice : public SpriteSceneTest {};
+
+TEST_F(NineSlice, corners_keep_their_size_while_edges_and_centre_stretch)
+{
+    writePng("framed.png", framedPicture());
+    const struct {
+        const char* name;
+        Size size;
+        std::vector<std::pair<Vec2, Rgba>> probes;  // points relative to the sprite's corner (10, 10)
+    } cases[] = {
+        {"natural size", {6, 6}, {{{1, 1}, kRed}, {{3, 1}, kGreen}, {{3, 3}, kBlue}, {{5, 5}, kRed}, {{7, 3}, kClear}}},
+        {"wide", {30, 12},
+         {{{1, 1}, kRed}, {{28, 10}, kRed}, {{15, 1}, kGreen}, {{1, 6}, kGreen}, {{15, 6}, kBlue}, {{28, 6}, kGreen},
+          {{31, 6}, kClear}, {{15, 13}, kClear}}},
+        {"tall", {8, 40}, {{{1, 38}, kRed}, {{4, 20}, kBlue}, {{7, 20}, kGreen}, {{4, 41}, kClear}}},
+        {"smaller than the caps", {2, 2}, {{{0, 0}, kRed}, {{1, 1}, kRed}, {{3, 3}, kClear}}},
+        {"zero", {0, 0}, {{{0, 0}, kClear}, {{1, 1}, kClear}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Scale9Sprite* sprite = Scale9Sprite::create("framed.png", Rect(2, 2, 2, 2));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getOriginalSize(), Size(6, 6));
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(Vec2(10, 10));
+        sprite->setPreferredSize(c.size);
+        scene->addChild(sprite);
+        drawFrame();
+        for (const auto& probe : c.probes) {
+            EXPECT_EQ(dominantAt(10 + int(probe.first.x), 10 + int(probe.first.y)), probe.second)
+                << probe.first.x << "," << probe.first.y;
+        }
+    }
+}
+
+TEST_F(NineSlice, insets_beyond_the_image_or_missing_images_cut_nothing_negative)
+{
+    writePng("framed.png", framedPicture());
+    const struct {
+        const char* name;
+        Rect insets;
+    } cases[] = {
+        {"zero insets cut thirds", Rect()},
+        {"insets past both edges", Rect(4, 4, 10, 10)},
+        {"insets starting outside", Rect(9, 9, 3, 3)},
+        {"negative insets", Rect(-3, -3, 2, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Scale9Sprite* sprite = Scale9Sprite::create("framed.png", c.insets);
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPreferredSize(Size(20, 20));
+        scene->addChild(sprite);
+        drawFrame();
+        for (int i = 0; i < 9; ++i) {
+            if (Sprite* slice = sprite->getSlice(Scale9Sprite::Slice(i))) {
+                EXPECT_GE(slice->getContentSize().width, 0.0f);
+                EXPECT_GE(slice->getScaleX(), 0.0f);
+                EXPECT_GE(slice->getScaleY(), 0.0f);
+                EXPECT_TRUE(std::isfinite(slice->getScaleX()) && std::isfinite(slice->getScaleY()));
+            }
+        }
+    }
+    scene->removeAllChildren();
+    Scale9Sprite* missing = Scale9Sprite::create("no-such-image.png");
+    ASSERT_NE(missing, nullptr);
+    missing->setPreferredSize(Size(20, 20));
+    scene->addChild(missing);
+    drawFrame();
+    EXPECT_EQ(missing->getSprite(), nullptr);
+}
+
+TEST_F(NineSlice, slicing_off_draws_the_whole_image_once_and_flips_keep_the_scale)
+{
+    writePng("framed.png", framedPicture());
+    Scale9Sprite* sprite = Scale9Sprite::create("framed.png", Rect(2, 2, 2, 2));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(Vec2(10, 10));
+    sprite->setPreferredSize(Size(30, 30));
+    sprite->setScale9Enabled(false);
+    scene->addChild(sprite);
+    drawFrame();
+    // The image keeps its 6 × 6 size, centred in the node: 22..28.
+    EXPECT_EQ(dominantAt(25, 25), kBlue);
+    EXPECT_EQ(dominantAt(27, 27), kRed);
+    EXPECT_EQ(dominantAt(20, 20), kClear);
+    EXPECT_EQ(sprite->getSlice(Scale9Sprite::CENTRE), nullptr);
+
+    sprite->setScale9Enabled(true);
+    sprite->setScaleX(2);
+    sprite->setFlippedX(true);
+    EXPECT_EQ(sprite->getScaleX(), 2);
+    EXPECT_EQ(sprite->Node::getScaleX(), -2);
+    EXPECT_NE(sprite->getSlice(Scale9Sprite::CENTRE), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::test
