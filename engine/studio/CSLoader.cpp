@@ -88,7 +88,7 @@ void CSLoader::destroyInstance()
     loaderInstance() = nullptr;
 }
 
-CSLoader::CSLoader() { registerEngineReaders(); }
+CSLoader::CSLoader() : _nodeLimit(CsbLimits::kMaxNodes) { registerEngineReaders(); }
 
 Node* CSLoader::createNode(const std::string& filename) { return createNode(filename, nullptr); }
 
@@ -177,8 +177,8 @@ Node* CSLoader::loadCsbData(const std::uint8_t* bytes, std::size_t size,
     // 3. The tree.
     if (root->nodeTree() == nullptr) return nullptr;
     Node* node = buildNodeFromFlatBuffers(root->nodeTree(), callback);
-    if (_nodesBuilt > CsbLimits::kMaxNodes) {
-        log("Layout file %s has more than %u nodes", filename.c_str(), CsbLimits::kMaxNodes);
+    if (_nodesBuilt > _nodeLimit) {
+        log("Layout file %s has more than %u nodes", filename.c_str(), _nodeLimit);
         return nullptr;
     }
     return node;
@@ -199,7 +199,7 @@ void CSLoader::closeFile(Node* root, std::size_t handlersBefore)
 Node* CSLoader::buildNodeFromFlatBuffers(const csb::NodeTreeTable* nodeTree,
                                          const NodeCallback& callback)
 {
-    if (++_nodesBuilt > CsbLimits::kMaxNodes) return nullptr;
+    if (++_nodesBuilt > _nodeLimit) return nullptr;
     const std::string className = textOf(nodeTree->classname());
     Node* node = className == "ProjectNode" ? buildProjectNode(nodeTree, callback)
                                             : buildReaderNode(nodeTree);

@@ -67,6 +67,9 @@ public:
     const Vector<Node*>& getHandlerStack() const { return _handlerStack; }
     /// The innermost handler, or null.
     Node* getCurrentHandler() const { return _handlerStack.back(); }
+    /// Most nodes one load may build, nested files included (CsbLimits::kMaxNodes by default);
+    /// a file with more gives null.
+    void setNodeLimit(unsigned limit) { _nodeLimit = limit; }
 
 private:
     struct BuildContext;
@@ -87,6 +90,7 @@ private:
     std::vector<std::string> _openFiles;
     BuildContext* _context = nullptr;
     unsigned _nodesBuilt = 0;
+    unsigned _nodeLimit;
 };
 
 }  // namespace engine::studio
