@@ -1,0 +1,333 @@
+#include "studio/CSLoader.h"
+
+#include <algorithm>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Data.h"
+#include "base/Log.h"
+#include "scene/Node.h"
+#include "storage/FileUtils.h"
+#include "studio/ActionTimeline.h"
+#include "studio/ActionTimelineCache.h"
+#include "studio/CsbBuffer.h"
+#include "studio/CsbFile_generated.h"
+#include "studio/NodeReader.h"
+#include "studio/WidgetCallBackHandlerProtocol.h"
+
+namespace engine::studio {
+
+/// The buffer being built, for verifying each reader's options table inside it.
+struct CSLoader::BuildContext {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::string filename;
+
+    bool verify(NodeReaderProtocol* reader, const flatbuffers::Table* options) const
+    {
+        flatbuffers::Verifier verifier(bytes, size, CsbLimits::kMaxDepth, CsbLimits::kMaxTables);
+        return reader->verifyOptions(verifier, options);
+    }
+};
+
+namespace {
+namespace label_loader {
+
+CSLoader*& loaderInstance()
+{
+    static CSLoader* instance = nullptr;
+    return instance;
+}
+
+/// The text after the last dot, or the whole name without one.
+std::string extensionOf(const std::string& filename)
+{
+    const std::size_t dot = filename.rfind('.');
+    return dot == std::string::npos ? filename : filename.substr(dot + 1);
+}
+
+std::string textOf(const flatbuffers::String* text) { return text ? text->str() : std::string(); }
+
+/// The readers this layer offers, registered before every load (the first registration of a
+/// name wins, so this never replaces a reader registered by the game).
+void registerEngineReaders()
+{
+    ObjectFactory::getInstance()->registerType(
+        ObjectFactory::TInfo("NodeReader", &NodeReader::createInstance));
+}
+
+const flatbuffers::Table* optionsDataOf(const csb::NodeTreeTable* nodeTree)
+{
+    const csb::OptionsTable* options = nodeTree->options();
+    return options ? reinterpret_cast<const flatbuffers::Table*>(options->data()) : nullptr;
+}
+
+/// Reads a project node's options as the plain-node reader's table does.
+class ProjectNodeOptionsVerifier {
+public:
+    static bool verify(flatbuffers::Verifier& verifier, const flatbuffers::Table* options)
+    {
+        return options != nullptr &&
+               reinterpret_cast<const csb::ProjectNodeOptionsTable*>(options)->Verify(verifier);
+    }
+};
+
+}  // namespace label_loader
+}  // namespace
+
+using namespace label_loader;
+
+CSLoader* CSLoader::getInstance()
+{
+    if (loaderInstance() == nullptr) loaderInstance() = new CSLoader();
+    return loaderInstance();
+}
+
+void CSLoader::destroyInstance()
+{
+    delete loaderInstance();
+    loaderInstance() = nullptr;
+}
+
+CSLoader::CSLoader() : _nodeLimit(CsbLimits::kMaxNodes) { registerEngineReaders(); }
+
+Node* CSLoader::createNode(const std::string& filename) { return createNode(filename, nullptr); }
+
+Node* CSLoader::createNode(const std::string& filename, const NodeCallback& callback)
+{
+    if (extensionOf(filename) != "csb") return nullptr;
+    return getInstance()->createNodeFromCsbFile(filename, callback);
+}
+
+timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename)
+{
+    if (extensionOf(filename) != "csb") return nullptr;
+    return timeline::ActionTimelineCache::getInstance()->createTimelineFromCsbFile(filename);
+}
+
+void CSLoader::registerReaderClass(const std::string& className,
+                                   const ObjectFactory::InstanceFunc& instanceFunction)
+{
+    ObjectFactory::getInstance()->registerType(ObjectFactory::TInfo(className, instanceFunction));
+}
+
+std::string CSLoader::mapLegacyClassName(const std::string& className)
+{
+    static const std::pair<const char*, const char*> kLegacyNames[] = {
+        {"Panel", "Layout"},          {"TextArea", "Text"},       {"TextButton", "Button"},
+        {"Label", "Text"},            {"LabelAtlas", "TextAtlas"}, {"LabelBMFont", "TextBMFont"},
+    };
+    for (const auto& entry : kLegacyNames) {
+        if (className == entry.first) return entry.second;
+    }
+    return className;
+}
+
+Node* CSLoader::createNodeFromCsbFile(const std::string& filename, const NodeCallback& callback)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(filename);
+    const Data data = files->getDataFromFile(fullPath.empty() ? filename : fullPath);
+    if (data.getSize() <= 0) {
+        log("Layout file %s is missing or empty", filename.c_str());
+        return nullptr;
+    }
+    return createNodeFromCsbData(data.getBytes(), static_cast<std::size_t>(data.getSize()), callback,
+                                 fullPath.empty() ? filename : fullPath);
+}
+
+Node* CSLoader::createNodeFromCsbData(const std::uint8_t* bytes, std::size_t size,
+                                      const NodeCallback& callback, const std::string& filename)
+{
+    if (bytes == nullptr || size == 0) return nullptr;
+    const std::string label = filename.empty() ? std::string("(memory)") : filename;
+    if (!filename.empty() && isFileOpen(filename)) {
+        log("Layout file %s includes itself; the nested copy is left out", label.c_str());
+        return nullptr;
+    }
+    if (_openFiles.size() >= CsbLimits::kMaxNestedFiles) {
+        log("Layout file %s is nested too deeply", label.c_str());
+        return nullptr;
+    }
+    if (_openFiles.empty()) _nodesBuilt = 0;
+    const std::size_t handlersBefore = _handlerStack.size();
+    BuildContext context{bytes, size, label};
+    BuildContext* outer = _context;
+    _context = &context;
+    _openFiles.push_back(filename);
+    Node* root = loadCsbData(bytes, size, callback, label);
+    _openFiles.pop_back();
+    _context = outer;
+    closeFile(root, handlersBefore);
+    return root;
+}
+
+Node* CSLoader::loadCsbData(const std::uint8_t* bytes, std::size_t size,
+                            const NodeCallback& callback, const std::string& filename)
+{
+    // 1. The verified root table.
+    const csb::CsbFileTable* root = verifiedCsbRoot(bytes, size, filename);
+    if (root == nullptr) return nullptr;
+    registerEngineReaders();
+    // 2. Sprite sheets before the first node.
+    if (const auto* textures = root->textures()) {
+        for (const flatbuffers::String* sheet : *textures) {
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet->str());
+        }
+    }
+    // 3. The tree.
+    if (root->nodeTree() == nullptr) return nullptr;
+    Node* node = buildNodeFromFlatBuffers(root->nodeTree(), callback);
+    if (_nodesBuilt > _nodeLimit) {
+        log("Layout file %s has more than %u nodes", filename.c_str(), _nodeLimit);
+        return nullptr;
+    }
+    return node;
+}
+
+void CSLoader::closeFile(Node* root, std::size_t handlersBefore)
+{
+    if (root == nullptr) {
+        // A failed load leaves the handler stack as it found it.
+        while (_handlerStack.size() > handlersBefore) _handlerStack.popBack();
+        return;
+    }
+    if (dynamic_cast<WidgetCallBackHandlerProtocol*>(root) != nullptr && !_handlerStack.empty()) {
+        _handlerStack.popBack();
+    }
+}
+
+Node* CSLoader::buildNodeFromFlatBuffers(const csb::NodeTreeTable* nodeTree,
+                                         const NodeCallback& callback)
+{
+    if (++_nodesBuilt > _nodeLimit) return nullptr;
+    const std::string className = textOf(nodeTree->classname());
+    Node* node = className == "ProjectNode" ? buildProjectNode(nodeTree, callback)
+                                            : buildReaderNode(nodeTree);
+    if (node == nullptr) return nullptr;
+    addChildren(node, nodeTree, callback);
+    return node;
+}
+
+void CSLoader::addChildren(Node* node, const csb::NodeTreeTable* nodeTree,
+                           const NodeCallback& callback)
+{
+    const auto* children = nodeTree->children();
+    if (children == nullptr) return;
+    for (const csb::NodeTreeTable* childTree : *children) {
+        Node* child = buildNodeFromFlatBuffers(childTree, callback);
+        if (child == nullptr) continue;
+        node->addChild(child);
+        if (callback) callback(child);
+    }
+}
+
+Node* CSLoader::buildReaderNode(const csb::NodeTreeTable* nodeTree)
+{
+    // 1-2. The class (or custom class) names the reader.
+    const std::string customClass = textOf(nodeTree->customClassName());
+    const std::string className = customClass.empty() ? textOf(nodeTree->classname()) : customClass;
+    const std::string readerName = mapLegacyClassName(className) + "Reader";
+    // 3. The registered reader.
+    auto* reader = dynamic_cast<NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
+    if (reader == nullptr) return nullptr;
+    // 4. The node, from options that are well formed for that reader.
+    const flatbuffers::Table* options = optionsDataOf(nodeTree);
+    if (options != nullptr && !_context->verify(reader, options)) {
+        log("Layout file %s: the options of a %s node are malformed", _context->filename.c_str(),
+            className.c_str());
+        return nullptr;
+    }
+    Node* node = reader->createNodeWithFlatBuffers(options);
+    if (node == nullptr) return nullptr;
+    // 5. The widget's callback, bound to the handler current before this node.
+    if (auto* target = dynamic_cast<WidgetCallbackTarget*>(node)) {
+        bindCallback(target->getCallbackName(), target->getCallbackType(), node, getCurrentHandler());
+    }
+    // 6. A handler becomes current for the nodes built after it.
+    if (dynamic_cast<WidgetCallBackHandlerProtocol*>(node) != nullptr) _handlerStack.pushBack(node);
+    return node;
+}
+
+Node* CSLoader::buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback)
+{
+    // 1. The project node's options.
+    const flatbuffers::Table* data = optionsDataOf(nodeTree);
+    flatbuffers::Verifier verifier(_context->bytes, _context->size, CsbLimits::kMaxDepth,
+                                   CsbLimits::kMaxTables);
+    if (data != nullptr && !ProjectNodeOptionsVerifier::verify(verifier, data)) {
+        log("Layout file %s: the options of a project node are malformed", _context->filename.c_str());
+        return nullptr;
+    }
+    const auto* options = reinterpret_cast<const csb::ProjectNodeOptionsTable*>(data);
+    const std::string fileName = options ? textOf(options->fileName()) : std::string();
+    // 2-3. The nested file's tree, or an empty node when it is missing or cannot be built.
+    timeline::ActionTimeline* action = nullptr;
+    Node* node = nullptr;
+    if (!fileName.empty() && FileUtils::getInstance()->isFileExist(fileName)) {
+        node = buildNestedFile(fileName, callback, &action);
+    }
+    if (node == nullptr) node = Node::create();
+    if (node == nullptr) return nullptr;
+    // 4. The nesting node's own options.
+    if (options != nullptr) {
+        NodeReader::getInstance()->setPropsWithFlatBuffers(
+            node, reinterpret_cast<const flatbuffers::Table*>(options->nodeOptions()));
+    }
+    // 5. The nested timeline, stopped on its first frame.
+    if (action != nullptr) {
+        action->setTimeSpeed(options ? options->innerActionSpeed() : 0.0f);
+        node->runAction(action);
+        action->gotoFrameAndPause(0);
+    }
+    return node;
+}
+
+Node* CSLoader::buildNestedFile(const std::string& fileName, const NodeCallback& callback,
+                                timeline::ActionTimeline** timelineOut)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(fileName);
+    const Data data = files->getDataFromFile(fullPath);
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(data.getSize(), 0));
+    Node* node = createNodeFromCsbData(data.getBytes(), size, callback, fullPath);
+    if (node == nullptr) return nullptr;
+    // Every project node runs a timeline of its own: a clone of the cached one.
+    timeline::ActionTimeline* prototype =
+        timeline::ActionTimelineCache::getInstance()->loadCsbTimelineData(data.getBytes(), size, fileName);
+    *timelineOut = prototype ? prototype->clone() : nullptr;
+    return node;
+}
+
+bool CSLoader::isFileOpen(const std::string& fullPath) const
+{
+    return std::find(_openFiles.begin(), _openFiles.end(), fullPath) != _openFiles.end();
+}
+
+bool CSLoader::bindCallback(const std::string& callbackName, const std::string& callbackType,
+                            Node* widget, Node* handler)
+{
+    auto* target = dynamic_cast<WidgetCallbackTarget*>(widget);
+    auto* callbacks = dynamic_cast<WidgetCallBackHandlerProtocol*>(handler);
+    if (target == nullptr || callbacks == nullptr) return false;
+    if (callbackType == "Click") {
+        WidgetClickCallback callable = callbacks->findClickCallback(callbackName);
+        if (!callable) return false;
+        target->addClickEventListener(callable);
+        return true;
+    }
+    if (callbackType == "Touch") {
+        WidgetTouchCallback callable = callbacks->findTouchCallback(callbackName);
+        if (!callable) return false;
+        target->addTouchEventListener(callable);
+        return true;
+    }
+    if (callbackType == "Event") {
+        WidgetEventCallback callable = callbacks->findEventCallback(callbackName);
+        if (!callable) return false;
+        target->addStudioEventListener(callable);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace engine::studio

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include "base/Ref.h"
+#include "studio/NodeReaderProtocol.h"
+
+namespace engine::studio {
+
+namespace csb {
+struct LayoutComponentTable;
+struct WidgetOptions;
+}  // namespace csb
+
+/// The reader of plain nodes ("NodeReader") and the base of the game's panel readers: reads a
+/// `WidgetOptions` table.
+class NodeReader : public Ref, public NodeReaderProtocol {
+public:
+    /// Applies a layout component table to a node; installed by the widget layer.
+    using LayoutComponentApplier =
+        std::function<void(Node* node, const csb::LayoutComponentTable& table)>;
+
+    /// The single reader, created on first use and never released.
+    static NodeReader* getInstance();
+    /// The registry's creation function for "NodeReader".
+    static Ref* createInstance();
+    /// Installs what applies layout component tables (the layout component lives above this
+    /// layer); without one those tables are ignored.
+    static void setLayoutComponentApplier(LayoutComponentApplier applier);
+
+    NodeReader() = default;
+
+    /// Writes a `WidgetOptions` table from an editor XML node element; returns its offset.
+    flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+        const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;
+    /// Applies a `WidgetOptions` table: name, position, scale, skew, anchor, z-order,
+    /// visibility, size, opacity, colour, tag, extension data, cascading, layout component.
+    void setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options) override;
+    /// A new plain node with the options applied, autoreleased; null on allocation failure.
+    Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
+    /// Whether `options` is a valid `WidgetOptions` table.
+    bool verifyOptions(flatbuffers::Verifier& verifier,
+                       const flatbuffers::Table* options) const override;
+
+    /// Applies the `layoutComponent` field of a `WidgetOptions` table, when present.
+    void setLayoutComponentPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options);
+};
+
+}  // namespace engine::studio

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "StudioTestSupport.h"
+#include "studio/ActionTimeline.h"
+#include "studio/FrameKinds.h"
+
+namespace engine::studio::test {
+namespace {
+
+using timeline::ActionTimeline;
+using timeline::ActionTimelineCache;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// The scene fixture's tree and a fresh clone of its timeline bound to it.
+class ActionTimelineTest : public StudioFixture {
+protected:
+    void SetUp() override
+    {
+        StudioFixture::SetUp();
+        root = CSLoader::createNode("scene.csb");
+        ASSERT_NE(root, nullptr);
+        hero = root->getChildByName("hero");
+        action = CSLoader::createTimeline("scene.csb");
+        ASSERT_NE(action, nullptr);
+        action->startWithTarget(root);
+    }
+
+    void steps(int count, float dt = kFrame)
+    {
+        for (int i = 0; i < count; ++i) action->step(dt);
+    }
+
+    Node* root = nullptr;
+    Node* hero = nullptr;
+    ActionTimeline* action = nullptr;
+};
+
+TEST_F(ActionTimelineTest, the_cache_reads_a_file_once_and_hands_out_equal_clones)
+{
+    ActionTimeline* again = CSLoader::createTimeline("scene.csb");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, action);
+    EXPECT_EQ(again->getDuration(), 60);
+    EXPECT_FLOAT_EQ(again->getTimeSpeed(), 1.0f);
+    EXPECT_EQ(again->getTimelines().size(), action->getTimelines().size());
+    EXPECT_TRUE(again->hasAnimationInfo("intro"));
+    EXPECT_EQ(again->getAnimationInfo("outro").startIndex, 30);
+    EXPECT_NE(ActionTimelineCache::getInstance()->findTimeline("scene.csb"), nullptr);
+    EXPECT_EQ(CSLoader::createTimeline("missing.csb"), nullptr);
+    EXPECT_EQ(CSLoader::createTimeline("scene.json"), nullptr);
+}
+
+TEST_F(ActionTimelineTest, tracks_are_grouped_by_property_name_in_byte_order_keeping_file_order)
+{
+    // The cached prototype keeps the file's grouping (clones are filed by action tag).
+    ActionTimeline* prototype = ActionTimelineCache::getInstance()->findTimeline("scene.csb");
+    ASSERT_NE(prototype, nullptr);
+    std::vector<std::pair<std::size_t, int>> order;  // (frame count, action tag)
+    for (timeline::Timeline* track : prototype->getTimelines()) {
+        order.emplace_back(track->getFrames().size(), track->getActionTag());
+    }
+    // Alpha, CColor, FileData, FrameEvent, Position (tag 5), Position (tag 99), Scale,
+    // Unheard (no frames), VisibleForFrame.
+    const std::vector<std::pair<std::size_t, int>> expected = {
+        {1, 5}, {2, 5}, {1, 5}, {2, 5}, {3, 5}, {1, 99}, {2, 5}, {0, 5}, {3, 5}};
+    EXPECT_EQ(order, expected);
+    auto* alpha = dynamic_cast<timeline::AlphaFrame*>(prototype->getTimelines().at(0)->getFrames().at(0));
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->getAlpha(), 44);  // 300 keeps its low 8 bits
+    auto* texture = dynamic_cast<timeline::TextureFrame*>(prototype->getTimelines().at(2)->getFrames().at(0));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getTextureName(), "");  // the file does not exist
+}
+
+TEST_F(ActionTimelineTest, playing_moves_scales_colours_and_hides_the_tagged_node)
+{
+    struct Sample {
+        int frame;
+        Vec2 position;
+        float scaleX, scaleY;
+        Color3B color;
+        bool visible;
+    };
+    const Sample samples[] = {
+        {5, Vec2(16.6667f, 8.3333f), 1.1667f, 1.0833f, Color3B(127, 127, 0), true},
+        {15, Vec2(50, 25), 1.5f, 1.25f, Color3B(0, 255, 0), true},
+        {20, Vec2(66.6667f, 33.3333f), 1.6667f, 1.3333f, Color3B(0, 255, 0), false},
+        {45, Vec2(100, 50), 2.5f, 1.75f, Color3B(0, 255, 0), true},
+    };
+    action->gotoFrameAndPlay(0, 60, false);
+    int frame = 0;
+    for (const Sample& s : samples) {
+        steps(s.frame - frame);
+        frame = s.frame;
+        ASSERT_EQ(action->getCurrentFrame(), s.frame);
+        EXPECT_NEAR(hero->getPosition().x, s.position.x, 1e-3f) << "frame " << s.frame;
+        EXPECT_NEAR(hero->getPosition().y, s.position.y, 1e-3f) << "frame " << s.frame;
+        EXPECT_NEAR(hero->getScaleX(), s.scaleX, 1e-3f) << "frame " << s.frame;
+        EXPECT_NEAR(hero->getScaleY(), s.scaleY, 1e-3f) << "frame " << s.frame;
+        EXPECT_EQ(hero->getColor(), s.color) << "frame " << s.frame;
+        EXPECT_EQ(hero->isVisible(), s.visible) << "frame " << s.frame;
+        EXPECT_EQ(hero->getOpacity(), 44) << "frame " << s.frame;
+    }
+}
+
+TEST_F(ActionTimelineTest, event_frames_reach_the_listener_even_when_a_step_jumps_over_them)
+{
+    for (float speed : {1.0f, 3.0f}) {
+        std::vector<std::string> events;
+        action->setFrameEventCallFunc([&](timeline::Frame* frame) {
+            events.push_back(static_cast<timeline::EventFrame*>(frame)->getEvent());
+        });
+        action->setTimeSpeed(speed);
+        action->gotoFrameAndPlay(0, 60, false);
+        steps(static_cast<int>(30 / speed));
+        EXPECT_EQ(events, std::vector<std::string>({"stomp", ""})) << "speed " << speed;
+    }
+}
+
+TEST_F(ActionTimelineTest, an_event_frame_outside_the_played_range_never_emits)
+{
+    std::vector<std::string> events;
+    action->setFrameEventCallFunc([&](timeline::Frame*) { events.push_back("event"); });
+    action->gotoFrameAndPlay(30, 60, false);
+    steps(40);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ActionTimelineTest, clip_end_callbacks_and_the_last_frame_listener_run_once_per_end)
+{
+    int introEnds = 0;
+    int lastFrames = 0;
+    action->setAnimationEndCallback("intro", [&] { ++introEnds; });
+    action->setAnimationEndCallback("nothing", [&] { ++introEnds; });
+    action->setLastFrameCallFunc([&] { ++lastFrames; });
+    action->play("intro", false);
+    steps(40);
+    EXPECT_EQ(introEnds, 1);
+    EXPECT_EQ(lastFrames, 1);
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 30);
+    EXPECT_EQ(hero->getPosition(), Vec2(100, 50));
+}
+
+TEST_F(ActionTimelineTest, a_looping_clip_restarts_at_its_start_without_calling_the_end_callbacks_twice)
+{
+    int introEnds = 0;
+    action->setAnimationEndCallback("intro", [&] { ++introEnds; });
+    action->play("intro", true);
+    steps(30);  // reaches frame 30
+    EXPECT_EQ(introEnds, 1);
+    steps(1);  // past the end: back to the start
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 0);
+    EXPECT_EQ(hero->getPosition(), Vec2(0, 0));
+    steps(30);
+    EXPECT_EQ(introEnds, 2);
+}
+
+TEST_F(ActionTimelineTest, a_clone_starts_stopped_with_the_clips_but_without_the_listeners)
+{
+    int ends = 0;
+    int events = 0;
+    action->setAnimationEndCallback("intro", [&] { ++ends; });
+    action->setFrameEventCallFunc([&](timeline::Frame*) { ++events; });
+    action->play("intro", false);
+    steps(3);
+    ActionTimeline* copy = action->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isPlaying());
+    EXPECT_EQ(copy->getCurrentFrame(), 0);
+    Node* other = CSLoader::createNode("scene.csb");
+    copy->startWithTarget(other);
+    copy->play("intro", false);
+    for (int i = 0; i < 31; ++i) copy->step(kFrame);
+    EXPECT_EQ(ends, 1);    // the clip's end callback travels with the clip
+    EXPECT_EQ(events, 0);  // the frame-event listener does not
+}
+
+TEST_F(ActionTimelineTest, tracks_whose_tag_matches_no_node_change_nothing)
+{
+    // Tag 99 has no node in the tree, and the texture track names a missing file on a node
+    // that is not a sprite.
+    action->gotoFrameAndPlay(0, 60, true);
+    steps(130);
+    EXPECT_EQ(root->getPosition(), Vec2(0, 0));
+    EXPECT_TRUE(action->isPlaying());
+}
+
+TEST_F(ActionTimelineTest, frame_end_callbacks_of_skipped_frames_do_not_run)
+{
+    std::vector<int> reached;
+    for (int f = 1; f <= 6; ++f) action->addFrameEndCallback(f, "k", [&reached, f] { reached.push_back(f); });
+    action->setTimeSpeed(2.0f);
+    action->gotoFrameAndPlay(0, 60, false);
+    steps(3);
+    EXPECT_EQ(reached, std::vector<int>({2, 4, 6}));
+}
+
+TEST_F(ActionTimelineTest, goto_frame_and_pause_keeps_the_end_frame)
+{
+    action->gotoFrameAndPlay(0, 45, false);
+    action->gotoFrameAndPause(30);
+    EXPECT_EQ(action->getStartFrame(), 30);
+    EXPECT_EQ(action->getEndFrame(), 45);
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_EQ(hero->getPosition(), Vec2(100, 50));
+    steps(5);
+    EXPECT_EQ(action->getCurrentFrame(), 30);
+}
+
+class FrameTest : public StudioFixture {};
+
+TEST_F(FrameTest, tween_types_shape_the_fraction_and_short_custom_curves_stay_linear)
+{
+    struct Case {
+        std::int32_t type;
+        std::vector<float> params;
+        float expectedAtHalf;
+    };
+    const Case cases[] = {
+        {0, {}, 0.5f},
+        {10000, {}, 0.5f},
+        {-1, {}, 0.5f},
+        {-1, {0, 0}, 0.5f},  // fewer than four points: not read past the list
+        {-1, {0, 0, 0, 1, 0, 1, 0, 1}, 0.875f},
+        {4, {}, 0.25f},  // quadratic in
+    };
+    for (const Case& c : cases) {
+        Node* node = Node::create();
+        auto* from = timeline::PositionFrame::create();
+        auto* to = timeline::PositionFrame::create();
+        to->setPosition(Vec2(100, 0));
+        from->setTweenType(c.type);
+        from->setEasingParams(c.params);
+        from->setNode(node);
+        from->onEnter(to, 0);
+        from->apply(0.5f);
+        EXPECT_NEAR(node->getPosition().x, c.expectedAtHalf * 100, 1e-3f) << "type " << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace engine::studio::test

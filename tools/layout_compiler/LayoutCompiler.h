@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace flatbuffers {
+class FlatBufferBuilder;
+}
+
+namespace layout_compiler {
+
+/// Converts an XML layout description (docs/layout-compiler.md) into the bytes of a .csb file,
+/// using each node reader's XML conversion for the node options.
+class LayoutCompiler {
+public:
+    /// The .csb bytes of the XML text; false with `error` set when the text is not a layout.
+    bool compile(const std::string& xmlText, std::vector<std::uint8_t>& csb, std::string& error);
+};
+
+}  // namespace layout_compiler
