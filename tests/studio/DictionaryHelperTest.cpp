@@ -7,24 +7,12 @@ namespace {
 
 class DictionaryHelperTest : public ::testing::Test {
 protected:
-    // Built member by member: the sanitizer build refuses rapidjson's parse stack start-up.
+    // Parsed from text, as layout and data files are.
     void SetUp() override
     {
-        auto& a = document.GetAllocator();
-        document.SetObject();
-        document.AddMember("i", 7, a);
-        document.AddMember("f", 2.5, a);
-        document.AddMember("t", true, a);
-        document.AddMember("one", 1, a);
-        document.AddMember("text", "true", a);
-        document.AddMember("s", "hi", a);
-        document.AddMember("nothing", rapidjson::Value(), a);
-        rapidjson::Value list(rapidjson::kArrayType);
-        list.PushBack(1.5, a).PushBack("x", a).PushBack(rapidjson::Value(), a);
-        document.AddMember("list", list, a);
-        rapidjson::Value sub(rapidjson::kObjectType);
-        sub.AddMember("k", 3, a);
-        document.AddMember("sub", sub, a);
+        document.Parse(R"({"i": 7, "f": 2.5, "t": true, "one": 1, "text": "true", "s": "hi",
+                           "nothing": null, "list": [1.5, "x", null], "sub": {"k": 3}})");
+        ASSERT_FALSE(document.HasParseError());
     }
 
     rapidjson::Document document;
