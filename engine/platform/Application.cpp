@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/UrlOpener.h"
 #include "storage/UserDefault.h"
@@ -62,6 +63,7 @@ int Application::run()
     if (!applicationDidFinishLaunching()) return 0;
     CCDirectorCaller::sharedDirectorCaller()->startMainLoop();
     CCDirectorCaller::runLoop();
+    __NotificationCenter::getInstance()->postNotification(kWillTerminateNotification);
     UserDefault::flushPendingChanges();
     return 0;
 }

@@ -43,6 +43,14 @@ public:
     /// Called once the GL view exists: set up the director and run the first scene. Return
     /// false to quit without starting the frame loop.
     virtual bool applicationDidFinishLaunching() = 0;
+    /// Notifications the platform view posts (no sender) around the two calls below, for
+    /// services (such as audio) that follow the application without the platform knowing them.
+    static constexpr const char* kWillResignActiveNotification =
+        "UIApplicationWillResignActiveNotification";
+    static constexpr const char* kDidBecomeActiveNotification =
+        "UIApplicationDidBecomeActiveNotification";
+    static constexpr const char* kWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
     /// Called when the application goes to the background (window iconified).
     virtual void applicationDidEnterBackground() = 0;
     /// Called when the application returns to the foreground (window restored).

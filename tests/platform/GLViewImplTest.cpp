@@ -1,4 +1,6 @@
+#include "base/NotificationCenter.h"
 #include "platform/Application.h"
+#include "platform/ApplicationProtocol.h"
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/CCES2Renderer.h"
 #include "platform/linux/GLViewImpl.h"
@@ -176,6 +178,27 @@ public:
     int foregroundCalls = 0;
 };
 
+// Records the application notifications, and where the application's own calls fell among them.
+class LifeCycleRecorder : public engine::Ref {
+public:
+    explicit LifeCycleRecorder(const GLViewImplTestApplication& application) : _application(application)
+    {
+        auto* centre = engine::__NotificationCenter::getInstance();
+        centre->addObserver(this, engine::callFuncOSelector(&LifeCycleRecorder::onResign),
+                            engine::ApplicationProtocol::kWillResignActiveNotification, nullptr);
+        centre->addObserver(this, engine::callFuncOSelector(&LifeCycleRecorder::onActive),
+                            engine::ApplicationProtocol::kDidBecomeActiveNotification, nullptr);
+    }
+    ~LifeCycleRecorder() override { engine::__NotificationCenter::getInstance()->removeAllObservers(this); }
+
+    void onResign(engine::Ref*) { order += "resign(after " + std::to_string(_application.backgroundCalls) + ") "; }
+    void onActive(engine::Ref*) { order += "active(after " + std::to_string(_application.foregroundCalls) + ") "; }
+    std::string order;
+
+private:
+    const GLViewImplTestApplication& _application;
+};
+
 TEST_F(GLViewImplTest, turns_window_input_into_one_touch_and_life_cycle_notifications)
 {
     auto view = glViewImplHeadlessView(64, 64);
@@ -200,10 +223,13 @@ TEST_F(GLViewImplTest, turns_window_input_into_one_touch_and_life_cycle_notifica
 
     window.onIconified(true);  // no application yet: nothing to tell
     GLViewImplTestApplication application;
+    LifeCycleRecorder recorder(application);
     window.onIconified(true);
     window.onIconified(false);
     EXPECT_EQ(application.backgroundCalls, 1);
     EXPECT_EQ(application.foregroundCalls, 1);
+    // Services hear of the resign before the application's handler, and of the return after it.
+    EXPECT_EQ(recorder.order, "resign(after 0) active(after 1) ");
 }
 
 TEST_F(GLViewImplTest, writes_a_requested_screenshot_when_the_frame_is_presented)

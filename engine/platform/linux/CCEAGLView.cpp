@@ -1,6 +1,7 @@
 #include "platform/linux/CCEAGLView.h"
 
 #include "base/Log.h"
+#include "base/NotificationCenter.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCES2Renderer.h"
@@ -237,12 +238,15 @@ void CCEAGLView::onIconified(bool iconified)
 {
     Application* application = Application::getInstance();
     if (!application) return;
+    auto* notifications = __NotificationCenter::getInstance();
     if (iconified) {
+        notifications->postNotification(ApplicationProtocol::kWillResignActiveNotification);
         application->applicationDidEnterBackground();
         // Whatever the game stored must be on disk before the process may be killed.
         UserDefault::flushPendingChanges();
     } else {
         application->applicationWillEnterForeground();
+        notifications->postNotification(ApplicationProtocol::kDidBecomeActiveNotification);
     }
 }
 

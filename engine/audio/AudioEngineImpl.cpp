@@ -1,0 +1,273 @@
+#include "audio/AudioEngineImpl.h"
+
+#include <AL/al.h>
+
+#include <vector>
+
+#include "audio/AudioCache.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioPlayer.h"
+#include "audio/OpenALDevice.h"
+#include "base/Log.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
+#include "storage/FileUtils.h"
+
+namespace engine {
+namespace experimental {
+
+namespace {
+namespace audio_engine_impl {
+
+void reportError(const char* function, int audioId)
+{
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) log("%s: audio id = %d, error = %x", function, audioId, error);
+}
+
+}  // namespace audio_engine_impl
+}  // namespace
+
+AudioEngineImpl::AudioEngineImpl() = default;
+
+AudioEngineImpl::~AudioEngineImpl()
+{
+    if (_scheduler) {
+        _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);
+        _scheduler->release();
+    }
+    for (auto& entry : _players) {
+        entry.second->stopAndDetach();
+        delete entry.second;
+    }
+    _players.clear();
+    if (!_initialised) return;
+    alDeleteSources(kSourceCount, _sources);
+    _caches.clear();
+    OpenALDevice::release();
+}
+
+bool AudioEngineImpl::init()
+{
+    if (!OpenALDevice::acquire()) return false;
+    alGetError();
+    alGenSources(kSourceCount, _sources);
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        log("%s:generating sources fail! error = %x", "bool engine::experimental::AudioEngineImpl::init()",
+            error);
+        OpenALDevice::release();
+        return false;
+    }
+    _initialised = true;
+    for (unsigned source : _sources) _sourceInUse[source] = false;
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    return true;
+}
+
+AudioCache* AudioEngineImpl::preload(const std::string& filePath, std::function<void(bool)> callback)
+{
+    auto found = _caches.find(filePath);
+    AudioCache* cache = nullptr;
+    if (found != _caches.end()) {
+        cache = found->second.get();
+    } else {
+        auto created = std::make_unique<AudioCache>(_scheduler);
+        cache = created.get();
+        cache->setFullPath(FileUtils::getInstance()->fullPathForFilename(filePath));
+        _caches.emplace(filePath, std::move(created));
+        AudioEngine::addTask([cache]() { cache->readDataTask(); });
+    }
+    if (callback) cache->queueLoadCallback(std::move(callback));
+    return cache;
+}
+
+int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume)
+{
+    if (!_initialised) return AudioEngine::INVALID_AUDIO_ID;
+    unsigned source = 0;
+    bool found = false;
+    for (unsigned candidate : _sources) {
+        if (!_sourceInUse[candidate]) {
+            source = candidate;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return AudioEngine::INVALID_AUDIO_ID;
+
+    AudioCache* cache = preload(filePath, nullptr);
+    if (cache->isFailed()) {
+        log("AudioEngineImpl::play2d: %s could not be decoded", filePath.c_str());
+        return AudioEngine::INVALID_AUDIO_ID;
+    }
+    auto* player = new AudioPlayer(source, loop, volume);
+    const int audioId = _nextAudioId++;
+    {
+        std::lock_guard<std::mutex> lock(_playersMutex);
+        _players[audioId] = player;
+    }
+    _sourceInUse[source] = true;
+    cache->queuePlayCallback([this, cache, audioId]() { _play2d(cache, audioId); });
+
+    if (_updateUnscheduled) {
+        _updateUnscheduled = false;
+        _scheduler->schedule(scheduleSelector(&AudioEngineImpl::update), this, kUpdateInterval, false);
+    }
+    return audioId;
+}
+
+void AudioEngineImpl::_play2d(AudioCache* cache, int audioId)
+{
+    std::lock_guard<std::mutex> lock(_playersMutex);
+    auto entry = _players.find(audioId);
+    if (entry == _players.end()) return;
+    AudioPlayer* player = entry->second;
+    // A cache that failed releases its waiting players through the update pass.
+    if (!cache->isReady()) {
+        player->setRemoveMark();
+        return;
+    }
+    if (player->play2d(cache)) {
+        _scheduler->performFunctionInEngineThread([audioId]() { AudioEngine::markPlaying(audioId); });
+    }
+}
+
+AudioPlayer* AudioEngineImpl::findPlayer(int audioId) const
+{
+    auto entry = _players.find(audioId);
+    return entry == _players.end() ? nullptr : entry->second;
+}
+
+void AudioEngineImpl::releaseSource(AudioPlayer& player)
+{
+    if (player.hasReleasedSource()) return;
+    player.setSourceReleased();
+    _sourceInUse[player.getSource()] = false;
+}
+
+void AudioEngineImpl::setVolume(int audioId, float volume)
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return;
+    player->setVolume(volume);
+    if (player->isReady()) {
+        alSourcef(player->getSource(), AL_GAIN, volume);
+        audio_engine_impl::reportError("void engine::experimental::AudioEngineImpl::setVolume(int, float)",
+                                       audioId);
+    }
+}
+
+bool AudioEngineImpl::pause(int audioId)
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return false;
+    alGetError();
+    alSourcePause(player->getSource());
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return true;
+    log("%s: audio id = %d, error = %x", "bool engine::experimental::AudioEngineImpl::pause(int)",
+        audioId, error);
+    return false;
+}
+
+bool AudioEngineImpl::resume(int audioId)
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return false;
+    alGetError();
+    alSourcePlay(player->getSource());
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return true;
+    log("%s: audio id = %d, error = %x", "bool engine::experimental::AudioEngineImpl::resume(int)",
+        audioId, error);
+    return false;
+}
+
+void AudioEngineImpl::stop(int audioId)
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return;
+    player->stopAndDetach();
+    // A player stopped before it started still waits for its cache; the pass deletes it then.
+    player->setRemoveMark();
+    releaseSource(*player);
+}
+
+bool AudioEngineImpl::setCurrentTime(int audioId, float time)
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player || !player->isReady()) return false;
+    if (player->isStreaming()) return player->seekTo(time);
+    if (time < 0.0f || time >= player->getCache()->getDuration()) return false;
+    alGetError();
+    alSourcef(player->getSource(), AL_SEC_OFFSET, time);
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return true;
+    log("%s: audio id = %d, error = %x",
+        "bool engine::experimental::AudioEngineImpl::setCurrentTime(int, float)", audioId, error);
+    return false;
+}
+
+void AudioEngineImpl::setFinishCallback(int audioId,
+                                        const std::function<void(int, const std::string&)>& callback)
+{
+    if (AudioPlayer* player = findPlayer(audioId)) player->setFinishCallback(callback);
+}
+
+void AudioEngineImpl::update(float)
+{
+    // Decide first, act after: a finish callback may start or stop sounds, changing the table.
+    std::vector<int> removed;
+    std::vector<int> finished;
+    for (const auto& entry : _players) {
+        if (entry.second->hasRemoveMark()) removed.push_back(entry.first);
+        else if (entry.second->hasFinished()) finished.push_back(entry.first);
+    }
+    for (int audioId : removed) deletePlayer(audioId);
+    for (int audioId : finished) {
+        AudioPlayer* player = findPlayer(audioId);
+        if (!player) continue;
+        releaseSource(*player);
+        const AudioPlayer::FinishCallback callback = player->getFinishCallback();
+        if (callback) callback(audioId, AudioEngine::filePathOf(audioId));
+        deletePlayer(audioId);
+    }
+    if (_players.empty()) {
+        _updateUnscheduled = true;
+        _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);
+    }
+}
+
+void AudioEngineImpl::deletePlayer(int audioId)
+{
+    AudioPlayer* player = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(_playersMutex);
+        auto entry = _players.find(audioId);
+        if (entry == _players.end()) return;
+        player = entry->second;
+        _players.erase(entry);
+    }
+    releaseSource(*player);
+    AudioEngine::remove(audioId);
+    delete player;
+}
+
+bool AudioEngineImpl::isPlayerStarted(int audioId)
+{
+    std::lock_guard<std::mutex> lock(_playersMutex);
+    AudioPlayer* player = findPlayer(audioId);
+    return player && player->isReady();
+}
+
+int AudioEngineImpl::getFreeSourceCount() const
+{
+    int free = 0;
+    for (const auto& entry : _sourceInUse) free += entry.second ? 0 : 1;
+    return free;
+}
+
+}  // namespace experimental
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine {
+
+/// The process's one OpenAL device and context, shared by both audio engines. The first
+/// `acquire` opens the default device, creates a context and makes it current; the last
+/// `release` makes no context current, destroys it and closes the device. OpenAL's current
+/// context is process-wide, so no engine ever makes another one current.
+///
+/// Both functions belong to the GL thread.
+class OpenALDevice {
+public:
+    /// Takes one use of the device, opening it on the first use; false (one logged line) when
+    /// no device can be opened or no context created.
+    static bool acquire();
+
+    /// Gives back one use; the last one closes the device. Unbalanced calls are ignored.
+    static void release();
+
+    /// Whether the device is open.
+    static bool isOpen();
+
+    /// Makes the shared context current again (after something else changed it); false when
+    /// the device is not open.
+    static bool makeCurrent();
+};
+
+}  // namespace engine

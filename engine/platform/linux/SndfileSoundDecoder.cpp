@@ -1,0 +1,140 @@
+#include "platform/linux/SndfileSoundDecoder.h"
+
+#include <sndfile.h>
+
+#include <cstring>
+
+#include "base/Log.h"
+
+namespace engine {
+
+namespace {
+namespace sndfile_decoder {
+
+using Cursor = SndfileSoundDecoder::MemoryCursor;
+
+sf_count_t memoryLength(void* user) { return static_cast<Cursor*>(user)->size; }
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* cursor = static_cast<Cursor*>(user);
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) base = cursor->position;
+    else if (whence == SEEK_END) base = cursor->size;
+    const sf_count_t target = base + offset;
+    if (target < 0 || target > cursor->size) return -1;
+    cursor->position = target;
+    return target;
+}
+
+sf_count_t memoryRead(void* out, sf_count_t count, void* user)
+{
+    auto* cursor = static_cast<Cursor*>(user);
+    const sf_count_t left = cursor->size - cursor->position;
+    const sf_count_t taken = count < left ? count : left;
+    if (taken <= 0) return 0;
+    std::memcpy(out, cursor->bytes + cursor->position, static_cast<std::size_t>(taken));
+    cursor->position += taken;
+    return taken;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t memoryTell(void* user) { return static_cast<Cursor*>(user)->position; }
+
+}  // namespace sndfile_decoder
+}  // namespace
+
+std::unique_ptr<SoundDecoder> SoundDecoder::open(const std::string& path)
+{
+    std::string error;
+    auto decoder = SndfileSoundDecoder::openFile(path, &error);
+    if (!decoder) log("SoundDecoder: cannot read sound file %s: %s", path.c_str(), error.c_str());
+    return decoder;
+}
+
+std::unique_ptr<SoundDecoder> SoundDecoder::openMemory(const void* bytes, std::size_t size)
+{
+    std::string error;
+    return SndfileSoundDecoder::openBytes(bytes, size, &error);
+}
+
+std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openFile(const std::string& path,
+                                                                   std::string* error)
+{
+    std::unique_ptr<SndfileSoundDecoder> decoder(new SndfileSoundDecoder());
+    SF_INFO info{};
+    decoder->_file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!decoder->_file) {
+        *error = sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (!decoder->takeFormat(error)) return nullptr;
+    return decoder;
+}
+
+std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openBytes(const void* bytes,
+                                                                    std::size_t size,
+                                                                    std::string* error)
+{
+    std::unique_ptr<SndfileSoundDecoder> decoder(new SndfileSoundDecoder());
+    decoder->_cursor.bytes = static_cast<const unsigned char*>(bytes);
+    decoder->_cursor.size = static_cast<std::int64_t>(size);
+    SF_VIRTUAL_IO io{sndfile_decoder::memoryLength, sndfile_decoder::memorySeek,
+                     sndfile_decoder::memoryRead, sndfile_decoder::memoryWrite,
+                     sndfile_decoder::memoryTell};
+    SF_INFO info{};
+    decoder->_file = sf_open_virtual(&io, SFM_READ, &info, &decoder->_cursor);
+    if (!decoder->_file) {
+        *error = sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (!decoder->takeFormat(error)) return nullptr;
+    return decoder;
+}
+
+bool SndfileSoundDecoder::takeFormat(std::string* error)
+{
+    SF_INFO info{};
+    sf_command(_file, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+        *error = "unsupported channel count " + std::to_string(info.channels);
+        return false;
+    }
+    if (info.samplerate < 1 || info.samplerate > kMaxSampleRate) {
+        *error = "unsupported sample rate " + std::to_string(info.samplerate);
+        return false;
+    }
+    if (info.frames < 0) {
+        *error = "unknown length";
+        return false;
+    }
+    // Float sources keep their level (1.0 is full scale) and clip instead of wrapping.
+    sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    _format.channels = info.channels;
+    _format.sampleRate = info.samplerate;
+    _format.frames = info.frames;
+    return true;
+}
+
+SndfileSoundDecoder::~SndfileSoundDecoder()
+{
+    if (_file) sf_close(_file);
+}
+
+std::int64_t SndfileSoundDecoder::readFrames(std::int16_t* out, std::int64_t frames)
+{
+    if (frames <= 0) return 0;
+    const sf_count_t read = sf_readf_short(_file, out, frames);
+    if (read < 0) return -1;
+    if (read == 0 && sf_error(_file) != SF_ERR_NO_ERROR) return -1;
+    return read;
+}
+
+bool SndfileSoundDecoder::seekToFrame(std::int64_t frame)
+{
+    if (frame < 0) return false;
+    return sf_seek(_file, frame, SEEK_SET) == frame;
+}
+
+}  // namespace engine

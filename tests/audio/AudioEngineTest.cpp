@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "audio/AudioCache.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioEngineImpl.h"
+#include "audio/AudioLogCapture.h"
+#include "audio/AudioTestSupport.h"
+#include "scene/Director.h"
+
+using namespace audio_test;
+using engine::experimental::AudioCache;
+using engine::experimental::AudioEngine;
+using engine::experimental::AudioEngineImpl;
+using engine::experimental::AudioInstanceState;
+using engine::experimental::AudioProfile;
+
+namespace {
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Director::getInstance(); }
+    void TearDown() override { AudioEngine::end(); }
+
+    // A tone file in the fixture directory, written once per name.
+    static std::string toneFile(const std::string& name, const Tone& tone, SoundKind kind = SoundKind::WAV)
+    {
+        const std::string path = fixtureDirectory() + "/" + name;
+        EXPECT_TRUE(writeTone(path, kind, tone));
+        return path;
+    }
+
+    static std::string tone440(double seconds = 1.0)
+    {
+        Tone tone;
+        tone.seconds = seconds;
+        return toneFile("engine-440-" + std::to_string(seconds) + ".wav", tone);
+    }
+
+    // Frames until the id's player has started.
+    static void waitUntilPlaying(int audioId)
+    {
+        runFrames(3.0, [audioId] { return AudioEngine::getState(audioId) == AudioInstanceState::PLAYING; });
+        ASSERT_EQ(AudioEngine::getState(audioId), AudioInstanceState::PLAYING);
+    }
+
+    // Ends the engine (closing the device) and gives what the device wrote, from the first sound.
+    static std::vector<float> recordedOutput(int* sampleRate)
+    {
+        AudioEngine::end();
+        return fromFirstSound(readDeviceOutput(sampleRate));
+    }
+};
+
+}  // namespace
+
+TEST_F(AudioEngineTest, plays_a_440_hz_tone_at_its_frequency_and_level)
+{
+    const int audioId = AudioEngine::play2d(tone440(), false, 1.0f);
+    ASSERT_NE(audioId, AudioEngine::INVALID_AUDIO_ID);
+    waitUntilPlaying(audioId);
+    runFrames(0.4);
+
+    int rate = 0;
+    const std::vector<float> output = recordedOutput(&rate);
+    const std::vector<float> playing = slice(output, rate, 0.05, 0.3);
+    ASSERT_FALSE(playing.empty());
+    EXPECT_NEAR(zeroCrossingFrequency(playing, rate), 440.0, 5.0);
+    // A centred mono source reaches each stereo channel at about -3 dB.
+    EXPECT_NEAR(toneAmplitude(playing, rate, 440.0), 0.5 * 0.707, 0.08);
+}
+
+TEST_F(AudioEngineTest, volume_scales_the_level_and_pause_and_resume_stop_and_restart_the_sound)
+{
+    const int audioId = AudioEngine::play2d(tone440(2.0), false, 0.5f);
+    waitUntilPlaying(audioId);
+    runFrames(0.3);
+    AudioEngine::pause(audioId);
+    EXPECT_EQ(AudioEngine::getState(audioId), AudioInstanceState::PAUSED);
+    runFrames(0.3);
+    AudioEngine::resume(audioId);
+    EXPECT_EQ(AudioEngine::getState(audioId), AudioInstanceState::PLAYING);
+    runFrames(0.3);
+
+    int rate = 0;
+    const std::vector<float> output = recordedOutput(&rate);
+    EXPECT_NEAR(toneAmplitude(slice(output, rate, 0.05, 0.25), rate, 440.0), 0.25 * 0.707, 0.05);
+    // The device's clock runs with the test's: the pause lies somewhere in 0.3 s to 0.7 s and
+    // holds at least a stretch of silence; sound comes back after it.
+    bool silentStretch = false;
+    for (double from = 0.25; from < 0.8; from += 0.05) {
+        if (peak(slice(output, rate, from, from + 0.1)) < 0.001f) silentStretch = true;
+    }
+    EXPECT_TRUE(silentStretch);
+    EXPECT_GT(peak(slice(output, rate, 0.75, 1.0)), 0.1f);
+}
+
+TEST_F(AudioEngineTest, two_sounds_mix_in_the_output)
+{
+    Tone high;
+    high.frequency = 660.0;
+    const int low = AudioEngine::play2d(tone440(), false, 0.5f);
+    const int other = AudioEngine::play2d(toneFile("engine-660.ogg", high, SoundKind::OGG), false, 0.5f);
+    waitUntilPlaying(low);
+    waitUntilPlaying(other);
+    runFrames(0.3);
+
+    int rate = 0;
+    const std::vector<float> both = slice(recordedOutput(&rate), rate, 0.15, 0.35);
+    EXPECT_GT(toneAmplitude(both, rate, 440.0), 0.1);
+    EXPECT_GT(toneAmplitude(both, rate, 660.0), 0.1);
+}
+
+TEST_F(AudioEngineTest, a_finished_sound_calls_back_on_the_gl_thread_and_frees_its_id_and_source)
+{
+    const std::string path = tone440(0.1);
+    const int audioId = AudioEngine::play2d(path);
+    ASSERT_NE(audioId, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getState(audioId), AudioInstanceState::INITIALIZING);
+    EXPECT_FALSE(AudioEngine::setCurrentTime(audioId, 0.05f));
+
+    int calledWith = -1;
+    std::string calledPath;
+    std::thread::id calledOn;
+    bool loopInside = true;
+    AudioEngine::setFinishCallback(audioId, [&](int id, const std::string& file) {
+        calledWith = id;
+        calledPath = file;
+        calledOn = std::this_thread::get_id();
+        loopInside = AudioEngine::isLoop(id);
+    });
+    runFrames(3.0, [&] { return calledWith != -1; });
+
+    EXPECT_EQ(calledWith, audioId);
+    EXPECT_EQ(calledPath, path);
+    EXPECT_EQ(calledOn, std::this_thread::get_id());
+    EXPECT_FALSE(loopInside);
+    EXPECT_FALSE(AudioEngine::isPlayingId(audioId));
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, the_twenty_fifth_sound_is_refused_until_one_stops)
+{
+    const std::string path = tone440();
+    std::vector<int> ids;
+    for (unsigned i = 0; i < AudioEngine::kMaxInstances; ++i) {
+        ids.push_back(AudioEngine::play2d(path, true, 0.01f));
+        ASSERT_NE(ids.back(), AudioEngine::INVALID_AUDIO_ID);
+    }
+    AudioLogCapture logs;
+    EXPECT_EQ(AudioEngine::play2d(path, true), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(logs.countContaining("cause by limited max instance of AudioEngine"), 1);
+
+    AudioEngine::stop(ids.front());
+    EXPECT_NE(AudioEngine::play2d(path, true, 0.01f), AudioEngine::INVALID_AUDIO_ID);
+    runFrames(0.2);
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), AudioEngine::kMaxInstances);
+}
+
+TEST_F(AudioEngineTest, profiles_limit_instances_and_the_delay_between_starts)
+{
+    const std::string path = tone440();
+    AudioProfile pair{"pair", 2, 0.0};
+    AudioLogCapture logs;
+    EXPECT_NE(AudioEngine::play2d(path, true, 0.01f, &pair), AudioEngine::INVALID_AUDIO_ID);
+    const int second = AudioEngine::play2d(path, true, 0.01f, &pair);
+    EXPECT_NE(second, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d(path, true, 0.01f, &pair), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(logs.countContaining("cause by limited max instance of AudioProfile"), 1);
+    AudioEngine::stop(second);
+    EXPECT_NE(AudioEngine::play2d(path, true, 0.01f, &pair), AudioEngine::INVALID_AUDIO_ID);
+
+    AudioProfile spaced{"spaced", 0, 0.5};
+    EXPECT_NE(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(logs.countContaining("cause by limited minimum delay"), 1);
+}
+
+TEST_F(AudioEngineTest, bad_sound_files_fail_with_one_line_and_never_keep_a_source)
+{
+    const std::string directory = fixtureDirectory();
+    writeBytes(directory + "/engine-empty.wav", "");
+    writeBytes(directory + "/engine-corrupt.ogg", std::string(3000, '\x13'));
+    Tone tone;
+    writeTone(directory + "/engine-header.wav", SoundKind::WAV, tone);
+    writeBytes(directory + "/engine-header.wav", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
+    const char* names[] = {"engine-missing.wav", "engine-empty.wav", "engine-corrupt.ogg",
+                           "engine-header.wav"};
+    const int healthy = AudioEngine::play2d(tone440(), true, 0.01f);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = directory + "/" + name;
+        AudioLogCapture logs;
+        int outcome = -2;
+        AudioEngine::preload(path, [&](bool ready) { outcome = ready ? 1 : 0; });
+        const int first = AudioEngine::play2d(path);
+        runFrames(2.0, [&] { return outcome != -2 && !AudioEngine::isPlayingId(first); });
+        EXPECT_EQ(outcome, 0);
+        EXPECT_FALSE(AudioEngine::isPlayingId(first));
+        EXPECT_EQ(AudioEngine::play2d(path), AudioEngine::INVALID_AUDIO_ID);
+        EXPECT_GE(logs.countContaining(name), 1);
+        EXPECT_LE(logs.countContaining(name), 3);   // the failure, then each refused play
+    }
+    runFrames(0.2);
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount - 1);
+    EXPECT_TRUE(AudioEngine::isPlayingId(healthy));
+}
+
+TEST_F(AudioEngineTest, a_long_sound_streams_seeks_near_its_end_and_finishes)
+{
+    Tone tone;
+    tone.seconds = 13.0;   // above 1 MiB of 16-bit mono: streamed
+    const std::string path = toneFile("engine-long.flac", tone, SoundKind::FLAC);
+    const int audioId = AudioEngine::play2d(path);
+    waitUntilPlaying(audioId);
+    EXPECT_FALSE(AudioEngine::setCurrentTime(audioId, 13.0f));
+    EXPECT_FALSE(AudioEngine::setCurrentTime(audioId, -1.0f));
+    ASSERT_TRUE(AudioEngine::setCurrentTime(audioId, 12.2f));
+
+    bool finished = false;
+    AudioEngine::setFinishCallback(audioId, [&](int, const std::string&) { finished = true; });
+    runFrames(4.0, [&] { return finished; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+}
+
+TEST_F(AudioEngineTest, stopping_a_looping_stream_ends_its_thread_and_frees_the_player_at_once)
+{
+    Tone tone;
+    tone.seconds = 13.0;
+    const std::string path = toneFile("engine-loop.flac", tone, SoundKind::FLAC);
+    const int audioId = AudioEngine::play2d(path, true);
+    waitUntilPlaying(audioId);
+    runFrames(0.3);
+    AudioEngine::stop(audioId);
+    EXPECT_FALSE(AudioEngine::isPlayingId(audioId));
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+    runFrames(0.1);
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, preload_reports_on_the_gl_thread_and_at_once_when_already_decoded)
+{
+    const std::string path = tone440();
+    std::vector<bool> outcomes;
+    AudioEngine::preload(path, [&](bool ready) { outcomes.push_back(ready); });
+    AudioEngine::preload(path, [&](bool ready) { outcomes.push_back(ready); });
+    runFrames(2.0, [&] { return outcomes.size() == 2; });
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
+
+    AudioEngine::preload(path, [&](bool ready) { outcomes.push_back(ready); });
+    EXPECT_EQ(outcomes.size(), 3u);
+    AudioEngine::preload(fixtureDirectory() + "/never-written.wav",
+                         [&](bool ready) { outcomes.push_back(ready); });
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true, true, false}));
+}
+
+TEST_F(AudioEngineTest, a_cache_streams_from_one_byte_above_one_mebibyte_of_pcm)
+{
+    ASSERT_TRUE(AudioEngine::lazyInit());
+    struct Case {
+        const char* name;
+        int frames;   // 16-bit mono: two bytes each
+        bool streams;
+    };
+    const Case cases[] = {{"at-limit.wav", 524288, false}, {"above-limit.wav", 524289, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tone tone;
+        tone.seconds = c.frames / 44100.0 + 1e-9;
+        const std::string path = toneFile(c.name, tone);
+        AudioCache cache(engine::Director::getInstance()->getScheduler());
+        cache.setFullPath(path);
+        cache.readDataTask();
+        EXPECT_TRUE(cache.isReady());
+        EXPECT_EQ(cache.getDataSize(), c.frames * 2);
+        EXPECT_EQ(cache.isStreaming(), c.streams);
+    }
+}
+
+TEST_F(AudioEngineTest, a_finish_callback_may_start_the_next_sound)
+{
+    const std::string path = tone440(0.1);
+    std::vector<int> finished;
+    std::function<void(int, const std::string&)> chain = [&](int id, const std::string& file) {
+        finished.push_back(id);
+        if (finished.size() < 3) {
+            const int next = AudioEngine::play2d(file);
+            AudioEngine::setFinishCallback(next, chain);
+        }
+    };
+    AudioEngine::setFinishCallback(AudioEngine::play2d(path), chain);
+    runFrames(4.0, [&] { return finished.size() == 3; });
+    ASSERT_EQ(finished.size(), 3u);
+    EXPECT_LT(finished[0], finished[1]);
+    EXPECT_LT(finished[1], finished[2]);
+    runFrames(0.1);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0u);
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+}
