@@ -15,6 +15,7 @@
 #include "platform/linux/TouchScript.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "text/TextModule.h"
 
 #include <cstdio>
 #include <memory>
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
                     parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
     }
     if (!configureRun(parsed.options)) return 2;
+    engine::installTextModule();
 
     int status = 0;
     {

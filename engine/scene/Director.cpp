@@ -26,6 +26,7 @@
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Console.h"
+#include "scene/DirectorStats.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
@@ -93,7 +94,7 @@ void Director::destroyInstance()
     }
 }
 
-Director::Director() = default;
+Director::Director() : _stats(std::make_unique<DirectorStats>()) {}
 
 bool Director::init()
 {
@@ -675,8 +676,8 @@ void Director::reset()
     stopAnimation();
 
     safeRelease(_notificationNode);
-    // Statistics labels: released here once the text module provides them.
-    // The text caches (fonts, primitive-drawing program) are released here once they exist.
+    _stats->releaseLabels();
+    if (const auto& purgeTextCaches = DirectorStats::getTextLayerHooks().purgeCaches) purgeTextCaches();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
@@ -719,11 +720,7 @@ void Director::restartDirector()
 
 void Director::createStatsLabel()
 {
-    // The labels themselves are atlas labels of the text module; until it exists the texts are
-    // kept here and nothing is drawn.
-    if (_statsFrameRateText.empty()) _statsFrameRateText = "00.0";
-    if (_statsDrawCallText.empty()) _statsDrawCallText = "000";
-    if (_statsVertexText.empty()) _statsVertexText = "00000";
+    _stats->markForRebuild();
 }
 
 void Director::showStats()
@@ -732,36 +729,19 @@ void Director::showStats()
         createStatsLabel();
         _isStatusLabelUpdated = false;
     }
-
-    _accumDt += _deltaTime;
-    if (!_displayStats) return;
-
-    _filteredFrameDuration = _deltaTime * 0.1f + _filteredFrameDuration * 0.9f;
-    _frameRate = 1.0f / _filteredFrameDuration;
-
-    if (_accumDt > 0.1f) {
-        _statsFrameRateText = StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame);
-        _accumDt = 0.0f;
-    }
-
-    const auto drawCalls = static_cast<std::size_t>(_renderer->getDrawnBatches());
-    if (drawCalls != _shownDrawCalls) {
-        _statsDrawCallText = StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(drawCalls));
-        _shownDrawCalls = drawCalls;
-    }
-    const auto vertices = static_cast<std::size_t>(_renderer->getDrawnVertices());
-    if (vertices != _shownVertices) {
-        _statsVertexText = StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices));
-        _shownVertices = vertices;
-    }
+    _stats->show(_deltaTime, _displayStats, _renderer, getVisibleOrigin(), _contentScaleFactor);
 }
 
 void Director::calculateMPF()
 {
-    const double seconds = Clock::secondsBetween(_lastUpdate, Clock::current().now());
-    _filteredSecondsPerFrame = static_cast<float>(seconds) * 0.1f + _filteredSecondsPerFrame * 0.9f;
-    _secondsPerFrame = _filteredSecondsPerFrame;
+    _stats->calculateMPF(Clock::secondsBetween(_lastUpdate, Clock::current().now()));
 }
+
+float Director::getFrameRate() const { return _stats->getFrameRate(); }
+float Director::getSecondsPerFrame() const { return _stats->getSecondsPerFrame(); }
+const std::string& Director::getStatsFrameRateText() const { return _stats->getFrameRateText(); }
+const std::string& Director::getStatsDrawCallText() const { return _stats->getDrawCallText(); }
+const std::string& Director::getStatsVertexText() const { return _stats->getVertexText(); }
 
 // =============================================================================================
 // DisplayLinkDirector

@@ -7,6 +7,7 @@
 #include "math/Vec2.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@ namespace engine {
 
 class ActionManager;
 class Configuration;
+class DirectorStats;
 class Console;
 class EventCustom;
 class EventDispatcher;
@@ -224,13 +226,15 @@ public:
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool display) { _displayStats = display; }
     /// Filtered frames per second shown by the statistics.
-    float getFrameRate() const { return _frameRate; }
+    float getFrameRate() const;
     /// Filtered seconds per frame shown by the statistics.
-    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getSecondsPerFrame() const;
     /// The three statistics texts: frame rate, GL calls, GL vertices.
-    const std::string& getStatsFrameRateText() const { return _statsFrameRateText; }
-    const std::string& getStatsDrawCallText() const { return _statsDrawCallText; }
-    const std::string& getStatsVertexText() const { return _statsVertexText; }
+    const std::string& getStatsFrameRateText() const;
+    const std::string& getStatsDrawCallText() const;
+    const std::string& getStatsVertexText() const;
+    /// The statistics (counters, texts and the labels drawing them).
+    DirectorStats& getStats() const { return *_stats; }
 
 protected:
     Director();
@@ -288,19 +292,10 @@ protected:
     float _oldAnimationInterval = 1.0f / 60.0f;
 
     bool _displayStats = false;
-    float _accumDt = 0.0f;
-    float _frameRate = 0.0f;
-    std::string _statsFrameRateText;
-    std::string _statsDrawCallText;
-    std::string _statsVertexText;
-    float _filteredFrameDuration = 0.016f;
-    float _filteredSecondsPerFrame = 0.0f;
-    std::size_t _shownDrawCalls = 0;
-    std::size_t _shownVertices = 0;
+    std::unique_ptr<DirectorStats> _stats;
 
     bool _paused = false;
     std::uint32_t _totalFrames = 0;
-    float _secondsPerFrame = 1.0f;
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;  // not retained: the scene stack holds it

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/StringUtils.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCES2Renderer.h"
@@ -91,6 +92,7 @@ CCEAGLView::CCEAGLView(const Options& options, std::unique_ptr<CCES2Renderer> re
         }
         _window->setListener(this);
     }
+    _textInput = std::make_unique<ViewTextInput>(*this);
 }
 
 CCEAGLView::~CCEAGLView()
@@ -268,6 +270,25 @@ bool CCEAGLView::shouldClose() const
 void CCEAGLView::setSwapInterval(int interval)
 {
     _renderer->getSurface().setSwapInterval(interval);
+}
+
+// ---- keyboard input from the window ------------------------------------------------------------
+
+void CCEAGLView::onCharacter(unsigned codePoint)
+{
+    if (!_textInput->isFirstResponder()) return;
+    std::string utf8;
+    if (StringUtils::UTF32ToUTF8(std::u32string(1, char32_t(codePoint)), utf8)) _textInput->insertText(utf8);
+}
+
+void CCEAGLView::onBackspace()
+{
+    if (_textInput->isFirstResponder()) _textInput->deleteBackward();
+}
+
+void CCEAGLView::onReturn()
+{
+    if (_textInput->isFirstResponder()) _textInput->insertText("\n");
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "math/Size.h"
 #include "math/Vec2.h"
 #include "platform/linux/GlfwWindow.h"
+#include "platform/linux/ViewTextInput.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,6 +110,8 @@ public:
     bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
 
     /// The GL view that receives the touches (not owned; nullptr for none).
+    /// The view's keyboard client (typed text, backspace, keyboard notifications).
+    ViewTextInput& textInput() { return *_textInput; }
     void setGLView(GLView* view) { _glView = view; }
     GLView* getGLView() const { return _glView; }
 
@@ -148,6 +151,9 @@ private:
     void onPointerMoved(float x, float y) override;
     void onPointerUp(float x, float y) override;
     void onIconified(bool iconified) override;
+    void onCharacter(unsigned codePoint) override;
+    void onBackspace() override;
+    void onReturn() override;
 
     std::unique_ptr<CCES2Renderer> _renderer;
     GlfwWindow* _window = nullptr;  // the renderer's surface when windowed
@@ -159,6 +165,7 @@ private:
     float _contentScaleFactor = 1.0f;
     bool _multipleTouchEnabled = true;
     GLView* _glView = nullptr;
+    std::unique_ptr<ViewTextInput> _textInput;
     std::string _screenshotPath;
     bool _lastScreenshotSucceeded = false;
 };

@@ -134,8 +134,14 @@ void GLViewImpl::swapBuffers()
     if (_eaglView) _eaglView->swapBuffers();
 }
 
-void GLViewImpl::setIMEKeyboardState(bool /*open*/)
+void GLViewImpl::setIMEKeyboardState(bool open)
 {
+    if (!_eaglView) return;
+    if (open) {
+        _eaglView->textInput().becomeFirstResponder();
+    } else {
+        _eaglView->textInput().resignFirstResponder();
+    }
 }
 
 void GLViewImpl::pollEvents()

@@ -47,7 +47,8 @@ public:
     bool isOpenGLReady() override;
     /// Presents the frame through the platform view.
     void swapBuffers() override;
-    /// No on-screen keyboard on this platform: nothing.
+    /// Opening makes the view take typed text (it reaches the attached IME delegate); closing
+    /// stops it. There is no on-screen keyboard on this platform.
     void setIMEKeyboardState(bool open) override;
     /// Delivers the window's pending events.
     void pollEvents() override;

@@ -87,6 +87,20 @@ struct GlfwWindow::Callbacks {
         }
     }
 
+    static void character(GLFWwindow* window, unsigned int codePoint)
+    {
+        GlfwWindow* self = owner(window);
+        if (self && self->_listener) self->_listener->onCharacter(codePoint);
+    }
+
+    static void key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
+    {
+        GlfwWindow* self = owner(window);
+        if (!self || !self->_listener || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
+        if (key == GLFW_KEY_BACKSPACE) self->_listener->onBackspace();
+        if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS) self->_listener->onReturn();
+    }
+
     static void iconified(GLFWwindow* window, int iconify)
     {
         GlfwWindow* self = owner(window);
@@ -138,6 +152,8 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
     glfwSetMouseButtonCallback(window, Callbacks::mouseButton);
     glfwSetCursorPosCallback(window, Callbacks::cursorMoved);
     glfwSetWindowIconifyCallback(window, Callbacks::iconified);
+    glfwSetCharCallback(window, Callbacks::character);
+    glfwSetKeyCallback(window, Callbacks::key);
     if (!result->makeCurrent()) return nullptr;
     result->setSwapInterval(1);
     return result;

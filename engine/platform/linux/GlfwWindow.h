@@ -9,8 +9,8 @@
 namespace engine {
 
 /// A desktop window with an OpenGL ES 2.0 context created through EGL, not resizable. It
-/// reports the left mouse button as a pointer and iconify/restore to its listener while
-/// pollEvents or waitEvents runs.
+/// reports the left mouse button as a pointer, typed characters, backspace, return and
+/// iconify/restore to its listener while pollEvents or waitEvents runs.
 class GlfwWindow : public RenderSurface {
 public:
     /// Receives the window's input. Positions are in window coordinates (origin top left).
@@ -25,6 +25,12 @@ public:
         virtual void onPointerUp(float x, float y) = 0;
         /// The window was iconified (true) or restored (false).
         virtual void onIconified(bool iconified) = 0;
+        /// A character was typed (a Unicode code point).
+        virtual void onCharacter(unsigned /*codePoint*/) {}
+        /// Backspace was pressed (or repeats).
+        virtual void onBackspace() {}
+        /// Return was pressed.
+        virtual void onReturn() {}
     };
 
     /// Opens a `width` × `height` window (screen coordinates) titled `title` whose surface has

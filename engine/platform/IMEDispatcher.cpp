@@ -1,0 +1,157 @@
+#include "platform/IMEDispatcher.h"
+
+#include <algorithm>
+#include <list>
+
+#include "platform/IMEDelegate.h"
+
+namespace engine {
+
+struct IMEDispatcher::Impl {
+    std::list<IMEDelegate*> delegates;  // newest first, not owned
+    IMEDelegate* current = nullptr;
+
+    bool contains(IMEDelegate* delegate) const
+    {
+        return std::find(delegates.begin(), delegates.end(), delegate) != delegates.end();
+    }
+};
+
+IMEDispatcher::IMEDispatcher() : _impl(std::make_unique<Impl>()) {}
+IMEDispatcher::~IMEDispatcher() = default;
+
+IMEDispatcher* IMEDispatcher::sharedDispatcher()
+{
+    static IMEDispatcher instance;
+    return &instance;
+}
+
+void IMEDispatcher::addDelegate(IMEDelegate* delegate)
+{
+    if (!delegate || _impl->contains(delegate)) return;
+    _impl->delegates.push_front(delegate);
+}
+
+void IMEDispatcher::removeDelegate(IMEDelegate* delegate)
+{
+    if (!delegate || !_impl->contains(delegate)) return;
+    if (_impl->current == delegate) _impl->current = nullptr;
+    _impl->delegates.remove(delegate);
+}
+
+bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate)
+{
+    // 1.
+    if (!delegate || !_impl->contains(delegate)) return false;
+    IMEDelegate* old = _impl->current;
+    // 2. The attached delegate must let go first, then the new one must accept.
+    if (old) {
+        if (!old->canDetachWithIME() || !delegate->canAttachWithIME()) return false;
+        _impl->current = nullptr;
+        old->didDetachWithIME();
+        _impl->current = delegate;
+        delegate->didAttachWithIME();
+        return true;
+    }
+    // 3.
+    if (!delegate->canAttachWithIME()) return false;
+    _impl->current = delegate;
+    delegate->didAttachWithIME();
+    return true;
+}
+
+bool IMEDispatcher::detachDelegateWithIME(IMEDelegate* delegate)
+{
+    if (!delegate || _impl->current != delegate || !delegate->canDetachWithIME()) return false;
+    _impl->current = nullptr;
+    delegate->didDetachWithIME();
+    return true;
+}
+
+void IMEDispatcher::dispatchInsertText(const char* text, std::size_t length)
+{
+    if (!text || length == 0 || !_impl->current) return;
+    _impl->current->insertText(text, length);
+}
+
+void IMEDispatcher::dispatchDeleteBackward()
+{
+    if (_impl->current) _impl->current->deleteBackward();
+}
+
+namespace {
+namespace ime_dispatch {
+
+/// Calls `notify` on every delegate in list order; works on a snapshot so that a delegate
+/// destroyed or created by a handler does not disturb the walk.
+template <typename Notify>
+void notifyAll(const std::list<IMEDelegate*>& delegates, Notify&& notify)
+{
+    const std::list<IMEDelegate*> snapshot = delegates;
+    for (IMEDelegate* delegate : snapshot) {
+        if (std::find(delegates.begin(), delegates.end(), delegate) != delegates.end()) notify(delegate);
+    }
+}
+
+}  // namespace ime_dispatch
+}  // namespace
+
+void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info)
+{
+    ime_dispatch::notifyAll(_impl->delegates, [&](IMEDelegate* d) { d->keyboardWillShow(info); });
+}
+
+void IMEDispatcher::dispatchKeyboardDidShow(IMEKeyboardNotificationInfo& info)
+{
+    ime_dispatch::notifyAll(_impl->delegates, [&](IMEDelegate* d) { d->keyboardDidShow(info); });
+}
+
+void IMEDispatcher::dispatchKeyboardWillHide(IMEKeyboardNotificationInfo& info)
+{
+    ime_dispatch::notifyAll(_impl->delegates, [&](IMEDelegate* d) { d->keyboardWillHide(info); });
+}
+
+void IMEDispatcher::dispatchKeyboardDidHide(IMEKeyboardNotificationInfo& info)
+{
+    ime_dispatch::notifyAll(_impl->delegates, [&](IMEDelegate* d) { d->keyboardDidHide(info); });
+}
+
+IMEDelegate* IMEDispatcher::getCurrentDelegate() const
+{
+    return _impl->current;
+}
+
+bool IMEDispatcher::hasDelegate(IMEDelegate* delegate) const
+{
+    return _impl->contains(delegate);
+}
+
+// ---- IMEDelegate's registration and base behaviour ---------------------------------------------
+
+IMEDelegate::IMEDelegate()
+{
+    IMEDispatcher::sharedDispatcher()->addDelegate(this);
+}
+
+IMEDelegate::~IMEDelegate()
+{
+    IMEDispatcher::sharedDispatcher()->removeDelegate(this);
+}
+
+bool IMEDelegate::attachWithIME()
+{
+    return IMEDispatcher::sharedDispatcher()->attachDelegateWithIME(this);
+}
+
+bool IMEDelegate::detachWithIME()
+{
+    return IMEDispatcher::sharedDispatcher()->detachDelegateWithIME(this);
+}
+
+const std::string& IMEDelegate::getContentText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace engine
