@@ -7,6 +7,7 @@ build=${1:-build/test}
 seconds=${2:-5}
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/ubsan.supp:print_stacktrace=1
 passed=0
 failed=0
 for target in "$build"/fuzz/fuzz_*; do
