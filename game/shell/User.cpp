@@ -8,7 +8,10 @@
 #include "shell/GameJson.h"
 #include "shell/JsonText.h"
 #include "shell/PlayerRecords.h"
+#include "shell/SafeAudio.h"
 #include "shell/SaveCipher.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
 
@@ -432,6 +435,26 @@ void User::setDieTimes(int n)
 {
     user_record::store()->setIntegerForKey(user_record::kDieTimesKey, n);
     user_record::store()->flush();
+}
+
+void User::onRewardedVideoStarted()
+{
+    SafeAudio::getInstance()->pauseMusic();
+}
+
+void User::onRewardedVideoFinished()
+{
+    SafeAudio::getInstance()->resumeMusic();
+}
+
+void User::onRewardedVideoViewed(bool)
+{
+    SafeAudio::getInstance()->resumeMusic();
+}
+
+void User::onVideoAdReward(const std::string&)
+{
+    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread([] {});
 }
 
 }  // namespace game

@@ -13,6 +13,8 @@ namespace game {
 /// A first run starts from the resource file "default.json".
 class User {
 public:
+    virtual ~User() = default;
+
     static constexpr int kMaxLevel = 260;
     static constexpr const char* kDefaultsFile = "default.json";
 
@@ -61,6 +63,18 @@ public:
     const std::string& getAchievementsText() const { return achievementsText; }
     /// Replaces the achievement progress text; false when it is not a JSON object.
     bool setAchievementsText(const std::string& text);
+
+    // Rewarded-video listener callbacks (called by an ad kit when one is present).
+    /// A video became available: nothing.
+    virtual void onRewardedVideoAvailable() {}
+    /// A video started: the music pauses.
+    virtual void onRewardedVideoStarted();
+    /// A video closed: the music resumes.
+    virtual void onRewardedVideoFinished();
+    /// A video was watched (completed or not): the music resumes.
+    virtual void onRewardedVideoViewed(bool completed);
+    /// A video earned a reward: the work is handed to the engine thread; nothing is credited.
+    virtual void onVideoAdReward(const std::string& name);
 
     /// Notes a level prepared in this run.
     void addStartedLevel(int n) { startedLevels.insert(n); }

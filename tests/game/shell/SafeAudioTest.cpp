@@ -132,3 +132,21 @@ TEST_F(SoundTable, toggling_the_sound_twice_restores_the_switch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundTable, a_rewarded_video_pauses_the_music_until_it_closes)
+{
+    SafeAudio::playMusicByName("gameplay");
+    user.onRewardedVideoStarted();
+    EXPECT_TRUE(audio.isMusicPaused());
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_TRUE(audio.isMusicPaused()) << "a track chosen meanwhile stays paused";
+    user.onRewardedVideoViewed(true);
+    EXPECT_FALSE(audio.isMusicPaused());
+    user.onRewardedVideoStarted();
+    user.onRewardedVideoFinished();
+    EXPECT_FALSE(audio.isMusicPaused());
+}
+
+}  // namespace
