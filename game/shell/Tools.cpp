@@ -1,6 +1,12 @@
 #include "Tools.h"
 
 #include "base/Clock.h"
+#include "event/Event.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
 #include "shell/GameRandom.h"
 
 #include <chrono>
@@ -94,6 +100,79 @@ void Tools::replaceAll(std::string& text, const std::string& search,
         text.replace(position, search.size(), replacement);
         position += replacement.size();
     }
+}
+
+namespace {
+namespace tap_handling {
+
+bool isShown(const engine::Node* node)
+{
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The touch in the target's node space when it lies inside the content rectangle.
+bool touchInside(engine::Node* target, engine::Touch* touch, engine::Vec2& local)
+{
+    if (target == nullptr || !isShown(target)) {
+        return false;
+    }
+    local = target->convertToNodeSpace(touch->getLocation());
+    const auto& size = target->getContentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+}
+
+}  // namespace tap_handling
+}  // namespace
+
+void Tools::addTouchListener(engine::Node* node, const std::function<void()>& callback,
+                             bool swallow, float pressScale)
+{
+    if (!callback) {
+        return;
+    }
+    addTouchListener2(node, [callback](const engine::Vec2&) { callback(); }, swallow, pressScale);
+}
+
+void Tools::addTouchListener2(engine::Node* node,
+                              const std::function<void(const engine::Vec2&)>& callback,
+                              bool swallow, float pressScale)
+{
+    if (node == nullptr || !callback) {
+        return;
+    }
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallow);
+    const float baseScale = node->getScale();
+    const bool firesOnRelease = pressScale > 1.0f;
+    listener->onTouchBegan = [=](engine::Touch* touch, engine::Event* event) {
+        engine::Node* target = event->getCurrentTarget();
+        engine::Vec2 local;
+        if (!tap_handling::touchInside(target, touch, local)) {
+            return false;
+        }
+        target->setScale(baseScale * pressScale);
+        if (!firesOnRelease) {
+            callback(target->convertToWorldSpace(local));
+        }
+        return true;
+    };
+    listener->onTouchEnded = [=](engine::Touch* touch, engine::Event* event) {
+        engine::Node* target = event->getCurrentTarget();
+        target->setScale(baseScale);
+        if (firesOnRelease) {
+            callback(target->convertToWorldSpace(target->convertToNodeSpace(touch->getLocation())));
+        }
+    };
+    listener->onTouchCancelled = [=](engine::Touch*, engine::Event* event) {
+        event->getCurrentTarget()->setScale(baseScale);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, node);
 }
 
 }  // namespace game

@@ -2,9 +2,16 @@
 
 #include "base/Color.h"
 
+#include "math/Vec2.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Node;
+}
 
 namespace game {
 
@@ -32,6 +39,17 @@ public:
     /// left to right; inserted text is never scanned again.
     static void replaceAll(std::string& text, const std::string& search,
                            const std::string& replacement);
+
+    /// Makes `node` tappable: a touch inside its content rectangle (edges included) on a node
+    /// whose ancestors are all visible is claimed and scales the node by `pressScale` while
+    /// pressed. The callback runs on touch down when pressScale <= 1, else on release. An empty
+    /// callback registers nothing.
+    static void addTouchListener(engine::Node* node, const std::function<void()>& callback,
+                                 bool swallow, float pressScale);
+    /// The same, the callback receiving the touch point in world coordinates.
+    static void addTouchListener2(engine::Node* node,
+                                  const std::function<void(const engine::Vec2&)>& callback,
+                                  bool swallow, float pressScale);
 };
 
 }  // namespace game
