@@ -1,0 +1,132 @@
+#include "AudioManager.h"
+
+#include "audio/AudioEngine.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::experimental::AudioEngine;
+
+AudioManager* AudioManager::getInstance()
+{
+    static AudioManager* instance = new AudioManager();
+    return instance;
+}
+
+void AudioManager::reset()
+{
+    *this = AudioManager();
+}
+
+void AudioManager::setMusicVolume(float volume)
+{
+    _musicVolume = volume;
+    if (_musicPlaying) {
+        AudioEngine::setVolume(_musicId, _muted ? 0.0f : volume);
+    }
+}
+
+void AudioManager::setEffectsVolume(float volume)
+{
+    _effectsVolume = volume;
+    for (int id : _effectIds) {
+        AudioEngine::setVolume(id, _muted ? 0.0f : volume);
+    }
+}
+
+void AudioManager::setMuted(bool muted)
+{
+    if (muted == _muted) {
+        return;
+    }
+    _muted = muted;
+    setMusicVolume(_musicVolume);
+    setEffectsVolume(_effectsVolume);
+}
+
+void AudioManager::preload(const std::string& file)
+{
+    AudioEngine::preload(file);
+}
+
+void AudioManager::playBackgroundMusic(const std::string& file, bool loop, float volume,
+                                       float startTime)
+{
+    if (_musicPlaying && _currentMusicFile == file) {
+        return;
+    }
+    if (_musicPlaying) {
+        if (_musicId != -1) {
+            AudioEngine::stop(_musicId);
+        }
+        _musicPlaying = false;
+    }
+    _musicId = AudioEngine::play2d(file, loop, volume);
+    _musicPlaying = true;
+    _currentMusicFile = file;
+    if (startTime != 0.0f) {
+        AudioEngine::setCurrentTime(_musicId, startTime);
+    }
+    watchFinish(_musicId);
+}
+
+void AudioManager::pauseBackgroundMusic()
+{
+    if (_musicId != -1) {
+        AudioEngine::pause(_musicId);
+    }
+}
+
+void AudioManager::resumeBackgroundMusic()
+{
+    if (_musicId != -1) {
+        AudioEngine::resume(_musicId);
+    }
+}
+
+void AudioManager::stopBackgroundMusic()
+{
+    if (_musicId != -1) {
+        AudioEngine::stop(_musicId);
+    }
+    _musicPlaying = false;
+}
+
+int AudioManager::playEffect(const std::string& file, bool loop, float volume)
+{
+    const int id = AudioEngine::play2d(file, loop, volume);
+    if (id == AudioEngine::INVALID_AUDIO_ID) {
+        return id;  // nothing started, so nothing will finish: the id is not kept
+    }
+    _effectIds.push_back(id);
+    watchFinish(id);
+    return id;
+}
+
+void AudioManager::watchFinish(int id)
+{
+    if (id == AudioEngine::INVALID_AUDIO_ID) {
+        return;
+    }
+    AudioEngine::setFinishCallback(id, [this](int finished, const std::string& file) {
+        onAudioFinished(finished, file);
+    });
+}
+
+void AudioManager::onAudioFinished(int id, const std::string&)
+{
+    if (id == _musicId) {
+        if (!AudioEngine::isLoop(id)) {
+            _musicPlaying = false;
+            _musicId = -1;
+        }
+        return;
+    }
+    auto found = std::find(_effectIds.begin(), _effectIds.end(), id);
+    if (found != _effectIds.end()) {
+        _effectIds.erase(found);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace game {
+
+/// The player's record: lives and their refill clock, coins, the level reached, the sound and
+/// music switches and a few one-time flags. Saved in the settings store as four enciphered
+/// JSON texts ("_user", "_levels", "_user_boosters", "_user_achievements", Base64 of the
+/// enciphered form, their enciphered lengths in "len1" to "len4") and plain switches.
+/// A first run starts from the resource file "default.json".
+class User {
+public:
+    virtual ~User() = default;
+
+    static constexpr int kMaxLevel = 260;
+    static constexpr const char* kDefaultsFile = "default.json";
+
+    /// The record, created on first use.
+    static User* getInstance();
+
+    /// Writes the stored form and flushes the store; false (logged) when the store cannot be
+    /// written, in which case the previous stored record stays intact.
+    bool save();
+    /// Reads the stored form, then applies the lives refill. A stored record that does not
+    /// decode, decipher or parse, or is malformed, is replaced by its part of "default.json"
+    /// alone (logged); the other records keep their stored values. A first run takes every
+    /// record from "default.json". Returns false when any record fell back. Never throws.
+    bool load();
+    /// Fills every record from "default.json"; false (logged) when it cannot be read, which
+    /// leaves the record as it was.
+    bool loadDefaults();
+
+    /// The user text.
+    std::string toJson() const;
+    /// Reads the user text's values from a JSON text; false (logged with `source`) when it is
+    /// not a well-formed user text, leaving the record unchanged.
+    bool fromJson(const std::string& text, const std::string& source);
+
+    int getLevel() const { return level; }
+    /// Each argument -1 means unchanged; the level only rises and never passes 260.
+    void updateProgress(int newLevel, int newLives, int newMaxLives);
+    /// The same for the level alone.
+    void raiseLevel(int newLevel) { updateProgress(newLevel, -1, -1); }
+
+    /// Pays the one-time rating reward of 200 coins when the rating page has been opened.
+    void grantRatingReward();
+
+    /// The count of finished levels ("DieTimes"); the setter flushes the store.
+    int getDieTimes() const;
+    void setDieTimes(int n);
+
+    std::uint32_t getCoins() const { return coins; }
+    void setCoins(std::uint32_t value) { coins = value; }
+    bool getRateOnce() const { return rateOnce; }
+    void setRateOnce(bool flag) { rateOnce = flag; }
+    bool getHasBeRewardedOnce() const { return hasBeRewardedOnce; }
+    void setHasBeRewardedOnce(bool flag) { hasBeRewardedOnce = flag; }
+
+    /// The achievement progress text (kept as read and written back).
+    const std::string& getAchievementsText() const { return achievementsText; }
+    /// Replaces the achievement progress text; false when it is not a JSON object.
+    bool setAchievementsText(const std::string& text);
+
+    // Rewarded-video listener callbacks (called by an ad kit when one is present).
+    /// A video became available: nothing.
+    virtual void onRewardedVideoAvailable() {}
+    /// A video started: the music pauses.
+    virtual void onRewardedVideoStarted();
+    /// A video closed: the music resumes.
+    virtual void onRewardedVideoFinished();
+    /// A video was watched (completed or not): the music resumes.
+    virtual void onRewardedVideoViewed(bool completed);
+    /// A video earned a reward: the work is handed to the engine thread; nothing is credited.
+    virtual void onVideoAdReward(const std::string& name);
+
+    /// Notes a level prepared in this run.
+    void addStartedLevel(int n) { startedLevels.insert(n); }
+
+    /// Resets every field to its value at construction (a fresh process).
+    void resetToConstruction();
+
+    /// Lives refill: whole restore periods since lifeTime become lives, up to maxLives.
+    void applyLivesRefill();
+
+    std::string userId;
+    std::int32_t lives = 5;
+    std::uint32_t coins = 0;
+    std::int32_t maxLives = 5;
+    std::string bonusGotDate;
+    std::int64_t lifeTime = 0;
+    std::uint32_t nextLifeSeconds = 0;
+    std::int32_t hero = 0;
+    std::string registerText;
+    bool soundEnabled = true;
+    bool musicEnabled = true;
+    bool rateOnce = false;
+    bool hasBeRewardedOnce = false;
+    bool hasConnectedSocialOnce = false;
+    std::set<int> startedLevels;
+    std::int32_t level = 1;
+
+private:
+    User();
+
+    bool loadStoredRecord(int index, std::string& text);
+    bool applyRecord(int index, const std::string& text, const std::string& source);
+    bool applyDefaultRecord(int index);
+
+    std::string achievementsText = "{}";
+};
+
+/// Seconds since the epoch by the engine's clock.
+std::int64_t currentEpochSeconds();
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include "shell/SafeAudio.h"
+
+#include "audio/AudioEngine.h"
+#include "audio/AudioTestSupport.h"
+#include "base/Clock.h"
+#include "game/shell/ShellTestSupport.h"
+#include "scene/Director.h"
+#include "shell/AudioManager.h"
+#include "shell/User.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace game;
+using engine::experimental::AudioEngine;
+
+namespace {
+
+// The game's sounds as short tones in a resource folder, played through OpenAL Soft's wave
+// back end, with the calendar clock under the test's control.
+class SoundTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Director::getInstance();
+        for (const char* name : {"fall", "clear1", "sound_create", "onclick"}) {
+            audio_test::Tone tone;
+            tone.seconds = 0.1;
+            ASSERT_TRUE(audio_test::writeTone(folder.temp / (std::string(name) + ".mp3"),
+                                              audio_test::SoundKind::MP3, tone));
+        }
+        audio_test::Tone track;
+        track.seconds = 3.0;
+        ASSERT_TRUE(audio_test::writeTone(folder.temp / "gameplay.mp3", audio_test::SoundKind::MP3, track));
+        SafeAudio::resetThrottles();
+        user.soundEnabled = true;
+        user.musicEnabled = true;
+    }
+    void TearDown() override
+    {
+        AudioEngine::end();
+        AudioManager::getInstance()->reset();
+    }
+
+    shelltest::ResourceFolder folder;
+    engine::ManualClock clock{engine::Clock::TimePoint{},
+                              engine::Clock::WallTimePoint{std::chrono::seconds(1'000'000)}};
+    engine::ScopedClock installed{clock};
+    User& user = *User::getInstance();
+    SafeAudio& audio = *SafeAudio::getInstance();
+};
+
+TEST_F(SoundTable, burst_sounds_play_at_most_once_per_window)
+{
+    struct Case {
+        int (SafeAudio::*play)();
+        int stepMillis;
+        std::vector<bool> played;
+    } cases[] = {
+        {&SafeAudio::playFallSound, 60, {true, false, true}},
+        {&SafeAudio::playClearSound, 40, {true, true, true}},
+        {&SafeAudio::playCreateSound, 30, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> played;
+        for (std::size_t i = 0; i < c.played.size(); ++i) {
+            played.push_back((audio.*c.play)() >= 0);
+            clock.advance(std::chrono::milliseconds(c.stepMillis));
+        }
+        EXPECT_EQ(played, c.played) << c.stepMillis;
+    }
+}
+
+TEST_F(SoundTable, a_clock_set_back_does_not_silence_the_burst_sounds_for_long)
+{
+    EXPECT_GE(audio.playFallSound(), 0);
+    clock.setWallTime(engine::Clock::WallTimePoint{std::chrono::seconds(500'000)});
+    EXPECT_LT(audio.playFallSound(), 0) << "the time went back: the window starts again";
+    clock.advance(std::chrono::milliseconds(101));
+    EXPECT_GE(audio.playFallSound(), 0);
+}
+
+TEST_F(SoundTable, sounds_off_plays_nothing)
+{
+    user.soundEnabled = false;
+    EXPECT_EQ(playEffect("onclick"), -1);
+    EXPECT_TRUE(AudioManager::getInstance()->getEffectIds().empty());
+}
+
+TEST_F(SoundTable, effect_ids_leave_the_list_when_they_finish_or_never_start)
+{
+    AudioManager* manager = AudioManager::getInstance();
+    EXPECT_EQ(playEffect("no_such_sound"), -1);
+    EXPECT_TRUE(manager->getEffectIds().empty()) << "a refused start is not kept";
+    const int id = playEffect("onclick");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(manager->getEffectIds(), std::vector<int>{id});
+    audio_test::runFrames(3.0, [&] { return manager->getEffectIds().empty(); });
+    EXPECT_TRUE(manager->getEffectIds().empty());
+}
+
+TEST_F(SoundTable, music_follows_its_switch_and_keeps_a_running_track)
+{
+    AudioManager* manager = AudioManager::getInstance();
+    user.musicEnabled = false;
+    SafeAudio::playMusicByName("gameplay");
+    const int id = manager->getMusicId();
+    ASSERT_GE(id, 0);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.0f);
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_EQ(manager->getMusicId(), id) << "the same track keeps playing";
+    audio.toggleMusic();
+    EXPECT_TRUE(user.musicEnabled);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(manager->getMusicVolume(), 1.0f);
+    manager->setMuted(true);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.0f);
+    manager->setMuted(false);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 1.0f);
+}
+
+TEST_F(SoundTable, toggling_the_sound_twice_restores_the_switch)
+{
+    initSoundSettings();
+    toggleSound();
+    EXPECT_FALSE(soundFlags().soundOn);
+    EXPECT_FALSE(user.soundEnabled);
+    toggleSound();
+    EXPECT_TRUE(soundFlags().soundOn);
+    EXPECT_TRUE(user.soundEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundTable, a_rewarded_video_pauses_the_music_until_it_closes)
+{
+    SafeAudio::playMusicByName("gameplay");
+    user.onRewardedVideoStarted();
+    EXPECT_TRUE(audio.isMusicPaused());
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_TRUE(audio.isMusicPaused()) << "a track chosen meanwhile stays paused";
+    user.onRewardedVideoViewed(true);
+    EXPECT_FALSE(audio.isMusicPaused());
+    user.onRewardedVideoStarted();
+    user.onRewardedVideoFinished();
+    EXPECT_FALSE(audio.isMusicPaused());
+}
+
+}  // namespace

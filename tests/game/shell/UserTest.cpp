@@ -1,0 +1,258 @@
+#include "shell/User.h"
+
+#include "base/Clock.h"
+#include "base/base64.h"
+#include "shell/PlayerRecords.h"
+#include "shell/SaveCipher.h"
+#include "game/shell/ShellTestSupport.h"
+#include "storage/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using game::User;
+using engine::UserDefault;
+
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000;
+
+const char* kDefaults = R"({
+    "user": {"user_id": "", "level": "1", "life": 5, "max_life": "5", "life_time": "0",
+             "hero": "0", "register": "", "my_time": 0},
+    "levels": [], "playedLevels": [],
+    "user_boosters": [{"booster_id": "1", "count": 3, "days": "30"}]
+})";
+
+// A player record over a settings store and resource folder in a temporary directory, with the
+// calendar clock at kNow. restart() drops everything in memory, as a new process would.
+class PlayerRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_DATA_HOME", (folder.temp / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (folder.temp / "cache").c_str(), 1);
+        UserDefault::destroyInstance();
+        folder.writePlain(User::kDefaultsFile, kDefaults);
+        restart();
+    }
+    void TearDown() override
+    {
+        UserDefault::destroyInstance();
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CACHE_HOME");
+    }
+    void restart()
+    {
+        UserDefault::destroyInstance();
+        user.resetToConstruction();
+        game::clearLevelRecords();
+    }
+    UserDefault* store() { return UserDefault::getInstance(); }
+
+    // A record with progress in every part.
+    void makeProgress()
+    {
+        user.userId = "player-1";
+        user.level = 12;
+        user.coins = 350;
+        user.lives = 3;
+        user.lifeTime = kNow - 100;
+        user.nextLifeSeconds = 1700;
+        user.bonusGotDate = "2027-01-14";
+        user.musicEnabled = false;
+        user.rateOnce = true;
+        game::recordLevelScore(11, 4200);
+        game::getUserBoosters().push_back({7, 2, 30});
+        ASSERT_TRUE(user.setAchievementsText(R"({"progress": [1, 2]})"));
+    }
+
+    shelltest::ResourceFolder folder;
+    engine::ManualClock clock{engine::Clock::TimePoint{},
+                              engine::Clock::WallTimePoint{std::chrono::seconds(kNow)}};
+    engine::ScopedClock installed{clock};
+    User& user = *User::getInstance();
+};
+
+TEST_F(PlayerRecord, a_first_run_starts_from_the_defaults_file)
+{
+    store()->setIntegerForKey("DieTimes", 9);
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.getDieTimes(), 0);
+    EXPECT_EQ(user.coins, 200u) << "a defaults record without \"coin\" gives 200";
+    EXPECT_EQ(user.level, 1);
+    EXPECT_EQ(user.lives, 5);
+    EXPECT_EQ(game::getUserBoosterCount(1), 3);
+    EXPECT_TRUE(user.soundEnabled);
+    EXPECT_TRUE(user.musicEnabled);
+}
+
+TEST_F(PlayerRecord, a_saved_record_comes_back_after_a_restart)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    for (const char* key : {"len1", "len2", "len3", "len4"}) {
+        const int length = store()->getIntegerForKey(key);
+        EXPECT_GT(length, 0) << key;
+        EXPECT_EQ(length % 4, 0) << key;
+    }
+    EXPECT_GT(store()->getStringForKey("_user").size(),
+              static_cast<std::size_t>(store()->getIntegerForKey("len1")));
+    restart();
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.userId, "player-1");
+    EXPECT_EQ(user.level, 12);
+    EXPECT_EQ(user.coins, 350u);
+    EXPECT_EQ(user.lives, 3);
+    EXPECT_EQ(user.lifeTime, kNow - 100);
+    EXPECT_EQ(user.nextLifeSeconds, 1700u);
+    EXPECT_EQ(user.bonusGotDate, "2027-01-14");
+    EXPECT_FALSE(user.musicEnabled);
+    EXPECT_TRUE(user.rateOnce);
+    ASSERT_NE(game::findUserLevel(11), nullptr);
+    EXPECT_EQ(game::findUserLevel(11)->score, 4200);
+    EXPECT_EQ(game::getUserBoosterCount(7), 2);
+    EXPECT_EQ(user.getAchievementsText(), R"({"progress": [1, 2]})");
+}
+
+// Stores an enciphered form as the "_levels" record, with its length unless told otherwise.
+void storeLevels(UserDefault* store, const std::string& form, bool withLength = true)
+{
+    char* text = nullptr;
+    engine::base64Encode(reinterpret_cast<const unsigned char*>(form.data()),
+                         static_cast<unsigned>(form.size()), &text);
+    store->setStringForKey("_levels", text);
+    std::free(text);
+    if (withLength) {
+        store->setIntegerForKey("len2", static_cast<int>(form.size()));
+    }
+}
+
+TEST_F(PlayerRecord, a_damaged_record_falls_back_alone_and_keeps_the_others)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UserDefault*)> damage;
+    } cases[] = {
+        {"not Base64", [](UserDefault* s) { s->setStringForKey("_levels", "@@@@"); }},
+        {"length beyond the bytes", [](UserDefault* s) { s->setIntegerForKey("len2", 4096); }},
+        {"length one word short",
+         [](UserDefault* s) { s->setIntegerForKey("len2", s->getIntegerForKey("len2") - 4); }},
+        {"negative length", [](UserDefault* s) { s->setIntegerForKey("len2", -8); }},
+        {"another key", [](UserDefault* s) {
+             storeLevels(s, game::SaveCipher::encipher(R"({"levels": []})", "other"), false);
+         }},
+        {"not JSON", [](UserDefault* s) { storeLevels(s, game::SaveCipher::encipher("{levels")); }},
+        {"mistyped member", [](UserDefault* s) {
+             storeLevels(s, game::SaveCipher::encipher(R"({"levels": [{"level_id": 3, "score": "1"}]})"));
+         }},
+    };
+    for (const Case& c : cases) {
+        restart();
+        makeProgress();
+        ASSERT_TRUE(user.save());
+        c.damage(store());
+        restart();
+        folder.logLines.clear();
+        EXPECT_FALSE(user.load()) << c.name;
+        EXPECT_EQ(folder.linesMentioning("_levels"), 1) << c.name;
+        EXPECT_EQ(user.level, 12) << c.name;
+        EXPECT_EQ(user.coins, 350u) << c.name;
+        EXPECT_EQ(game::getUserBoosterCount(7), 2) << c.name;
+        EXPECT_EQ(game::findUserLevel(11), nullptr) << c.name << ": levels come from the defaults";
+        EXPECT_EQ(user.getAchievementsText(), R"({"progress": [1, 2]})") << c.name;
+    }
+}
+
+TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    store()->setStringForKey("_user", "bm90IGEgcmVjb3Jk");
+    restart();
+    EXPECT_FALSE(user.load());
+    EXPECT_EQ(user.level, 1);
+    ASSERT_NE(game::findUserLevel(11), nullptr);
+    EXPECT_EQ(game::getUserBoosterCount(7), 2);
+}
+
+TEST_F(PlayerRecord, a_save_killed_midway_leaves_a_complete_record)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    UserDefault::destroyInstance();
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        for (std::uint32_t coins = 1000;; ++coins) {
+            user.coins = coins;
+            game::recordLevelScore(static_cast<int>(coins % 50), coins);
+            user.save();
+        }
+    }
+    ::usleep(150 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    restart();
+    EXPECT_TRUE(user.load()) << "every record reads back";
+    EXPECT_GE(user.coins, 350u);
+    EXPECT_EQ(user.level, 12);
+}
+
+TEST_F(PlayerRecord, lives_refill_by_whole_restore_periods_up_to_the_maximum)
+{
+    struct Case {
+        std::int64_t lifeTimeAgo;
+        int lives;
+        int livesAfter;
+        std::int64_t lifeTimeMoved;
+        std::uint32_t nextLife;
+    } cases[] = {
+        {3700, 2, 4, 3600, 1700},
+        {100, 2, 2, 0, 1700},
+        {1800 * 10, 5, 5, 18000, 0},
+        {1800 * 10, 1, 5, 18000, 0},
+        {-500, 2, 2, 0, 77},  // a clock set back changes nothing
+    };
+    for (const Case& c : cases) {
+        user.lives = c.lives;
+        user.maxLives = 5;
+        user.lifeTime = kNow - c.lifeTimeAgo;
+        user.nextLifeSeconds = 77;
+        user.applyLivesRefill();
+        EXPECT_EQ(user.lives, c.livesAfter) << c.lifeTimeAgo;
+        EXPECT_EQ(user.lifeTime, kNow - c.lifeTimeAgo + c.lifeTimeMoved) << c.lifeTimeAgo;
+        EXPECT_EQ(user.nextLifeSeconds, c.nextLife) << c.lifeTimeAgo;
+    }
+}
+
+TEST_F(PlayerRecord, the_level_reached_only_rises_and_stops_at_260)
+{
+    user.level = 10;
+    user.updateProgress(3, -1, -1);
+    EXPECT_EQ(user.level, 10);
+    user.updateProgress(300, 4, -1);
+    EXPECT_EQ(user.level, 260);
+    EXPECT_EQ(user.lives, 4);
+    EXPECT_EQ(user.maxLives, 5);
+}
+
+TEST_F(PlayerRecord, the_rating_reward_is_paid_once)
+{
+    user.coins = 10;
+    user.grantRatingReward();
+    EXPECT_EQ(user.coins, 10u) << "not before the rating page was opened";
+    user.setRateOnce(true);
+    user.grantRatingReward();
+    user.grantRatingReward();
+    EXPECT_EQ(user.coins, 210u);
+    EXPECT_TRUE(user.getHasBeRewardedOnce());
+}
+
+}  // namespace

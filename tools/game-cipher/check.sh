@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks the game-cipher program: round trips, the exit statuses and the messages.
+# Usage: check.sh PATH_TO_GAME_CIPHER
+set -u
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+printf '{"tileMap": [[1, 1]], "scoreTargets": ["10"]}' > "$work/level.json"
+"$tool" encipher "$work/level.json" "$work/level.txt" || fail "encipher"
+cmp -s "$work/level.json" "$work/level.txt" && fail "enciphered text equals the plain text"
+[ $(( $(stat -c %s "$work/level.txt") % 4 )) -eq 0 ] || fail "form length is not a multiple of 4"
+"$tool" decipher "$work/level.txt" "$work/back.json" || fail "decipher"
+cmp -s "$work/level.json" "$work/back.json" || fail "round trip differs"
+"$tool" encipher - - < "$work/level.json" | "$tool" decipher - - | cmp -s - "$work/level.json" \
+  || fail "round trip through pipes differs"
+
+"$tool" decipher "$work/level.json" "$work/x" 2> "$work/err"; status=$?
+[ $status -eq 2 ] || fail "undecipherable input gave status $status"
+grep -q '^game-cipher: ' "$work/err" || fail "message does not name the program"
+"$tool" scramble a b 2> "$work/err"; [ $? -eq 2 ] || fail "bad mode"
+"$tool" encipher 2> "$work/err"; [ $? -eq 2 ] || fail "missing arguments"
+"$tool" encipher "$work/none" "$work/x" 2> "$work/err"; [ $? -eq 1 ] || fail "missing input"
+"$tool" encipher "$work/level.json" "$work/no/such/dir/x" 2> "$work/err"; [ $? -eq 1 ] \
+  || fail "unwritable output"
+echo "game-cipher checks passed"
