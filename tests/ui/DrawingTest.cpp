@@ -176,6 +176,57 @@ TEST_F(NineSlice, corners_keep_their_size_while_edges_and_centre_stretch)
     }
 }
 
+TEST_F(NineSlice, layout_background_image_is_centred_or_stretched_over_the_layout)
+{
+    writePng("framed.png", framedPicture());
+    Layout* layout = Layout::create();
+    layout->setPosition(Vec2(10, 10));
+    layout->setContentSize(Size(30, 30));
+    scene->addChild(layout);
+    layout->setBackGroundImageCapInsets(Rect(2, 2, 2, 2));
+    layout->setBackGroundImage("framed.png");
+    layout->setBackGroundImage("");  // ignored
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(6, 6));
+    EXPECT_EQ(layout->getBackGroundImage()->getLocalZOrder(), -1);
+
+    const struct {
+        const char* name;
+        bool scale9;
+        Size size;
+        std::vector<std::pair<Vec2, Rgba>> probes;  // surface points
+    } steps[] = {
+        {"own size, centred at 25", false, {30, 30},
+         {{{25, 25}, kBlue}, {{23, 23}, kRed}, {{27, 27}, kRed}, {{20, 20}, kClear}, {{11, 11}, kClear}}},
+        {"nine-slice over the layout", true, {30, 30},
+         {{{11, 11}, kRed}, {{38, 38}, kRed}, {{25, 11}, kGreen}, {{25, 25}, kBlue}, {{41, 41}, kClear}}},
+        {"nine-slice follows a resize", true, {20, 20},
+         {{{11, 11}, kRed}, {{29, 29}, kRed}, {{20, 20}, kBlue}, {{35, 35}, kClear}}},
+        {"own size moves to the new centre", false, {40, 20},
+         {{{30, 20}, kBlue}, {{28, 18}, kRed}, {{25, 20}, kClear}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        layout->setBackGroundImageScale9Enabled(step.scale9);
+        layout->setContentSize(step.size);
+        drawFrame();
+        for (const auto& probe : step.probes) {
+            EXPECT_EQ(dominantAt(int(probe.first.x), int(probe.first.y)), probe.second)
+                << probe.first.x << "," << probe.first.y;
+        }
+    }
+
+    layout->setBackGroundImageOpacity(0);
+    drawFrame();
+    EXPECT_EQ(readPixel(30, 20), kClear);
+
+    auto* copy = dynamic_cast<Layout*>(layout->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isBackGroundImageScale9Enabled());
+    EXPECT_EQ(copy->getBackGroundImageTextureSize(), Size(6, 6));
+    EXPECT_EQ(copy->getBackGroundImageCapInsets().size, Size(2, 2));
+    EXPECT_EQ(copy->getBackGroundImageOpacity(), 255) << "image colour and opacity are not copied";
+}
+
 TEST_F(NineSlice, insets_beyond_the_image_or_missing_images_cut_nothing_negative)
 {
     writePng("framed.png", framedPicture());
