@@ -227,6 +227,103 @@ TEST_F(NineSlice, layout_background_image_is_centred_or_stretched_over_the_layou
     EXPECT_EQ(copy->getBackGroundImageOpacity(), 255) << "image colour and opacity are not copied";
 }
 
+// The framed picture with a white top-left corner, so that every turn and mirror shows.
+SpritePicture markedPicture()
+{
+    SpritePicture picture = framedPicture();
+    picture.paint(0, 0, 2, 2, kWhite);
+    return picture;
+}
+
+// `picture` inside a one-pixel nine-patch border whose markers cover `insets` of the whole.
+SpritePicture withNinePatchBorder(const SpritePicture& picture, Rect insets)
+{
+    SpritePicture framed(picture.width + 2, picture.height + 2, Rgba{0, 0, 0, 0});  // unmarked: transparent
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = &picture.pixels[std::size_t((y * picture.width + x) * 4)];
+            framed.paint(x + 1, y + 1, 1, 1, Rgba{p[0], p[1], p[2], p[3]});
+        }
+    }
+    const Rgba marker{0, 0, 0, 255};
+    framed.paint(int(insets.origin.x), 0, int(insets.size.width), 1, marker);
+    framed.paint(0, int(insets.origin.y), 1, int(insets.size.height), marker);
+    return framed;
+}
+
+// `picture` as a sheet stores a rotated frame: turned a quarter turn clockwise.
+SpritePicture turnedClockwise(const SpritePicture& picture)
+{
+    SpritePicture turned(picture.height, picture.width, kClear);
+    for (int ty = 0; ty < turned.height; ++ty) {
+        for (int tx = 0; tx < turned.width; ++tx) {
+            const int x = ty, y = picture.height - 1 - tx;
+            const std::uint8_t* p = &picture.pixels[std::size_t((y * picture.width + x) * 4)];
+            turned.paint(tx, ty, 1, 1, Rgba{p[0], p[1], p[2], p[3]});
+        }
+    }
+    return turned;
+}
+
+TEST_F(NineSlice, nine_patch_files_and_rotated_frames_slice_like_the_plain_picture)
+{
+    writePng("marked.9.png", withNinePatchBorder(markedPicture(), Rect(3, 3, 2, 2)));
+    writePng("turned.png", turnedClockwise(markedPicture()));
+    ValueMap frame;
+    frame["frame"] = Value("{{0,0},{6,6}}");
+    frame["rotated"] = Value(true);
+    frame["offset"] = Value("{0,0}");
+    frame["sourceSize"] = Value("{6,6}");
+    ValueMap frames;
+    frames["marked.png"] = Value(frame);
+    ValueMap metadata;
+    metadata["format"] = Value(2);
+    writeSheet("turned.plist", frames, metadata);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("turned.plist");
+
+    const struct {
+        const char* name;
+        Scale9Sprite* (*make)();
+        bool ninePatch;
+        Rect topLeft;  // where the corners are cut from the texture
+        Rect bottomRight;
+    } cases[] = {
+        {"nine-patch file", [] { return Scale9Sprite::create("marked.9.png"); }, true, Rect(1, 1, 2, 2),
+         Rect(5, 5, 2, 2)},
+        {"rotated frame", [] { return Scale9Sprite::createWithSpriteFrameName("marked.png", Rect(2, 2, 2, 2)); },
+         false, Rect(4, 0, 2, 2), Rect(0, 4, 2, 2)},
+    };
+    // Points relative to the sprite's corner (10, 10), y up, for a 30 × 12 sprite.
+    const std::pair<Vec2, Rgba> probes[] = {
+        {{1, 10}, kWhite}, {{28, 10}, kRed}, {{1, 1}, kRed},    {{28, 1}, kRed},   {{15, 1}, kGreen},
+        {{15, 10}, kGreen}, {{1, 6}, kGreen}, {{28, 6}, kGreen}, {{15, 6}, kBlue}, {{31, 6}, kClear},
+        {{15, 13}, kClear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Scale9Sprite* sprite = c.make();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->isNinePatchImage(), c.ninePatch);
+        EXPECT_EQ(sprite->getContentSize(), Size(6, 6)) << "the border is not part of the image";
+        for (auto [slice, rect] : {std::pair{Scale9Sprite::TOP_LEFT, c.topLeft}, {Scale9Sprite::BOTTOM_RIGHT, c.bottomRight}}) {
+            ASSERT_NE(sprite->getSlice(slice), nullptr);
+            const Rect cut = sprite->getSlice(slice)->getTextureRect();
+            EXPECT_EQ(cut.origin, rect.origin) << "slice " << slice;
+            EXPECT_EQ(cut.size, rect.size) << "slice " << slice;
+        }
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(Vec2(10, 10));
+        sprite->setPreferredSize(Size(30, 12));
+        scene->addChild(sprite);
+        drawFrame();
+        for (const auto& probe : probes) {
+            EXPECT_EQ(dominantAt(10 + int(probe.first.x), 10 + int(probe.first.y)), probe.second)
+                << probe.first.x << "," << probe.first.y;
+        }
+    }
+}
+
 TEST_F(NineSlice, insets_beyond_the_image_or_missing_images_cut_nothing_negative)
 {
     writePng("framed.png", framedPicture());
