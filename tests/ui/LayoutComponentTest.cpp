@@ -5,6 +5,7 @@
 #include "scene/Node.h"
 #include "ui/Helper.h"
 #include "ui/LayoutComponent.h"
+#include "ui/Widget.h"
 
 namespace engine::test {
 namespace {
@@ -172,6 +173,34 @@ TEST(LayoutComponent, refresh_flows_down_only_through_nodes_that_carry_a_compone
     EXPECT_FLOAT_EQ(top.child->getContentSize().width, 200.0f);
     EXPECT_FLOAT_EQ(grandchild->getContentSize().width, 200.0f);
     EXPECT_FLOAT_EQ(belowPlain->getContentSize().width, 33.0f);
+}
+
+TEST(LayoutComponent, widgets_in_component_mode_route_their_percents_through_it)
+{
+    Node* parent = Node::create();
+    parent->setContentSize(Size(200, 100));
+    ui::Widget* widget = ui::Widget::create();
+    parent->addChild(widget);
+    widget->setLayoutComponentEnabled(true);
+    widget->setPositionPercent(Vec2(0.5f, 0.25f));
+    widget->setSizePercent(Vec2(0.25f, 0.5f));
+    EXPECT_EQ(widget->getPosition(), Vec2(100, 25));
+    EXPECT_EQ(widget->getContentSize().width, 50.0f);
+    EXPECT_EQ(widget->getContentSize().height, 50.0f);
+    EXPECT_EQ(widget->getPositionPercent(), Vec2(0.5f, 0.25f));
+
+    LayoutComponent* component = widget->getOrCreateLayoutComponent();
+    ASSERT_NE(component, nullptr);
+    widget->setPositionType(ui::Widget::PositionType::PERCENT);
+    EXPECT_TRUE(component->isPositionPercentXEnabled() && component->isPositionPercentYEnabled());
+    widget->setSizeType(ui::Widget::SizeType::ABSOLUTE);
+    EXPECT_FALSE(component->isUsingPercentContentSize());
+    widget->setSizeType(ui::Widget::SizeType::PERCENT);
+    parent->setContentSize(Size(400, 200));
+    ui::Helper::doLayout(parent);
+    EXPECT_EQ(widget->getPosition(), Vec2(200, 50));
+    EXPECT_EQ(widget->getContentSize().width, 100.0f);
+    EXPECT_EQ(widget->getContentSize().height, 100.0f);
 }
 
 }  // namespace
