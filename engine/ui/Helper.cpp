@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "scene/Node.h"
+#include "ui/LayoutComponent.h"
 #include "ui/Widget.h"
 
 namespace engine::ui {
@@ -75,6 +77,21 @@ std::string Helper::getSubStringOfUTF8String(const std::string& text, std::size_
     const bool toEnd = length == std::string::npos || characters - start <= length;
     const std::size_t end = toEnd ? text.size() : offsets[start + length];
     return text.substr(begin, end - begin);
+}
+
+void Helper::doLayout(Node* root)
+{
+    if (root == nullptr) {
+        return;
+    }
+    // A retained copy, so a refresh that changes the child list cannot break the loop.
+    const auto children = root->getChildren();
+    for (Node* child : children) {
+        auto* component = dynamic_cast<LayoutComponent*>(child->getComponent(LayoutComponent::kName));
+        if (component != nullptr && child->getParent() != nullptr) {
+            component->refreshLayout();
+        }
+    }
 }
 
 }  // namespace engine::ui

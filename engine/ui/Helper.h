@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace engine::ui {
 
 class Widget;
@@ -10,6 +14,10 @@ class Widget;
 /// Free operations of the widget layer.
 class Helper {
 public:
+    /// Refreshes the layout component of each child of `root` that carries one, in child order;
+    /// each refreshed component goes on to its own children. Nothing for a null root.
+    static void doLayout(Node* root);
+
     /// The first widget, depth first and parents before children, whose action tag is `tag`;
     /// null for a null root or when none matches.
     static Widget* seekWidgetByActionTag(Widget* root, int tag);

@@ -10,6 +10,7 @@
 #include "platform/GLView.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLFunctions.h"
+#include "ui/Scale9Sprite.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLStateCache.h"
@@ -23,6 +24,7 @@ namespace {
 namespace layout_clipping {
 
 constexpr int kBackGroundColorZOrder = -2;
+constexpr int kBackGroundImageZOrder = -1;
 constexpr int kBackGroundTag = -1;
 
 /// Draws a quad given in clip-space corners with the plain-colour program, identity matrices.
@@ -222,6 +224,7 @@ void Layout::onSizeChanged()
     Widget::onSizeChanged();
     _doLayoutDirty = true;
     _clippingRectDirty = true;
+    fitBackGroundImage();
     resizeBackGroundLayers();
 }
 
@@ -592,12 +595,110 @@ void Layout::resizeBackGroundLayers()
     }
 }
 
+// ---- background image ------------------------------------------------------------------------
+
+void Layout::addBackGroundImage()
+{
+    if (_backGroundImage) {
+        return;
+    }
+    _backGroundImage = Scale9Sprite::create();
+    _backGroundImage->setScale9Enabled(false);
+    addProtectedChild(_backGroundImage, kBackGroundImageZOrder, kBackGroundTag);
+    _backGroundImage->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+}
+
+void Layout::loadBackGroundImage()
+{
+    if (_backGroundImageFileName.empty()) {
+        return;
+    }
+    if (_backGroundImageTexType == TextureResType::PLIST) {
+        _backGroundImage->initWithSpriteFrameName(_backGroundImageFileName, Rect());
+    } else {
+        _backGroundImage->initWithFile(_backGroundImageFileName, Rect(), Rect());
+    }
+    // The image's own size, before nine-slice stretches the node over the layout.
+    _backGroundImageTextureSize = _backGroundImage->getContentSize();
+}
+
+void Layout::fitBackGroundImage()
+{
+    if (!_backGroundImage) {
+        return;
+    }
+    _backGroundImage->setPosition(Vec2(_contentSize.width / 2.0f, _contentSize.height / 2.0f));
+    if (_backGroundScale9Enabled) {
+        _backGroundImage->setPreferredSize(_contentSize);
+    }
+}
+
+void Layout::setBackGroundImage(const std::string& file, TextureResType type)
+{
+    if (file.empty()) {
+        return;
+    }
+    addBackGroundImage();
+    _backGroundImage->setScale9Enabled(_backGroundScale9Enabled);
+    _backGroundImageFileName = file;
+    _backGroundImageTexType = type;
+    loadBackGroundImage();
+    if (_backGroundScale9Enabled) {
+        _backGroundImage->setCapInsets(_backGroundImageCapInsets);
+    }
+    fitBackGroundImage();
+    _backGroundImage->setColor(_backGroundImageColor);
+    _backGroundImage->setOpacity(_backGroundImageOpacity);
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled)
+{
+    if (_backGroundScale9Enabled == enabled) {
+        return;
+    }
+    _backGroundScale9Enabled = enabled;
+    if (!_backGroundImage) {
+        addBackGroundImage();
+        loadBackGroundImage();
+    }
+    _backGroundImage->setScale9Enabled(enabled);
+    fitBackGroundImage();
+    setBackGroundImageCapInsets(_backGroundImageCapInsets);
+}
+
+void Layout::setBackGroundImageCapInsets(const Rect& insets)
+{
+    _backGroundImageCapInsets = insets;
+    if (_backGroundImage && _backGroundScale9Enabled) {
+        _backGroundImage->setCapInsets(insets);
+    }
+}
+
+void Layout::setBackGroundImageColor(const Color3B& color)
+{
+    _backGroundImageColor = color;
+    if (_backGroundImage) {
+        _backGroundImage->setColor(color);
+    }
+}
+
+void Layout::setBackGroundImageOpacity(std::uint8_t opacity)
+{
+    _backGroundImageOpacity = opacity;
+    if (_backGroundImage) {
+        _backGroundImage->setOpacity(opacity);
+    }
+}
+
 void Layout::copySpecialProperties(Widget* model)
 {
     auto* layout = dynamic_cast<Layout*>(model);
     if (!layout) {
         return;
     }
+    setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
+    setBackGroundImage(layout->_backGroundImageFileName, layout->_backGroundImageTexType);
+    setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
     setBackGroundColorType(layout->_colorType);
     setBackGroundColor(layout->_cColor);
     setBackGroundColorGradient(layout->_gStartColor, layout->_gEndColor);

@@ -16,6 +16,8 @@ class LayerGradient;
 
 namespace engine::ui {
 
+class Scale9Sprite;
+
 /// The container widget: clips its children by stencil or scissor, draws a solid or gradient
 /// background, arranges its widget children by its layout type during the next drawing, and
 /// moves focus among them by direction.
@@ -75,6 +77,25 @@ public:
     /// The layer of the current colour type, or null.
     Node* getBackGroundColorLayer() const;
 
+    // ---- background image --------------------------------------------------------------------
+    /// Shows the image (a file, or a cached sprite frame name) centred behind the children;
+    /// an empty name is ignored and an unloadable one leaves an empty image.
+    void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    /// Draws the image as a nine-slice sprite filling the layout, or at its own size.
+    void setBackGroundImageScale9Enabled(bool enabled);
+    bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
+    /// The insets used while nine-slice is on.
+    void setBackGroundImageCapInsets(const Rect& insets);
+    const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
+    void setBackGroundImageColor(const Color3B& color);
+    const Color3B& getBackGroundImageColor() const { return _backGroundImageColor; }
+    void setBackGroundImageOpacity(std::uint8_t opacity);
+    std::uint8_t getBackGroundImageOpacity() const { return _backGroundImageOpacity; }
+    /// The image's own size after loading; zero before any image.
+    const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
+    /// The image node, or null before the first image.
+    Scale9Sprite* getBackGroundImage() const { return _backGroundImage; }
+
     // ---- focus -------------------------------------------------------------------------------
     Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
     void setLoopFocus(bool loop) { _loopFocus = loop; }
@@ -123,6 +144,12 @@ private:
     void supplyMissingLayoutParameterToAll();
     Layout* findClippingParent() const;
     void resizeBackGroundLayers();
+    /// Creates the image node on first use, as a protected child behind the children.
+    void addBackGroundImage();
+    /// Loads the stored file into the image node (nothing for an empty name).
+    void loadBackGroundImage();
+    /// Centres the image node and, with nine-slice, sizes it to the layout.
+    void fitBackGroundImage();
 
     // focus search
     Vec2 getWorldCenterPoint(Widget* widget) const;
@@ -154,6 +181,15 @@ private:
     Vec2 _alongVector{0.0f, -1.0f};
     std::uint8_t _cOpacity = 255;
     BackGroundColorType _colorType = BackGroundColorType::NONE;
+
+    Scale9Sprite* _backGroundImage = nullptr;  // a protected child once created
+    bool _backGroundScale9Enabled = false;
+    std::string _backGroundImageFileName;
+    TextureResType _backGroundImageTexType = TextureResType::LOCAL;
+    Rect _backGroundImageCapInsets;
+    Size _backGroundImageTextureSize;
+    Color3B _backGroundImageColor = Color3B::WHITE;
+    std::uint8_t _backGroundImageOpacity = 255;
 
     bool _clippingEnabled = false;
     Type _layoutType = Type::ABSOLUTE;

@@ -128,8 +128,20 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Ve
         return false;
     }
     if (sprite) {
-        updateWithSprite(sprite, rect, rotated, offset, untrimmedSize, capInsets);
+        // A nine-patch texture records its insets; they stand in for missing ones.
+        Texture2D* texture = sprite->getTexture();
+        Rect insets = capInsets;
+        _isPatch9 = false;
+        if (texture && texture->isContain9PatchInfo()) {
+            const Rect recorded = texture->getSpriteFrameCapInset(sprite->getSpriteFrame());
+            _isPatch9 = !recorded.equals(Rect());
+            if (_isPatch9 && insets.equals(Rect())) {
+                insets = recorded;
+            }
+        }
+        updateWithSprite(sprite, rect, rotated, offset, untrimmedSize, insets);
     } else {
+        _isPatch9 = false;
         clearImage();
     }
     return true;
@@ -188,8 +200,9 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
     // 8. Blending and program.
     setBlendFunc(_blendFunc);
     setState(_brightState);
-    // 9. The node takes the image's size.
-    Node::setContentSize(untrimmed);
+    // 9. The node takes the image's size, less a nine-patch border.
+    const float border = _isPatch9 ? 2.0f : 0.0f;
+    Node::setContentSize(Size(untrimmed.width - border, untrimmed.height - border));
     _positionsAreDirty = true;
     // 10. Colour and opacity reach the new slices.
     if (_spritesGenerated) {
@@ -271,12 +284,20 @@ void Scale9Sprite::createSlicedSprites()
     _topLeftSize = unclippedTopLeft.size;
     _centerSize = unclippedCentre.size;
     _bottomRightSize = unclippedBottomRight.size;
+    if (_isPatch9) {
+        _topLeftSize = Size(_topLeftSize.width - 1.0f, _topLeftSize.height - 1.0f);
+        _bottomRightSize = Size(_bottomRightSize.width - 1.0f, _bottomRightSize.height - 1.0f);
+    }
     if (!_spriteFrameRotated) {
         _centerOffset = Vec2((c.origin.x + c.size.width / 2) - (u.origin.x + u.size.width / 2),
                              (u.origin.y + u.size.height / 2) - (c.origin.y + c.size.height / 2));
     } else {
         _centerOffset = Vec2((c.origin.y + c.size.width / 2) - (u.origin.y + u.size.width / 2),
                              (c.origin.x + c.size.height / 2) - (u.origin.x + u.size.height / 2));
+    }
+    // 9. The border of a nine-patch image is not drawn.
+    if (_isPatch9) {
+        trimNinePatchBorder(rects);
     }
     // 10. One sprite per non-empty slice.
     Texture2D* texture = _scale9Image->getTexture();
@@ -291,6 +312,31 @@ void Scale9Sprite::createSlicedSprites()
         }
     }
     _positionsAreDirty = true;
+}
+
+void Scale9Sprite::trimNinePatchBorder(std::array<Rect, 9>& rects) const
+{
+    // Per side of the image: the slices along it, and how their texture rectangle loses the
+    // border pixel (origin moves, size shrinks) for an upright and for a rotated frame.
+    struct Side {
+        Slice slices[3];
+        Vec2 upright[2];  // {origin change, size change}
+        Vec2 rotated[2];
+    };
+    static const Side kSides[] = {
+        {{TOP_LEFT, TOP, TOP_RIGHT}, {{0, 1}, {0, -1}}, {{0, 0}, {0, -1}}},
+        {{TOP_LEFT, LEFT, BOTTOM_LEFT}, {{1, 0}, {-1, 0}}, {{0, 1}, {-1, 0}}},
+        {{TOP_RIGHT, RIGHT, BOTTOM_RIGHT}, {{0, 0}, {-1, 0}}, {{0, 0}, {-1, 0}}},
+        {{BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT}, {{0, 0}, {0, -1}}, {{1, 0}, {0, -1}}},
+    };
+    for (const Side& side : kSides) {
+        const Vec2* change = _spriteFrameRotated ? side.rotated : side.upright;
+        for (Slice slice : side.slices) {
+            Rect& r = rects[std::size_t(slice)];
+            r.origin += change[0];
+            r.size = Size(r.size.width + change[1].x, r.size.height + change[1].y);
+        }
+    }
 }
 
 void Scale9Sprite::updatePositions()

@@ -70,6 +70,8 @@ public:
     void setAnchorPoint(const Vec2& anchor) override;
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
+    /// True when the image carries a one-pixel nine-patch border that is not drawn.
+    bool isNinePatchImage() const { return _isPatch9; }
     /// Normal or grey program on the image and every slice.
     void setState(State state);
     State getState() const { return _brightState; }
@@ -114,6 +116,8 @@ private:
     void createSlicedSprites();
     void updatePositions();
     void updateCapInset();
+    /// Cuts the one-pixel nine-patch border off the outer slices' texture rectangles.
+    void trimNinePatchBorder(std::array<Rect, 9>& rects) const;
     /// Calls `visitor` with every existing slice, in storage order.
     template <typename Visitor>
     void forEachSlice(Visitor visitor) const;
@@ -126,6 +130,7 @@ private:
     Sprite* _scale9Image = nullptr;
     std::array<Sprite*, 9> _slices{};
     bool _scale9Enabled = true;
+    bool _isPatch9 = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Size _topLeftSize;
     Size _centerSize;

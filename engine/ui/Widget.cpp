@@ -9,6 +9,7 @@
 #include "scene/Camera.h"
 #include "scene/Director.h"
 #include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 
 namespace engine::ui {
 
@@ -238,8 +239,49 @@ void Widget::setContentSize(const Size& size)
     onSizeChanged();
 }
 
+LayoutComponent* Widget::getOrCreateLayoutComponent() { return LayoutComponent::bindLayoutComponent(this); }
+
+void Widget::setSizeType(SizeType type)
+{
+    _sizeType = type;
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = getOrCreateLayoutComponent()) {
+            component->setUsingPercentContentSize(type == SizeType::PERCENT);
+        }
+    }
+}
+
+void Widget::setPositionType(PositionType type)
+{
+    _positionType = type;
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = getOrCreateLayoutComponent()) {
+            component->setPositionPercentXEnabled(type == PositionType::PERCENT);
+            component->setPositionPercentYEnabled(type == PositionType::PERCENT);
+        }
+    }
+}
+
+Vec2 Widget::getPositionPercent() const
+{
+    if (_usingLayoutComponent) {
+        if (auto* component = dynamic_cast<LayoutComponent*>(getComponent(LayoutComponent::kName))) {
+            return Vec2(component->getPositionPercentX(), component->getPositionPercentY());
+        }
+    }
+    return _positionPercent;
+}
+
 void Widget::setSizePercent(const Vec2& percent)
 {
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = getOrCreateLayoutComponent()) {
+            component->setUsingPercentContentSize(true);
+            component->setPercentContentSize(percent);
+            component->refreshLayout();
+        }
+        return;
+    }
     _sizePercent = percent;
     Size candidate = _customSize;
     if (_running && _parent) {
@@ -260,6 +302,14 @@ void Widget::setPosition(const Vec2& position)
 
 void Widget::setPositionPercent(const Vec2& percent)
 {
+    if (_usingLayoutComponent) {
+        if (LayoutComponent* component = getOrCreateLayoutComponent()) {
+            component->setPositionPercentX(percent.x);
+            component->setPositionPercentY(percent.y);
+            component->refreshLayout();
+        }
+        return;
+    }
     _positionPercent = percent;
     if (runningInWidgetParent()) {
         Size parent = parentContentSize();

@@ -20,6 +20,8 @@ class Touch;
 
 namespace engine::ui {
 
+class LayoutComponent;
+
 /// Texture source of every widget image loader: a file, or a frame of the sprite-frame cache.
 enum class TextureResType { LOCAL = 0, PLIST = 1 };
 
@@ -79,6 +81,8 @@ public:
     bool isUnifySizeEnabled() const { return _unifySize; }
     void setLayoutComponentEnabled(bool enabled) { _usingLayoutComponent = enabled; }
     bool isLayoutComponentEnabled() const { return _usingLayoutComponent; }
+    /// The node's layout component, created and attached when missing; null on allocation failure.
+    LayoutComponent* getOrCreateLayoutComponent();
     void setActionTag(int tag) { _actionTag = tag; }
     int getActionTag() const { return _actionTag; }
     void setCallbackType(const std::string& type) { _callbackType = type; }
@@ -108,12 +112,15 @@ public:
     virtual const Size& getSize() const { return getContentSize(); }
     virtual void setSizePercent(const Vec2& percent);
     const Vec2& getSizePercent() const { return _sizePercent; }
-    void setSizeType(SizeType type) { _sizeType = type; }
+    /// Stores the type; in layout-component mode also switches the component's percent size.
+    void setSizeType(SizeType type);
     SizeType getSizeType() const { return _sizeType; }
     const Size& getCustomSize() const { return _customSize; }
     void setPositionPercent(const Vec2& percent);
-    const Vec2& getPositionPercent() const { return _positionPercent; }
-    void setPositionType(PositionType type) { _positionType = type; }
+    /// The position as a share of the parent's size; from the layout component in its mode.
+    Vec2 getPositionPercent() const;
+    /// Stores the type; in layout-component mode also switches the component's percent position.
+    void setPositionType(PositionType type);
     PositionType getPositionType() const { return _positionType; }
     /// Re-applies percent sizes and positions against `parentSize`.
     void updateSizeAndPosition(const Size& parentSize);

@@ -176,6 +176,154 @@ TEST_F(NineSlice, corners_keep_their_size_while_edges_and_centre_stretch)
     }
 }
 
+TEST_F(NineSlice, layout_background_image_is_centred_or_stretched_over_the_layout)
+{
+    writePng("framed.png", framedPicture());
+    Layout* layout = Layout::create();
+    layout->setPosition(Vec2(10, 10));
+    layout->setContentSize(Size(30, 30));
+    scene->addChild(layout);
+    layout->setBackGroundImageCapInsets(Rect(2, 2, 2, 2));
+    layout->setBackGroundImage("framed.png");
+    layout->setBackGroundImage("");  // ignored
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(6, 6));
+    EXPECT_EQ(layout->getBackGroundImage()->getLocalZOrder(), -1);
+
+    const struct {
+        const char* name;
+        bool scale9;
+        Size size;
+        std::vector<std::pair<Vec2, Rgba>> probes;  // surface points
+    } steps[] = {
+        {"own size, centred at 25", false, {30, 30},
+         {{{25, 25}, kBlue}, {{23, 23}, kRed}, {{27, 27}, kRed}, {{20, 20}, kClear}, {{11, 11}, kClear}}},
+        {"nine-slice over the layout", true, {30, 30},
+         {{{11, 11}, kRed}, {{38, 38}, kRed}, {{25, 11}, kGreen}, {{25, 25}, kBlue}, {{41, 41}, kClear}}},
+        {"nine-slice follows a resize", true, {20, 20},
+         {{{11, 11}, kRed}, {{29, 29}, kRed}, {{20, 20}, kBlue}, {{35, 35}, kClear}}},
+        {"own size moves to the new centre", false, {40, 20},
+         {{{30, 20}, kBlue}, {{28, 18}, kRed}, {{25, 20}, kClear}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        layout->setBackGroundImageScale9Enabled(step.scale9);
+        layout->setContentSize(step.size);
+        drawFrame();
+        for (const auto& probe : step.probes) {
+            EXPECT_EQ(dominantAt(int(probe.first.x), int(probe.first.y)), probe.second)
+                << probe.first.x << "," << probe.first.y;
+        }
+    }
+
+    layout->setBackGroundImageOpacity(0);
+    drawFrame();
+    EXPECT_EQ(readPixel(30, 20), kClear);
+
+    auto* copy = dynamic_cast<Layout*>(layout->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isBackGroundImageScale9Enabled());
+    EXPECT_EQ(copy->getBackGroundImageTextureSize(), Size(6, 6));
+    EXPECT_EQ(copy->getBackGroundImageCapInsets().size, Size(2, 2));
+    EXPECT_EQ(copy->getBackGroundImageOpacity(), 255) << "image colour and opacity are not copied";
+}
+
+// The framed picture with a white top-left corner, so that every turn and mirror shows.
+SpritePicture markedPicture()
+{
+    SpritePicture picture = framedPicture();
+    picture.paint(0, 0, 2, 2, kWhite);
+    return picture;
+}
+
+// `picture` inside a one-pixel nine-patch border whose markers cover `insets` of the whole.
+SpritePicture withNinePatchBorder(const SpritePicture& picture, Rect insets)
+{
+    SpritePicture framed(picture.width + 2, picture.height + 2, Rgba{0, 0, 0, 0});  // unmarked: transparent
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = &picture.pixels[std::size_t((y * picture.width + x) * 4)];
+            framed.paint(x + 1, y + 1, 1, 1, Rgba{p[0], p[1], p[2], p[3]});
+        }
+    }
+    const Rgba marker{0, 0, 0, 255};
+    framed.paint(int(insets.origin.x), 0, int(insets.size.width), 1, marker);
+    framed.paint(0, int(insets.origin.y), 1, int(insets.size.height), marker);
+    return framed;
+}
+
+// `picture` as a sheet stores a rotated frame: turned a quarter turn clockwise.
+SpritePicture turnedClockwise(const SpritePicture& picture)
+{
+    SpritePicture turned(picture.height, picture.width, kClear);
+    for (int ty = 0; ty < turned.height; ++ty) {
+        for (int tx = 0; tx < turned.width; ++tx) {
+            const int x = ty, y = picture.height - 1 - tx;
+            const std::uint8_t* p = &picture.pixels[std::size_t((y * picture.width + x) * 4)];
+            turned.paint(tx, ty, 1, 1, Rgba{p[0], p[1], p[2], p[3]});
+        }
+    }
+    return turned;
+}
+
+TEST_F(NineSlice, nine_patch_files_and_rotated_frames_slice_like_the_plain_picture)
+{
+    writePng("marked.9.png", withNinePatchBorder(markedPicture(), Rect(3, 3, 2, 2)));
+    writePng("turned.png", turnedClockwise(markedPicture()));
+    ValueMap frame;
+    frame["frame"] = Value("{{0,0},{6,6}}");
+    frame["rotated"] = Value(true);
+    frame["offset"] = Value("{0,0}");
+    frame["sourceSize"] = Value("{6,6}");
+    ValueMap frames;
+    frames["marked.png"] = Value(frame);
+    ValueMap metadata;
+    metadata["format"] = Value(2);
+    writeSheet("turned.plist", frames, metadata);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("turned.plist");
+
+    const struct {
+        const char* name;
+        Scale9Sprite* (*make)();
+        bool ninePatch;
+        Rect topLeft;  // where the corners are cut from the texture
+        Rect bottomRight;
+    } cases[] = {
+        {"nine-patch file", [] { return Scale9Sprite::create("marked.9.png"); }, true, Rect(1, 1, 2, 2),
+         Rect(5, 5, 2, 2)},
+        {"rotated frame", [] { return Scale9Sprite::createWithSpriteFrameName("marked.png", Rect(2, 2, 2, 2)); },
+         false, Rect(4, 0, 2, 2), Rect(0, 4, 2, 2)},
+    };
+    // Points relative to the sprite's corner (10, 10), y up, for a 30 × 12 sprite.
+    const std::pair<Vec2, Rgba> probes[] = {
+        {{1, 10}, kWhite}, {{28, 10}, kRed}, {{1, 1}, kRed},    {{28, 1}, kRed},   {{15, 1}, kGreen},
+        {{15, 10}, kGreen}, {{1, 6}, kGreen}, {{28, 6}, kGreen}, {{15, 6}, kBlue}, {{31, 6}, kClear},
+        {{15, 13}, kClear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Scale9Sprite* sprite = c.make();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->isNinePatchImage(), c.ninePatch);
+        EXPECT_EQ(sprite->getContentSize(), Size(6, 6)) << "the border is not part of the image";
+        for (auto [slice, rect] : {std::pair{Scale9Sprite::TOP_LEFT, c.topLeft}, {Scale9Sprite::BOTTOM_RIGHT, c.bottomRight}}) {
+            ASSERT_NE(sprite->getSlice(slice), nullptr);
+            const Rect cut = sprite->getSlice(slice)->getTextureRect();
+            EXPECT_EQ(cut.origin, rect.origin) << "slice " << slice;
+            EXPECT_EQ(cut.size, rect.size) << "slice " << slice;
+        }
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(Vec2(10, 10));
+        sprite->setPreferredSize(Size(30, 12));
+        scene->addChild(sprite);
+        drawFrame();
+        for (const auto& probe : probes) {
+            EXPECT_EQ(dominantAt(10 + int(probe.first.x), 10 + int(probe.first.y)), probe.second)
+                << probe.first.x << "," << probe.first.y;
+        }
+    }
+}
+
 TEST_F(NineSlice, insets_beyond_the_image_or_missing_images_cut_nothing_negative)
 {
     writePng("framed.png", framedPicture());
