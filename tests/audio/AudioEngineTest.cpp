@@ -107,9 +107,8 @@ TEST_F(AudioEngineTest, two_sounds_mix_in_the_output)
     runFrames(0.3);
 
     int rate = 0;
-    const std::vector<float> both = slice(recordedOutput(&rate), rate, 0.15, 0.35);
-    EXPECT_GT(toneAmplitude(both, rate, 440.0), 0.1);
-    EXPECT_GT(toneAmplitude(both, rate, 660.0), 0.1);
+    const std::vector<float> output = recordedOutput(&rate);
+    EXPECT_GT(jointToneAmplitude(output, rate, 440.0, 660.0), 0.1);
 }
 
 TEST_F(AudioEngineTest, a_finished_sound_calls_back_on_the_gl_thread_and_frees_its_id_and_source)

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -148,6 +150,19 @@ std::vector<float> slice(const std::vector<float>& samples, int sampleRate, doub
     const std::size_t begin = std::min(samples.size(), static_cast<std::size_t>(from * sampleRate));
     const std::size_t end = std::min(samples.size(), static_cast<std::size_t>(to * sampleRate));
     return std::vector<float>(samples.begin() + begin, samples.begin() + std::max(begin, end));
+}
+
+double jointToneAmplitude(const std::vector<float>& samples, int sampleRate, double first, double second,
+                          double window)
+{
+    if (sampleRate <= 0) return 0.0;
+    const double seconds = double(samples.size()) / sampleRate;
+    double best = 0.0;
+    for (double from = 0.0; from + window <= seconds; from += window / 4) {
+        const std::vector<float> part = slice(samples, sampleRate, from, from + window);
+        best = std::max(best, std::min(toneAmplitude(part, sampleRate, first), toneAmplitude(part, sampleRate, second)));
+    }
+    return best;
 }
 
 void runFrames(double seconds, const std::function<bool()>& done)

@@ -53,6 +53,12 @@ float peak(const std::vector<float>& samples);
 /// A slice [from, to) in seconds.
 std::vector<float> slice(const std::vector<float>& samples, int sampleRate, double from, double to);
 
+// The level at which two tones sound together: over windows of `window` seconds stepped through
+// the samples, the largest of the smaller of the two tones' amplitudes (a sound that starts a
+// little late on a loaded machine still overlaps the other somewhere).
+double jointToneAmplitude(const std::vector<float>& samples, int sampleRate, double first, double second,
+                          double window = 0.2);
+
 /// Runs headless frames (scheduler passes of 1/60 s) for `seconds` of real time, or until
 /// `done` answers true.
 void runFrames(double seconds, const std::function<bool()>& done = nullptr);

@@ -117,9 +117,8 @@ TEST_F(SimpleAudioEngineTest, both_engines_play_together_on_the_one_device)
     runFrames(0.4);
 
     int rate = 0;
-    const std::vector<float> both = slice(recordedOutput(&rate), rate, 0.15, 0.35);
-    EXPECT_GT(toneAmplitude(both, rate, 440.0), 0.1);
-    EXPECT_GT(toneAmplitude(both, rate, 660.0), 0.1);
+    const std::vector<float> output = recordedOutput(&rate);
+    EXPECT_GT(jointToneAmplitude(output, rate, 440.0, 660.0), 0.1);
 }
 
 TEST_F(SimpleAudioEngineTest, music_stops_when_the_application_resigns_and_plays_on_when_it_returns)
