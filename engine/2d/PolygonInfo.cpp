@@ -7,8 +7,10 @@
 namespace engine {
 
 namespace {
+namespace polygon_info {
 // Two triangles over a quad's vertices tl, bl, tr, br: (tl, bl, tr) and (br, tr, bl).
-unsigned short polygonInfoQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+unsigned short quadIndices[6] = {0, 1, 2, 3, 2, 1};
+}  // namespace polygon_info
 }  // namespace
 
 PolygonInfo::PolygonInfo(const PolygonInfo& other)
@@ -51,7 +53,7 @@ void PolygonInfo::setQuad(V3F_C4B_T2F_Quad* quad)
     _isVertsOwner = false;
     triangles.verts = &quad->tl;
     triangles.vertCount = 4;
-    triangles.indices = polygonInfoQuadIndices;
+    triangles.indices = polygon_info::quadIndices;
     triangles.indexCount = 6;
 }
 

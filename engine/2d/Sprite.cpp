@@ -26,28 +26,29 @@
 namespace engine {
 
 namespace {
+namespace sprite {
 
 constexpr const char* kSpriteWhiteTextureKey = "/cc_2x2_white_image";
 
-float spriteContentScale()
+float contentScale()
 {
     const float scale = Director::getInstance()->getContentScaleFactor();
     return scale > 0 ? scale : 1.0f;
 }
 
-TextureCache* spriteTextures()
+TextureCache* textures()
 {
     return Director::getInstance()->getTextureCache();
 }
 
-Texture2D* spriteLoadTexture(const std::string& filename)
+Texture2D* loadTexture(const std::string& filename)
 {
-    TextureCache* cache = spriteTextures();
+    TextureCache* cache = textures();
     return cache && !filename.empty() ? cache->addImage(filename) : nullptr;
 }
 
 // Positions of a quad covering (x1, y1)-(x2, y2) at depth z.
-void spriteSetQuadPositions(V3F_C4B_T2F_Quad& quad, float x1, float y1, float x2, float y2, float z)
+void setQuadPositions(V3F_C4B_T2F_Quad& quad, float x1, float y1, float x2, float y2, float z)
 {
     quad.bl.vertices = Vec3(x1, y1, z);
     quad.br.vertices = Vec3(x2, y1, z);
@@ -55,6 +56,7 @@ void spriteSetQuadPositions(V3F_C4B_T2F_Quad& quad, float x1, float y1, float x2
     quad.tr.vertices = Vec3(x2, y2, z);
 }
 
+}  // namespace sprite
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------------------------
@@ -186,7 +188,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name)
 
 bool Sprite::initWithFile(const std::string& filename)
 {
-    Texture2D* texture = spriteLoadTexture(filename);
+    Texture2D* texture = sprite::loadTexture(filename);
     if (!texture) {
         log("Sprite: cannot load '%s'", filename.c_str());
         return false;
@@ -196,7 +198,7 @@ bool Sprite::initWithFile(const std::string& filename)
 
 bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
 {
-    Texture2D* texture = spriteLoadTexture(filename);
+    Texture2D* texture = sprite::loadTexture(filename);
     if (!texture) {
         log("Sprite: cannot load '%s'", filename.c_str());
         return false;
@@ -206,14 +208,14 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect)
 
 bool Sprite::initWithPolygon(const PolygonInfo& info)
 {
-    Texture2D* texture = spriteLoadTexture(info.filename);
+    Texture2D* texture = sprite::loadTexture(info.filename);
     if (!texture) {
         log("Sprite: cannot load the polygon texture '%s'", info.filename.c_str());
         return false;
     }
     if (!initWithTexture(texture)) return false;
     _polyInfo = info;
-    const float scale = spriteContentScale();
+    const float scale = sprite::contentScale();
     Node::setContentSize(Size(info.rect.size.width / scale, info.rect.size.height / scale));
     updateColor();
     return true;
@@ -223,16 +225,16 @@ bool Sprite::initWithPolygon(const PolygonInfo& info)
 
 Texture2D* Sprite::whiteTexture()
 {
-    TextureCache* cache = spriteTextures();
+    TextureCache* cache = sprite::textures();
     if (!cache) return nullptr;
-    if (Texture2D* texture = cache->getTextureForKey(kSpriteWhiteTextureKey)) return texture;
+    if (Texture2D* texture = cache->getTextureForKey(sprite::kSpriteWhiteTextureKey)) return texture;
     const unsigned char pixels[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     auto* image = new (std::nothrow) Image();
     if (!image) return nullptr;
     Texture2D* texture = nullptr;
     if (image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8, false)) {
-        texture = cache->addImage(image, kSpriteWhiteTextureKey);
+        texture = cache->addImage(image, sprite::kSpriteWhiteTextureKey);
     }
     image->release();
     return texture;
@@ -240,7 +242,7 @@ Texture2D* Sprite::whiteTexture()
 
 void Sprite::setTexture(const std::string& filename)
 {
-    Texture2D* texture = spriteLoadTexture(filename);
+    Texture2D* texture = sprite::loadTexture(filename);
     setTexture(texture);
     setTextureRect(Rect(Vec2::ZERO, texture ? texture->getContentSize() : Size::ZERO));
 }
@@ -287,14 +289,14 @@ void Sprite::setQuadPositionsFromRect()
 {
     const float x1 = _offsetPosition.x;
     const float y1 = _offsetPosition.y;
-    spriteSetQuadPositions(_quad, x1, y1, x1 + _rect.size.width, y1 + _rect.size.height, 0);
+    sprite::setQuadPositions(_quad, x1, y1, x1 + _rect.size.width, y1 + _rect.size.height, 0);
 }
 
 void Sprite::setTextureCoords(const Rect& rectInPoints)
 {
     Texture2D* texture = _batchNode && _textureAtlas ? _textureAtlas->getTexture() : _texture;
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
-    const float scale = spriteContentScale();
+    const float scale = sprite::contentScale();
     const Rect rect(rectInPoints.origin.x * scale, rectInPoints.origin.y * scale,
                     rectInPoints.size.width * scale, rectInPoints.size.height * scale);
     const float atlasWidth = float(texture->getPixelsWide());
@@ -367,7 +369,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
 SpriteFrame* Sprite::getSpriteFrame() const
 {
     if (_spriteFrame) return _spriteFrame;
-    const float scale = spriteContentScale();
+    const float scale = sprite::contentScale();
     const Rect rectInPixels(_rect.origin.x * scale, _rect.origin.y * scale,
                             _rect.size.width * scale, _rect.size.height * scale);
     return SpriteFrame::createWithTexture(
@@ -520,7 +522,7 @@ void Sprite::updateTransform()
         auto* parentSprite = dynamic_cast<Sprite*>(_parent);
         const bool parentIsBatch = !_parent || _parent == static_cast<Node*>(_batchNode);
         if (!_visible || (!parentIsBatch && parentSprite && parentSprite->_shouldBeHidden)) {
-            spriteSetQuadPositions(_quad, 0, 0, 0, 0, 0);
+            sprite::setQuadPositions(_quad, 0, 0, 0, 0, 0);
             _shouldBeHidden = true;
         } else {
             _shouldBeHidden = false;

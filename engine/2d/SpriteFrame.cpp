@@ -9,11 +9,13 @@
 namespace engine {
 
 namespace {
+namespace sprite_frame {
 float spriteFrameScale()
 {
     const float scale = Director::getInstance()->getContentScaleFactor();
     return scale > 0 ? scale : 1.0f;
 }
+}  // namespace sprite_frame
 }  // namespace
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rectInPixels,
@@ -63,7 +65,7 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 void SpriteFrame::storeValues(const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
                               const Size& untrimmedSizeInPixels)
 {
-    const float scale = spriteFrameScale();
+    const float scale = sprite_frame::spriteFrameScale();
     _rectInPixels = rectInPixels;
     _rect = Rect(rectInPixels.origin.x / scale, rectInPixels.origin.y / scale,
                  rectInPixels.size.width / scale, rectInPixels.size.height / scale);
@@ -76,7 +78,7 @@ void SpriteFrame::storeValues(const Rect& rectInPixels, bool rotated, const Vec2
 
 void SpriteFrame::setRect(const Rect& rect)
 {
-    const float scale = spriteFrameScale();
+    const float scale = sprite_frame::spriteFrameScale();
     _rect = rect;
     _rectInPixels = Rect(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale,
                          rect.size.height * scale);

@@ -23,6 +23,7 @@ namespace engine {
 SpriteFrameCache* SpriteFrameCache::s_instance = nullptr;
 
 namespace {
+namespace sprite_frame_cache {
 
 // The values every sheet format describes a frame with, all in pixels.
 struct SheetFrameValues {
@@ -159,6 +160,7 @@ int sheetParseInteger(const std::string& piece)
     return int(value);
 }
 
+}  // namespace sprite_frame_cache
 }  // namespace
 
 std::vector<int> SpriteFrameCache::parseIntegerList(const std::string& text)
@@ -167,7 +169,7 @@ std::vector<int> SpriteFrameCache::parseIntegerList(const std::string& text)
     std::size_t start = 0;
     while (true) {
         const std::size_t space = text.find(' ', start);
-        values.push_back(sheetParseInteger(text.substr(start, space - start)));
+        values.push_back(sprite_frame_cache::sheetParseInteger(text.substr(start, space - start)));
         if (space == std::string::npos) break;
         start = space + 1;
     }
@@ -175,6 +177,7 @@ std::vector<int> SpriteFrameCache::parseIntegerList(const std::string& text)
 }
 
 namespace {
+namespace sprite_frame_cache {
 
 // Builds the polygon of a format-3 frame; false (logged) when its lists do not fit together,
 // so the frame is kept as a plain rectangle.
@@ -258,6 +261,7 @@ TextureCache* spriteFrameCacheTextures()
     return Director::getInstance()->getTextureCache();
 }
 
+}  // namespace sprite_frame_cache
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance()
@@ -291,24 +295,24 @@ bool SpriteFrameCache::init()
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
 {
-    const Value& framesValue = sheetLookup(dictionary, "frames");
+    const Value& framesValue = sprite_frame_cache::sheetLookup(dictionary, "frames");
     if (framesValue.isNull()) return;
     if (framesValue.getType() != Value::Type::MAP) {
         log("SpriteFrameCache: \"frames\" is not a dictionary; no frames added");
         return;
     }
-    SheetContext sheet;
+    sprite_frame_cache::SheetContext sheet;
     sheet.texture = texture;
-    const Value& metadataValue = sheetLookup(dictionary, "metadata");
+    const Value& metadataValue = sprite_frame_cache::sheetLookup(dictionary, "metadata");
     if (metadataValue.getType() == Value::Type::MAP) {
         const ValueMap& metadata = metadataValue.asValueMap();
-        const Value& format = sheetLookup(metadata, "format");
-        if (!format.isNull() && !sheetIsNumber(format)) {
+        const Value& format = sprite_frame_cache::sheetLookup(metadata, "format");
+        if (!format.isNull() && !sprite_frame_cache::sheetIsNumber(format)) {
             log("SpriteFrameCache: \"format\" is not a number; no frames added");
             return;
         }
         sheet.format = format.asInt();
-        const Value& size = sheetLookup(metadata, "size");
+        const Value& size = sprite_frame_cache::sheetLookup(metadata, "size");
         if (size.getType() == Value::Type::STRING) sheet.textureSize = SizeFromString(size.asString());
     } else if (!metadataValue.isNull()) {
         log("SpriteFrameCache: \"metadata\" is not a dictionary; read as format 0");
@@ -317,7 +321,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         log("SpriteFrameCache: unsupported sheet format %d; no frames added", sheet.format);
         return;
     }
-    if (TextureCache* textures = spriteFrameCacheTextures()) {
+    if (TextureCache* textures = sprite_frame_cache::spriteFrameCacheTextures()) {
         sheet.texturePath = textures->getTextureFilePath(texture);
     }
 
@@ -328,22 +332,22 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             continue;
         }
         const ValueMap& frameDictionary = entry.asValueMap();
-        SheetFrameValues values;
-        if (!readSheetFrame(frameDictionary, name, sheet.format, values)) continue;
+        sprite_frame_cache::SheetFrameValues values;
+        if (!sprite_frame_cache::readSheetFrame(frameDictionary, name, sheet.format, values)) continue;
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, values.rect, values.rotated,
                                                             values.offset, values.untrimmedSize);
         if (!frame) continue;
         if (sheet.format == 3) {
-            addSheetAliases(frameDictionary, name, _spriteFramesAliases);
-            if (!sheetLookup(frameDictionary, "vertices").isNull()) {
+            sprite_frame_cache::addSheetAliases(frameDictionary, name, _spriteFramesAliases);
+            if (!sprite_frame_cache::sheetLookup(frameDictionary, "vertices").isNull()) {
                 PolygonInfo polygon;
-                if (buildSheetPolygon(frameDictionary, name, sheet.textureSize,
+                if (sprite_frame_cache::buildSheetPolygon(frameDictionary, name, sheet.textureSize,
                                       values.untrimmedSize, polygon)) {
                     frame->setPolygonInfo(polygon);
                 }
             }
         }
-        if (NinePatchImageParser::isNinePatchImage(name)) recordSheetNinePatch(sheet, frame);
+        if (NinePatchImageParser::isNinePatchImage(name)) sprite_frame_cache::recordSheetNinePatch(sheet, frame);
         _spriteFrames.insert(name, frame);
     }
     safeRelease(sheet.ninePatchImage);
@@ -361,9 +365,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
 
     std::string texturePath;
-    const Value& metadata = sheetLookup(dictionary, "metadata");
+    const Value& metadata = sprite_frame_cache::sheetLookup(dictionary, "metadata");
     if (metadata.getType() == Value::Type::MAP) {
-        const Value& name = sheetLookup(metadata.asValueMap(), "textureFileName");
+        const Value& name = sprite_frame_cache::sheetLookup(metadata.asValueMap(), "textureFileName");
         if (name.getType() == Value::Type::STRING && !name.asString().empty()) {
             texturePath = files->fullPathFromRelativeFile(name.asString(), plist);
         } else if (!name.isNull() && name.getType() != Value::Type::STRING) {
@@ -377,7 +381,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
         const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
         texturePath = (dotInName ? plist.substr(0, dot) : plist) + ".png";
     }
-    TextureCache* textures = spriteFrameCacheTextures();
+    TextureCache* textures = sprite_frame_cache::spriteFrameCacheTextures();
     Texture2D* texture = textures ? textures->addImage(texturePath) : nullptr;
     if (!texture) {
         log("SpriteFrameCache: texture '%s' of sheet '%s' cannot be loaded; no frames added",
@@ -391,7 +395,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFileName)
 {
-    TextureCache* textures = spriteFrameCacheTextures();
+    TextureCache* textures = sprite_frame_cache::spriteFrameCacheTextures();
     Texture2D* texture = textures ? textures->addImage(textureFileName) : nullptr;
     if (!texture) {
         log("SpriteFrameCache: texture '%s' of sheet '%s' cannot be loaded; no frames added",
@@ -496,7 +500,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
 
 void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictionary)
 {
-    const Value& frames = sheetLookup(dictionary, "frames");
+    const Value& frames = sprite_frame_cache::sheetLookup(dictionary, "frames");
     if (frames.getType() != Value::Type::MAP) return;
     std::vector<std::string> names;
     for (const auto& entry : frames.asValueMap()) {

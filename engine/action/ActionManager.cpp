@@ -22,7 +22,9 @@ struct ActionTargetEntry {
 };
 
 namespace {
+namespace action_manager {
 constexpr std::int64_t kActionManagerInitialCapacity = 4;
+}  // namespace action_manager
 }  // namespace
 
 ActionManager::~ActionManager() { removeAllActions(); }
@@ -68,7 +70,7 @@ ActionTargetEntry* ActionManager::createEntry(Node* target, bool paused)
 bool ActionManager::actionAllocWithHashElement(ActionTargetEntry* entry)
 {
     if (!entry->actions) {
-        entry->actions = ccArrayNew(kActionManagerInitialCapacity);
+        entry->actions = ccArrayNew(action_manager::kActionManagerInitialCapacity);
         return entry->actions != nullptr;
     }
     if (entry->actions->count == entry->actions->capacity) {

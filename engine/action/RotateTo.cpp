@@ -7,9 +7,10 @@
 namespace engine {
 
 namespace {
+namespace rotate_to {
 
 /// The node's angles: its 3D rotation, or its two rotation skews with z kept as it was.
-void rotateReadStartAngles(const Node* node, bool is3D, Vec3* start)
+void readStartAngles(const Node* node, bool is3D, Vec3* start)
 {
     if (is3D) {
         *start = node->getRotation3D();
@@ -21,7 +22,7 @@ void rotateReadStartAngles(const Node* node, bool is3D, Vec3* start)
 
 /// Wraps `start` into (-360, 360) and picks the turn to `destination`, corrected once by 360
 /// towards the shorter way.
-void rotateCalculateAngles(float& start, float& difference, float destination)
+void calculateAngles(float& start, float& difference, float destination)
 {
     start = start > 0.0f ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
     difference = destination - start;
@@ -42,6 +43,7 @@ void rotateApply(Node* node, bool is3D, const Vec3& start, const Vec3& turn, flo
     }
 }
 
+}  // namespace rotate_to
 }  // namespace
 
 // ---- RotateTo -----------------------------------------------------------------------------------
@@ -70,15 +72,15 @@ void RotateTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
     if (!target) return;
-    rotateReadStartAngles(target, _is3D, &_start);
-    rotateCalculateAngles(_start.x, _difference.x, _destination.x);
-    rotateCalculateAngles(_start.y, _difference.y, _destination.y);
-    rotateCalculateAngles(_start.z, _difference.z, _destination.z);
+    rotate_to::readStartAngles(target, _is3D, &_start);
+    rotate_to::calculateAngles(_start.x, _difference.x, _destination.x);
+    rotate_to::calculateAngles(_start.y, _difference.y, _destination.y);
+    rotate_to::calculateAngles(_start.z, _difference.z, _destination.z);
 }
 
 void RotateTo::update(float t)
 {
-    if (_target) rotateApply(_target, _is3D, _start, _difference, t);
+    if (_target) rotate_to::rotateApply(_target, _is3D, _start, _difference, t);
 }
 
 // ---- RotateBy -----------------------------------------------------------------------------------
@@ -119,12 +121,12 @@ RotateBy* RotateBy::reverse() const
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    if (target) rotateReadStartAngles(target, _is3D, &_start);
+    if (target) rotate_to::readStartAngles(target, _is3D, &_start);
 }
 
 void RotateBy::update(float t)
 {
-    if (_target) rotateApply(_target, _is3D, _start, _delta, t);
+    if (_target) rotate_to::rotateApply(_target, _is3D, _start, _delta, t);
 }
 
 }  // namespace engine

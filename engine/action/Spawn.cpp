@@ -9,13 +9,15 @@
 namespace engine {
 
 namespace {
+namespace spawn {
 
 /// `action` followed by a delay that brings it up to `duration`.
-FiniteTimeAction* spawnPaddedTo(FiniteTimeAction* action, float duration)
+FiniteTimeAction* paddedTo(FiniteTimeAction* action, float duration)
 {
     return Sequence::createWithTwoActions(action, DelayTime::create(duration - action->getDuration()));
 }
 
+}  // namespace spawn
 }  // namespace
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
@@ -59,9 +61,9 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
     const float twoDuration = two->getDuration();
     initWithDuration(std::max(oneDuration, twoDuration));
     if (oneDuration > twoDuration) {
-        two = spawnPaddedTo(two, oneDuration);
+        two = spawn::paddedTo(two, oneDuration);
     } else if (twoDuration > oneDuration) {
-        one = spawnPaddedTo(one, twoDuration);
+        one = spawn::paddedTo(one, twoDuration);
     }
     if (!one || !two) return false;
     assignRetained(_one, one);

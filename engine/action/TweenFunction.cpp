@@ -6,6 +6,7 @@ namespace engine {
 namespace tweenfunc {
 
 namespace {
+namespace tween_function {
 
 constexpr float kTweenPi = 3.1415927f;
 constexpr float kTweenHalfPi = 1.5707964f;
@@ -13,9 +14,9 @@ constexpr float kTweenTwoPi = kTweenPi * 2.0f;
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
-float tweenLinear(float t) { return t; }
+float linear(float t) { return t; }
 
-float tweenQuartEaseOut(float t)
+float quartEaseOut(float t)
 {
     const float u = t - 1.0f;
     return -(u * u * u * u - 1.0f);
@@ -32,13 +33,14 @@ float elasticPeriod(const float* parameters)
     return parameters ? parameters[0] : kElasticDefaultPeriod;
 }
 
+}  // namespace tween_function
 }  // namespace
 
 float tweenTo(float t, std::int32_t type, const float* parameters)
 {
     switch (type) {
     case CUSTOM: return customEase(t, parameters);
-    case LINEAR: return tweenLinear(t);
+    case LINEAR: return tween_function::linear(t);
     case SINE_IN: return sineEaseIn(t);
     case SINE_OUT: return sineEaseOut(t);
     case SINE_IN_OUT: return sineEaseInOut(t);
@@ -49,7 +51,7 @@ float tweenTo(float t, std::int32_t type, const float* parameters)
     case CUBIC_OUT: return cubicEaseOut(t);
     case CUBIC_IN_OUT: return cubicEaseInOut(t);
     case QUART_IN: return quartEaseIn(t);
-    case QUART_OUT: return tweenQuartEaseOut(t);
+    case QUART_OUT: return tween_function::quartEaseOut(t);
     case QUART_IN_OUT: return quartEaseInOut(t);
     case QUINT_IN: return quintEaseIn(t);
     case QUINT_OUT: return quintEaseOut(t);
@@ -60,9 +62,9 @@ float tweenTo(float t, std::int32_t type, const float* parameters)
     case CIRC_IN: return circEaseIn(t);
     case CIRC_OUT: return circEaseOut(t);
     case CIRC_IN_OUT: return circEaseInOut(t);
-    case ELASTIC_IN: return elasticEaseIn(t, elasticPeriod(parameters));
-    case ELASTIC_OUT: return elasticEaseOut(t, elasticPeriod(parameters));
-    case ELASTIC_IN_OUT: return elasticEaseInOut(t, elasticPeriod(parameters));
+    case ELASTIC_IN: return elasticEaseIn(t, tween_function::elasticPeriod(parameters));
+    case ELASTIC_OUT: return elasticEaseOut(t, tween_function::elasticPeriod(parameters));
+    case ELASTIC_IN_OUT: return elasticEaseInOut(t, tween_function::elasticPeriod(parameters));
     case BACK_IN: return backEaseIn(t);
     case BACK_OUT: return backEaseOut(t);
     case BACK_IN_OUT: return backEaseInOut(t);
@@ -100,13 +102,13 @@ float elasticEaseIn(float t, float period)
 {
     if (t == 0.0f || t == 1.0f) return t;
     const float u = t - 1.0f;
-    return -std::pow(2.0f, 10.0f * u) * elasticWave(u, period);
+    return -std::pow(2.0f, 10.0f * u) * tween_function::elasticWave(u, period);
 }
 
 float elasticEaseOut(float t, float period)
 {
     if (t == 0.0f || t == 1.0f) return t;
-    return std::pow(2.0f, -10.0f * t) * elasticWave(t, period) + 1.0f;
+    return std::pow(2.0f, -10.0f * t) * tween_function::elasticWave(t, period) + 1.0f;
 }
 
 float elasticEaseInOut(float t, float period)
@@ -114,8 +116,8 @@ float elasticEaseInOut(float t, float period)
     if (t == 0.0f || t == 1.0f) return t;
     if (period == 0.0f) period = 0.3f * 1.5f;
     const float u = t * 2.0f - 1.0f;
-    if (u < 0.0f) return -0.5f * std::pow(2.0f, 10.0f * u) * elasticWave(u, period);
-    return std::pow(2.0f, -10.0f * u) * elasticWave(u, period) * 0.5f + 1.0f;
+    if (u < 0.0f) return -0.5f * std::pow(2.0f, 10.0f * u) * tween_function::elasticWave(u, period);
+    return std::pow(2.0f, -10.0f * u) * tween_function::elasticWave(u, period) * 0.5f + 1.0f;
 }
 
 // ---- Bezier and bounce ------------------------------------------------------------------------
@@ -155,11 +157,11 @@ float bounceEaseInOut(float t)
 
 // ---- polynomial -------------------------------------------------------------------------------
 
-float sineEaseIn(float t) { return 1.0f - std::cos(t * kTweenHalfPi); }
+float sineEaseIn(float t) { return 1.0f - std::cos(t * tween_function::kTweenHalfPi); }
 
-float sineEaseOut(float t) { return std::sin(t * kTweenHalfPi); }
+float sineEaseOut(float t) { return std::sin(t * tween_function::kTweenHalfPi); }
 
-float sineEaseInOut(float t) { return -0.5f * (std::cos(kTweenPi * t) - 1.0f); }
+float sineEaseInOut(float t) { return -0.5f * (std::cos(tween_function::kTweenPi * t) - 1.0f); }
 
 float quadEaseIn(float t) { return t * t; }
 
@@ -249,20 +251,20 @@ float circEaseInOut(float t)
 
 // ---- back -------------------------------------------------------------------------------------
 
-float backEaseIn(float t) { return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot); }
+float backEaseIn(float t) { return t * t * ((tween_function::kBackOvershoot + 1.0f) * t - tween_function::kBackOvershoot); }
 
 float backEaseOut(float t)
 {
     const float u = t - 1.0f;
-    return u * u * ((kBackOvershoot + 1.0f) * u + kBackOvershoot) + 1.0f;
+    return u * u * ((tween_function::kBackOvershoot + 1.0f) * u + tween_function::kBackOvershoot) + 1.0f;
 }
 
 float backEaseInOut(float t)
 {
     float u = t * 2.0f;
-    if (u < 1.0f) return (u * u * ((kBackInOutOvershoot + 1.0f) * u - kBackInOutOvershoot)) * 0.5f;
+    if (u < 1.0f) return (u * u * ((tween_function::kBackInOutOvershoot + 1.0f) * u - tween_function::kBackInOutOvershoot)) * 0.5f;
     u -= 2.0f;
-    return (u * u * ((kBackInOutOvershoot + 1.0f) * u + kBackInOutOvershoot)) * 0.5f + 1.0f;
+    return (u * u * ((tween_function::kBackInOutOvershoot + 1.0f) * u + tween_function::kBackInOutOvershoot)) * 0.5f + 1.0f;
 }
 
 }  // namespace tweenfunc

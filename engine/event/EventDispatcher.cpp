@@ -18,6 +18,7 @@
 namespace engine {
 
 namespace {
+namespace event_dispatcher {
 
 /// Ids that removeAllEventListeners leaves alone: the engine's own life-cycle notifications.
 const char* const kEventDispatcherInternalIDs[] = {
@@ -41,6 +42,7 @@ private:
     int& _depth;
 };
 
+}  // namespace event_dispatcher
 }  // namespace
 
 // Marks a listener list as walked for the guard's lifetime.
@@ -60,15 +62,16 @@ private:
 };
 
 namespace {
+namespace event_dispatcher {
 
-bool eventDispatcherIsEligible(const EventListener* listener)
+bool isEligible(const EventListener* listener)
 {
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
 /// Erases the first occurrence of `value`; true when there was one.
 template <typename T>
-bool eventDispatcherEraseFirst(std::vector<T>& list, const T& value)
+bool eraseFirst(std::vector<T>& list, const T& value)
 {
     auto found = std::find(list.begin(), list.end(), value);
     if (found == list.end()) return false;
@@ -76,6 +79,7 @@ bool eventDispatcherEraseFirst(std::vector<T>& list, const T& value)
     return true;
 }
 
+}  // namespace event_dispatcher
 }  // namespace
 
 /// Holds the references the dispatcher gives up during one operation and drops them when the
@@ -101,7 +105,7 @@ private:
 void EventDispatcher::EventListenerVector::push_back(EventListener* listener)
 {
     auto& list = listener->getFixedPriority() == 0 ? _sceneGraphListeners : _fixedListeners;
-    if (list.capacity() < kEventDispatcherListCapacity) list.reserve(kEventDispatcherListCapacity);
+    if (list.capacity() < event_dispatcher::kEventDispatcherListCapacity) list.reserve(event_dispatcher::kEventDispatcherListCapacity);
     list.push_back(listener);
 }
 
@@ -120,9 +124,9 @@ void EventDispatcher::EventListenerVector::clearFixedListeners()
 
 EventDispatcher::EventDispatcher()
 {
-    _toAddedListeners.reserve(kEventDispatcherPendingCapacity);
-    _toRemovedListeners.reserve(kEventDispatcherPendingCapacity);
-    for (const char* id : kEventDispatcherInternalIDs) _internalCustomListenerIDs.insert(id);
+    _toAddedListeners.reserve(event_dispatcher::kEventDispatcherPendingCapacity);
+    _toRemovedListeners.reserve(event_dispatcher::kEventDispatcherPendingCapacity);
+    for (const char* id : event_dispatcher::kEventDispatcherInternalIDs) _internalCustomListenerIDs.insert(id);
 }
 
 EventDispatcher::~EventDispatcher()
@@ -213,7 +217,7 @@ void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* 
 {
     auto found = _nodeListenersMap.find(node);
     if (found == _nodeListenersMap.end()) return;
-    eventDispatcherEraseFirst(found->second, listener);
+    event_dispatcher::eraseFirst(found->second, listener);
     if (found->second.empty()) _nodeListenersMap.erase(found);
 }
 
@@ -525,7 +529,7 @@ void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!_isEnabled || !event) return;
     updateDirtyFlagForSceneGraph();
-    EventDispatcherDepthGuard depth(_inDispatch);
+    event_dispatcher::EventDispatcherDepthGuard depth(_inDispatch);
 
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
@@ -560,7 +564,7 @@ bool EventDispatcher::offerToFixedListeners(std::vector<EventListener*>& fixed,
 {
     for (; position < end && position < fixed.size(); ++position) {
         EventListener* listener = fixed[position];
-        if (eventDispatcherIsEligible(listener) && onEvent(listener)) return true;
+        if (event_dispatcher::isEligible(listener) && onEvent(listener)) return true;
     }
     return false;
 }
@@ -574,7 +578,7 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
     if (offerToFixedListeners(fixed, position, listeners->negativeCount(), onEvent)) return;
     for (std::size_t i = 0; i < sceneGraph.size(); ++i) {
         EventListener* listener = sceneGraph[i];
-        if (eventDispatcherIsEligible(listener) && onEvent(listener)) return;
+        if (event_dispatcher::isEligible(listener) && onEvent(listener)) return;
     }
     offerToFixedListeners(fixed, position, fixed.size(), onEvent);
 }
@@ -587,7 +591,7 @@ bool EventDispatcher::offerToCameras(const std::vector<EventListener*>& sceneGra
 
     std::vector<EventListener*> eligible;
     std::copy_if(sceneGraph.begin(), sceneGraph.end(), std::back_inserter(eligible),
-                 eventDispatcherIsEligible);
+                 event_dispatcher::isEligible);
     std::vector<Camera*> cameras = scene->getCameras();
     for (Camera* camera : cameras) camera->retain();
 
@@ -678,11 +682,11 @@ bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& wal
             break;
         case EventTouch::EventCode::ENDED:
             if (touchListener->onTouchEnded) touchListener->onTouchEnded(touch, event);
-            eventDispatcherEraseFirst(claimedTouches, touch);
+            event_dispatcher::eraseFirst(claimedTouches, touch);
             break;
         case EventTouch::EventCode::CANCELLED:
             if (touchListener->onTouchCancelled) touchListener->onTouchCancelled(touch, event);
-            eventDispatcherEraseFirst(claimedTouches, touch);
+            event_dispatcher::eraseFirst(claimedTouches, touch);
             break;
         case EventTouch::EventCode::BEGAN: break;
         }
@@ -743,7 +747,7 @@ void EventDispatcher::updateListeners(Event* event)
     if (!_toAddedListeners.empty()) {
         const std::vector<EventListener*> added = std::move(_toAddedListeners);
         _toAddedListeners.clear();
-        _toAddedListeners.reserve(kEventDispatcherPendingCapacity);
+        _toAddedListeners.reserve(event_dispatcher::kEventDispatcherPendingCapacity);
         for (EventListener* listener : added) forceAddEventListener(listener);
     }
     if (!_toRemovedListeners.empty()) cleanToRemovedListeners(releases);
@@ -761,7 +765,7 @@ void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listene
                 ++it;
                 continue;
             }
-            eventDispatcherEraseFirst(_toRemovedListeners, listener);
+            event_dispatcher::eraseFirst(_toRemovedListeners, listener);
             it = list.erase(it);
             releases.add(listener);
         }
@@ -776,16 +780,16 @@ void EventDispatcher::cleanToRemovedListeners(ReleaseLater& releases)
 {
     const std::vector<EventListener*> removed = std::move(_toRemovedListeners);
     _toRemovedListeners.clear();
-    _toRemovedListeners.reserve(kEventDispatcherPendingCapacity);
+    _toRemovedListeners.reserve(event_dispatcher::kEventDispatcherPendingCapacity);
 
     // Each listener leaves the list it is still in, and its reference goes with it.
     for (EventListener* listener : removed) {
         EventListenerVector* listeners = findListeners(listener->getListenerID());
         if (!listeners) continue;
-        if (eventDispatcherEraseFirst(listeners->sceneGraphListeners(), listener)) {
+        if (event_dispatcher::eraseFirst(listeners->sceneGraphListeners(), listener)) {
             releases.add(listener);
             if (listeners->sceneGraphListeners().empty()) listeners->clearSceneGraphListeners();
-        } else if (eventDispatcherEraseFirst(listeners->fixedListeners(), listener)) {
+        } else if (event_dispatcher::eraseFirst(listeners->fixedListeners(), listener)) {
             releases.add(listener);
             if (listeners->fixedListeners().empty()) listeners->clearFixedListeners();
         }

@@ -6,6 +6,7 @@
 namespace engine {
 
 namespace {
+namespace etc1_decoder {
 
 constexpr int kEtc1Modifiers[8][4] = {
     {2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},   {13, 42, -13, -42},
@@ -19,17 +20,17 @@ struct Etc1BaseColors {
     int second[3];
 };
 
-int etc1Expand5(int c) { return (c << 3) | (c >> 2); }
+int expand5(int c) { return (c << 3) | (c >> 2); }
 
-Etc1BaseColors etc1BaseColors(const std::uint8_t* block, bool differential)
+Etc1BaseColors baseColors(const std::uint8_t* block, bool differential)
 {
     Etc1BaseColors colors{};
     for (int c = 0; c < 3; ++c) {
         if (differential) {
             const int base = block[c] >> 3;
             const int other = (base + kEtc1Deltas[block[c] & 7]) & 0x1F;
-            colors.first[c] = etc1Expand5(base);
-            colors.second[c] = etc1Expand5(other);
+            colors.first[c] = expand5(base);
+            colors.second[c] = expand5(other);
         } else {
             colors.first[c] = (block[c] >> 4) * 17;
             colors.second[c] = (block[c] & 0xF) * 17;
@@ -38,24 +39,25 @@ Etc1BaseColors etc1BaseColors(const std::uint8_t* block, bool differential)
     return colors;
 }
 
-std::uint16_t etc1To565(const std::uint8_t* rgb)
+std::uint16_t to565(const std::uint8_t* rgb)
 {
     return static_cast<std::uint16_t>(((rgb[0] & 0xF8) << 8) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
 }
 
-std::uint16_t etc1ReadBigEndian16(const std::uint8_t* p)
+std::uint16_t readBigEndian16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 
+}  // namespace etc1_decoder
 }  // namespace
 
 void etc1DecodeBlock(const std::uint8_t* block, std::uint8_t* decoded)
 {
     const std::uint8_t control = block[3];
     const bool flip = control & 1;
-    const Etc1BaseColors colors = etc1BaseColors(block, (control & 2) != 0);
-    const int* tables[2] = {kEtc1Modifiers[(control >> 5) & 7], kEtc1Modifiers[(control >> 2) & 7]};
+    const etc1_decoder::Etc1BaseColors colors = etc1_decoder::baseColors(block, (control & 2) != 0);
+    const int* tables[2] = {etc1_decoder::kEtc1Modifiers[(control >> 5) & 7], etc1_decoder::kEtc1Modifiers[(control >> 2) & 7]};
     const std::uint32_t indices = (std::uint32_t(block[4]) << 24) | (std::uint32_t(block[5]) << 16) |
                                   (std::uint32_t(block[6]) << 8) | block[7];
     for (int y = 0; y < 4; ++y) {
@@ -89,7 +91,7 @@ int etc1DecodeImage(const std::uint8_t* encoded, std::uint8_t* decoded, std::uin
                     if (pixelSize == 3) {
                         std::memcpy(out, in, 3);
                     } else {
-                        const std::uint16_t value = etc1To565(in);
+                        const std::uint16_t value = etc1_decoder::to565(in);
                         out[0] = static_cast<std::uint8_t>(value & 0xFF);
                         out[1] = static_cast<std::uint8_t>(value >> 8);
                     }
@@ -108,17 +110,17 @@ std::uint64_t etc1EncodedSize(std::uint32_t width, std::uint32_t height)
 bool etc1PkmIsValid(const std::uint8_t* header)
 {
     if (std::memcmp(header, "PKM 10", 6) != 0) return false;
-    if (etc1ReadBigEndian16(header + 6) != 0) return false;
-    const std::uint32_t paddedWidth = etc1ReadBigEndian16(header + 8);
-    const std::uint32_t paddedHeight = etc1ReadBigEndian16(header + 10);
+    if (etc1_decoder::readBigEndian16(header + 6) != 0) return false;
+    const std::uint32_t paddedWidth = etc1_decoder::readBigEndian16(header + 8);
+    const std::uint32_t paddedHeight = etc1_decoder::readBigEndian16(header + 10);
     const std::uint32_t width = etc1PkmGetWidth(header);
     const std::uint32_t height = etc1PkmGetHeight(header);
     return paddedWidth >= width && paddedWidth - width < 4 && paddedHeight >= height &&
            paddedHeight - height < 4;
 }
 
-std::uint32_t etc1PkmGetWidth(const std::uint8_t* header) { return etc1ReadBigEndian16(header + 12); }
+std::uint32_t etc1PkmGetWidth(const std::uint8_t* header) { return etc1_decoder::readBigEndian16(header + 12); }
 
-std::uint32_t etc1PkmGetHeight(const std::uint8_t* header) { return etc1ReadBigEndian16(header + 14); }
+std::uint32_t etc1PkmGetHeight(const std::uint8_t* header) { return etc1_decoder::readBigEndian16(header + 14); }
 
 }  // namespace engine

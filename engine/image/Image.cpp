@@ -20,6 +20,7 @@
 namespace engine {
 
 namespace {
+namespace image {
 
 std::atomic<bool> s_imagePvrV2Premultiplied{false};
 
@@ -30,7 +31,7 @@ std::atomic<bool> s_imageGpuBgra8888{false};
 
 // 16-bit TGA pixels are A1R5G5B5; GL's RGB5A1 wants R5G5B5A1. Files without attribute bits
 // carry no alpha and are opaque.
-void imageTga16ToRgb5a1(unsigned char* pixels, std::int64_t length, bool hasAlphaBit)
+void tga16ToRgb5a1(unsigned char* pixels, std::int64_t length, bool hasAlphaBit)
 {
     for (std::int64_t i = 0; i + 1 < length; i += 2) {
         const std::uint16_t v = static_cast<std::uint16_t>(pixels[i] | (pixels[i + 1] << 8));
@@ -41,6 +42,7 @@ void imageTga16ToRgb5a1(unsigned char* pixels, std::int64_t length, bool hasAlph
     }
 }
 
+}  // namespace image
 }  // namespace
 
 Image::Image() = default;
@@ -49,14 +51,14 @@ Image::~Image() { releasePayload(); }
 
 void Image::setTextureFormatSupport(const TextureFormatSupport& support)
 {
-    s_imageGpuPvrtc = support.pvrtc;
-    s_imageGpuEtc = support.etc;
-    s_imageGpuBgra8888 = support.bgra8888;
+    image::s_imageGpuPvrtc = support.pvrtc;
+    image::s_imageGpuEtc = support.etc;
+    image::s_imageGpuBgra8888 = support.bgra8888;
 }
 
 TextureFormatSupport Image::getTextureFormatSupport()
 {
-    return TextureFormatSupport{s_imageGpuPvrtc, s_imageGpuEtc, s_imageGpuBgra8888};
+    return TextureFormatSupport{image::s_imageGpuPvrtc, image::s_imageGpuEtc, image::s_imageGpuBgra8888};
 }
 
 void Image::releasePayload()
@@ -89,7 +91,7 @@ bool Image::addMipmap(unsigned char* address, std::int64_t length)
 
 void Image::setPvrPremultipliedAlpha(bool haveAlphaPremultiplied)
 {
-    s_imagePvrV2Premultiplied = haveAlphaPremultiplied;
+    image::s_imagePvrV2Premultiplied = haveAlphaPremultiplied;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,7 +282,7 @@ bool Image::adoptLevels(TextureFileLevels& levels, bool read)
 bool Image::initWithPVRData(const unsigned char* data, std::int64_t dataLen)
 {
     TextureFileLevels levels;
-    return adoptLevels(levels, readPvrFile(data, dataLen, s_imagePvrV2Premultiplied, &levels));
+    return adoptLevels(levels, readPvrFile(data, dataLen, image::s_imagePvrV2Premultiplied, &levels));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -347,7 +349,7 @@ bool Image::initWithTGAData(const unsigned char* data, std::int64_t dataLen)
         return false;
     }
     const std::int64_t length = std::int64_t(tga->width) * tga->height * (tga->pixelDepth / 8);
-    if (format == PixelFormat::RGB5A1) imageTga16ToRgb5a1(tga->imageData, length, (data[17] & 0x0F) != 0);
+    if (format == PixelFormat::RGB5A1) image::tga16ToRgb5a1(tga->imageData, length, (data[17] & 0x0F) != 0);
     adoptPayload(tga->imageData, length);
     tga->imageData = nullptr;
     _width = tga->width;

@@ -18,6 +18,7 @@
 namespace engine {
 
 namespace {
+namespace image_codecs {
 
 // ---------------------------------------------------------------------------------------------
 // PNG
@@ -28,7 +29,7 @@ struct CodecPngSource {
     std::size_t offset;
 };
 
-void codecPngRead(png_structp png, png_bytep out, png_size_t length)
+void pngRead(png_structp png, png_bytep out, png_size_t length)
 {
     auto* source = static_cast<CodecPngSource*>(png_get_io_ptr(png));
     if (length > source->size - source->offset) png_error(png, "pngReaderCallback failed");
@@ -36,13 +37,13 @@ void codecPngRead(png_structp png, png_bytep out, png_size_t length)
     source->offset += length;
 }
 
-void codecPngError(png_structp png, png_const_charp message)
+void pngError(png_structp png, png_const_charp message)
 {
     log("Image: PNG library error: %s", message);
     png_longjmp(png, 1);
 }
 
-void codecPngWarning(png_structp, png_const_charp) {}
+void pngWarning(png_structp, png_const_charp) {}
 
 // The largest ancillary chunk the reader will hold in memory. The chunks the engine reads
 // (palette, transparency) are far smaller; without a cap the library allocates whatever length
@@ -52,14 +53,14 @@ constexpr png_alloc_size_t kPngChunkAllocationLimit = 1u << 20;
 // Installed before the header is read: every ancillary chunk the engine does not use (text,
 // calibration, colour profiles, ...; a negative count names all of them, tRNS excepted) is
 // skipped unread, and no chunk may make the library allocate beyond the cap.
-void codecPngChunkPolicy(png_structp png)
+void pngChunkPolicy(png_structp png)
 {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_malloc_max(png, kPngChunkAllocationLimit);
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
 }
 
-PixelFormat codecPngFormat(int colorType)
+PixelFormat pngFormat(int colorType)
 {
     switch (colorType) {
         case PNG_COLOR_TYPE_GRAY: return PixelFormat::I8;
@@ -70,7 +71,7 @@ PixelFormat codecPngFormat(int colorType)
     }
 }
 
-void codecPngTransforms(png_structp png, png_infop info)
+void pngTransforms(png_structp png, png_infop info)
 {
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -82,7 +83,7 @@ void codecPngTransforms(png_structp png, png_infop info)
     png_read_update_info(png, info);
 }
 
-void codecPremultiply(unsigned char* pixels, std::int64_t length)
+void premultiply(unsigned char* pixels, std::int64_t length)
 {
     for (std::int64_t i = 0; i + 3 < length; i += 4) {
         const unsigned a = pixels[i + 3];
@@ -92,7 +93,7 @@ void codecPremultiply(unsigned char* pixels, std::int64_t length)
 
 // Decodes into *pixels (malloc'd); the caller frees it on failure. Kept separate so that no
 // C++ object lives across the library's longjmp.
-bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, unsigned char** pixels,
+bool pngDecode(png_structp png, png_infop info, CodecPngSource* source, unsigned char** pixels,
                     DecodedPixels* out)
 {
     png_bytep* volatile rows = nullptr;
@@ -100,14 +101,14 @@ bool codecPngDecode(png_structp png, png_infop info, CodecPngSource* source, uns
         std::free(rows);
         return false;
     }
-    png_set_read_fn(png, source, codecPngRead);
-    codecPngChunkPolicy(png);
+    png_set_read_fn(png, source, pngRead);
+    pngChunkPolicy(png);
     png_read_info(png, info);
-    codecPngTransforms(png, info);
+    pngTransforms(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
-    const PixelFormat format = codecPngFormat(png_get_color_type(png, info));
+    const PixelFormat format = pngFormat(png_get_color_type(png, info));
     const std::size_t bytesPerPixel = width > 0 ? rowBytes / width : 0;
     if (format == PixelFormat::NONE || !imageSizeIsAcceptable(width, height, bytesPerPixel)) {
         log("Image: PNG of %ux%u is not supported", unsigned(width), unsigned(height));
@@ -140,7 +141,7 @@ struct CodecJpegError {
     bool truncated;  // the data ended before the image did
 };
 
-void codecJpegErrorExit(j_common_ptr info)
+void jpegErrorExit(j_common_ptr info)
 {
     auto* error = reinterpret_cast<CodecJpegError*>(info->err);
     char message[JMSG_LENGTH_MAX];
@@ -150,13 +151,13 @@ void codecJpegErrorExit(j_common_ptr info)
 
 // Warnings are not reported, except that a file that ends early is remembered: the library
 // would fill the missing rows with grey and call it a success.
-void codecJpegMessage(j_common_ptr info, int level)
+void jpegMessage(j_common_ptr info, int level)
 {
     auto* error = reinterpret_cast<CodecJpegError*>(info->err);
     if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF) error->truncated = true;
 }
 
-bool codecJpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const unsigned char* data,
+bool jpegDecode(jpeg_decompress_struct* info, CodecJpegError* error, const unsigned char* data,
                      std::int64_t length, unsigned char** pixels, DecodedPixels* out)
 {
     if (setjmp(error->jump)) return false;
@@ -203,7 +204,7 @@ struct CodecTiffSource {
     toff_t offset;
 };
 
-tsize_t codecTiffRead(thandle_t handle, tdata_t buffer, tsize_t size)
+tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t size)
 {
     auto* source = static_cast<CodecTiffSource*>(handle);
     if (size <= 0 || source->offset >= source->size) return 0;
@@ -213,9 +214,9 @@ tsize_t codecTiffRead(thandle_t handle, tdata_t buffer, tsize_t size)
     return tsize_t(count);
 }
 
-tsize_t codecTiffWrite(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t) { return 0; }
 
-toff_t codecTiffSeek(thandle_t handle, toff_t offset, int whence)
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
 {
     auto* source = static_cast<CodecTiffSource*>(handle);
     // Offsets are unsigned; a negative displacement arrives as its two's complement.
@@ -228,22 +229,22 @@ toff_t codecTiffSeek(thandle_t handle, toff_t offset, int whence)
     return source->offset;
 }
 
-int codecTiffClose(thandle_t) { return 0; }
+int tiffClose(thandle_t) { return 0; }
 
-toff_t codecTiffSize(thandle_t handle) { return static_cast<CodecTiffSource*>(handle)->size; }
+toff_t tiffSize(thandle_t handle) { return static_cast<CodecTiffSource*>(handle)->size; }
 
-int codecTiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+int tiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 
-void codecTiffUnmap(thandle_t, tdata_t, toff_t) {}
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-void codecTiffQuiet(const char*, const char*, va_list) {}
+void tiffQuiet(const char*, const char*, va_list) {}
 
-void codecTiffInstallHandlers()
+void tiffInstallHandlers()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        TIFFSetErrorHandler(codecTiffQuiet);
-        TIFFSetWarningHandler(codecTiffQuiet);
+        TIFFSetErrorHandler(tiffQuiet);
+        TIFFSetWarningHandler(tiffQuiet);
     });
 }
 
@@ -259,7 +260,7 @@ struct CodecFile {
     std::FILE* file;
 };
 
-bool codecPngWrite(png_structp png, png_infop info, std::FILE* file, const unsigned char* pixels,
+bool pngWrite(png_structp png, png_infop info, std::FILE* file, const unsigned char* pixels,
                    int width, int height, int channels, bool dropAlpha)
 {
     unsigned char* volatile row = nullptr;
@@ -288,7 +289,7 @@ bool codecPngWrite(png_structp png, png_infop info, std::FILE* file, const unsig
     return true;
 }
 
-bool codecJpegWrite(jpeg_compress_struct* info, CodecJpegError* error, std::FILE* file,
+bool jpegWrite(jpeg_compress_struct* info, CodecJpegError* error, std::FILE* file,
                     const unsigned char* pixels, int width, int height, int channels, unsigned char** row)
 {
     if (setjmp(error->jump)) return false;
@@ -313,27 +314,28 @@ bool codecJpegWrite(jpeg_compress_struct* info, CodecJpegError* error, std::FILE
     return true;
 }
 
+}  // namespace image_codecs
 }  // namespace
 
 bool decodePngPixels(const unsigned char* data, std::int64_t length, DecodedPixels* out)
 {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, codecPngError, codecPngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, image_codecs::pngError, image_codecs::pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    CodecPngSource source{data, std::size_t(length), 0};
+    image_codecs::CodecPngSource source{data, std::size_t(length), 0};
     unsigned char* pixels = nullptr;
-    const bool ok = codecPngDecode(png, info, &source, &pixels, out);
+    const bool ok = image_codecs::pngDecode(png, info, &source, &pixels, out);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
         std::free(pixels);
         return false;
     }
     out->data = pixels;
-    if (out->premultipliedAlpha) codecPremultiply(pixels, out->length);
+    if (out->premultipliedAlpha) image_codecs::premultiply(pixels, out->length);
     return true;
 }
 
@@ -341,12 +343,12 @@ bool decodeJpegPixels(const unsigned char* data, std::int64_t length, DecodedPix
 {
     if (!data || length <= 0) return false;
     jpeg_decompress_struct info{};
-    CodecJpegError error{};
+    image_codecs::CodecJpegError error{};
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = codecJpegErrorExit;
-    error.manager.emit_message = codecJpegMessage;
+    error.manager.error_exit = image_codecs::jpegErrorExit;
+    error.manager.emit_message = image_codecs::jpegMessage;
     unsigned char* pixels = nullptr;
-    const bool ok = codecJpegDecode(&info, &error, data, length, &pixels, out);
+    const bool ok = image_codecs::jpegDecode(&info, &error, data, length, &pixels, out);
     jpeg_destroy_decompress(&info);
     if (!ok) {
         log("Image: JPEG decoding failed");
@@ -360,10 +362,10 @@ bool decodeJpegPixels(const unsigned char* data, std::int64_t length, DecodedPix
 bool decodeTiffPixels(const unsigned char* data, std::int64_t length, DecodedPixels* out)
 {
     if (!data || length <= 0) return false;
-    codecTiffInstallHandlers();
-    CodecTiffSource source{data, toff_t(length), 0};
-    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, codecTiffRead, codecTiffWrite, codecTiffSeek,
-                               codecTiffClose, codecTiffSize, codecTiffMap, codecTiffUnmap);
+    image_codecs::tiffInstallHandlers();
+    image_codecs::CodecTiffSource source{data, toff_t(length), 0};
+    TIFF* tif = TIFFClientOpen("file.tif", "r", &source, image_codecs::tiffRead, image_codecs::tiffWrite, image_codecs::tiffSeek,
+                               image_codecs::tiffClose, image_codecs::tiffSize, image_codecs::tiffMap, image_codecs::tiffUnmap);
     if (!tif) {
         log("Image: TIFF cannot be opened");
         return false;
@@ -421,14 +423,14 @@ bool decodeWebpPixels(const unsigned char* data, std::int64_t length, DecodedPix
 bool encodePngFile(const std::string& path, const unsigned char* pixels, int width, int height,
                    int channels, bool dropAlpha)
 {
-    CodecFile file(path);
+    image_codecs::CodecFile file(path);
     if (!file.file) {
         log("Image: cannot write \"%s\"", path.c_str());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, codecPngError, codecPngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, image_codecs::pngError, image_codecs::pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool ok = info && codecPngWrite(png, info, file.file, pixels, width, height, channels, dropAlpha);
+    const bool ok = info && image_codecs::pngWrite(png, info, file.file, pixels, width, height, channels, dropAlpha);
     png_destroy_write_struct(&png, &info);
     if (!ok) log("Image: writing PNG \"%s\" failed", path.c_str());
     return ok;
@@ -437,18 +439,18 @@ bool encodePngFile(const std::string& path, const unsigned char* pixels, int wid
 bool encodeJpegFile(const std::string& path, const unsigned char* pixels, int width, int height,
                     int channels)
 {
-    CodecFile file(path);
+    image_codecs::CodecFile file(path);
     if (!file.file) {
         log("Image: cannot write \"%s\"", path.c_str());
         return false;
     }
     jpeg_compress_struct info{};
-    CodecJpegError error{};
+    image_codecs::CodecJpegError error{};
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = codecJpegErrorExit;
-    error.manager.emit_message = codecJpegMessage;
+    error.manager.error_exit = image_codecs::jpegErrorExit;
+    error.manager.emit_message = image_codecs::jpegMessage;
     unsigned char* row = nullptr;
-    const bool ok = codecJpegWrite(&info, &error, file.file, pixels, width, height, channels, &row);
+    const bool ok = image_codecs::jpegWrite(&info, &error, file.file, pixels, width, height, channels, &row);
     jpeg_destroy_compress(&info);
     std::free(row);
     if (!ok) log("Image: writing JPEG \"%s\" failed", path.c_str());

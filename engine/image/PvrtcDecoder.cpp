@@ -6,6 +6,7 @@
 namespace engine {
 
 namespace {
+namespace pvrtc_decoder {
 
 // A colour with 5-bit red, green, blue and 4-bit alpha.
 struct PvrtcColor {
@@ -20,29 +21,29 @@ struct PvrtcBlock {
 constexpr int kPvrtcWeightsStandard[4] = {0, 3, 5, 8};
 constexpr int kPvrtcWeightsPunchThrough[4] = {0, 4, 4, 8};
 
-bool pvrtcIsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-int pvrtcExtend4To5(int v) { return (v << 1) | (v >> 3); }
+int extend4To5(int v) { return (v << 1) | (v >> 3); }
 
-PvrtcColor pvrtcUnpackColorA(std::uint32_t word)
+PvrtcColor unpackColorA(std::uint32_t word)
 {
     const std::uint32_t c = word & 0xFFFE;
     if (c & 0x8000) {
         return {int((c >> 10) & 0x1F), int((c >> 5) & 0x1F), int((c & 0x1E) | ((c & 0x1E) >> 4)), 15};
     }
     const int blue3 = int((c >> 1) & 0x7);
-    return {pvrtcExtend4To5(int((c >> 8) & 0xF)), pvrtcExtend4To5(int((c >> 4) & 0xF)),
+    return {extend4To5(int((c >> 8) & 0xF)), extend4To5(int((c >> 4) & 0xF)),
             (blue3 << 2) | (blue3 >> 1), int(((c >> 12) & 0x7) << 1)};
 }
 
-PvrtcColor pvrtcUnpackColorB(std::uint32_t word)
+PvrtcColor unpackColorB(std::uint32_t word)
 {
     const std::uint32_t c = word >> 16;
     if (c & 0x8000) {
         return {int((c >> 10) & 0x1F), int((c >> 5) & 0x1F), int(c & 0x1F), 15};
     }
-    return {pvrtcExtend4To5(int((c >> 8) & 0xF)), pvrtcExtend4To5(int((c >> 4) & 0xF)),
-            pvrtcExtend4To5(int(c & 0xF)), int(((c >> 12) & 0x7) << 1)};
+    return {extend4To5(int((c >> 8) & 0xF)), extend4To5(int((c >> 4) & 0xF)),
+            extend4To5(int(c & 0xF)), int(((c >> 12) & 0x7) << 1)};
 }
 
 class PvrtcImageDecoder {
@@ -98,8 +99,8 @@ private:
         const int offsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int i = 0; i < 4; ++i) {
             const PvrtcBlock b = block(bx + offsets[i][0], by + offsets[i][1]);
-            _colorA[i] = pvrtcUnpackColorA(b.color);
-            _colorB[i] = pvrtcUnpackColorB(b.color);
+            _colorA[i] = unpackColorA(b.color);
+            _colorB[i] = unpackColorB(b.color);
         }
     }
 
@@ -185,11 +186,12 @@ private:
     std::array<PvrtcColor, 4> _colorB{};
 };
 
+}  // namespace pvrtc_decoder
 }  // namespace
 
 std::uint64_t pvrtcEncodedSize(int width, int height, bool twoBitMode)
 {
-    if (!pvrtcIsPowerOfTwo(width) || !pvrtcIsPowerOfTwo(height)) return 0;
+    if (!pvrtc_decoder::isPowerOfTwo(width) || !pvrtc_decoder::isPowerOfTwo(height)) return 0;
     const int blockWidth = twoBitMode ? 8 : 4;
     return std::uint64_t(std::max(width / blockWidth, 2)) * std::uint64_t(std::max(height / 4, 2)) * 8;
 }
@@ -197,8 +199,8 @@ std::uint64_t pvrtcEncodedSize(int width, int height, bool twoBitMode)
 bool pvrtcDecompress(const std::uint8_t* encoded, int width, int height, std::uint8_t* decoded,
                      bool twoBitMode)
 {
-    if (!pvrtcIsPowerOfTwo(width) || !pvrtcIsPowerOfTwo(height)) return false;
-    PvrtcImageDecoder(encoded, width, height, twoBitMode).decode(decoded);
+    if (!pvrtc_decoder::isPowerOfTwo(width) || !pvrtc_decoder::isPowerOfTwo(height)) return false;
+    pvrtc_decoder::PvrtcImageDecoder(encoded, width, height, twoBitMode).decode(decoded);
     return true;
 }
 

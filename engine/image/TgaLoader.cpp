@@ -10,10 +10,11 @@
 namespace engine {
 
 namespace {
+namespace tga_loader {
 
 constexpr std::uint64_t kTgaHeaderSize = 18;
 
-std::uint16_t tgaRead16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::uint64_t tgaPixelBytes(const TGAImage* info)
 {
@@ -22,7 +23,7 @@ std::uint64_t tgaPixelBytes(const TGAImage* info)
 
 // Whether the bytes after the header could hold the declared pixels: all of them when stored
 // plainly, at least one packet of 128 pixels per (1 + pixel size) bytes when run-length encoded.
-bool tgaDataCanHoldPixels(std::uint64_t length, const TGAImage* info)
+bool dataCanHoldPixels(std::uint64_t length, const TGAImage* info)
 {
     if (length < info->dataOffset) return false;
     const std::uint64_t available = length - info->dataOffset;
@@ -32,30 +33,31 @@ bool tgaDataCanHoldPixels(std::uint64_t length, const TGAImage* info)
     return available >= packets * (1 + info->pixelDepth / 8);
 }
 
-void tgaSwapRedBlue(std::uint8_t* pixel, int bytesPerPixel)
+void swapRedBlue(std::uint8_t* pixel, int bytesPerPixel)
 {
     if (bytesPerPixel >= 3) std::swap(pixel[0], pixel[2]);
 }
 
+}  // namespace tga_loader
 }  // namespace
 
 bool tgaLoadHeader(const std::uint8_t* buffer, std::uint64_t length, TGAImage* info)
 {
-    if (length < kTgaHeaderSize) {
+    if (length < tga_loader::kTgaHeaderSize) {
         info->status = TGA_ERROR_MEMORY;
         return false;
     }
     const std::uint8_t idLength = buffer[0];
     const std::uint8_t colorMapType = buffer[1];
     info->type = buffer[2];
-    const std::uint32_t colorMapLength = tgaRead16(buffer + 5);
+    const std::uint32_t colorMapLength = tga_loader::read16(buffer + 5);
     const std::uint32_t colorMapEntryBits = buffer[7];
-    info->width = static_cast<std::int16_t>(tgaRead16(buffer + 12));
-    info->height = static_cast<std::int16_t>(tgaRead16(buffer + 14));
+    info->width = static_cast<std::int16_t>(tga_loader::read16(buffer + 12));
+    info->height = static_cast<std::int16_t>(tga_loader::read16(buffer + 14));
     info->pixelDepth = buffer[16];
     info->flipped = (buffer[17] & 0x20) != 0;
     const std::uint32_t colorMapBytes = colorMapType ? colorMapLength * ((colorMapEntryBits + 7) / 8) : 0;
-    info->dataOffset = std::uint32_t(kTgaHeaderSize) + idLength + colorMapBytes;
+    info->dataOffset = std::uint32_t(tga_loader::kTgaHeaderSize) + idLength + colorMapBytes;
     if (info->width <= 0 || info->height <= 0) {
         info->status = TGA_ERROR_MEMORY;
         return false;
@@ -65,7 +67,7 @@ bool tgaLoadHeader(const std::uint8_t* buffer, std::uint64_t length, TGAImage* i
 
 bool tgaLoadImageData(const std::uint8_t* buffer, std::uint64_t length, TGAImage* info)
 {
-    const std::uint64_t size = tgaPixelBytes(info);
+    const std::uint64_t size = tga_loader::tgaPixelBytes(info);
     if (length < info->dataOffset || length - info->dataOffset < size) {
         info->status = TGA_ERROR_READING_FILE;
         return false;
@@ -73,7 +75,7 @@ bool tgaLoadImageData(const std::uint8_t* buffer, std::uint64_t length, TGAImage
     std::memcpy(info->imageData, buffer + info->dataOffset, size);
     const int bytesPerPixel = info->pixelDepth / 8;
     if (bytesPerPixel >= 3) {
-        for (std::uint64_t i = 0; i < size; i += bytesPerPixel) tgaSwapRedBlue(info->imageData + i, bytesPerPixel);
+        for (std::uint64_t i = 0; i < size; i += bytesPerPixel) tga_loader::swapRedBlue(info->imageData + i, bytesPerPixel);
     }
     return true;
 }
@@ -98,7 +100,7 @@ bool tgaLoadRLEImageData(const std::uint8_t* buffer, std::uint64_t length, TGAIm
             if (length - std::min(length, position) < std::uint64_t(bytesPerPixel)) break;
             std::memcpy(value, buffer + position, bytesPerPixel);
             position += bytesPerPixel;
-            tgaSwapRedBlue(value, bytesPerPixel);
+            tga_loader::swapRedBlue(value, bytesPerPixel);
         }
         std::memcpy(info->imageData + i * bytesPerPixel, value, bytesPerPixel);
         --pending;
@@ -151,11 +153,11 @@ TGAImage* tgaLoadBuffer(const std::uint8_t* buffer, std::int64_t length)
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
-    if (!tgaDataCanHoldPixels(size, info)) {
+    if (!tga_loader::dataCanHoldPixels(size, info)) {
         info->status = TGA_ERROR_READING_FILE;
         return info;
     }
-    const std::uint64_t pixelBytes = tgaPixelBytes(info);
+    const std::uint64_t pixelBytes = tga_loader::tgaPixelBytes(info);
     info->imageData = static_cast<std::uint8_t*>(std::malloc(pixelBytes));
     if (!info->imageData) {
         info->status = TGA_ERROR_MEMORY;

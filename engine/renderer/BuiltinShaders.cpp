@@ -5,6 +5,7 @@
 namespace engine {
 
 namespace {
+namespace builtin_shaders {
 
 // ---- Vertex shaders ---------------------------------------------------------------------
 
@@ -640,11 +641,12 @@ std::vector<BuiltinShader> makeBuiltinShaderTable()
     };
 }
 
+}  // namespace builtin_shaders
 }  // namespace
 
 const BuiltinShader* builtinShader(int type)
 {
-    static const std::vector<BuiltinShader> table = makeBuiltinShaderTable();
+    static const std::vector<BuiltinShader> table = builtin_shaders::makeBuiltinShaderTable();
     if (type < 0 || type >= static_cast<int>(table.size())) return nullptr;
     return &table[static_cast<std::size_t>(type)];
 }

@@ -10,20 +10,21 @@
 namespace engine {
 
 namespace {
+namespace configuration {
 
 Configuration* s_configuration = nullptr;
 
 // GL_MAX_SAMPLES_APPLE: answered only where multisample resolve is supported.
 constexpr GLenum kConfigurationMaxSamples = 0x8D57;
 
-std::string configurationGLString(GLenum name)
+std::string glString(GLenum name)
 {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
 // Reads one integer limit; a query the context rejects leaves 0 and no pending GL error.
-int configurationGLInteger(GLenum name)
+int glInteger(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
@@ -31,20 +32,21 @@ int configurationGLInteger(GLenum name)
     return value;
 }
 
+}  // namespace configuration
 }  // namespace
 
 Configuration* Configuration::getInstance()
 {
-    if (!s_configuration) {
-        s_configuration = new (std::nothrow) Configuration();
-        if (s_configuration) s_configuration->init();
+    if (!configuration::s_configuration) {
+        configuration::s_configuration = new (std::nothrow) Configuration();
+        if (configuration::s_configuration) configuration::s_configuration->init();
     }
-    return s_configuration;
+    return configuration::s_configuration;
 }
 
 void Configuration::destroyInstance()
 {
-    safeRelease(s_configuration);
+    safeRelease(configuration::s_configuration);
     Image::setTextureFormatSupport(TextureFormatSupport{});
 }
 
@@ -60,10 +62,10 @@ bool Configuration::init()
 void Configuration::gatherGPUInfo()
 {
     GL::clearErrors();
-    _valueDict["gl.vendor"] = Value(configurationGLString(GL_VENDOR));
-    _valueDict["gl.renderer"] = Value(configurationGLString(GL_RENDERER));
-    _valueDict["gl.version"] = Value(configurationGLString(GL_VERSION));
-    _glExtensions = configurationGLString(GL_EXTENSIONS);
+    _valueDict["gl.vendor"] = Value(configuration::glString(GL_VENDOR));
+    _valueDict["gl.renderer"] = Value(configuration::glString(GL_RENDERER));
+    _valueDict["gl.version"] = Value(configuration::glString(GL_VERSION));
+    _glExtensions = configuration::glString(GL_EXTENSIONS);
     readLimits();
     readExtensions();
     GL::clearErrors();
@@ -71,11 +73,11 @@ void Configuration::gatherGPUInfo()
 
 void Configuration::readLimits()
 {
-    _maxTextureSize = configurationGLInteger(GL_MAX_TEXTURE_SIZE);
+    _maxTextureSize = configuration::glInteger(GL_MAX_TEXTURE_SIZE);
     _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
-    _maxTextureUnits = configurationGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _maxTextureUnits = configuration::glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
     _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
-    _maxSamplesAllowed = configurationGLInteger(kConfigurationMaxSamples);
+    _maxSamplesAllowed = configuration::glInteger(configuration::kConfigurationMaxSamples);
     _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
 }
 

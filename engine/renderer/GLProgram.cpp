@@ -15,6 +15,7 @@
 namespace engine {
 
 namespace {
+namespace gl_program {
 
 // Indexed by GLProgram::BuiltinUniform.
 constexpr const char* kGLProgramBuiltinUniformNames[GLProgram::kBuiltinUniformCount] = {
@@ -66,7 +67,7 @@ std::string glProgramDefineLines(const std::string& defines)
     return lines;
 }
 
-std::string glProgramShaderLog(GLuint shader)
+std::string shaderLog(GLuint shader)
 {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -77,7 +78,7 @@ std::string glProgramShaderLog(GLuint shader)
     return text;
 }
 
-std::string glProgramLinkLog(GLuint program)
+std::string linkLog(GLuint program)
 {
     GLint length = 0;
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
@@ -88,16 +89,17 @@ std::string glProgramLinkLog(GLuint program)
     return text;
 }
 
+}  // namespace gl_program
 }  // namespace
 
 const char* GLProgram::attributeName(unsigned int semantic)
 {
-    return semantic < kAttribCount ? kGLProgramAttributeNames[semantic] : nullptr;
+    return semantic < kAttribCount ? gl_program::kGLProgramAttributeNames[semantic] : nullptr;
 }
 
 const char* GLProgram::builtinUniformName(int uniform)
 {
-    return uniform >= 0 && uniform < kBuiltinUniformCount ? kGLProgramBuiltinUniformNames[uniform]
+    return uniform >= 0 && uniform < kBuiltinUniformCount ? gl_program::kGLProgramBuiltinUniformNames[uniform]
                                                            : nullptr;
 }
 
@@ -137,7 +139,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
     deleteShaders();
     if (_program != 0) GL::deleteProgram(_program);
     _program = glCreateProgram();
-    const std::string defineLines = glProgramDefineLines(defines);
+    const std::string defineLines = gl_program::glProgramDefineLines(defines);
     if (vertexSource && !compileShader(&_vertShader, GL_VERTEX_SHADER, vertexSource, defineLines)) {
         return false;
     }
@@ -156,8 +158,8 @@ bool GLProgram::compileShader(unsigned int* shader, unsigned int type, const cha
 {
     if (!source) return false;
     const GLchar* sources[] = {
-        type == GL_VERTEX_SHADER ? kGLProgramVertexPrecision : kGLProgramFragmentPrecision,
-        kGLProgramUniformHeader,
+        type == GL_VERTEX_SHADER ? gl_program::kGLProgramVertexPrecision : gl_program::kGLProgramFragmentPrecision,
+        gl_program::kGLProgramUniformHeader,
         convertedDefines.c_str(),
         source,
     };
@@ -168,7 +170,7 @@ bool GLProgram::compileShader(unsigned int* shader, unsigned int type, const cha
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE) return true;
     log("GLProgram: the %s shader does not compile:\n%s",
-        type == GL_VERTEX_SHADER ? "vertex" : "fragment", glProgramShaderLog(*shader).c_str());
+        type == GL_VERTEX_SHADER ? "vertex" : "fragment", gl_program::shaderLog(*shader).c_str());
     glDeleteShader(*shader);
     *shader = 0;
     return false;
@@ -181,8 +183,8 @@ void GLProgram::bindAttribLocation(const std::string& name, unsigned int index)
 
 void GLProgram::bindPredefinedVertexAttribs()
 {
-    for (unsigned int location = 0; location < kGLProgramBoundAttributeCount; ++location) {
-        bindAttribLocation(kGLProgramAttributeNames[location], location);
+    for (unsigned int location = 0; location < gl_program::kGLProgramBoundAttributeCount; ++location) {
+        bindAttribLocation(gl_program::kGLProgramAttributeNames[location], location);
     }
 }
 
@@ -205,7 +207,7 @@ bool GLProgram::linkSucceeded() const
     GLint status = GL_FALSE;
     glGetProgramiv(_program, GL_LINK_STATUS, &status);
     if (status == GL_TRUE) return true;
-    log("GLProgram: program %u does not link:\n%s", _program, glProgramLinkLog(_program).c_str());
+    log("GLProgram: program %u does not link:\n%s", _program, gl_program::linkLog(_program).c_str());
     return false;
 }
 
@@ -262,7 +264,7 @@ void GLProgram::parseUniforms()
 void GLProgram::updateUniforms()
 {
     for (int i = 0; i < kBuiltinUniformCount; ++i) {
-        _builtInUniforms[i] = glGetUniformLocation(_program, kGLProgramBuiltinUniformNames[i]);
+        _builtInUniforms[i] = glGetUniformLocation(_program, gl_program::kGLProgramBuiltinUniformNames[i]);
     }
     auto present = [this](BuiltinUniform uniform) { return _builtInUniforms[uniform] != -1; };
     _flags = 0;

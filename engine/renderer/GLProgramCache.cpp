@@ -14,6 +14,7 @@
 namespace engine {
 
 namespace {
+namespace gl_program_cache {
 
 GLProgramCache* s_glProgramCache = nullptr;
 
@@ -29,25 +30,26 @@ constexpr GLProgramCacheLitProgram kGLProgramCacheLitPrograms[] = {
 };
 
 // Without a current context GL answers no strings (and builds nothing).
-bool glProgramCacheHasContext()
+bool hasContext()
 {
     return glGetString(GL_VERSION) != nullptr;
 }
 
+}  // namespace gl_program_cache
 }  // namespace
 
 GLProgramCache* GLProgramCache::getInstance()
 {
-    if (!s_glProgramCache) {
-        s_glProgramCache = new (std::nothrow) GLProgramCache();
-        if (s_glProgramCache && !s_glProgramCache->init()) safeRelease(s_glProgramCache);
+    if (!gl_program_cache::s_glProgramCache) {
+        gl_program_cache::s_glProgramCache = new (std::nothrow) GLProgramCache();
+        if (gl_program_cache::s_glProgramCache && !gl_program_cache::s_glProgramCache->init()) safeRelease(gl_program_cache::s_glProgramCache);
     }
-    return s_glProgramCache;
+    return gl_program_cache::s_glProgramCache;
 }
 
 void GLProgramCache::destroyInstance()
 {
-    safeRelease(s_glProgramCache);
+    safeRelease(gl_program_cache::s_glProgramCache);
 }
 
 GLProgramCache::~GLProgramCache()
@@ -58,7 +60,7 @@ GLProgramCache::~GLProgramCache()
 
 bool GLProgramCache::init()
 {
-    if (glProgramCacheHasContext()) loadDefaultGLPrograms();
+    if (gl_program_cache::hasContext()) loadDefaultGLPrograms();
     const RenderHost& host = RenderHost::current();
     if (host.listen) {
         _stopConfigListening =
@@ -69,7 +71,7 @@ bool GLProgramCache::init()
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
-    if (!_defaultsLoaded && glProgramCacheHasContext()) loadDefaultGLPrograms();
+    if (!_defaultsLoaded && gl_program_cache::hasContext()) loadDefaultGLPrograms();
     auto found = _programs.find(key);
     return found != _programs.end() ? found->second : nullptr;
 }
@@ -136,7 +138,7 @@ std::string GLProgramCache::getShaderMacrosForLight() const
 
 void GLProgramCache::reloadDefaultGLProgramsRelativeToLights()
 {
-    for (const GLProgramCacheLitProgram& lit : kGLProgramCacheLitPrograms) {
+    for (const gl_program_cache::GLProgramCacheLitProgram& lit : gl_program_cache::kGLProgramCacheLitPrograms) {
         GLProgram* program = getGLProgram(lit.key);
         if (!program) continue;
         // The object keeps its identity for the program states that hold it; its old GL

@@ -22,6 +22,7 @@ static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(fl
               "vector types must be packed floats");
 
 namespace {
+namespace gl_program_state {
 
 std::vector<GLProgramState::AutoBindingResolver*>& glProgramStateResolvers()
 {
@@ -29,6 +30,7 @@ std::vector<GLProgramState::AutoBindingResolver*>& glProgramStateResolvers()
     return resolvers;
 }
 
+}  // namespace gl_program_state
 }  // namespace
 
 GLProgramState* GLProgramState::create(GLProgram* program)
@@ -49,12 +51,12 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program)
 
 void GLProgramState::registerAutoBindingResolver(AutoBindingResolver* resolver)
 {
-    if (resolver) glProgramStateResolvers().push_back(resolver);
+    if (resolver) gl_program_state::glProgramStateResolvers().push_back(resolver);
 }
 
 void GLProgramState::unregisterAutoBindingResolver(AutoBindingResolver* resolver)
 {
-    auto& resolvers = glProgramStateResolvers();
+    auto& resolvers = gl_program_state::glProgramStateResolvers();
     resolvers.erase(std::remove(resolvers.begin(), resolvers.end(), resolver), resolvers.end());
 }
 
@@ -289,7 +291,7 @@ void GLProgramState::setParameterAutoBinding(const std::string& uniformName,
 void GLProgramState::applyAutoBinding(const std::string& uniformName,
                                       const std::string& autoBinding)
 {
-    for (AutoBindingResolver* resolver : glProgramStateResolvers()) {
+    for (AutoBindingResolver* resolver : gl_program_state::glProgramStateResolvers()) {
         if (resolver->resolveAutoBinding(this, _nodeBinding, uniformName, autoBinding)) return;
     }
 }

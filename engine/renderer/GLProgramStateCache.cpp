@@ -7,21 +7,23 @@
 namespace engine {
 
 namespace {
+namespace gl_program_state_cache {
 
 GLProgramStateCache* s_glProgramStateCache = nullptr;
 
+}  // namespace gl_program_state_cache
 }  // namespace
 
 GLProgramStateCache* GLProgramStateCache::getInstance()
 {
-    if (!s_glProgramStateCache) s_glProgramStateCache = new (std::nothrow) GLProgramStateCache();
-    return s_glProgramStateCache;
+    if (!gl_program_state_cache::s_glProgramStateCache) gl_program_state_cache::s_glProgramStateCache = new (std::nothrow) GLProgramStateCache();
+    return gl_program_state_cache::s_glProgramStateCache;
 }
 
 void GLProgramStateCache::destroyInstance()
 {
-    delete s_glProgramStateCache;
-    s_glProgramStateCache = nullptr;
+    delete gl_program_state_cache::s_glProgramStateCache;
+    gl_program_state_cache::s_glProgramStateCache = nullptr;
 }
 
 GLProgramStateCache::~GLProgramStateCache()

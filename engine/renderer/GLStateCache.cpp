@@ -7,6 +7,7 @@
 namespace engine::GL {
 
 namespace {
+namespace gl_state_cache {
 
 constexpr GLuint kGLStateCacheUnknown = static_cast<GLuint>(-1);
 
@@ -33,6 +34,7 @@ GLStateCacheValues& glStateCache()
     return values;
 }
 
+}  // namespace gl_state_cache
 }  // namespace
 
 bool clearErrors()
@@ -44,18 +46,18 @@ bool clearErrors()
 
 void invalidateStateCache()
 {
-    GLStateCacheValues& cache = glStateCache();
-    cache.program = kGLStateCacheUnknown;
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
+    cache.program = gl_state_cache::kGLStateCacheUnknown;
     cache.forgetTextures();
-    cache.blendSource = kGLStateCacheUnknown;
-    cache.blendDestination = kGLStateCacheUnknown;
+    cache.blendSource = gl_state_cache::kGLStateCacheUnknown;
+    cache.blendDestination = gl_state_cache::kGLStateCacheUnknown;
     cache.enabledAttribs = 0;
     cache.vao = 0;
 }
 
 void useProgram(unsigned int program)
 {
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     if (program == cache.program) return;
     cache.program = program;
     glUseProgram(program);
@@ -63,14 +65,14 @@ void useProgram(unsigned int program)
 
 void deleteProgram(unsigned int program)
 {
-    GLStateCacheValues& cache = glStateCache();
-    if (program == cache.program) cache.program = kGLStateCacheUnknown;
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
+    if (program == cache.program) cache.program = gl_state_cache::kGLStateCacheUnknown;
     glDeleteProgram(program);
 }
 
 void blendFunc(unsigned int source, unsigned int destination)
 {
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     if (source == cache.blendSource && destination == cache.blendDestination) return;
     cache.blendSource = source;
     cache.blendDestination = destination;
@@ -106,7 +108,7 @@ void bindTexture2DN(unsigned int unit, unsigned int texture)
 
 void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target)
 {
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     if (unit < kMaxCachedUnits) {
         if (cache.boundTextures[unit] == texture) return;
         cache.boundTextures[unit] = texture;
@@ -117,7 +119,7 @@ void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target)
 
 void activeTexture(unsigned int unitEnum)
 {
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     if (unitEnum == cache.activeUnit) return;
     cache.activeUnit = unitEnum;
     glActiveTexture(unitEnum);
@@ -125,8 +127,8 @@ void activeTexture(unsigned int unitEnum)
 
 void deleteTexture(unsigned int texture)
 {
-    for (GLuint& bound : glStateCache().boundTextures) {
-        if (bound == texture) bound = kGLStateCacheUnknown;
+    for (GLuint& bound : gl_state_cache::glStateCache().boundTextures) {
+        if (bound == texture) bound = gl_state_cache::kGLStateCacheUnknown;
     }
     glDeleteTextures(1, &texture);
 }
@@ -134,7 +136,7 @@ void deleteTexture(unsigned int texture)
 void bindVAO(unsigned int vao)
 {
     if (!Configuration::getInstance()->supportsShareableVAO()) return;
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     if (cache.vao == vao) return;
     cache.vao = vao;
     bindVertexArrayUncached(vao);
@@ -143,7 +145,7 @@ void bindVAO(unsigned int vao)
 void enableVertexAttribs(std::uint32_t flags)
 {
     bindVAO(0);
-    GLStateCacheValues& cache = glStateCache();
+    gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
     for (GLuint location = 0; location < kMaxCachedUnits; ++location) {
         const std::uint32_t bit = 1u << location;
         const bool wanted = (flags & bit) != 0;

@@ -6,9 +6,11 @@
 namespace engine {
 
 namespace {
+namespace index_buffer {
 
 bool s_indexBufferShadowCopy = false;
 
+}  // namespace index_buffer
 }  // namespace
 
 IndexBuffer* IndexBuffer::create(IndexType type, int indexCount, unsigned int usage)
@@ -18,12 +20,12 @@ IndexBuffer* IndexBuffer::create(IndexType type, int indexCount, unsigned int us
 
 void IndexBuffer::enableShadowCopy(bool enabled)
 {
-    s_indexBufferShadowCopy = enabled;
+    index_buffer::s_indexBufferShadowCopy = enabled;
 }
 
 bool IndexBuffer::isShadowCopyEnabled()
 {
-    return s_indexBufferShadowCopy;
+    return index_buffer::s_indexBufferShadowCopy;
 }
 
 IndexBuffer::~IndexBuffer()
@@ -43,7 +45,7 @@ bool IndexBuffer::init(IndexType type, int indexCount, unsigned int usage)
     _indexNumber = indexCount;
     _usage = usage;
     const auto bytes = static_cast<GLsizeiptr>(getSizePerIndex()) * indexCount;
-    if (s_indexBufferShadowCopy) _shadowCopy.assign(static_cast<std::size_t>(bytes), 0);
+    if (index_buffer::s_indexBufferShadowCopy) _shadowCopy.assign(static_cast<std::size_t>(bytes), 0);
     _vbo = GL::createBufferStorage(GL_ELEMENT_ARRAY_BUFFER, bytes, usage);
     return true;
 }

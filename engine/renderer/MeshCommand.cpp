@@ -18,8 +18,9 @@
 namespace engine {
 
 namespace {
+namespace mesh_command {
 
-void meshCommandCountDraw(std::int64_t indexCount)
+void countDraw(std::int64_t indexCount)
 {
     if (Renderer* renderer = RenderHost::currentRenderer()) {
         renderer->addDrawnBatches(1);
@@ -29,11 +30,12 @@ void meshCommandCountDraw(std::int64_t indexCount)
 
 // Little-endian bytes of an integer into a hash key.
 template <typename Integer>
-void meshCommandPutLittleEndian(unsigned char* out, Integer value)
+void putLittleEndian(unsigned char* out, Integer value)
 {
     for (std::size_t i = 0; i < sizeof(Integer); ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+}  // namespace mesh_command
 }  // namespace
 
 MeshCommand::MeshCommand() : RenderCommand(Type::MESH_COMMAND) {}
@@ -74,12 +76,12 @@ void MeshCommand::genMaterialID(unsigned int textureID, const GLProgramState* pr
                                 const BlendFunc& blend)
 {
     unsigned char key[28];
-    meshCommandPutLittleEndian(key + 0, std::uint32_t(textureID));
-    meshCommandPutLittleEndian(key + 4, std::uint64_t(reinterpret_cast<std::uintptr_t>(programState)));
-    meshCommandPutLittleEndian(key + 12, std::uint32_t(vertexBuffer));
-    meshCommandPutLittleEndian(key + 16, std::uint32_t(indexBuffer));
-    meshCommandPutLittleEndian(key + 20, blend.src);
-    meshCommandPutLittleEndian(key + 24, blend.dst);
+    mesh_command::putLittleEndian(key + 0, std::uint32_t(textureID));
+    mesh_command::putLittleEndian(key + 4, std::uint64_t(reinterpret_cast<std::uintptr_t>(programState)));
+    mesh_command::putLittleEndian(key + 12, std::uint32_t(vertexBuffer));
+    mesh_command::putLittleEndian(key + 16, std::uint32_t(indexBuffer));
+    mesh_command::putLittleEndian(key + 20, blend.src);
+    mesh_command::putLittleEndian(key + 24, blend.dst);
     _materialID = XXH32(key, sizeof(key), 0);
 }
 
@@ -106,7 +108,7 @@ void MeshCommand::unbindBuffers()
 void MeshCommand::drawElements()
 {
     glDrawElements(_primitive, GLsizei(_indexCount), _indexFormat, nullptr);
-    meshCommandCountDraw(_indexCount);
+    mesh_command::countDraw(_indexCount);
 }
 
 void MeshCommand::preBatchDraw()

@@ -25,9 +25,10 @@
 namespace engine {
 
 namespace {
+namespace renderer {
 
 // The vertex layout of both batch arrays: position, colour, texture coordinates.
-void rendererSetBatchAttribPointers()
+void setBatchAttribPointers()
 {
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -39,7 +40,7 @@ void rendererSetBatchAttribPointers()
 }
 
 // Writes `count` vertices straight into the batch, each position replaced by mv × (x, y, z, 1).
-void rendererTransformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
+void transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
                                V3F_C4B_T2F* destination)
 {
     const float* m = mv.m;
@@ -54,19 +55,20 @@ void rendererTransformVertices(const V3F_C4B_T2F* source, std::int64_t count, co
     }
 }
 
-GLint rendererBoundFrameBuffer()
+GLint boundFrameBuffer()
 {
     GLint frameBuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
     return frameBuffer;
 }
 
-void rendererSetCapability(GLenum capability, bool enabled)
+void setCapability(GLenum capability, bool enabled)
 {
     if (enabled) glEnable(capability);
     else glDisable(capability);
 }
 
+}  // namespace renderer
 }  // namespace
 
 Renderer::Renderer()
@@ -138,7 +140,7 @@ void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const voi
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, vertices, GL_DYNAMIC_DRAW);
     for (GLuint location = 0; location < 3; ++location) glEnableVertexAttribArray(location);
-    rendererSetBatchAttribPointers();
+    renderer::setBatchAttribPointers();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(unsigned short) * INDEX_VBO_SIZE, indices,
                  GL_STATIC_DRAW);
@@ -189,7 +191,7 @@ void Renderer::uploadVertices(unsigned int vao, unsigned int buffer, const void*
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
         GL::enableVertexAttribs(GL::kAttribFlagPositionColorTexCoord);
-        rendererSetBatchAttribPointers();
+        renderer::setBatchAttribPointers();
     }
 }
 
@@ -298,10 +300,10 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
 
     if (depthTest || depthWrite) applyPendingDepthStencilClear();
     RenderState::StateBlock* defaults = RenderState::StateBlock::_defaultState;
-    rendererSetCapability(GL_DEPTH_TEST, depthTest);
+    renderer::setCapability(GL_DEPTH_TEST, depthTest);
     GL::depthMask(depthWrite);
     RenderState::StateBlock::setBlendEnabledInGL(blend);
-    rendererSetCapability(GL_CULL_FACE, cullFace);
+    renderer::setCapability(GL_CULL_FACE, cullFace);
     if (defaults) {
         defaults->setDepthTest(depthTest);
         defaults->setDepthWrite(depthWrite);
@@ -424,7 +426,7 @@ void Renderer::processMeshCommand(MeshCommand* command)
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
 {
     const std::int64_t vertexCount = command->getVertexCount();
-    rendererTransformVertices(command->getVertices(), vertexCount, command->getModelView(),
+    renderer::transformVertices(command->getVertices(), vertexCount, command->getModelView(),
                               &_verts[_filledVertex]);
     const unsigned short* indices = command->getIndices();
     for (std::int64_t i = 0; i < command->getIndexCount(); ++i) {
@@ -437,7 +439,7 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
 void Renderer::fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
 {
     const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
-    rendererTransformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    renderer::transformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
     _numberQuads += quadCount;
 }
 
@@ -547,7 +549,7 @@ void Renderer::clear()
 {
     // Depth and stencil are cleared only once something is about to use them: a frame of 2D
     // sprites never does, and fills no more memory than its colour.
-    _pendingDepthStencilClear = rendererBoundFrameBuffer();
+    _pendingDepthStencilClear = renderer::boundFrameBuffer();
     GL::clearBuffers(GL_COLOR_BUFFER_BIT, _clearColor.r, _clearColor.g, _clearColor.b,
                      _clearColor.a, 1.0f, 0);
     GL::depthMask(false);
@@ -558,18 +560,18 @@ void Renderer::clear()
 
 void Renderer::applyPendingDepthStencilClear()
 {
-    if (_pendingDepthStencilClear < 0 || rendererBoundFrameBuffer() != _pendingDepthStencilClear) return;
+    if (_pendingDepthStencilClear < 0 || renderer::boundFrameBuffer() != _pendingDepthStencilClear) return;
     _pendingDepthStencilClear = -1;
     const bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
-    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, false);
+    if (scissorWasOn) renderer::setCapability(GL_SCISSOR_TEST, false);
     GL::clearBuffers(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
-    if (scissorWasOn) rendererSetCapability(GL_SCISSOR_TEST, true);
+    if (scissorWasOn) renderer::setCapability(GL_SCISSOR_TEST, true);
 }
 
 void Renderer::clearViewport(unsigned int clearBits, const Color4F& color, float depth, int stencil)
 {
     if (clearBits == GL_DEPTH_BUFFER_BIT && depth == 1.0f && _pendingDepthStencilClear >= 0 &&
-        rendererBoundFrameBuffer() == _pendingDepthStencilClear) {
+        renderer::boundFrameBuffer() == _pendingDepthStencilClear) {
         return;  // the frame's pending clear sets 1 everywhere before anything reads it
     }
     applyPendingDepthStencilClear();
@@ -590,12 +592,12 @@ void Renderer::clearViewport(unsigned int clearBits, const Color4F& color, float
         right = std::min(right, scissorBox[0] + scissorBox[2]);
         top = std::min(top, scissorBox[1] + scissorBox[3]);
     }
-    rendererSetCapability(GL_SCISSOR_TEST, true);
+    renderer::setCapability(GL_SCISSOR_TEST, true);
     glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
     GL::clearBuffers(clearBits, color.r, color.g, color.b, color.a, depth, stencil);
 
     if (scissorWasOn) glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-    else rendererSetCapability(GL_SCISSOR_TEST, false);
+    else renderer::setCapability(GL_SCISSOR_TEST, false);
 }
 
 void Renderer::setDepthTest(bool enable)

@@ -23,6 +23,7 @@ namespace engine {
 using PixelFormat = Texture2D::PixelFormat;
 
 namespace {
+namespace texture_2d {
 
 PixelFormat s_texture2DDefaultAlphaPixelFormat = PixelFormat::AUTO;
 
@@ -34,13 +35,13 @@ struct Texture2DRgba {
     unsigned r, g, b, a;
 };
 
-bool texture2DIsConvertibleSource(PixelFormat format)
+bool isConvertibleSource(PixelFormat format)
 {
     return format == PixelFormat::I8 || format == PixelFormat::AI88 || format == PixelFormat::RGB888 ||
            format == PixelFormat::RGBA8888;
 }
 
-int texture2DBytesPerPixel(PixelFormat format)
+int bytesPerPixel(PixelFormat format)
 {
     switch (format) {
         case PixelFormat::RGBA8888: return 4;
@@ -55,14 +56,14 @@ int texture2DBytesPerPixel(PixelFormat format)
     }
 }
 
-bool texture2DIsConvertibleTarget(PixelFormat from, PixelFormat to)
+bool isConvertibleTarget(PixelFormat from, PixelFormat to)
 {
-    if (texture2DBytesPerPixel(to) == 0) return false;
+    if (bytesPerPixel(to) == 0) return false;
     // Alpha alone only comes from a source that has alpha.
     return to != PixelFormat::A8 || from == PixelFormat::AI88 || from == PixelFormat::RGBA8888;
 }
 
-Texture2DRgba texture2DReadPixel(const unsigned char* p, PixelFormat format)
+Texture2DRgba readPixel(const unsigned char* p, PixelFormat format)
 {
     switch (format) {
         case PixelFormat::I8: return {p[0], p[0], p[0], 255};
@@ -72,28 +73,28 @@ Texture2DRgba texture2DReadPixel(const unsigned char* p, PixelFormat format)
     }
 }
 
-unsigned texture2DLuminance(const Texture2DRgba& c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
+unsigned luminance(const Texture2DRgba& c) { return (299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000; }
 
-void texture2DWrite16(unsigned char* p, unsigned value)
+void write16(unsigned char* p, unsigned value)
 {
     p[0] = static_cast<unsigned char>(value & 0xFF);
     p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
-void texture2DWritePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
+void writePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
 {
     switch (format) {
         case PixelFormat::RGBA8888: p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a; break;
         case PixelFormat::RGB888: p[0] = c.r; p[1] = c.g; p[2] = c.b; break;
         case PixelFormat::A8: p[0] = c.a; break;
-        case PixelFormat::I8: p[0] = texture2DLuminance(c); break;
-        case PixelFormat::AI88: p[0] = texture2DLuminance(c); p[1] = c.a; break;
-        case PixelFormat::RGB565: texture2DWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
+        case PixelFormat::I8: p[0] = luminance(c); break;
+        case PixelFormat::AI88: p[0] = luminance(c); p[1] = c.a; break;
+        case PixelFormat::RGB565: write16(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
         case PixelFormat::RGBA4444:
-            texture2DWrite16(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
+            write16(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
             break;
         case PixelFormat::RGB5A1:
-            texture2DWrite16(p, ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >> 7));
+            write16(p, ((c.r >> 3) << 11) | ((c.g >> 3) << 6) | ((c.b >> 3) << 1) | (c.a >> 7));
             break;
         default: break;
     }
@@ -114,6 +115,7 @@ int texture2DMaxSize()
     return maxSize;
 }
 
+}  // namespace texture_2d
 }  // namespace
 
 struct Texture2D::NinePatchInfo {
@@ -145,9 +147,9 @@ const Texture2D::PixelFormatInfo* Texture2D::pixelFormatInfo(PixelFormat format)
     return engine::pixelFormatInfo(format);
 }
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_texture2DDefaultAlphaPixelFormat = format; }
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { texture_2d::s_texture2DDefaultAlphaPixelFormat = format; }
 
-PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_texture2DDefaultAlphaPixelFormat; }
+PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return texture_2d::s_texture2DDefaultAlphaPixelFormat; }
 
 // ---------------------------------------------------------------------------------------------
 // Uploads
@@ -167,7 +169,7 @@ bool Texture2D::initWithMipmaps(const MipmapLevel* levels, int count, PixelForma
         return false;
     }
     const int unpackAlignment =
-        (count == 1 && !info->compressed) ? texture2DUnpackAlignment(pixelsWide * info->bpp / 8) : 1;
+        (count == 1 && !info->compressed) ? texture_2d::texture2DUnpackAlignment(pixelsWide * info->bpp / 8) : 1;
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
 
     GLuint name = 0;
@@ -268,7 +270,7 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
     return true;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, s_texture2DDefaultAlphaPixelFormat); }
+bool Texture2D::initWithImage(Image* image) { return initWithImage(image, texture_2d::s_texture2DDefaultAlphaPixelFormat); }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format)
 {
@@ -276,7 +278,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
         log("Texture2D: no image");
         return false;
     }
-    const int maxSize = texture2DMaxSize();
+    const int maxSize = texture_2d::texture2DMaxSize();
     if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
         log("Texture2D: image of %dx%d exceeds the maximum texture size %d (\"%s\")", image->getWidth(),
             image->getHeight(), maxSize, image->getFilePath().c_str());
@@ -312,12 +314,12 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
 {
     *out = const_cast<unsigned char*>(data);
     *outLength = length;
-    if (to == from || to == PixelFormat::AUTO || !data || !texture2DIsConvertibleSource(from) ||
-        !texture2DIsConvertibleTarget(from, to)) {
+    if (to == from || to == PixelFormat::AUTO || !data || !texture_2d::isConvertibleSource(from) ||
+        !texture_2d::isConvertibleTarget(from, to)) {
         return from;
     }
-    const int inBytes = texture2DBytesPerPixel(from);
-    const int outBytes = texture2DBytesPerPixel(to);
+    const int inBytes = texture_2d::bytesPerPixel(from);
+    const int outBytes = texture_2d::bytesPerPixel(to);
     const std::int64_t pixels = length / inBytes;
     auto* buffer = static_cast<unsigned char*>(std::malloc(std::size_t(std::max<std::int64_t>(pixels * outBytes, 1))));
     if (!buffer) {
@@ -325,7 +327,7 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
         return from;
     }
     for (std::int64_t i = 0; i < pixels; ++i) {
-        texture2DWritePixel(buffer + i * outBytes, to, texture2DReadPixel(data + i * inBytes, from));
+        texture_2d::writePixel(buffer + i * outBytes, to, texture_2d::readPixel(data + i * inBytes, from));
     }
     *out = buffer;
     *outLength = pixels * outBytes;
@@ -363,9 +365,9 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
     unsigned char* converted = pixels.getBytes();
     std::int64_t convertedLength = pixels.getSize();
     PixelFormat format = PixelFormat::RGBA8888;
-    if (s_texture2DDefaultAlphaPixelFormat != PixelFormat::AUTO && s_texture2DDefaultAlphaPixelFormat != PixelFormat::RGBA8888) {
+    if (texture_2d::s_texture2DDefaultAlphaPixelFormat != PixelFormat::AUTO && texture_2d::s_texture2DDefaultAlphaPixelFormat != PixelFormat::RGBA8888) {
         format = convertDataToFormat(pixels.getBytes(), pixels.getSize(), PixelFormat::RGBA8888,
-                                     s_texture2DDefaultAlphaPixelFormat, &converted, &convertedLength);
+                                     texture_2d::s_texture2DDefaultAlphaPixelFormat, &converted, &convertedLength);
     }
     const bool ok = initWithData(converted, convertedLength, format, width, height, Size(float(width), float(height)));
     if (converted != pixels.getBytes()) std::free(converted);

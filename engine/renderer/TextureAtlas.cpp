@@ -19,8 +19,10 @@
 namespace engine {
 
 namespace {
+namespace texture_atlas {
 constexpr std::size_t kTextureAtlasQuadBytes = sizeof(V3F_C4B_T2F_Quad);
 constexpr std::size_t kTextureAtlasIndexBytesPerQuad = 6 * sizeof(unsigned short);
+}  // namespace texture_atlas
 }  // namespace
 
 TextureAtlas::~TextureAtlas()
@@ -55,10 +57,10 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, std::int64_t capacity)
 
 bool TextureAtlas::allocateArrays(std::int64_t capacity)
 {
-    constexpr auto kMaxCapacity = std::int64_t(SIZE_MAX / 2 / kTextureAtlasQuadBytes);
+    constexpr auto kMaxCapacity = std::int64_t(SIZE_MAX / 2 / texture_atlas::kTextureAtlasQuadBytes);
     if (capacity > kMaxCapacity) return false;  // the byte count would not fit
-    const std::size_t quadBytes = std::size_t(capacity) * kTextureAtlasQuadBytes;
-    const std::size_t indexBytes = std::size_t(capacity) * kTextureAtlasIndexBytesPerQuad;
+    const std::size_t quadBytes = std::size_t(capacity) * texture_atlas::kTextureAtlasQuadBytes;
+    const std::size_t indexBytes = std::size_t(capacity) * texture_atlas::kTextureAtlasIndexBytesPerQuad;
     auto* quads = static_cast<V3F_C4B_T2F_Quad*>(std::realloc(_quads, std::max<std::size_t>(quadBytes, 1)));
     if (quads) _quads = quads;
     auto* indices = static_cast<unsigned short*>(std::realloc(_indices, std::max<std::size_t>(indexBytes, 1)));
@@ -119,12 +121,12 @@ void TextureAtlas::mapBuffers()
     if (_buffersVBO[0] == 0) return;
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_capacity * kTextureAtlasQuadBytes), _quads,
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_capacity * texture_atlas::kTextureAtlasQuadBytes), _quads,
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     const std::int64_t indexedQuads = std::min(_capacity, kMaxQuadsPerDraw);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexedQuads * kTextureAtlasIndexBytesPerQuad),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexedQuads * texture_atlas::kTextureAtlasIndexBytesPerQuad),
                  _indices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -164,7 +166,7 @@ void TextureAtlas::insertQuad(const V3F_C4B_T2F_Quad& quad, std::int64_t index)
     index = std::min(index, _totalQuads);
     const std::int64_t moving = _totalQuads - index;
     if (moving > 0) {
-        std::memmove(_quads + index + 1, _quads + index, std::size_t(moving) * kTextureAtlasQuadBytes);
+        std::memmove(_quads + index + 1, _quads + index, std::size_t(moving) * texture_atlas::kTextureAtlasQuadBytes);
     }
     ++_totalQuads;
     _quads[index] = quad;
@@ -180,7 +182,7 @@ void TextureAtlas::removeQuadAtIndex(std::int64_t index)
     }
     const std::int64_t moving = _totalQuads - index - 1;
     if (moving > 0) {
-        std::memmove(_quads + index, _quads + index + 1, std::size_t(moving) * kTextureAtlasQuadBytes);
+        std::memmove(_quads + index, _quads + index + 1, std::size_t(moving) * texture_atlas::kTextureAtlasQuadBytes);
     }
     --_totalQuads;
     _dirty = true;
@@ -255,9 +257,9 @@ void TextureAtlas::uploadQuadsIfDirty()
 {
     if (!_dirty) return;
     // Orphan the old storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_capacity * kTextureAtlasQuadBytes), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_capacity * texture_atlas::kTextureAtlasQuadBytes), nullptr,
                  GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_totalQuads * kTextureAtlasQuadBytes), _quads);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(_totalQuads * texture_atlas::kTextureAtlasQuadBytes), _quads);
     _dirty = false;
 }
 
@@ -270,7 +272,7 @@ void TextureAtlas::drawRun(std::int64_t count, std::int64_t first)
 
 void TextureAtlas::setVertexPointers(std::int64_t firstQuad)
 {
-    const auto base = static_cast<std::uintptr_t>(firstQuad) * kTextureAtlasQuadBytes;
+    const auto base = static_cast<std::uintptr_t>(firstQuad) * texture_atlas::kTextureAtlasQuadBytes;
     const GLsizei stride = sizeof(V3F_C4B_T2F);
     glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(V3F_C4B_T2F, vertices)));

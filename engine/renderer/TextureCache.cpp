@@ -25,10 +25,11 @@ struct TextureCache::AsyncStruct {
 };
 
 namespace {
+namespace texture_cache {
 
 // The texture settings of the configuration: the default alpha pixel format and whether PVR
 // version 2 files carry premultiplied alpha. Other format texts leave the format unchanged.
-void textureCacheApplyConfiguration()
+void applyConfiguration()
 {
     const Configuration* conf = Configuration::getInstance();
     const std::string format = conf->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
@@ -39,9 +40,10 @@ void textureCacheApplyConfiguration()
         conf->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
+}  // namespace texture_cache
 }  // namespace
 
-TextureCache::TextureCache() { textureCacheApplyConfiguration(); }
+TextureCache::TextureCache() { texture_cache::applyConfiguration(); }
 
 TextureCache::~TextureCache()
 {

@@ -12,6 +12,7 @@
 namespace engine {
 
 namespace {
+namespace texture_cube {
 
 struct ImageReleaser {
     void operator()(Image* image) const { image->release(); }
@@ -26,7 +27,7 @@ struct CubeFacePixels {
 };
 
 // The image is looked up through the search paths.
-CubeFaceImage cubeLoadFace(const std::string& path)
+CubeFaceImage loadFace(const std::string& path)
 {
     CubeFaceImage image(new Image());
     if (!image->initWithImageFile(path)) {
@@ -37,7 +38,7 @@ CubeFaceImage cubeLoadFace(const std::string& path)
 }
 
 // RGBA and RGB upload as they are; grey and grey-alpha are widened to RGB and RGBA.
-bool cubeFacePixels(const Image& image, const std::string& path, CubeFacePixels* out)
+bool facePixels(const Image& image, const std::string& path, CubeFacePixels* out)
 {
     const std::size_t pixels = static_cast<std::size_t>(image.getWidth()) *
                                static_cast<std::size_t>(image.getHeight());
@@ -75,6 +76,7 @@ bool cubeFacePixels(const Image& image, const std::string& path, CubeFacePixels*
     return true;
 }
 
+}  // namespace texture_cube
 }  // namespace
 
 TextureCube* TextureCube::create(const std::string& positiveX, const std::string& negativeX,
@@ -92,11 +94,11 @@ bool TextureCube::init(const std::string& positiveX, const std::string& negative
     _imgPath = {positiveX, negativeX, positiveY, negativeY, positiveZ, negativeZ};
 
     // Load every face before touching GL: a missing face must not leave half a texture.
-    std::array<CubeFaceImage, 6> images;
-    std::array<CubeFacePixels, 6> faces;
+    std::array<texture_cube::CubeFaceImage, 6> images;
+    std::array<texture_cube::CubeFacePixels, 6> faces;
     for (std::size_t i = 0; i < images.size(); ++i) {
-        images[i] = cubeLoadFace(_imgPath[i]);
-        if (!images[i] || !cubeFacePixels(*images[i], _imgPath[i], &faces[i])) return false;
+        images[i] = texture_cube::loadFace(_imgPath[i]);
+        if (!images[i] || !texture_cube::facePixels(*images[i], _imgPath[i], &faces[i])) return false;
         const int size = images[0]->getWidth();
         if (images[i]->getWidth() != size || images[i]->getHeight() != size) {
             log("TextureCube: face \"%s\" is not a %d x %d square like the first face",

@@ -18,6 +18,7 @@
 namespace engine {
 
 namespace {
+namespace vertex_attrib_binding {
 
 // Every live binding, searched so that a mesh part and program state share one binding.
 std::vector<VertexAttribBinding*>& liveVertexAttribBindings()
@@ -29,13 +30,14 @@ std::vector<VertexAttribBinding*>& liveVertexAttribBindings()
 // GL_MAX_VERTEX_ATTRIBS, read by the first binding that initialises.
 GLint s_vertexAttribBindingMaxAttribs = 0;
 
+}  // namespace vertex_attrib_binding
 }  // namespace
 
 VertexAttribBinding* VertexAttribBinding::create(MeshIndexData* meshIndexData,
                                                  GLProgramState* state)
 {
     if (!meshIndexData || !state) return nullptr;
-    for (VertexAttribBinding* binding : liveVertexAttribBindings()) {
+    for (VertexAttribBinding* binding : vertex_attrib_binding::liveVertexAttribBindings()) {
         if (binding->_meshIndexData == meshIndexData && binding->_glProgramState == state) {
             return binding;
         }
@@ -47,13 +49,13 @@ VertexAttribBinding* VertexAttribBinding::create(MeshIndexData* meshIndexData,
         return nullptr;
     }
     binding->autorelease();
-    liveVertexAttribBindings().push_back(binding);
+    vertex_attrib_binding::liveVertexAttribBindings().push_back(binding);
     return binding;
 }
 
 VertexAttribBinding::~VertexAttribBinding()
 {
-    auto& live = liveVertexAttribBindings();
+    auto& live = vertex_attrib_binding::liveVertexAttribBindings();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     safeRelease(_meshIndexData);
     safeRelease(_glProgramState);
@@ -67,9 +69,9 @@ VertexAttribBinding::~VertexAttribBinding()
 
 bool VertexAttribBinding::init(MeshIndexData* meshIndexData, GLProgramState* state)
 {
-    if (s_vertexAttribBindingMaxAttribs == 0) {
-        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &s_vertexAttribBindingMaxAttribs);
-        if (s_vertexAttribBindingMaxAttribs <= 0) return false;
+    if (vertex_attrib_binding::s_vertexAttribBindingMaxAttribs == 0) {
+        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &vertex_attrib_binding::s_vertexAttribBindingMaxAttribs);
+        if (vertex_attrib_binding::s_vertexAttribBindingMaxAttribs <= 0) return false;
     }
     assignRetained(_meshIndexData, meshIndexData);
     assignRetained(_glProgramState, state);

@@ -6,9 +6,11 @@
 namespace engine {
 
 namespace {
+namespace vertex_buffer {
 
 bool s_vertexBufferShadowCopy = false;
 
+}  // namespace vertex_buffer
 }  // namespace
 
 VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexCount, unsigned int usage)
@@ -18,12 +20,12 @@ VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexCount, unsigned 
 
 void VertexBuffer::enableShadowCopy(bool enabled)
 {
-    s_vertexBufferShadowCopy = enabled;
+    vertex_buffer::s_vertexBufferShadowCopy = enabled;
 }
 
 bool VertexBuffer::isShadowCopyEnabled()
 {
-    return s_vertexBufferShadowCopy;
+    return vertex_buffer::s_vertexBufferShadowCopy;
 }
 
 VertexBuffer::~VertexBuffer()
@@ -38,7 +40,7 @@ bool VertexBuffer::init(int sizePerVertex, int vertexCount, unsigned int usage)
     _vertexNumber = vertexCount;
     _usage = usage;
     const auto bytes = static_cast<GLsizeiptr>(sizePerVertex) * vertexCount;
-    if (s_vertexBufferShadowCopy) _shadowCopy.assign(static_cast<std::size_t>(bytes), 0);
+    if (vertex_buffer::s_vertexBufferShadowCopy) _shadowCopy.assign(static_cast<std::size_t>(bytes), 0);
     _vbo = GL::createBufferStorage(GL_ARRAY_BUFFER, bytes, usage);
     return true;
 }

@@ -19,6 +19,7 @@ Camera* Camera::_visitingCamera = nullptr;
 experimental::Viewport Camera::_defaultViewport;
 
 namespace {
+namespace camera {
 
 // Render order of cameras that draw to the screen, before their depth is added.
 constexpr int kScreenRenderOrder = 127 << 8;
@@ -29,6 +30,7 @@ constexpr float kOrthographicFar = 1024.0f;
 constexpr float kDefaultFieldOfView = 60.0f;
 constexpr float kDefaultNearPlane = 10.0f;
 
+}  // namespace camera
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -97,13 +99,13 @@ bool Camera::initDefault()
 
     switch (director->getProjection()) {
     case Director::Projection::TWO_D:
-        initOrthographic(size.width, size.height, kOrthographicNear, kOrthographicFar);
+        initOrthographic(size.width, size.height, camera::kOrthographicNear, camera::kOrthographicFar);
         setPosition3D(Vec3(0.0f, 0.0f, 0.0f));
         setRotation3D(Vec3(0.0f, 0.0f, 0.0f));
         break;
     case Director::Projection::THREE_D: {
         const float zEye = director->getZEye();
-        initPerspective(kDefaultFieldOfView, size.width / size.height, kDefaultNearPlane,
+        initPerspective(camera::kDefaultFieldOfView, size.width / size.height, camera::kDefaultNearPlane,
                         zEye + size.height / 2.0f);
         const Vec3 center(size.width / 2.0f, size.height / 2.0f, 0.0f);
         setPosition3D(Vec3(center.x, center.y, zEye));
@@ -254,7 +256,7 @@ void Camera::setDepth(std::int8_t depth)
 
 int Camera::getRenderOrder() const
 {
-    const int base = _fbo ? static_cast<int>(_fbo->getFID()) << 8 : kScreenRenderOrder;
+    const int base = _fbo ? static_cast<int>(_fbo->getFID()) << 8 : camera::kScreenRenderOrder;
     return base + _depth;
 }
 

@@ -20,6 +20,7 @@
 namespace engine {
 
 namespace {
+namespace camera_background_brush {
 
 // The sky box: a cube of eight corners drawn as twelve triangles.
 constexpr float kSkyBoxVertices[8 * 3] = {
@@ -31,13 +32,14 @@ constexpr unsigned short kSkyBoxIndices[36] = {
     7, 6, 2, 7, 2, 3, 2, 6, 5, 2, 5, 1, 3, 0, 4, 3, 4, 7,
 };
 
-void brushSetQuadCorner(V3F_C4B_T2F& vertex, float x, float y, float u, float v)
+void setQuadCorner(V3F_C4B_T2F& vertex, float x, float y, float u, float v)
 {
     vertex.vertices = Vec3(x, y, 0.0f);
     vertex.colors = Color4B(0, 0, 0, 1);
     vertex.texCoords = Tex2F{u, v};
 }
 
+}  // namespace camera_background_brush
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -95,10 +97,10 @@ bool CameraBackgroundDepthBrush::init()
 {
     // The program is looked up at the first draw: cameras (and so brushes) are made before a
     // GL context exists.
-    brushSetQuadCorner(_quad.tl, -1.0f, 1.0f, 0.0f, 1.0f);
-    brushSetQuadCorner(_quad.bl, -1.0f, -1.0f, 0.0f, 0.0f);
-    brushSetQuadCorner(_quad.tr, 1.0f, 1.0f, 1.0f, 1.0f);
-    brushSetQuadCorner(_quad.br, 1.0f, -1.0f, 1.0f, 0.0f);
+    camera_background_brush::setQuadCorner(_quad.tl, -1.0f, 1.0f, 0.0f, 1.0f);
+    camera_background_brush::setQuadCorner(_quad.bl, -1.0f, -1.0f, 0.0f, 0.0f);
+    camera_background_brush::setQuadCorner(_quad.tr, 1.0f, 1.0f, 1.0f, 1.0f);
+    camera_background_brush::setQuadCorner(_quad.br, 1.0f, -1.0f, 1.0f, 0.0f);
     return true;
 }
 
@@ -201,8 +203,8 @@ void CameraBackgroundSkyBoxBrush::initBuffer()
     IndexBuffer* indices = IndexBuffer::create(IndexBuffer::IndexType::INDEX_TYPE_SHORT_16, 36, GL_STATIC_DRAW);
     VertexData* vertexData = VertexData::create();
     if (!vertices || !indices || !vertexData) return;
-    vertices->updateVertices(kSkyBoxVertices, 8, 0);
-    indices->updateIndices(kSkyBoxIndices, 36, 0);
+    vertices->updateVertices(camera_background_brush::kSkyBoxVertices, 8, 0);
+    indices->updateIndices(camera_background_brush::kSkyBoxIndices, 36, 0);
     VertexStreamAttribute position;
     position.semantic = GLProgram::kAttribPosition;
     position.type = GL_FLOAT;

@@ -46,6 +46,7 @@ const char* const Director::EVENT_BEFORE_UPDATE = "director_before_update";
 const char* const Director::EVENT_AFTER_UPDATE = "director_after_update";
 
 namespace {
+namespace director {
 
 Director* s_sharedDirector = nullptr;
 
@@ -68,14 +69,14 @@ std::vector<Director::PurgeHook>& purgeHooks()
     return hooks;
 }
 
-EventCustom* directorMakeFrameEvent(const char* name, Director* director)
+EventCustom* makeFrameEvent(const char* name, Director* director)
 {
     auto* event = new EventCustom(name);
     event->setUserData(director);
     return event;
 }
 
-void directorDeleteEvent(EventCustom*& event)
+void deleteEvent(EventCustom*& event)
 {
     if (event) {
         event->release();
@@ -83,6 +84,7 @@ void directorDeleteEvent(EventCustom*& event)
     }
 }
 
+}  // namespace director
 }  // namespace
 
 // =============================================================================================
@@ -90,24 +92,24 @@ void directorDeleteEvent(EventCustom*& event)
 
 void Director::addPurgeHook(PurgeHook hook)
 {
-    if (hook) purgeHooks().push_back(std::move(hook));
+    if (hook) director::purgeHooks().push_back(std::move(hook));
 }
 
 Director* Director::getInstance()
 {
-    if (!s_sharedDirector) {
+    if (!director::s_sharedDirector) {
         auto* director = new (std::nothrow) DisplayLinkDirector();
         if (!director) return nullptr;
-        s_sharedDirector = director;  // recorded first: services made by init may ask for it
+        director::s_sharedDirector = director;  // recorded first: services made by init may ask for it
         director->init();
     }
-    return s_sharedDirector;
+    return director::s_sharedDirector;
 }
 
 void Director::destroyInstance()
 {
-    if (s_sharedDirector) {
-        s_sharedDirector->purgeDirector();
+    if (director::s_sharedDirector) {
+        director::s_sharedDirector->purgeDirector();
     }
 }
 
@@ -117,7 +119,7 @@ bool Director::init()
 {
     readConfiguration();
 
-    _scenesStack.reserve(kReservedScenes);
+    _scenesStack.reserve(director::kReservedScenes);
     _lastUpdate = Clock::current().now();
 
     _scheduler = new Scheduler();
@@ -125,11 +127,11 @@ bool Director::init()
 
     _eventDispatcher = new EventDispatcher();
 
-    _eventAfterDraw = directorMakeFrameEvent(EVENT_AFTER_DRAW, this);
-    _eventAfterVisit = directorMakeFrameEvent(EVENT_AFTER_VISIT, this);
-    _eventBeforeUpdate = directorMakeFrameEvent(EVENT_BEFORE_UPDATE, this);
-    _eventAfterUpdate = directorMakeFrameEvent(EVENT_AFTER_UPDATE, this);
-    _eventProjectionChanged = directorMakeFrameEvent(EVENT_PROJECTION_CHANGED, this);
+    _eventAfterDraw = director::makeFrameEvent(EVENT_AFTER_DRAW, this);
+    _eventAfterVisit = director::makeFrameEvent(EVENT_AFTER_VISIT, this);
+    _eventBeforeUpdate = director::makeFrameEvent(EVENT_BEFORE_UPDATE, this);
+    _eventAfterUpdate = director::makeFrameEvent(EVENT_AFTER_UPDATE, this);
+    _eventProjectionChanged = director::makeFrameEvent(EVENT_PROJECTION_CHANGED, this);
 
     initTextureCache();
     initMatrixStack();
@@ -149,11 +151,11 @@ Director::~Director()
     safeRelease(_actionManager);
     safeRelease(_defaultFBO);
 
-    directorDeleteEvent(_eventBeforeUpdate);
-    directorDeleteEvent(_eventAfterUpdate);
-    directorDeleteEvent(_eventAfterDraw);
-    directorDeleteEvent(_eventAfterVisit);
-    directorDeleteEvent(_eventProjectionChanged);
+    director::deleteEvent(_eventBeforeUpdate);
+    director::deleteEvent(_eventAfterUpdate);
+    director::deleteEvent(_eventAfterDraw);
+    director::deleteEvent(_eventAfterVisit);
+    director::deleteEvent(_eventProjectionChanged);
 
     delete _renderer;
     _renderer = nullptr;
@@ -161,8 +163,8 @@ Director::~Director()
 
     safeRelease(_console);
     Configuration::destroyInstance();
-    if (s_sharedDirector == this) {
-        s_sharedDirector = nullptr;
+    if (director::s_sharedDirector == this) {
+        director::s_sharedDirector = nullptr;
     }
 }
 
@@ -279,7 +281,7 @@ Vec2 Director::getVisibleOrigin() const
 
 float Director::getZEye() const
 {
-    return _winSizeInPoints.height / kZEyeDivisor;
+    return _winSizeInPoints.height / director::kZEyeDivisor;
 }
 
 void Director::setGLDefaultValues()
@@ -636,7 +638,7 @@ void Director::pause()
 {
     if (_paused) return;
     _oldAnimationInterval = _animationInterval;
-    setAnimationInterval(kPausedAnimationInterval);
+    setAnimationInterval(director::kPausedAnimationInterval);
     _paused = true;
 }
 
@@ -683,7 +685,7 @@ void Director::reset()
     safeRelease(_notificationNode);
     _stats->releaseLabels();
     if (const auto& purgeTextCaches = DirectorStats::getTextLayerHooks().purgeCaches) purgeTextCaches();
-    for (const PurgeHook& hook : purgeHooks()) hook();
+    for (const PurgeHook& hook : director::purgeHooks()) hook();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();

@@ -12,9 +12,10 @@
 namespace engine {
 
 namespace {
+namespace atomic_file {
 
 // Writes every byte, retrying after interruptions and short writes.
-bool atomicFileWriteAll(int fd, const char* bytes, std::size_t size)
+bool writeAll(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
@@ -32,7 +33,7 @@ bool atomicFileWriteAll(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
-std::string atomicFileDirectoryOf(const std::string& path)
+std::string directoryOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -41,7 +42,7 @@ std::string atomicFileDirectoryOf(const std::string& path)
 }
 
 // Makes the rename itself durable. Failure is not fatal: the data is already in place.
-void atomicFileSyncDirectory(const std::string& directory)
+void syncDirectory(const std::string& directory)
 {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -49,6 +50,7 @@ void atomicFileSyncDirectory(const std::string& directory)
     ::close(fd);
 }
 
+}  // namespace atomic_file
 }  // namespace
 
 std::string AtomicFile::temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
@@ -89,7 +91,7 @@ bool AtomicFile::write(const std::string& path, const void* bytes, std::size_t s
         }
     };
     check(::fchmod(fd, static_cast<mode_t>(mode)) == 0, "set the permissions of");
-    if (!failedStep) check(atomicFileWriteAll(fd, static_cast<const char*>(bytes), size), "write");
+    if (!failedStep) check(atomic_file::writeAll(fd, static_cast<const char*>(bytes), size), "write");
     if (!failedStep) check(::fsync(fd) == 0, "flush");
     check(::close(fd) == 0, "close");
     if (!failedStep) check(::rename(temporary.c_str(), path.c_str()) == 0, "rename into place");
@@ -98,7 +100,7 @@ bool AtomicFile::write(const std::string& path, const void* bytes, std::size_t s
         ::unlink(temporary.c_str());
         return false;
     }
-    atomicFileSyncDirectory(atomicFileDirectoryOf(path));
+    atomic_file::syncDirectory(atomic_file::directoryOf(path));
     return true;
 }
 

@@ -7,9 +7,10 @@
 namespace engine {
 
 namespace {
+namespace content_key {
 
 // One part: 1 to 8 hexadecimal digits.
-bool contentKeyReadPart(const std::string& text, std::uint32_t& part)
+bool readPart(const std::string& text, std::uint32_t& part)
 {
     if (text.empty() || text.size() > 8) return false;
     std::uint32_t value = 0;
@@ -25,6 +26,7 @@ bool contentKeyReadPart(const std::string& text, std::uint32_t& part)
     return true;
 }
 
+}  // namespace content_key
 }  // namespace
 
 const ContentKey& ContentKey::shipped()
@@ -44,7 +46,7 @@ std::optional<ContentKey> ContentKey::fromText(const std::string& text)
         // The last part runs to the end; the others end at their colon.
         if (last != (colon == std::string::npos)) return std::nullopt;
         const std::size_t end = last ? text.size() : colon;
-        if (!contentKeyReadPart(text.substr(start, end - start), key.parts[i])) return std::nullopt;
+        if (!content_key::readPart(text.substr(start, end - start), key.parts[i])) return std::nullopt;
         start = end + 1;
     }
     return key;

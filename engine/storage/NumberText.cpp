@@ -12,6 +12,7 @@ namespace engine {
 namespace NumberText {
 
 namespace {
+namespace number_text {
 
 template <typename Number>
 std::string formatShortest(Number value)
@@ -33,11 +34,12 @@ std::optional<Number> parseWhole(std::string_view text)
 }
 
 
+}  // namespace number_text
 }  // namespace
 
-std::string formatFloat(float value) { return formatShortest(value); }
+std::string formatFloat(float value) { return number_text::formatShortest(value); }
 
-std::string formatDouble(double value) { return formatShortest(value); }
+std::string formatDouble(double value) { return number_text::formatShortest(value); }
 
 std::optional<int> parseInt(std::string_view text)
 {
@@ -50,9 +52,9 @@ std::optional<int> parseInt(std::string_view text)
     return value;
 }
 
-std::optional<float> parseFloat(std::string_view text) { return parseWhole<float>(text); }
+std::optional<float> parseFloat(std::string_view text) { return number_text::parseWhole<float>(text); }
 
-std::optional<double> parseDouble(std::string_view text) { return parseWhole<double>(text); }
+std::optional<double> parseDouble(std::string_view text) { return number_text::parseWhole<double>(text); }
 
 int leadingInt(const char* text)
 {

@@ -16,13 +16,14 @@
 namespace engine {
 
 namespace {
+namespace property_list {
 
 using tinyxml2::XMLElement;
 using tinyxml2::XMLNode;
 
 // ---- reading ----
 
-bool plistIsBlank(const char* text)
+bool isBlank(const char* text)
 {
     for (; text && *text; ++text) {
         if (!std::isspace(static_cast<unsigned char>(*text))) return false;
@@ -30,7 +31,7 @@ bool plistIsBlank(const char* text)
     return true;
 }
 
-std::string_view plistTrimmed(std::string_view text)
+std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
@@ -43,9 +44,9 @@ std::string_view plistTrimmed(std::string_view text)
 
 // Decimal or 0x-hexadecimal integer, kept modulo 2^64 and then cut to its low 32 bits, the
 // way a 64-bit number is narrowed to a C int.
-bool plistParseInteger(std::string_view text, int& out)
+bool parseInteger(std::string_view text, int& out)
 {
-    text = plistTrimmed(text);
+    text = trimmed(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -72,9 +73,9 @@ bool plistParseInteger(std::string_view text, int& out)
     return true;
 }
 
-bool plistParseReal(std::string_view text, double& out)
+bool parseReal(std::string_view text, double& out)
 {
-    text = plistTrimmed(text);
+    text = trimmed(text);
     if (text == "+infinity" || text == "infinity") {
         out = HUGE_VAL;
         return true;
@@ -112,13 +113,13 @@ public:
         }
         if (std::strcmp(name, "integer") == 0) {
             int number = 0;
-            if (!plistParseInteger(text, number)) return fail("a malformed <integer>", element);
+            if (!parseInteger(text, number)) return fail("a malformed <integer>", element);
             out = number;
             return true;
         }
         if (std::strcmp(name, "real") == 0) {
             double number = 0.0;
-            if (!plistParseReal(text, number)) return fail("a malformed <real>", element);
+            if (!parseReal(text, number)) return fail("a malformed <real>", element);
             out = number;
             return true;
         }
@@ -154,7 +155,7 @@ private:
         for (const XMLNode* child = element.FirstChild(); child; child = child->NextSibling()) {
             if (const XMLElement* childElement = child->ToElement()) {
                 children.push_back(childElement);
-            } else if (child->ToText() && !plistIsBlank(child->Value())) {
+            } else if (child->ToText() && !isBlank(child->Value())) {
                 return fail("text between entries of", element);
             }
         }
@@ -203,7 +204,7 @@ private:
     std::string _error;
 };
 
-bool plistParseDocument(const char* bytes, std::size_t size, Value& root, std::string& error)
+bool parseDocument(const char* bytes, std::size_t size, Value& root, std::string& error)
 {
     static const char kBinaryMagic[] = "bplist";
     if (size >= 6 && std::memcmp(bytes, kBinaryMagic, 6) == 0) {
@@ -255,7 +256,7 @@ public:
     {
         OpenElement(name);
         PushText("");  // closes the start tag and marks the element as holding text
-        const bool blank = !text.empty() && plistIsBlank(text.c_str());
+        const bool blank = !text.empty() && isBlank(text.c_str());
         std::string escaped;
         escaped.reserve(text.size());
         for (const char c : text) appendEscaped(escaped, c, blank);
@@ -294,7 +295,7 @@ public:
     }
 };
 
-std::string plistRealText(double value, bool single)
+std::string realText(double value, bool single)
 {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "+infinity" : "-infinity";
@@ -302,9 +303,9 @@ std::string plistRealText(double value, bool single)
                   : NumberText::formatDouble(value);
 }
 
-void plistWriteValue(PlistPrinter& printer, const Value& value);
+void writeValue(PlistPrinter& printer, const Value& value);
 
-void plistWriteDictionary(PlistPrinter& printer, const ValueMap& dictionary)
+void writeDictionary(PlistPrinter& printer, const ValueMap& dictionary)
 {
     std::vector<const ValueMap::value_type*> entries;
     entries.reserve(dictionary.size());
@@ -319,19 +320,19 @@ void plistWriteDictionary(PlistPrinter& printer, const ValueMap& dictionary)
             continue;
         }
         printer.pushElementWithText("key", entry->first);
-        plistWriteValue(printer, entry->second);
+        writeValue(printer, entry->second);
     }
     printer.CloseElement();
 }
 
-void plistWriteArray(PlistPrinter& printer, const ValueVector& list)
+void writeArray(PlistPrinter& printer, const ValueVector& list)
 {
     printer.OpenElement("array");
-    for (const Value& element : list) plistWriteValue(printer, element);
+    for (const Value& element : list) writeValue(printer, element);
     printer.CloseElement();
 }
 
-void plistWriteValue(PlistPrinter& printer, const Value& value)
+void writeValue(PlistPrinter& printer, const Value& value)
 {
     switch (value.getType()) {
     case Value::Type::STRING: printer.pushElementWithText("string", value.asString()); break;
@@ -339,14 +340,14 @@ void plistWriteValue(PlistPrinter& printer, const Value& value)
         printer.pushElementWithText("integer", std::to_string(value.asInt()));
         break;
     case Value::Type::FLOAT:
-        printer.pushElementWithText("real", plistRealText(value.asFloat(), true));
+        printer.pushElementWithText("real", realText(value.asFloat(), true));
         break;
     case Value::Type::DOUBLE:
-        printer.pushElementWithText("real", plistRealText(value.asDouble(), false));
+        printer.pushElementWithText("real", realText(value.asDouble(), false));
         break;
     case Value::Type::BOOLEAN: printer.pushEmptyElement(value.asBool() ? "true" : "false"); break;
-    case Value::Type::MAP: plistWriteDictionary(printer, value.asValueMap()); break;
-    case Value::Type::VECTOR: plistWriteArray(printer, value.asValueVector()); break;
+    case Value::Type::MAP: writeDictionary(printer, value.asValueMap()); break;
+    case Value::Type::VECTOR: writeArray(printer, value.asValueVector()); break;
     case Value::Type::NONE:
     case Value::Type::BYTE:
     case Value::Type::INT_KEY_MAP: break;
@@ -354,7 +355,7 @@ void plistWriteValue(PlistPrinter& printer, const Value& value)
 }
 
 template <typename Container>
-std::string plistSerializeRoot(const Container& root, void (*writeRoot)(PlistPrinter&, const Container&))
+std::string serializeRoot(const Container& root, void (*writeRoot)(PlistPrinter&, const Container&))
 {
     PlistPrinter printer;
     printer.PushHeader(false, true);
@@ -372,6 +373,7 @@ std::string plistSerializeRoot(const Container& root, void (*writeRoot)(PlistPri
     return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
 }
 
+}  // namespace property_list
 }  // namespace
 
 bool PropertyList::parse(const char* bytes, std::size_t size, const std::string& source,
@@ -380,17 +382,18 @@ bool PropertyList::parse(const char* bytes, std::size_t size, const std::string&
     root = Value();
     std::string error;
     if (!bytes && size > 0) size = 0;
-    if (plistParseDocument(bytes ? bytes : "", size, root, error)) return true;
+    if (property_list::parseDocument(bytes ? bytes : "", size, root, error)) return true;
     root = Value();
     log("PropertyList: cannot read '%s': %s", source.c_str(), error.c_str());
     return false;
 }
 
 namespace {
+namespace property_list {
 
 // The root of the bytes when it is a `Container` (ValueMap or ValueVector); empty otherwise.
 template <typename Container>
-Container plistParseRootOf(const char* bytes, std::size_t size, const std::string& source)
+Container parseRootOf(const char* bytes, std::size_t size, const std::string& source)
 {
     constexpr bool isMap = std::is_same_v<Container, ValueMap>;
     Value root;
@@ -404,28 +407,29 @@ Container plistParseRootOf(const char* bytes, std::size_t size, const std::strin
     else return std::move(root.asValueVector());
 }
 
+}  // namespace property_list
 }  // namespace
 
 ValueMap PropertyList::parseValueMap(const char* bytes, std::size_t size,
                                      const std::string& source)
 {
-    return plistParseRootOf<ValueMap>(bytes, size, source);
+    return property_list::parseRootOf<ValueMap>(bytes, size, source);
 }
 
 ValueVector PropertyList::parseValueVector(const char* bytes, std::size_t size,
                                            const std::string& source)
 {
-    return plistParseRootOf<ValueVector>(bytes, size, source);
+    return property_list::parseRootOf<ValueVector>(bytes, size, source);
 }
 
 std::string PropertyList::serialize(const ValueMap& dictionary)
 {
-    return plistSerializeRoot(dictionary, &plistWriteDictionary);
+    return property_list::serializeRoot(dictionary, &property_list::writeDictionary);
 }
 
 std::string PropertyList::serialize(const ValueVector& list)
 {
-    return plistSerializeRoot(list, &plistWriteArray);
+    return property_list::serializeRoot(list, &property_list::writeArray);
 }
 
 }  // namespace engine

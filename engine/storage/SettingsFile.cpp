@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+namespace settings_file {
 
 constexpr std::string_view kSettingsHeader = "copper-lark settings 1";
 constexpr std::string_view kSettingsEnd = "end ";
@@ -17,16 +18,16 @@ constexpr std::string_view kSettingsEnd = "end ";
 constexpr std::string_view kSettingTypeNames[] = {"bool", "int", "float", "double", "string",
                                                   "data"};
 
-bool settingsNeedsEscape(unsigned char c) { return c == '%' || c <= ' ' || c == 0x7F; }
+bool needsEscape(unsigned char c) { return c == '%' || c <= ' ' || c == 0x7F; }
 
-std::string settingsEscape(std::string_view text)
+std::string escape(std::string_view text)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (settingsNeedsEscape(byte)) {
+        if (needsEscape(byte)) {
             escaped += '%';
             escaped += kHex[byte >> 4];
             escaped += kHex[byte & 15];
@@ -37,7 +38,7 @@ std::string settingsEscape(std::string_view text)
     return escaped;
 }
 
-int settingsHexDigit(char c)
+int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -45,20 +46,20 @@ int settingsHexDigit(char c)
     return -1;
 }
 
-bool settingsUnescape(std::string_view text, std::string& out)
+bool unescape(std::string_view text, std::string& out)
 {
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte != '%') {
-            if (settingsNeedsEscape(byte)) return false;
+            if (needsEscape(byte)) return false;
             out += text[i];
             continue;
         }
         if (i + 2 >= text.size()) return false;
-        const int high = settingsHexDigit(text[i + 1]);
-        const int low = settingsHexDigit(text[i + 2]);
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
         if (high < 0 || low < 0) return false;
         out += static_cast<char>(high << 4 | low);
         i += 2;
@@ -73,12 +74,12 @@ std::string settingsValueText(const SettingValue& value)
     case 1: return std::to_string(std::get<int>(value));
     case 2: return NumberText::formatFloat(std::get<float>(value));
     case 3: return NumberText::formatDouble(std::get<double>(value));
-    case 4: return settingsEscape(std::get<std::string>(value));
-    default: return settingsEscape(std::get<SettingBytes>(value).bytes);
+    case 4: return escape(std::get<std::string>(value));
+    default: return escape(std::get<SettingBytes>(value).bytes);
     }
 }
 
-bool settingsParseValue(std::string_view type, std::string_view text, SettingValue& value)
+bool parseValue(std::string_view type, std::string_view text, SettingValue& value)
 {
     if (type == "bool") {
         if (text != "true" && text != "false") return false;
@@ -101,7 +102,7 @@ bool settingsParseValue(std::string_view type, std::string_view text, SettingVal
         return number.has_value();
     }
     std::string bytes;
-    if (!settingsUnescape(text, bytes)) return false;
+    if (!unescape(text, bytes)) return false;
     if (type == "string") value = std::move(bytes);
     else if (type == "data") value = SettingBytes{std::move(bytes)};
     else return false;
@@ -109,7 +110,7 @@ bool settingsParseValue(std::string_view type, std::string_view text, SettingVal
 }
 
 // Splits at the first space; false when there is none.
-bool settingsSplit(std::string_view text, std::string_view& head, std::string_view& rest)
+bool split(std::string_view text, std::string_view& head, std::string_view& rest)
 {
     const auto space = text.find(' ');
     if (space == std::string_view::npos) return false;
@@ -135,13 +136,13 @@ std::vector<std::string_view> settingsLines(std::string_view text)
 }
 
 // Reads one setting line into `settings`; false when it is malformed.
-bool settingsParseLine(std::string_view line, SettingsMap& settings)
+bool parseLine(std::string_view line, SettingsMap& settings)
 {
     std::string_view type, rest, key, valueText;
     std::string keyBytes;
     SettingValue value;
-    if (!settingsSplit(line, type, rest) || !settingsSplit(rest, key, valueText) ||
-        !settingsUnescape(key, keyBytes) || !settingsParseValue(type, valueText, value)) {
+    if (!split(line, type, rest) || !split(rest, key, valueText) ||
+        !unescape(key, keyBytes) || !parseValue(type, valueText, value)) {
         return false;
     }
     settings[std::move(keyBytes)] = std::move(value);
@@ -149,7 +150,7 @@ bool settingsParseLine(std::string_view line, SettingsMap& settings)
 }
 
 // "malformed settings on lines 3, 7 and 2 more": at most kListedLines numbers.
-std::string settingsBadLinesText(const std::vector<std::size_t>& badLines)
+std::string badLinesText(const std::vector<std::size_t>& badLines)
 {
     constexpr std::size_t kListedLines = 8;
     std::string text = badLines.size() == 1 ? "malformed setting on line " : "malformed settings on lines ";
@@ -161,14 +162,14 @@ std::string settingsBadLinesText(const std::vector<std::size_t>& badLines)
     return text;
 }
 
-void settingsAddProblem(std::string& error, const std::string& problem)
+void addProblem(std::string& error, const std::string& problem)
 {
     if (!error.empty()) error += "; ";
     error += problem;
 }
 
 // Reads every well-formed setting of the file; describes everything else in `error`.
-bool settingsParseLines(std::string_view text, SettingsMap& settings, std::string& error)
+bool parseLines(std::string_view text, SettingsMap& settings, std::string& error)
 {
     const std::vector<std::string_view> lines = settingsLines(text);
     if (lines.empty() || lines.front() != kSettingsHeader) {
@@ -186,14 +187,15 @@ bool settingsParseLines(std::string_view text, SettingsMap& settings, std::strin
             closed = count && *count >= 0 && std::size_t(*count) == lines.size() - 2;
             break;
         }
-        if (!settingsParseLine(lines[i], settings)) badLines.push_back(i + 1);
+        if (!parseLine(lines[i], settings)) badLines.push_back(i + 1);
     }
-    if (!badLines.empty()) settingsAddProblem(error, settingsBadLinesText(badLines));
-    if (!lastLineComplete) settingsAddProblem(error, "the file does not end with a complete line");
-    if (!closed) settingsAddProblem(error, "the closing line is missing or does not match");
+    if (!badLines.empty()) addProblem(error, badLinesText(badLines));
+    if (!lastLineComplete) addProblem(error, "the file does not end with a complete line");
+    if (!closed) addProblem(error, "the closing line is missing or does not match");
     return error.empty();
 }
 
+}  // namespace settings_file
 }  // namespace
 
 bool SettingsFile::parse(const char* bytes, std::size_t size, SettingsMap& settings,
@@ -202,22 +204,22 @@ bool SettingsFile::parse(const char* bytes, std::size_t size, SettingsMap& setti
     settings.clear();
     error.clear();
     if (!bytes) size = 0;
-    return settingsParseLines(std::string_view(bytes ? bytes : "", size), settings, error);
+    return settings_file::parseLines(std::string_view(bytes ? bytes : "", size), settings, error);
 }
 
 std::string SettingsFile::serialize(const SettingsMap& settings)
 {
-    std::string text(kSettingsHeader);
+    std::string text(settings_file::kSettingsHeader);
     text += '\n';
     for (const auto& [key, value] : settings) {
-        text += kSettingTypeNames[value.index()];
+        text += settings_file::kSettingTypeNames[value.index()];
         text += ' ';
-        text += settingsEscape(key);
+        text += settings_file::escape(key);
         text += ' ';
-        text += settingsValueText(value);
+        text += settings_file::settingsValueText(value);
         text += '\n';
     }
-    text += kSettingsEnd;
+    text += settings_file::kSettingsEnd;
     text += std::to_string(settings.size());
     text += '\n';
     return text;

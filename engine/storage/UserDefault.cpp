@@ -26,6 +26,7 @@
 namespace engine {
 
 namespace {
+namespace user_default {
 
 UserDefault* s_userDefault = nullptr;
 std::string s_userDefaultSettingsPath;
@@ -34,7 +35,7 @@ std::string s_userDefaultOldFilePath;
 // Renames a damaged settings file to "<path>.unreadable", or "<path>.unreadable.N" with the
 // first N from 2 that no earlier copy holds (never replacing one). Returns the new name, or an
 // empty string (errno set) when the file cannot be moved.
-std::string userDefaultMoveAside(const std::string& path)
+std::string moveAside(const std::string& path)
 {
     constexpr int kMaxCopies = 1000;
     for (int copy = 1; copy <= kMaxCopies; ++copy) {
@@ -62,7 +63,7 @@ UserDefaultVisitor(Handlers...) -> UserDefaultVisitor<Handlers...>;
 
 // A text read as a flag the way the platform store reads one: after white space, an optional
 // sign and leading zeros, true on Y, y, T, t or a digit 1 to 9.
-bool userDefaultTextAsBool(const std::string& text)
+bool textAsBool(const std::string& text)
 {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -73,7 +74,7 @@ bool userDefaultTextAsBool(const std::string& text)
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-int userDefaultRealAsInt(double value)
+int realAsInt(double value)
 {
     if (std::isnan(value)) return 0;
     if (value >= double(INT_MAX)) return INT_MAX;
@@ -81,7 +82,7 @@ int userDefaultRealAsInt(double value)
     return static_cast<int>(value);
 }
 
-std::optional<double> userDefaultAsReal(const SettingValue& value)
+std::optional<double> asReal(const SettingValue& value)
 {
     return std::visit(UserDefaultVisitor{
                           [](bool v) -> std::optional<double> { return v ? 1.0 : 0.0; },
@@ -96,26 +97,26 @@ std::optional<double> userDefaultAsReal(const SettingValue& value)
                       value);
 }
 
-std::optional<bool> userDefaultAsBool(const SettingValue& value)
+std::optional<bool> asBool(const SettingValue& value)
 {
-    if (const auto* text = std::get_if<std::string>(&value)) return userDefaultTextAsBool(*text);
-    const auto real = userDefaultAsReal(value);
+    if (const auto* text = std::get_if<std::string>(&value)) return textAsBool(*text);
+    const auto real = asReal(value);
     if (!real) return std::nullopt;
     return *real != 0.0;
 }
 
-std::optional<int> userDefaultAsInt(const SettingValue& value)
+std::optional<int> asInt(const SettingValue& value)
 {
     if (const auto* number = std::get_if<int>(&value)) return *number;
     if (const auto* text = std::get_if<std::string>(&value)) {
         return NumberText::leadingInt(text->c_str());
     }
-    const auto real = userDefaultAsReal(value);
+    const auto real = asReal(value);
     if (!real) return std::nullopt;
-    return userDefaultRealAsInt(*real);
+    return realAsInt(*real);
 }
 
-std::optional<std::string> userDefaultAsString(const SettingValue& value)
+std::optional<std::string> asString(const SettingValue& value)
 {
     return std::visit(UserDefaultVisitor{
                           [](bool v) -> std::optional<std::string> { return v ? "1" : "0"; },
@@ -134,7 +135,7 @@ std::optional<std::string> userDefaultAsString(const SettingValue& value)
                       value);
 }
 
-Data userDefaultBytesAsData(const std::string& bytes)
+Data bytesAsData(const std::string& bytes)
 {
     Data data;
     data.copy(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -145,7 +146,7 @@ Data userDefaultBytesAsData(const std::string& bytes)
 // ---- the older XML file ----
 
 // The first text inside an entry (comments before it are skipped); null when it holds none.
-const tinyxml2::XMLText* userDefaultFirstText(const tinyxml2::XMLElement& entry)
+const tinyxml2::XMLText* firstText(const tinyxml2::XMLElement& entry)
 {
     for (const tinyxml2::XMLNode* child = entry.FirstChild(); child; child = child->NextSibling()) {
         if (const tinyxml2::XMLText* text = child->ToText()) return text;
@@ -213,6 +214,7 @@ private:
     tinyxml2::XMLDocument _document;
 };
 
+}  // namespace user_default
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -234,13 +236,13 @@ struct UserDefault::Store {
     void removeLeftoverTemporaryFiles() const;
 
     // Finds the key's older entry; null when there is none or it is stale.
-    tinyxml2::XMLElement* findOldEntry(UserDefaultOldFile& oldFile, const char* key) const
+    tinyxml2::XMLElement* findOldEntry(user_default::UserDefaultOldFile& oldFile, const char* key) const
     {
         if (key && staleOldEntries.count(key)) return nullptr;
         return oldFile.find(key);
     }
 
-    void removeOldEntry(UserDefaultOldFile& oldFile, tinyxml2::XMLElement* entry, const char* key)
+    void removeOldEntry(user_default::UserDefaultOldFile& oldFile, tinyxml2::XMLElement* entry, const char* key)
     {
         if (entry && !oldFile.remove(entry)) staleOldEntries.insert(key);
     }
@@ -258,7 +260,7 @@ struct UserDefault::Store {
             log("UserDefault: a value cannot be stored without a key");
             return;
         }
-        UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
+        user_default::UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
         removeOldEntry(oldFile, findOldEntry(oldFile, key), key);
         store(key, std::move(value));
     }
@@ -269,10 +271,10 @@ struct UserDefault::Store {
     const SettingValue* get(const char* key, Parse parse)
     {
         if (!key) return nullptr;
-        UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
+        user_default::UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
         tinyxml2::XMLElement* entry = findOldEntry(oldFile, key);
         if (entry) {
-            const tinyxml2::XMLText* text = userDefaultFirstText(*entry);
+            const tinyxml2::XMLText* text = user_default::firstText(*entry);
             if (!entry->FirstChild()) {
                 removeOldEntry(oldFile, entry, key);  // nothing to migrate
             } else if (!text) {
@@ -313,7 +315,7 @@ void UserDefault::Store::load()
 // be read, so the store on disk is whole again.
 void UserDefault::Store::keepDamagedFileAside(const std::string& error)
 {
-    const std::string keptAs = userDefaultMoveAside(settingsPath);
+    const std::string keptAs = user_default::moveAside(settingsPath);
     if (keptAs.empty()) {
         log("UserDefault: '%s' is damaged (%s); %zu readable settings kept, but the file cannot be "
             "moved aside: %s",
@@ -368,26 +370,26 @@ UserDefault::~UserDefault() { _store->save(); }
 
 UserDefault* UserDefault::getInstance()
 {
-    if (s_userDefault) return s_userDefault;
+    if (user_default::s_userDefault) return user_default::s_userDefault;
     FileUtils* files = FileUtils::getInstance();
-    s_userDefaultSettingsPath = files->getWritablePath() + kSettingsFileName;
+    user_default::s_userDefaultSettingsPath = files->getWritablePath() + kSettingsFileName;
     const std::string caches = files->getCachesPath();
-    s_userDefaultOldFilePath = caches.empty() ? "" : caches + kOldFileName;
-    s_userDefault = new UserDefault(s_userDefaultSettingsPath, s_userDefaultOldFilePath);
-    return s_userDefault;
+    user_default::s_userDefaultOldFilePath = caches.empty() ? "" : caches + kOldFileName;
+    user_default::s_userDefault = new UserDefault(user_default::s_userDefaultSettingsPath, user_default::s_userDefaultOldFilePath);
+    return user_default::s_userDefault;
 }
 
 void UserDefault::destroyInstance()
 {
-    delete s_userDefault;
-    s_userDefault = nullptr;
+    delete user_default::s_userDefault;
+    user_default::s_userDefault = nullptr;
 }
 
-bool UserDefault::flushPendingChanges() { return !s_userDefault || s_userDefault->flush(); }
+bool UserDefault::flushPendingChanges() { return !user_default::s_userDefault || user_default::s_userDefault->flush(); }
 
-std::string UserDefault::getXMLFilePath() { return s_userDefaultOldFilePath; }
+std::string UserDefault::getXMLFilePath() { return user_default::s_userDefaultOldFilePath; }
 
-std::string UserDefault::getSettingsFilePath() { return s_userDefaultSettingsPath; }
+std::string UserDefault::getSettingsFilePath() { return user_default::s_userDefaultSettingsPath; }
 
 // ---------------------------------------------------------------------------------------------
 // reading
@@ -397,7 +399,7 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue)
     const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
         return std::strcmp(text, "true") == 0;
     });
-    const auto result = value ? userDefaultAsBool(*value) : std::nullopt;
+    const auto result = value ? user_default::asBool(*value) : std::nullopt;
     return result.value_or(defaultValue);
 }
 
@@ -406,7 +408,7 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue)
     const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
         return NumberText::leadingInt(text);
     });
-    const auto result = value ? userDefaultAsInt(*value) : std::nullopt;
+    const auto result = value ? user_default::asInt(*value) : std::nullopt;
     return result.value_or(defaultValue);
 }
 
@@ -415,7 +417,7 @@ float UserDefault::getFloatForKey(const char* key, float defaultValue)
     const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
         return static_cast<float>(NumberText::leadingDouble(text));
     });
-    const auto result = value ? userDefaultAsReal(*value) : std::nullopt;
+    const auto result = value ? user_default::asReal(*value) : std::nullopt;
     return result ? static_cast<float>(*result) : defaultValue;
 }
 
@@ -424,7 +426,7 @@ double UserDefault::getDoubleForKey(const char* key, double defaultValue)
     const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
         return NumberText::leadingDouble(text);
     });
-    const auto result = value ? userDefaultAsReal(*value) : std::nullopt;
+    const auto result = value ? user_default::asReal(*value) : std::nullopt;
     return result.value_or(defaultValue);
 }
 
@@ -433,7 +435,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     const SettingValue* value = _store->get(key, [](const char* text) -> std::optional<SettingValue> {
         return std::string(text);
     });
-    const auto result = value ? userDefaultAsString(*value) : std::nullopt;
+    const auto result = value ? user_default::asString(*value) : std::nullopt;
     return result.value_or(defaultValue);
 }
 
@@ -449,7 +451,7 @@ Data UserDefault::getDataForKey(const char* key, const Data& defaultValue)
         return bytes;
     });
     const auto* bytes = value ? std::get_if<SettingBytes>(value) : nullptr;
-    return bytes ? userDefaultBytesAsData(bytes->bytes) : defaultValue;
+    return bytes ? user_default::bytesAsData(bytes->bytes) : defaultValue;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -480,7 +482,7 @@ void UserDefault::deleteValueForKey(const char* key)
 {
     if (!key) return;
     // An entry still in the older file would bring the value back at the next read.
-    UserDefaultOldFile oldFile(_store->oldFilePath, _store->oldFileErrorLogged);
+    user_default::UserDefaultOldFile oldFile(_store->oldFilePath, _store->oldFileErrorLogged);
     _store->removeOldEntry(oldFile, _store->findOldEntry(oldFile, key), key);
     if (_store->values.erase(key) > 0) _store->dirty = true;
     flush();

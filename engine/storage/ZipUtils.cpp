@@ -19,6 +19,7 @@
 namespace engine {
 
 namespace {
+namespace zip_utils {
 
 constexpr std::size_t kCCZHeaderSize = 16;
 constexpr std::size_t kCCZEncipheredFrom = 12;   // the length field and the stream
@@ -38,7 +39,7 @@ struct ZipContentKeyState {
     std::uint32_t stream[kKeyStreamWords] = {};
 };
 
-ZipContentKeyState& zipKeyState()
+ZipContentKeyState& keyState()
 {
     static ZipContentKeyState state;
     return state;
@@ -47,7 +48,7 @@ ZipContentKeyState& zipKeyState()
 constexpr unsigned kAllPartsSet = (1u << ContentKey::kPartCount) - 1;
 
 // XXTEA (corrected block TEA) encryption of `n` words in place under a 128-bit key.
-void zipXXTEAEncipher(std::uint32_t* v, std::size_t n, const std::uint32_t key[4])
+void xxteaEncipher(std::uint32_t* v, std::size_t n, const std::uint32_t key[4])
 {
     if (n < 2) return;
     constexpr std::uint32_t kDelta = 0x9e3779b9u;
@@ -66,35 +67,35 @@ void zipXXTEAEncipher(std::uint32_t* v, std::size_t n, const std::uint32_t key[4
     } while (--rounds);
 }
 
-std::uint32_t zipLoadLittleEndian(const unsigned char* p)
+std::uint32_t loadLittleEndian(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
 
-void zipStoreLittleEndian(unsigned char* p, std::uint32_t value)
+void storeLittleEndian(unsigned char* p, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-std::uint32_t zipLoadBigEndian32(const unsigned char* p)
+std::uint32_t loadBigEndian32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
            std::uint32_t(p[3]);
 }
 
-unsigned zipLoadBigEndian16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
+unsigned loadBigEndian16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
 
 // XORs the enciphered words of a container (from offset 12) with the key stream: the first
 // 512 words, then every 64th, taking stream words in turn and wrapping after the last.
-void zipDecipherContainer(unsigned char* bytes, std::size_t length, const std::uint32_t* stream)
+void decipherContainer(unsigned char* bytes, std::size_t length, const std::uint32_t* stream)
 {
     const std::size_t words = (length - kCCZEncipheredFrom) / 4;
     unsigned char* first = bytes + kCCZEncipheredFrom;
     std::size_t streamIndex = 0;
     const auto decipherWord = [&](std::size_t word) {
         unsigned char* p = first + 4 * word;
-        zipStoreLittleEndian(p, zipLoadLittleEndian(p) ^ stream[streamIndex]);
+        storeLittleEndian(p, loadLittleEndian(p) ^ stream[streamIndex]);
         streamIndex = (streamIndex + 1) % kKeyStreamWords;
     };
     const std::size_t fully = std::min(words, kFullyEncipheredWords);
@@ -105,40 +106,40 @@ void zipDecipherContainer(unsigned char* bytes, std::size_t length, const std::u
 }
 
 // The key stream of a key: its XXTEA encipherment of 1024 zero words.
-void zipDeriveKeyStream(const std::uint32_t parts[ContentKey::kPartCount], std::uint32_t* stream)
+void deriveKeyStream(const std::uint32_t parts[ContentKey::kPartCount], std::uint32_t* stream)
 {
     std::fill(stream, stream + kKeyStreamWords, 0u);
-    zipXXTEAEncipher(stream, kKeyStreamWords, parts);
+    xxteaEncipher(stream, kKeyStreamWords, parts);
 }
 
 // Deciphers in place; false (logged) when the key has not been set.
-bool zipDecipherWithContentKey(unsigned char* bytes, std::size_t length)
+bool decipherWithContentKey(unsigned char* bytes, std::size_t length)
 {
-    ZipContentKeyState& state = zipKeyState();
+    ZipContentKeyState& state = keyState();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.setMask != kAllPartsSet) {
         log("ZipUtils: enciphered container refused: the content key has not been set");
         return false;
     }
     if (!state.streamValid) {
-        zipDeriveKeyStream(state.parts, state.stream);
+        deriveKeyStream(state.parts, state.stream);
         state.streamValid = true;
     }
-    zipDecipherContainer(bytes, length, state.stream);
+    decipherContainer(bytes, length, state.stream);
     return true;
 }
 
 enum class CCZKind { REFUSED, PLAIN, ENCIPHERED };
 
-CCZKind zipCheckCCZHeader(const unsigned char* bytes, ssize_t length)
+CCZKind checkCCZHeader(const unsigned char* bytes, ssize_t length)
 {
     if (!ZipUtils::isCCZBuffer(bytes, length)) {
         log("ZipUtils: not a CCZ container");
         return CCZKind::REFUSED;
     }
     const bool enciphered = bytes[3] == 'p';
-    const unsigned compression = zipLoadBigEndian16(bytes + 4);
-    const unsigned version = zipLoadBigEndian16(bytes + 6);
+    const unsigned compression = loadBigEndian16(bytes + 4);
+    const unsigned version = loadBigEndian16(bytes + 6);
     if (compression != 0 || (enciphered ? version != 0 : version > 2)) {
         log("ZipUtils: unsupported CCZ container (compression %u, version %u)", compression,
             version);
@@ -148,9 +149,9 @@ CCZKind zipCheckCCZHeader(const unsigned char* bytes, ssize_t length)
 }
 
 // Unpacks a container whose words are already deciphered.
-int zipUnpackCCZ(const unsigned char* bytes, std::size_t length, unsigned char** out)
+int unpackCCZ(const unsigned char* bytes, std::size_t length, unsigned char** out)
 {
-    const std::uint32_t declared = zipLoadBigEndian32(bytes + kCCZEncipheredFrom);
+    const std::uint32_t declared = loadBigEndian32(bytes + kCCZEncipheredFrom);
     if (declared == 0 || declared > ZipUtils::getInflateLimit()) {
         log("ZipUtils: CCZ container refused: declared length %u is outside 1 .. %zu", declared,
             ZipUtils::getInflateLimit());
@@ -279,6 +280,7 @@ private:
     std::size_t _produced = 0;
 };
 
+}  // namespace zip_utils
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +297,7 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
         return 0;
     }
     const std::size_t limit = getInflateLimit();
-    ZipInflation inflation(limit);
+    zip_utils::ZipInflation inflation(limit);
     const char* failure = inflation.run(in, inLength, outLengthHint);
     if (failure) {
         log("ZipUtils: cannot inflate %zd bytes: %s (limit %zu bytes)", inLength, failure, limit);
@@ -314,7 +316,7 @@ ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsig
 
 bool ZipUtils::isCCZBuffer(const unsigned char* buffer, ssize_t len)
 {
-    return buffer && len >= static_cast<ssize_t>(kCCZHeaderSize) && buffer[0] == 'C' &&
+    return buffer && len >= static_cast<ssize_t>(zip_utils::kCCZHeaderSize) && buffer[0] == 'C' &&
            buffer[1] == 'C' && buffer[2] == 'Z' && (buffer[3] == '!' || buffer[3] == 'p');
 }
 
@@ -327,10 +329,10 @@ int ZipUtils::inflateCCZBuffer(const unsigned char* buffer, ssize_t len, unsigne
 {
     if (!out) return -1;
     *out = nullptr;
-    switch (zipCheckCCZHeader(buffer, len)) {
-    case CCZKind::REFUSED: return -1;
-    case CCZKind::PLAIN: return zipUnpackCCZ(buffer, std::size_t(len), out);
-    case CCZKind::ENCIPHERED: break;
+    switch (zip_utils::checkCCZHeader(buffer, len)) {
+    case zip_utils::CCZKind::REFUSED: return -1;
+    case zip_utils::CCZKind::PLAIN: return zip_utils::unpackCCZ(buffer, std::size_t(len), out);
+    case zip_utils::CCZKind::ENCIPHERED: break;
     }
     Data copy;
     copy.copy(buffer, len);
@@ -348,14 +350,14 @@ int ZipUtils::inflateCCZBuffer(Data&& container, unsigned char** out)
     *out = nullptr;
     unsigned char* bytes = owned.getBytes();
     const auto length = static_cast<ssize_t>(owned.getSize());
-    switch (zipCheckCCZHeader(bytes, length)) {
-    case CCZKind::REFUSED: return -1;
-    case CCZKind::PLAIN: break;
-    case CCZKind::ENCIPHERED:
-        if (!zipDecipherWithContentKey(bytes, std::size_t(length))) return -1;
+    switch (zip_utils::checkCCZHeader(bytes, length)) {
+    case zip_utils::CCZKind::REFUSED: return -1;
+    case zip_utils::CCZKind::PLAIN: break;
+    case zip_utils::CCZKind::ENCIPHERED:
+        if (!zip_utils::decipherWithContentKey(bytes, std::size_t(length))) return -1;
         break;
     }
-    return zipUnpackCCZ(bytes, std::size_t(length), out);
+    return zip_utils::unpackCCZ(bytes, std::size_t(length), out);
 }
 
 std::vector<unsigned char> ZipUtils::packCCZBuffer(const unsigned char* bytes, std::size_t length,
@@ -363,24 +365,24 @@ std::vector<unsigned char> ZipUtils::packCCZBuffer(const unsigned char* bytes, s
 {
     if (!bytes || length == 0 || length > UINT32_MAX) return {};
     uLongf packedLength = compressBound(static_cast<uLong>(length));
-    std::vector<unsigned char> container(kCCZHeaderSize + packedLength, 0);
-    if (compress2(container.data() + kCCZHeaderSize, &packedLength, bytes,
+    std::vector<unsigned char> container(zip_utils::kCCZHeaderSize + packedLength, 0);
+    if (compress2(container.data() + zip_utils::kCCZHeaderSize, &packedLength, bytes,
                   static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
         log("ZipUtils: zlib failed to pack %zu bytes into a CCZ container", length);
         return {};
     }
-    container.resize(kCCZHeaderSize + packedLength);
+    container.resize(zip_utils::kCCZHeaderSize + packedLength);
     std::memcpy(container.data(), key ? "CCZp" : "CCZ!", 4);
     // Compression type 0 (zlib) and version 0; the length is big-endian.
     const auto declared = static_cast<std::uint32_t>(length);
     for (int i = 0; i < 4; ++i) {
-        container[kCCZEncipheredFrom + i] = static_cast<unsigned char>(declared >> (24 - 8 * i));
+        container[zip_utils::kCCZEncipheredFrom + i] = static_cast<unsigned char>(declared >> (24 - 8 * i));
     }
     if (key) {
         // Enciphering is the same XOR with the key stream as deciphering.
-        std::vector<std::uint32_t> stream(kKeyStreamWords);
-        zipDeriveKeyStream(key->parts.data(), stream.data());
-        zipDecipherContainer(container.data(), container.size(), stream.data());
+        std::vector<std::uint32_t> stream(zip_utils::kKeyStreamWords);
+        zip_utils::deriveKeyStream(key->parts.data(), stream.data());
+        zip_utils::decipherContainer(container.data(), container.size(), stream.data());
     }
     return container;
 }
@@ -394,7 +396,7 @@ void ZipUtils::setPvrEncryptionKeyPart(int index, unsigned int value)
         log("ZipUtils: content key part %d does not exist (0 to 3)", index);
         return;
     }
-    ZipContentKeyState& state = zipKeyState();
+    zip_utils::ZipContentKeyState& state = zip_utils::keyState();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.parts[index] != value) {
         state.parts[index] = value;
@@ -410,14 +412,14 @@ void ZipUtils::setContentKey(const ContentKey& key)
 
 bool ZipUtils::isContentKeySet()
 {
-    ZipContentKeyState& state = zipKeyState();
+    zip_utils::ZipContentKeyState& state = zip_utils::keyState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.setMask == kAllPartsSet;
+    return state.setMask == zip_utils::kAllPartsSet;
 }
 
 void ZipUtils::resetContentKey()
 {
-    ZipContentKeyState& state = zipKeyState();
+    zip_utils::ZipContentKeyState& state = zip_utils::keyState();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::fill(std::begin(state.parts), std::end(state.parts), 0u);
     state.setMask = 0;
@@ -426,9 +428,9 @@ void ZipUtils::resetContentKey()
 
 void ZipUtils::setInflateLimit(std::size_t bytes)
 {
-    s_zipInflateLimit = std::clamp<std::size_t>(bytes, 1, INT_MAX);
+    zip_utils::s_zipInflateLimit = std::clamp<std::size_t>(bytes, 1, INT_MAX);
 }
 
-std::size_t ZipUtils::getInflateLimit() { return s_zipInflateLimit; }
+std::size_t ZipUtils::getInflateLimit() { return zip_utils::s_zipInflateLimit; }
 
 }  // namespace engine

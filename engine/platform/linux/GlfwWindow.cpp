@@ -9,6 +9,7 @@
 namespace engine {
 
 namespace {
+namespace glfw_window {
 
 int s_glfwWindowCount = 0;
 // The library's last error, and why the last window could not be opened.
@@ -17,23 +18,23 @@ std::string s_glfwWindowLastFailure;
 // While a window is being opened, errors are kept for the failure message instead of logged.
 bool s_glfwWindowOpening = false;
 
-void glfwWindowReportError(int code, const char* description)
+void reportError(int code, const char* description)
 {
     s_glfwLastError = description ? description : "";
     if (!s_glfwWindowOpening) log("GLFW error 0x%X: %s", code, s_glfwLastError.c_str());
 }
 
 // Records and logs why a window could not be opened, with the library's own reason.
-void glfwWindowFail(const std::string& what)
+void fail(const std::string& what)
 {
     s_glfwWindowLastFailure = s_glfwLastError.empty() ? what : what + " (" + s_glfwLastError + ")";
     log("GlfwWindow: %s", s_glfwWindowLastFailure.c_str());
 }
 
-bool glfwWindowAcquireLibrary()
+bool acquireLibrary()
 {
     if (s_glfwWindowCount == 0) {
-        glfwSetErrorCallback(glfwWindowReportError);
+        glfwSetErrorCallback(reportError);
         if (!glfwInit()) return false;
         GlfwControllerNotifications::install();
     }
@@ -41,7 +42,7 @@ bool glfwWindowAcquireLibrary()
     return true;
 }
 
-void glfwWindowReleaseLibrary()
+void releaseLibrary()
 {
     if (--s_glfwWindowCount == 0) {
         GlfwControllerNotifications::reset();
@@ -49,11 +50,12 @@ void glfwWindowReleaseLibrary()
     }
 }
 
-GLFWwindow* glfwWindowHandle(void* window)
+GLFWwindow* handle(void* window)
 {
     return static_cast<GLFWwindow*>(window);
 }
 
+}  // namespace glfw_window
 }  // namespace
 
 // The GLFW callbacks: each finds its GlfwWindow through the window's user pointer.
@@ -108,24 +110,24 @@ struct GlfwWindow::Callbacks {
     }
 };
 
-const std::string& GlfwWindow::lastFailure() { return s_glfwWindowLastFailure; }
+const std::string& GlfwWindow::lastFailure() { return glfw_window::s_glfwWindowLastFailure; }
 
 std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int width, int height,
                                                const GLContextAttrs& attrs)
 {
-    s_glfwLastError.clear();
-    s_glfwWindowLastFailure.clear();
-    s_glfwWindowOpening = true;
+    glfw_window::s_glfwLastError.clear();
+    glfw_window::s_glfwWindowLastFailure.clear();
+    glfw_window::s_glfwWindowOpening = true;
     std::unique_ptr<GlfwWindow> window = open(title, width, height, attrs);
-    s_glfwWindowOpening = false;
+    glfw_window::s_glfwWindowOpening = false;
     return window;
 }
 
 std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width, int height,
                                              const GLContextAttrs& attrs)
 {
-    if (!glfwWindowAcquireLibrary()) {
-        glfwWindowFail("no display available");
+    if (!glfw_window::acquireLibrary()) {
+        glfw_window::fail("no display available");
         return nullptr;
     }
     glfwDefaultWindowHints();
@@ -142,9 +144,9 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
     glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
-        glfwWindowFail("cannot open a " + std::to_string(width) + " x " + std::to_string(height) +
+        glfw_window::fail("cannot open a " + std::to_string(width) + " x " + std::to_string(height) +
                        " OpenGL ES 2.0 window");
-        glfwWindowReleaseLibrary();
+        glfw_window::releaseLibrary();
         return nullptr;
     }
     std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
@@ -165,16 +167,16 @@ GlfwWindow::GlfwWindow(void* window) : _window(window)
 
 GlfwWindow::~GlfwWindow()
 {
-    GLFWwindow* window = glfwWindowHandle(_window);
+    GLFWwindow* window = glfw_window::handle(_window);
     if (glfwGetCurrentContext() == window) glfwMakeContextCurrent(nullptr);
     glfwDestroyWindow(window);
-    glfwWindowReleaseLibrary();
+    glfw_window::releaseLibrary();
 }
 
 bool GlfwWindow::makeCurrent()
 {
-    glfwMakeContextCurrent(glfwWindowHandle(_window));
-    if (glfwGetCurrentContext() != glfwWindowHandle(_window)) {
+    glfwMakeContextCurrent(glfw_window::handle(_window));
+    if (glfwGetCurrentContext() != glfw_window::handle(_window)) {
         log("GlfwWindow: cannot make the window's context current");
         return false;
     }
@@ -184,26 +186,26 @@ bool GlfwWindow::makeCurrent()
 bool GlfwWindow::resize(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    glfwSetWindowSize(glfwWindowHandle(_window), width, height);
+    glfwSetWindowSize(glfw_window::handle(_window), width, height);
     return getWindowWidth() == width && getWindowHeight() == height;
 }
 
 bool GlfwWindow::swapBuffers()
 {
-    glfwSwapBuffers(glfwWindowHandle(_window));
+    glfwSwapBuffers(glfw_window::handle(_window));
     return true;
 }
 
 void GlfwWindow::setSwapInterval(int interval)
 {
-    if (glfwGetCurrentContext() == glfwWindowHandle(_window)) glfwSwapInterval(interval);
+    if (glfwGetCurrentContext() == glfw_window::handle(_window)) glfwSwapInterval(interval);
 }
 
 int GlfwWindow::getWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -211,7 +213,7 @@ int GlfwWindow::getHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
@@ -219,7 +221,7 @@ int GlfwWindow::getWindowWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -227,7 +229,7 @@ int GlfwWindow::getWindowHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfwWindowHandle(_window), &width, &height);
+    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
@@ -243,7 +245,7 @@ void GlfwWindow::waitEvents(double seconds)
 
 bool GlfwWindow::shouldClose() const
 {
-    return glfwWindowShouldClose(glfwWindowHandle(_window)) == GLFW_TRUE;
+    return glfwWindowShouldClose(glfw_window::handle(_window)) == GLFW_TRUE;
 }
 
 }  // namespace engine

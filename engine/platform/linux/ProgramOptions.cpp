@@ -11,11 +11,12 @@
 namespace engine {
 
 namespace {
+namespace program_options {
 
 constexpr long kProgramOptionsMaxSide = 16384;
 constexpr long kProgramOptionsMaxFrames = 1000000000;
 
-bool programOptionsReadInteger(const std::string& text, long low, long high, long& value)
+bool readInteger(const std::string& text, long low, long high, long& value)
 {
     if (text.empty() || text[0] == '+' || text[0] == '-') return false;
     errno = 0;
@@ -27,14 +28,14 @@ bool programOptionsReadInteger(const std::string& text, long low, long high, lon
 }
 
 // "WIDTHxHEIGHT", both sides 1 .. 16384.
-bool programOptionsReadSize(const std::string& text, int& width, int& height)
+bool readSize(const std::string& text, int& width, int& height)
 {
     const std::size_t cross = text.find('x');
     if (cross == std::string::npos) return false;
     long w = 0;
     long h = 0;
-    if (!programOptionsReadInteger(text.substr(0, cross), 1, kProgramOptionsMaxSide, w) ||
-        !programOptionsReadInteger(text.substr(cross + 1), 1, kProgramOptionsMaxSide, h)) {
+    if (!readInteger(text.substr(0, cross), 1, kProgramOptionsMaxSide, w) ||
+        !readInteger(text.substr(cross + 1), 1, kProgramOptionsMaxSide, h)) {
         return false;
     }
     width = static_cast<int>(w);
@@ -42,7 +43,7 @@ bool programOptionsReadSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-bool programOptionsIsDirectory(const std::string& path)
+bool isDirectory(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -75,7 +76,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
         {"--frames", true,
          [](ProgramOptions& o, const std::string& value) {
              long frames = 0;
-             if (!programOptionsReadInteger(value, 1, kProgramOptionsMaxFrames, frames)) {
+             if (!readInteger(value, 1, kProgramOptionsMaxFrames, frames)) {
                  return "--frames needs a whole number of at least 1, not \"" + value + "\"";
              }
              o.frames = static_cast<int>(frames);
@@ -88,7 +89,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--size", true,
          [](ProgramOptions& o, const std::string& value) {
-             if (!programOptionsReadSize(value, o.width, o.height)) {
+             if (!readSize(value, o.width, o.height)) {
                  return "--size needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + value +
                         "\"";
              }
@@ -96,7 +97,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--resources", true,
          [](ProgramOptions& o, const std::string& value) {
-             if (!programOptionsIsDirectory(value)) {
+             if (!isDirectory(value)) {
                  return "--resources \"" + value + "\" is not an existing directory";
              }
              o.resourceDirectory = value;
@@ -104,7 +105,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--touches", true,
          [](ProgramOptions& o, const std::string& value) {
-             if (programOptionsIsDirectory(value)) return "--touches \"" + value + "\" is a directory";
+             if (isDirectory(value)) return "--touches \"" + value + "\" is a directory";
              o.touchScriptPath = value;
              return std::string();
          }},
@@ -115,6 +116,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
     return nullptr;
 }
 
+}  // namespace program_options
 }  // namespace
 
 ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const argv[])
@@ -124,7 +126,7 @@ ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const ar
         const std::string argument = argv[i] ? argv[i] : "";
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const ProgramOption* option = programOptionsFind(name);
+        const program_options::ProgramOption* option = program_options::programOptionsFind(name);
         if (!option) {
             result.error = "unknown option \"" + argument + "\"";
             return result;

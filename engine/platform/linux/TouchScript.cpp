@@ -11,6 +11,7 @@
 namespace engine {
 
 namespace {
+namespace touch_script {
 
 struct TouchScriptPhaseName {
     const char* name;
@@ -24,7 +25,7 @@ const TouchScriptPhaseName kTouchScriptPhaseNames[] = {
     {"cancelled", TouchScript::Phase::CANCELLED},
 };
 
-bool touchScriptReadPhase(const std::string& word, TouchScript::Phase& phase)
+bool readPhase(const std::string& word, TouchScript::Phase& phase)
 {
     for (const TouchScriptPhaseName& entry : kTouchScriptPhaseNames) {
         if (word == entry.name) {
@@ -35,7 +36,7 @@ bool touchScriptReadPhase(const std::string& word, TouchScript::Phase& phase)
     return false;
 }
 
-bool touchScriptReadFrame(const std::string& word, std::uint64_t& frame)
+bool readFrame(const std::string& word, std::uint64_t& frame)
 {
     if (word.empty() || word.size() > 18) return false;
     if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -45,7 +46,7 @@ bool touchScriptReadFrame(const std::string& word, std::uint64_t& frame)
     return true;
 }
 
-bool touchScriptReadCoordinate(const std::string& word, float& value)
+bool readCoordinate(const std::string& word, float& value)
 {
     std::istringstream in(word);
     in >> value;
@@ -61,17 +62,17 @@ std::string touchScriptQuoted(const std::string& word)
 }
 
 // One non-empty line; returns an empty string or what is wrong with it.
-std::string touchScriptReadStep(const std::string& line, TouchScript::Step& step)
+std::string readStep(const std::string& line, TouchScript::Step& step)
 {
     std::istringstream in(line);
     std::string frame, phase, x, y, extra;
     if (!(in >> frame >> phase >> x >> y)) return "expected FRAME PHASE X Y";
     if (in >> extra) return "unexpected " + touchScriptQuoted(extra) + " after FRAME PHASE X Y";
-    if (!touchScriptReadFrame(frame, step.frame)) return "bad frame number " + touchScriptQuoted(frame);
-    if (!touchScriptReadPhase(phase, step.phase)) {
+    if (!readFrame(frame, step.frame)) return "bad frame number " + touchScriptQuoted(frame);
+    if (!readPhase(phase, step.phase)) {
         return "unknown phase " + touchScriptQuoted(phase) + " (began, moved, ended or cancelled)";
     }
-    if (!touchScriptReadCoordinate(x, step.point.x) || !touchScriptReadCoordinate(y, step.point.y)) {
+    if (!readCoordinate(x, step.point.x) || !readCoordinate(y, step.point.y)) {
         return "bad coordinates " + touchScriptQuoted(x + " " + y);
     }
     return std::string();
@@ -79,7 +80,7 @@ std::string touchScriptReadStep(const std::string& line, TouchScript::Step& step
 
 // Reads the next line into `line` without ever holding more than the longest allowed line;
 // false at the end. A longer line sets `tooLong` and the rest of it is passed over.
-bool touchScriptNextLine(std::istream& in, std::string& line, bool& tooLong)
+bool nextLine(std::istream& in, std::string& line, bool& tooLong)
 {
     char buffer[TouchScript::kMaxLineLength + 1];
     in.getline(buffer, sizeof buffer);
@@ -94,11 +95,11 @@ bool touchScriptNextLine(std::istream& in, std::string& line, bool& tooLong)
 }
 
 // Reads every step of a script; false with `error` naming the first bad line.
-bool touchScriptReadSteps(std::istream& in, std::vector<TouchScript::Step>& steps, std::string& error)
+bool readSteps(std::istream& in, std::vector<TouchScript::Step>& steps, std::string& error)
 {
     std::string line;
     bool tooLong = false;
-    for (int lineNumber = 1; touchScriptNextLine(in, line, tooLong); ++lineNumber) {
+    for (int lineNumber = 1; nextLine(in, line, tooLong); ++lineNumber) {
         if (tooLong) {
             error = "line " + std::to_string(lineNumber) + ": longer than " +
                     std::to_string(TouchScript::kMaxLineLength) + " characters";
@@ -107,7 +108,7 @@ bool touchScriptReadSteps(std::istream& in, std::vector<TouchScript::Step>& step
         line = line.substr(0, line.find('#'));
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         TouchScript::Step step;
-        const std::string problem = touchScriptReadStep(line, step);
+        const std::string problem = readStep(line, step);
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return false;
@@ -117,6 +118,7 @@ bool touchScriptReadSteps(std::istream& in, std::vector<TouchScript::Step>& step
     return true;
 }
 
+}  // namespace touch_script
 }  // namespace
 
 bool TouchScript::parse(const std::string& text, TouchScript& script, std::string& error)
@@ -128,7 +130,7 @@ bool TouchScript::parse(const std::string& text, TouchScript& script, std::strin
 bool TouchScript::read(std::istream& in, TouchScript& script, std::string& error)
 {
     std::vector<Step> steps;
-    if (!touchScriptReadSteps(in, steps, error)) return false;
+    if (!touch_script::readSteps(in, steps, error)) return false;
     std::stable_sort(steps.begin(), steps.end(),
                      [](const Step& a, const Step& b) { return a.frame < b.frame; });
     script._steps = std::move(steps);
