@@ -3,7 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
