@@ -217,4 +217,81 @@ TEST_F(SoundEffectCompanionsTest, each_property_modifier_moves_its_property_and_
     }
 }
 
+TEST_F(SoundEffectCompanionsTest, an_interrupt_group_passes_its_mute_and_switch_to_the_targets_it_holds)
+{
+    ASSERT_TRUE(_sounds->loadBuffer(0, toneFixture("group-target.wav", 440.0, 2.0)));
+    std::unique_ptr<CDSoundSource> source = _sounds->soundSourceForSound(0, 0);
+    ASSERT_TRUE(source);
+    source->setGain(0.5f);
+    CDLongAudioSource* music = CDAudioManager::sharedManager()->backgroundMusic();
+    CDLongAudioSource loose(false);
+
+    CDAudioInterruptTargetGroup group;
+    group.setMute(true);
+    group.addAudioInterruptTarget(source.get());   // takes the group's values on joining
+    EXPECT_TRUE(source->mute());
+    group.addAudioInterruptTarget(_sounds);
+    group.addAudioInterruptTarget(music);
+    group.addAudioInterruptTarget(&loose);
+    group.removeAudioInterruptTarget(&loose);
+    group.removeAudioInterruptTarget(&loose);   // no longer there: nothing
+
+    group.setMute(false);
+    EXPECT_FALSE(source->mute());
+    EXPECT_FLOAT_EQ(source->gain(), 0.5f);
+    group.setEnabled(false);
+    for (const CDAudioInterruptProtocol* target :
+         std::vector<const CDAudioInterruptProtocol*>{source.get(), _sounds, music}) {
+        EXPECT_FALSE(target->enabled());
+        EXPECT_FALSE(target->mute());
+    }
+    EXPECT_TRUE(loose.enabled());
+    EXPECT_FALSE(source->play());
+
+    // The same value again is not passed on: a target changed on its own keeps its change.
+    source->setEnabled(true);
+    group.setEnabled(false);
+    EXPECT_TRUE(source->enabled());
+    group.removeAudioInterruptTarget(source.get());
+    group.setEnabled(true);
+    EXPECT_TRUE(_sounds->enabled());
+}
+
+class LoadWatcher : public engine::Ref {
+public:
+    void onComplete(engine::Ref*) { ++completions; }
+    int completions = 0;
+};
+
+TEST_F(SoundEffectCompanionsTest, the_asynchronous_loader_loads_in_order_and_announces_the_end_on_the_gl_thread)
+{
+    LoadWatcher watcher;
+    engine::__NotificationCenter* centre = engine::__NotificationCenter::getInstance();
+    centre->addObserver(&watcher, static_cast<engine::SEL_CallFuncO>(&LoadWatcher::onComplete),
+                        "kCDN_AsynchLoadComplete", nullptr);
+    std::vector<CDBufferLoadRequest> requests;
+    requests.emplace_back(3, toneFixture("async-a.wav", 440.0, 0.25));
+    requests.emplace_back(4, fixtureDirectory() + "/async-missing.wav");
+    requests.emplace_back(CDSoundEngine::kInitialBufferTotal, toneFixture("async-b.wav", 550.0, 0.5));
+    _sounds->loadBuffersAsynchronously(std::move(requests));
+    EXPECT_EQ(watcher.completions, 0);   // never posted from the loading thread
+    runFrames(5.0, [&]() { return watcher.completions > 0; });
+    centre->removeAllObservers(&watcher);
+
+    EXPECT_EQ(watcher.completions, 1);
+    EXPECT_FLOAT_EQ(_sounds->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(_sounds->validateBufferId(3));
+    EXPECT_FALSE(_sounds->validateBufferId(4));
+    EXPECT_NEAR(_sounds->bufferDurationInSeconds(CDSoundEngine::kInitialBufferTotal), 0.5f, 0.001f);
+    EXPECT_EQ(_sounds->bufferTotal(), CDSoundEngine::kInitialBufferTotal + 16);
+
+    // Nothing to load still ends at full progress and is announced.
+    centre->addObserver(&watcher, static_cast<engine::SEL_CallFuncO>(&LoadWatcher::onComplete),
+                        "kCDN_AsynchLoadComplete", nullptr);
+    _sounds->loadBuffersAsynchronously({});
+    runFrames(5.0, [&]() { return watcher.completions > 1; });
+    centre->removeAllObservers(&watcher);
+    EXPECT_EQ(watcher.completions, 2);
+}
+
 }  // namespace
