@@ -411,6 +411,7 @@ bool CDSoundEngine::validateBufferId(int soundId) const
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (!validateBufferId(soundId)) return -1.0f;
     const BufferInfo& info = _buffers[soundId];
     return sound_engine::formatFactor(info.format) * static_cast<float>(info.size) / info.frequency;
@@ -418,11 +419,13 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 
 int CDSoundEngine::bufferSizeInBytes(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     return validateBufferId(soundId) ? _buffers[soundId].size : -1;
 }
 
 int CDSoundEngine::bufferFrequencyInHertz(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     return validateBufferId(soundId) ? _buffers[soundId].frequency : -1;
 }
 

@@ -161,7 +161,7 @@ private:
     float _preMuteGain = 1.0f;
     bool _mute = false;
     bool _enabled = true;
-    int _lastErrorCode = 0;
+    std::atomic<int> _lastErrorCode{0};   // also written by the loading thread
     bool _functioning = false;
     bool _deviceTaken = false;
     bool _getGainWorks = false;
