@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "audio/CDAudioInterruptProtocol.h"
+
 namespace engine {
 class Scheduler;
 class SoundDecoder;
@@ -28,7 +30,7 @@ public:
 /// shared context, with a thread of its own that keeps four 0.1 s buffers queued. Play,
 /// pause, stop, rewind and resume follow a media player: stop keeps the position, rewind
 /// restarts from the beginning, and a sound that played to its end starts over on play.
-class CDLongAudioSource {
+class CDLongAudioSource : public CDAudioInterruptProtocol {
 public:
     /// Buffers queued on the source, and the seconds each holds.
     static constexpr int kBufferCount = 4;
@@ -36,7 +38,7 @@ public:
 
     explicit CDLongAudioSource(bool backgroundMusic);
     /// Ends the streaming thread and deletes the source and its buffers.
-    ~CDLongAudioSource();
+    ~CDLongAudioSource() override;
 
     CDLongAudioSource(const CDLongAudioSource&) = delete;
     CDLongAudioSource& operator=(const CDLongAudioSource&) = delete;
@@ -64,11 +66,11 @@ public:
 
     float volume() const { return _volume; }
     void setVolume(float volume);
-    bool mute() const { return _mute; }
-    void setMute(bool mute);
-    bool enabled() const { return _enabled; }
+    bool mute() const override { return _mute; }
+    void setMute(bool mute) override;
+    bool enabled() const override { return _enabled; }
     /// Disabling pauses and rewinds.
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
     /// -1 loops for ever, 0 plays once, n plays n + 1 times.
     int numberOfLoops() const { return _numberOfLoops; }
     void setNumberOfLoops(int loops) { _numberOfLoops = loops; }

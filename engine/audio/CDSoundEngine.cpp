@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
+#include "audio/CDAsynchBufferLoader.h"
+#include "audio/CDSoundSource.h"
 #include "audio/OpenALDevice.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
@@ -87,6 +90,7 @@ CDSoundEngine::CDSoundEngine()
 
 CDSoundEngine::~CDSoundEngine()
 {
+    joinLoader();
     if (!_deviceTaken) return;
     stopAllSounds();
     for (int i = 0; i < _sourceTotal; ++i) {
@@ -223,6 +227,7 @@ void CDSoundEngine::recordError()
 std::uint32_t CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan,
                                        float gain, bool loop)
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (!_enabled || !_functioning || !validateBufferId(soundId)) return kRefusedNotPlayable;
     if (sourceGroupId < 0 || sourceGroupId >= sourceGroupTotal()) return kRefusedNoSource;
     if (_sourceGroups[sourceGroupId].enabledFlag) return kRefusedNotPlayable;
@@ -317,6 +322,7 @@ bool CDSoundEngine::sourceGroupEnabled(int sourceGroupId) const
 
 bool CDSoundEngine::loadBuffer(int soundId, const std::string& filePath)
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(filePath);
     if (fullPath.empty()) return false;   // the file utilities have logged the name
     int channels = 0;
@@ -333,6 +339,7 @@ bool CDSoundEngine::loadBuffer(int soundId, const std::string& filePath)
 bool CDSoundEngine::loadBufferFromData(int soundId, const void* data, int format, int size,
                                        int frequency)
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (soundId < 0 || !_functioning) return false;
     if (soundId >= bufferTotal()) {
         const int missing = soundId - bufferTotal() + 1;
@@ -369,6 +376,7 @@ bool CDSoundEngine::resizeBuffers(int count)
 
 bool CDSoundEngine::unloadBuffer(int soundId)
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (soundId < 0 || soundId >= bufferTotal()) return false;
     BufferInfo& info = _buffers[soundId];
     for (int i = 0; i < _sourceTotal; ++i) {
@@ -397,11 +405,13 @@ bool CDSoundEngine::unloadBuffer(int soundId)
 
 bool CDSoundEngine::validateBufferId(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     return soundId >= 0 && soundId < bufferTotal() && _buffers[soundId].state == kBufferLoaded;
 }
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (!validateBufferId(soundId)) return -1.0f;
     const BufferInfo& info = _buffers[soundId];
     return sound_engine::formatFactor(info.format) * static_cast<float>(info.size) / info.frequency;
@@ -409,11 +419,13 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId) const
 
 int CDSoundEngine::bufferSizeInBytes(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     return validateBufferId(soundId) ? _buffers[soundId].size : -1;
 }
 
 int CDSoundEngine::bufferFrequencyInHertz(int soundId) const
 {
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     return validateBufferId(soundId) ? _buffers[soundId].frequency : -1;
 }
 
@@ -448,6 +460,72 @@ void CDSoundEngine::setEnabled(bool enabled)
     if (enabled == _enabled) return;
     _enabled = enabled;
     if (!enabled) stopAllSounds();
+}
+
+void CDSoundEngine::setSourceGain(int sourceIndex, float gain)
+{
+    _sources[sourceIndex].gain = gain;
+    applyGain(_sources[sourceIndex]);
+}
+
+void CDSoundEngine::lockSource(int sourceIndex, bool lock)
+{
+    for (SourceGroup& group : _sourceGroups) {
+        for (int& status : group.sourceStatuses) {
+            if ((status >> 1) != sourceIndex) continue;
+            status = lock ? (status | 1) : (status & ~1);
+            return;
+        }
+    }
+}
+
+bool CDSoundEngine::soundSourceAttachToBuffer(CDSoundSource* source, int soundId)
+{
+    std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
+    if (soundId < 0 || soundId >= bufferTotal()) return false;
+    SourceInfo& info = _sources[source->sourceIndex()];
+    if (sound_engine::sourceState(info.source) == AL_PLAYING) alSourceStop(info.source);
+    alGetError();
+    alSourcei(info.source, AL_BUFFER, static_cast<ALint>(_buffers[soundId].buffer));
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        _lastErrorCode = error;
+        return false;
+    }
+    info.attachedBuffer = _buffers[soundId].buffer;
+    source->_soundId = soundId;
+    return true;
+}
+
+void CDSoundEngine::soundSourcePreRelease(CDSoundSource* source) { lockSource(source->sourceIndex(), false); }
+
+std::unique_ptr<CDSoundSource> CDSoundEngine::soundSourceForSound(int soundId, int sourceGroupId)
+{
+    if (!_functioning) return nullptr;
+    const int index = sourceIndexForSourceGroup(sourceGroupId);
+    if (index < 0) return nullptr;
+    auto source = std::make_unique<CDSoundSource>(_sources[index].source, index, this);
+    lockSource(index, true);
+    if (!soundSourceAttachToBuffer(source.get(), soundId)) return nullptr;   // unlocks again
+    source->setPitch(1.0f);
+    source->setPan(0.0f);
+    source->setGain(1.0f);
+    source->setLooping(false);
+    return source;
+}
+
+void CDSoundEngine::loadBuffersAsynchronously(std::vector<CDBufferLoadRequest> requests)
+{
+    joinLoader();
+    _asynchLoadProgress.store(0.0f);
+    _loaderThread = std::thread([loader = CDAsynchBufferLoader(std::move(requests), this)]() mutable {
+        loader.main();
+    });
+}
+
+void CDSoundEngine::joinLoader()
+{
+    if (_loaderThread.joinable()) _loaderThread.join();
 }
 
 }  // namespace LegacyAudio

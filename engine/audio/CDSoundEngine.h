@@ -1,10 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/CDAudioInterruptProtocol.h"
+
 namespace LegacyAudio {
+
+class CDSoundSource;
+struct CDBufferLoadRequest;
 
 /// The older engine's sound-effect player: a growable table of OpenAL buffers indexed by sound
 /// id, up to 32 sources on the shared OpenAL context, and source groups that hand their sources
@@ -12,7 +21,7 @@ namespace LegacyAudio {
 /// value. Everything runs on the GL thread.
 ///
 /// The master gain scales every effect source (not the listener, which the newer engine shares).
-class CDSoundEngine {
+class CDSoundEngine : public CDAudioInterruptProtocol {
 public:
     /// The engine, its group or the sound cannot play now.
     static constexpr std::uint32_t kRefusedNotPlayable = 0x0FEEDBAB;
@@ -34,7 +43,7 @@ public:
     /// Takes the shared OpenAL device, generates 64 buffers and up to 32 sources in one group.
     CDSoundEngine();
     /// Stops and deletes every source and buffer and gives the device back.
-    ~CDSoundEngine();
+    ~CDSoundEngine() override;
 
     CDSoundEngine(const CDSoundEngine&) = delete;
     CDSoundEngine& operator=(const CDSoundEngine&) = delete;
@@ -49,6 +58,13 @@ public:
     /// Uploads PCM into the id's buffer, growing the table by multiples of 16; false for a
     /// negative id, no data, or an OpenAL error (the buffer is then marked failed).
     bool loadBufferFromData(int soundId, const void* data, int format, int size, int frequency);
+    /// Loads the requests in order on a thread of its own, moving `asynchLoadProgress` from 0 to
+    /// 1, then posts "kCDN_AsynchLoadComplete" on the GL thread. A load still running is
+    /// finished first.
+    void loadBuffersAsynchronously(std::vector<CDBufferLoadRequest> requests);
+    /// Progress of the asynchronous loads, 0..1.
+    float asynchLoadProgress() const { return _asynchLoadProgress.load(); }
+    void setAsynchLoadProgress(float progress) { _asynchLoadProgress.store(progress); }
     /// Detaches the id's buffer from every source and replaces it with a fresh empty one.
     bool unloadBuffer(int soundId);
     /// Whether the id names a loaded buffer.
@@ -61,6 +77,10 @@ public:
     /// Plays a loaded sound on the next source of the group; the source name, or a refusal.
     std::uint32_t playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain,
                             bool loop);
+    /// A source of the group, locked for the caller, with the sound attached (pitch 1, pan 0,
+    /// gain 1, not looping); null when not functioning, no source is free or the sound cannot
+    /// be attached. The object must be destroyed before the engine.
+    std::unique_ptr<CDSoundSource> soundSourceForSound(int soundId, int sourceGroupId);
     /// Stop, pause, or resume (only a paused one) the source of a play result.
     void stopSound(std::uint32_t sourceId);
     void pauseSound(std::uint32_t sourceId);
@@ -79,11 +99,11 @@ public:
     /// The master gain (the remembered one while muted) and its change.
     float masterGain() const;
     void setMasterGain(float gain);
-    bool mute() const { return _mute; }
-    void setMute(bool mute);
-    bool enabled() const { return _enabled; }
+    bool mute() const override { return _mute; }
+    void setMute(bool mute) override;
+    bool enabled() const override { return _enabled; }
     /// Disabling stops every sound.
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
 
     /// Whether OpenAL was usable at start; the last OpenAL error recorded.
     bool functioning() const { return _functioning; }
@@ -94,6 +114,7 @@ public:
     int bufferTotal() const { return static_cast<int>(_buffers.size()); }
 
 private:
+    friend class CDSoundSource;
     struct BufferInfo {
         unsigned buffer = 0;
         int state = kBufferEmpty;
@@ -125,6 +146,12 @@ private:
     int sourceIndexOf(std::uint32_t sourceId) const;
     void applyGain(const SourceInfo& info) const;
     void recordError();
+    void lockSource(int sourceIndex, bool lock);
+    bool soundSourceAttachToBuffer(CDSoundSource* source, int soundId);
+    void soundSourcePreRelease(CDSoundSource* source);
+    float sourceGain(int sourceIndex) const { return _sources[sourceIndex].gain; }
+    void setSourceGain(int sourceIndex, float gain);
+    void joinLoader();
 
     std::vector<BufferInfo> _buffers;
     std::vector<SourceInfo> _sources;
@@ -134,10 +161,13 @@ private:
     float _preMuteGain = 1.0f;
     bool _mute = false;
     bool _enabled = true;
-    int _lastErrorCode = 0;
+    std::atomic<int> _lastErrorCode{0};   // also written by the loading thread
     bool _functioning = false;
     bool _deviceTaken = false;
     bool _getGainWorks = false;
+    mutable std::recursive_mutex _bufferLoadMutex;   // buffer table, shared with the loader
+    std::atomic<float> _asynchLoadProgress{0.0f};
+    std::thread _loaderThread;
 };
 
 }  // namespace LegacyAudio

@@ -1,5 +1,7 @@
 #include "audio/AudioTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -64,6 +66,16 @@ int formatOf(SoundKind kind)
 }  // namespace
 
 const std::string& fixtureDirectory() { return backEnd().directory; }
+
+std::string toneFixture(const std::string& name, double frequency, double seconds)
+{
+    Tone tone;
+    tone.frequency = frequency;
+    tone.seconds = seconds;
+    const std::string path = fixtureDirectory() + "/" + name;
+    EXPECT_TRUE(writeTone(path, SoundKind::WAV, tone));
+    return path;
+}
 
 bool writeTone(const std::string& path, SoundKind kind, const Tone& tone)
 {

@@ -28,6 +28,10 @@ struct Tone {
 /// Writes `tone` to `path` as `kind`; false when libsndfile refuses.
 bool writeTone(const std::string& path, SoundKind kind, const Tone& tone);
 
+/// Writes a mono 44.1 kHz wave tone of half full scale named `name` in the fixture directory;
+/// its full path (the write is checked by the calling test).
+std::string toneFixture(const std::string& name, double frequency, double seconds);
+
 /// Writes raw bytes to `path`.
 void writeBytes(const std::string& path, const std::string& bytes);
 

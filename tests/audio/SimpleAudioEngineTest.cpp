@@ -28,16 +28,6 @@ protected:
         engine::experimental::AudioEngine::end();
     }
 
-    static std::string toneFile(const std::string& name, double frequency, double seconds)
-    {
-        Tone tone;
-        tone.frequency = frequency;
-        tone.seconds = seconds;
-        const std::string path = fixtureDirectory() + "/" + name;
-        EXPECT_TRUE(writeTone(path, SoundKind::WAV, tone));
-        return path;
-    }
-
     static std::vector<float> recordedOutput(int* sampleRate)
     {
         SimpleAudioEngine::end();
@@ -64,7 +54,7 @@ TEST_P(EffectOutput, an_effect_sounds_at_its_pitch_and_the_effects_volume)
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     audio->setEffectsVolume(c.effectsVolume);
     const std::uint32_t soundId =
-        audio->playEffect(toneFile("effect-440.wav", 440.0, 1.0).c_str(), false, c.pitch);
+        audio->playEffect(toneFixture("effect-440.wav", 440.0, 1.0).c_str(), false, c.pitch);
     ASSERT_NE(soundId, SimpleAudioEngine::kRefusedNotPlayable);
     ASSERT_NE(soundId, CDSoundEngine::kRefusedNoSource);
     runFrames(0.35);
@@ -85,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimpleAudioEngineTest, background_music_pauses_and_resumes)
 {
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
-    audio->playBackgroundMusic(toneFile("music-440.wav", 440.0, 3.0).c_str(), true);
+    audio->playBackgroundMusic(toneFixture("music-440.wav", 440.0, 3.0).c_str(), true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     runFrames(0.3);
     audio->pauseBackgroundMusic();
@@ -109,10 +99,10 @@ TEST_F(SimpleAudioEngineTest, background_music_pauses_and_resumes)
 TEST_F(SimpleAudioEngineTest, both_engines_play_together_on_the_one_device)
 {
     namespace experimental = engine::experimental;
-    const int newer = experimental::AudioEngine::play2d(toneFile("both-440.wav", 440.0, 1.0), false, 0.5f);
+    const int newer = experimental::AudioEngine::play2d(toneFixture("both-440.wav", 440.0, 1.0), false, 0.5f);
     ASSERT_NE(newer, experimental::AudioEngine::INVALID_AUDIO_ID);
     const std::uint32_t older = SimpleAudioEngine::getInstance()->playEffect(
-        toneFile("both-660.wav", 660.0, 1.0).c_str(), false, 1.0f, 0.0f, 0.5f);
+        toneFixture("both-660.wav", 660.0, 1.0).c_str(), false, 1.0f, 0.0f, 0.5f);
     ASSERT_LT(older, CDSoundEngine::kRefusedNotPlayable);
     runFrames(0.4);
 
@@ -126,7 +116,7 @@ TEST_F(SimpleAudioEngineTest, music_stops_when_the_application_resigns_and_plays
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     CDAudioManager* manager = audio->audioManager();
     manager->setResignBehavior(CDAudioManager::kAMRBStopPlay, true);
-    audio->playBackgroundMusic(toneFile("resign-440.wav", 440.0, 3.0).c_str(), true);
+    audio->playBackgroundMusic(toneFixture("resign-440.wav", 440.0, 3.0).c_str(), true);
     runFrames(0.3);
 
     auto* notifications = engine::__NotificationCenter::getInstance();
@@ -168,9 +158,9 @@ TEST_F(SimpleAudioEngineTest, the_buffer_manager_reuses_the_ids_of_failed_and_un
 {
     CDSoundEngine* sounds = SimpleAudioEngine::getInstance()->soundEngine();
     CDBufferManager buffers(sounds);
-    const std::string first = toneFile("buffer-a.wav", 440.0, 0.1);
-    const std::string second = toneFile("buffer-b.wav", 550.0, 0.1);
-    const std::string third = toneFile("buffer-c.wav", 660.0, 0.1);
+    const std::string first = toneFixture("buffer-a.wav", 440.0, 0.1);
+    const std::string second = toneFixture("buffer-b.wav", 550.0, 0.1);
+    const std::string third = toneFixture("buffer-c.wav", 660.0, 0.1);
 
     EXPECT_EQ(buffers.bufferForFile(fixtureDirectory() + "/buffer-none.wav", true), -1);
     EXPECT_EQ(buffers.bufferForFile(first, true), 0);   // the failed id is taken again
@@ -188,7 +178,7 @@ TEST_F(SimpleAudioEngineTest, source_groups_hand_out_sources_round_robin_and_hon
 {
     CDSoundEngine* sounds = SimpleAudioEngine::getInstance()->soundEngine();
     ASSERT_TRUE(sounds->functioning());
-    ASSERT_TRUE(sounds->loadBuffer(0, toneFile("group-440.wav", 440.0, 2.0)));
+    ASSERT_TRUE(sounds->loadBuffer(0, toneFixture("group-440.wav", 440.0, 2.0)));
     ASSERT_TRUE(sounds->defineSourceGroups({2, 1}));
     EXPECT_FALSE(sounds->defineSourceGroups({CDSoundEngine::kMaxSources + 1}));
     ASSERT_TRUE(sounds->defineSourceGroups({2, 1}));
@@ -205,6 +195,6 @@ TEST_F(SimpleAudioEngineTest, source_groups_hand_out_sources_round_robin_and_hon
     EXPECT_EQ(sounds->playSound(0, 1, 1.0f, 0.0f, 0.01f, false), CDSoundEngine::kRefusedNotPlayable);
     EXPECT_EQ(sounds->playSound(0, 7, 1.0f, 0.0f, 0.01f, false), CDSoundEngine::kRefusedNoSource);
     EXPECT_EQ(sounds->playSound(5, 0, 1.0f, 0.0f, 0.01f, false), CDSoundEngine::kRefusedNotPlayable);
-    EXPECT_TRUE(sounds->loadBuffer(70, toneFile("group-far.wav", 440.0, 0.1)));
+    EXPECT_TRUE(sounds->loadBuffer(70, toneFixture("group-far.wav", 440.0, 0.1)));
     EXPECT_EQ(sounds->bufferTotal(), 80);
 }
