@@ -6,9 +6,6 @@
 
 #include "base/Data.h"
 #include "math/Mat4.h"
-#include "math/Rect.h"
-#include "math/Vec2.h"
-#include "math/Vec3.h"
 
 namespace engine {
 
@@ -35,9 +32,6 @@ struct RenderHost {
     std::function<float()> frameTime;
     /// The view matrix of the camera now drawing; false when no camera is drawing.
     std::function<bool(Mat4* view)> visitingCameraView;
-    /// Projects a world point with the default camera into window points and gives the visible
-    /// rect; false when culling does not apply (no running scene, or another camera is drawing).
-    std::function<bool(const Vec3& world, Vec2* projected, Rect* visibleRect)> projectForCulling;
     /// Starts (on) or stops (off) calling `cache->addImageAsyncCallBack` once per scheduler
     /// pass (nothing).
     std::function<void(TextureCache* cache, bool on)> scheduleAsyncDelivery;

@@ -23,17 +23,6 @@ bool visitingCameraView(Mat4* view)
     return true;
 }
 
-// Culling applies only while the default camera of a running scene draws.
-bool projectForCulling(const Vec3& world, Vec2* projected, Rect* visibleRect)
-{
-    Director* director = Director::getInstance();
-    const Camera* camera = Camera::getVisitingCamera();
-    if (!director->getRunningScene() || camera == nullptr || Camera::getDefaultCamera() != camera) return false;
-    *visibleRect = Rect(director->getVisibleOrigin(), director->getVisibleSize());
-    *projected = camera->project(world);
-    return true;
-}
-
 void scheduleAsyncDelivery(TextureCache* cache, bool on)
 {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -86,7 +75,6 @@ void installDirectorRenderHost()
         return static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
     };
     host.visitingCameraView = &hooks::visitingCameraView;
-    host.projectForCulling = &hooks::projectForCulling;
     host.scheduleAsyncDelivery = &hooks::scheduleAsyncDelivery;
     host.listen = &hooks::listen;
     host.renderText = &hooks::renderText;
