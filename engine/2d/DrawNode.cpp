@@ -142,11 +142,7 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, std::uint32_t fla
 void DrawNode::onDrawTriangles(const Mat4& transform)
 {
     GLProgram* program = getGLProgram();
-    if (!program) return;
-    program->use();
-    program->setUniformsForBuiltins(transform);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    GL::bindVAO(0);
+    if (!GL::beginClientDraw(program, transform, _blendFunc)) return;
     const GLProgram::VertexAttrib* texCoord = program->getVertexAttrib("a_texcoord");
     GL::drawClientVertices(GL_TRIANGLES, _triangles.data(), 0, static_cast<int>(_triangles.size()),
                            texCoord ? texCoord->index : GLProgram::kAttribTexCoord);

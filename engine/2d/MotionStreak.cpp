@@ -173,11 +173,7 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, std::uint32_t
 void MotionStreak::onDraw(const Mat4& transform)
 {
     GLProgram* program = getGLProgram();
-    if (!program) return;
-    program->use();
-    program->setUniformsForBuiltins(transform);
-    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
-    GL::bindVAO(0);
+    if (!GL::beginClientDraw(program, transform, _blendFunc)) return;
     GL::bindTexture2D(_texture ? _texture->getName() : 0);
     const std::size_t count = std::size_t(_nuPoints) * 2;
     _drawVertices.resize(count);

@@ -268,13 +268,7 @@ void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, std::uint32_
 
 void ProgressTimer::onDraw(const Mat4& transform)
 {
-    GLProgram* program = getGLProgram();
-    if (!program) return;
-    program->use();
-    program->setUniformsForBuiltins(transform);
-    const BlendFunc& blend = _sprite->getBlendFunc();
-    GL::blendFunc(blend.src, blend.dst);
-    GL::bindVAO(0);
+    if (!GL::beginClientDraw(getGLProgram(), transform, _sprite->getBlendFunc())) return;
     GL::bindTexture2D(_sprite->getTexture() ? _sprite->getTexture()->getName() : 0);
     const int count = static_cast<int>(_vertices.size());
     if (_type == Type::RADIAL) {

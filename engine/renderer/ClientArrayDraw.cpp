@@ -22,6 +22,16 @@ void countDraw(int vertices)
 }  // namespace client_array_draw
 }  // namespace
 
+bool beginClientDraw(GLProgram* program, const Mat4& transform, const BlendFunc& blend)
+{
+    if (!program) return false;
+    program->use();
+    program->setUniformsForBuiltins(transform);
+    blendFunc(blend.src, blend.dst);
+    bindVAO(0);
+    return true;
+}
+
 void drawClientVertices(unsigned int mode, const V2F_C4B_T2F* vertices, int first, int count,
                         unsigned int texCoordLocation)
 {
