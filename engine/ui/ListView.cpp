@@ -255,9 +255,9 @@ void ListView::doLayout()
         item->setLocalZOrder(static_cast<int>(i));
         remedyLayoutParameter(item);
     }
-    // 2-3. Lay the items out, then fit the container around them.
-    _innerContainer->forceDoLayout();
+    // 2-3. Fit the container around the items, then lay them out from its (new) top edge.
     updateInnerContainerSize();
+    _innerContainer->forceDoLayout();
     // 4. Done.
     _refreshViewDirty = false;
 }

@@ -36,6 +36,7 @@ public:
     /// The item at `index`, or null.
     Widget* getItem(std::size_t index) const { return _items.at(index); }
     const Vector<Widget*>& getItems() const { return _items; }
+    std::size_t getItemsCount() const { return _items.size(); }
     /// The item's index, or -1 when it is not an item.
     long getIndex(Widget* item) const { return static_cast<long>(_items.getIndex(item)); }
     /// The item that last received a touch, -1 for none.
