@@ -547,26 +547,53 @@ void ScrollView::jumpToBottomRight()
     }
 }
 
-void ScrollView::jumpToPercentVertical(float percent)
+float ScrollView::percentVerticalPosition(float percent) const
 {
     const float minY = _contentSize.height - _innerContainer->getContentSize().height;
-    jumpToDestination(Vec2(_innerContainer->getPosition().x, minY - minY * percent / 100.0f));
+    return minY - minY * percent / 100.0f;
+}
+
+float ScrollView::percentHorizontalPosition(float percent) const
+{
+    const float w = _innerContainer->getContentSize().width - _contentSize.width;
+    return -w * percent / 100.0f;
+}
+
+void ScrollView::jumpToPercentVertical(float percent)
+{
+    jumpToDestination(Vec2(_innerContainer->getPosition().x, percentVerticalPosition(percent)));
 }
 
 void ScrollView::jumpToPercentHorizontal(float percent)
 {
-    const float w = _innerContainer->getContentSize().width - _contentSize.width;
-    jumpToDestination(Vec2(-w * percent / 100.0f, _innerContainer->getPosition().y));
+    jumpToDestination(Vec2(percentHorizontalPosition(percent), _innerContainer->getPosition().y));
 }
 
 void ScrollView::jumpToPercentBoth(const Vec2& percent)
 {
-    if (_direction != Direction::BOTH) {
-        return;
+    if (_direction == Direction::BOTH) {
+        jumpToDestination(Vec2(percentHorizontalPosition(percent.x), percentVerticalPosition(percent.y)));
     }
-    const float minY = _contentSize.height - _innerContainer->getContentSize().height;
-    const float w = _innerContainer->getContentSize().width - _contentSize.width;
-    jumpToDestination(Vec2(-percent.x * w / 100.0f, minY - minY * percent.y / 100.0f));
+}
+
+void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated)
+{
+    startAutoScrollToDestination(Vec2(_innerContainer->getPosition().x, percentVerticalPosition(percent)), time,
+                                 attenuated);
+}
+
+void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated)
+{
+    startAutoScrollToDestination(Vec2(percentHorizontalPosition(percent), _innerContainer->getPosition().y), time,
+                                 attenuated);
+}
+
+void ScrollView::scrollToPercentBoth(const Vec2& percent, float time, bool attenuated)
+{
+    if (_direction == Direction::BOTH) {
+        startAutoScrollToDestination(Vec2(percentHorizontalPosition(percent.x), percentVerticalPosition(percent.y)),
+                                     time, attenuated);
+    }
 }
 
 // ---- direction and bars ----------------------------------------------------------------------

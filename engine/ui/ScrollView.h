@@ -93,6 +93,14 @@ public:
     virtual void jumpToPercentHorizontal(float percent);
     virtual void jumpToPercentBoth(const Vec2& percent);
 
+    // ---- animated scrolls to a percentage (same targets as the jumps) ------------------------
+    /// Glides over `time` seconds to where jumpToPercentVertical(percent) would jump.
+    void scrollToPercentVertical(float percent, float time, bool attenuated);
+    /// Glides over `time` seconds to where jumpToPercentHorizontal(percent) would jump.
+    void scrollToPercentHorizontal(float percent, float time, bool attenuated);
+    /// Direction BOTH only: glides to where jumpToPercentBoth(percent) would jump.
+    void scrollToPercentBoth(const Vec2& percent, float time, bool attenuated);
+
     // ---- listeners ---------------------------------------------------------------------------
     /// Receives every event, the container-moved one included.
     virtual void addEventListener(ScrollViewCallback callback) { _scrollViewEventCallback = std::move(callback); }
@@ -155,6 +163,9 @@ protected:
     void moveInnerContainer(const Vec2& position);
     /// Places the container at `destination`, clamped at the lower and left extents.
     void jumpToDestination(const Vec2& destination);
+    /// The container positions that show a vertical or horizontal percentage (0 top / left).
+    float percentVerticalPosition(float percent) const;
+    float percentHorizontalPosition(float percent) const;
     virtual void handlePressLogic(Touch* touch);
     virtual void handleMoveLogic(Touch* touch);
     virtual void handleReleaseLogic(Touch* touch);

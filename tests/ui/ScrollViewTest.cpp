@@ -210,6 +210,36 @@ TEST_F(ScrollViewTest, jumps_place_the_container_by_edge_corner_and_percentage)
     }
 }
 
+TEST_F(ScrollViewTest, animated_scrolls_to_a_percentage_glide_over_their_time)
+{
+    // Container 100 × 140 in a 40 × 40 view scrolling both ways, at (0, -100) to begin with.
+    const struct {
+        const char* name;
+        std::function<void(ScrollView*)> start;
+        Vec2 halfWay, end;
+    } cases[] = {
+        {"vertical 50 %, linear", [](ScrollView* v) { v->scrollToPercentVertical(50, 0.5f, false); }, {0, -75}, {0, -50}},
+        // Eased out: 1 - 0.5^5 of the way after half the time.
+        {"horizontal 100 %, eased", [](ScrollView* v) { v->scrollToPercentHorizontal(100, 0.5f, true); },
+         {-60 * 0.96875f, -100}, {-60, -100}},
+        {"both (50 %, 100 %), linear", [](ScrollView* v) { v->scrollToPercentBoth({50, 100}, 0.5f, false); },
+         {-15, -50}, {-30, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = addView(Size(100, 140));
+        view->setDirection(ScrollView::Direction::BOTH);
+        c.start(view);
+        frames(15);
+        EXPECT_NEAR(view->getInnerContainerPosition().x, c.halfWay.x, 0.05f);
+        EXPECT_NEAR(view->getInnerContainerPosition().y, c.halfWay.y, 0.05f);
+        frames(16);
+        EXPECT_FALSE(view->isAutoScrolling());
+        EXPECT_EQ(view->getInnerContainerPosition(), c.end);
+        view->removeFromParent();
+    }
+}
+
 TEST_F(ScrollViewTest, every_listener_hears_each_event_with_the_same_code_except_container_moved)
 {
     ScrollView* view = addView(Size(40, 60));
