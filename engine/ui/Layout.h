@@ -126,6 +126,7 @@ protected:
     void supplyMissingLayoutParameter(Widget* child);
 
     bool _isInterceptTouch = false;
+    bool _doLayoutDirty = true;  // a layout pass runs before the next drawing
 
 private:
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
@@ -222,7 +223,6 @@ private:
     CustomCommand _beforeVisitCmdScissor;
     CustomCommand _afterVisitCmdScissor;
 
-    bool _doLayoutDirty = true;
     bool _loopFocus = false;
     bool _passFocusToChild = true;
     bool _isFocusPassing = false;

@@ -3,6 +3,9 @@
 #include "base/ObjectFactory.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
@@ -32,6 +35,13 @@ void installUiModule()
         {"TextBMFont", &createWidget<TextBMFont>}, {"TextAtlas", &createWidget<TextAtlas>},
     };
     static_cast<void>(registrations);
+    // Scrolling containers.
+    const ObjectFactory::TInfo scrollingRegistrations[] = {
+        {"ScrollView", &createWidget<ScrollView>},
+        {"ListView", &createWidget<ListView>},
+        {"PageView", &createWidget<PageView>},
+    };
+    static_cast<void>(scrollingRegistrations);
 }
 
 }  // namespace engine::ui

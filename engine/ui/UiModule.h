@@ -3,7 +3,7 @@
 namespace engine::ui {
 
 /// Registers the widget classes with the class factory under their names ("Widget", "Layout",
-/// "Button", "Text", "TextBMFont", "TextAtlas"). Call once at start-up (repeating it is harmless:
+/// "Button", "Text", "TextBMFont", "TextAtlas", "ScrollView", "ListView", "PageView"). Call once at start-up (repeating it is harmless:
 /// the first registration of a name stays).
 void installUiModule();
 
