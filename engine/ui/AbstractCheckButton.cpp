@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "ui/WidgetSupport.h"
 
 namespace engine::ui {
 
@@ -245,22 +246,14 @@ void AbstractCheckButton::fitPart(Part part)
             _backgroundScaleX = _backgroundScaleY = 1.0f;
         }
     } else {
-        // An image without area stays unscaled and unmoved (no division by its size).
-        const Size& size = renderer->getContentSize();
-        if (size.width <= 0.0f || size.height <= 0.0f) {
-            renderer->setScale(1.0f);
-            if (isBackground) {
-                _backgroundScaleX = _backgroundScaleY = 1.0f;
-            }
-            return;
-        }
-        const float scaleX = _contentSize.width / size.width;
-        const float scaleY = _contentSize.height / size.height;
-        renderer->setScaleX(scaleX);
-        renderer->setScaleY(scaleY);
+        // An image without area stays unscaled and unmoved.
+        const bool filled = scaleToFill(renderer, renderer->getContentSize(), _contentSize);
         if (isBackground) {
-            _backgroundScaleX = scaleX;
-            _backgroundScaleY = scaleY;
+            _backgroundScaleX = renderer->getScaleX();
+            _backgroundScaleY = renderer->getScaleY();
+        }
+        if (!filled) {
+            return;
         }
     }
     renderer->setPosition(Vec2(_contentSize.width / 2, _contentSize.height / 2));

@@ -84,24 +84,14 @@ void ImageView::setScale9Enabled(bool enabled)
     }
     _scale9Enabled = enabled;
     _imageRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    switchIgnoreSizeForNineSlice(this, enabled, _prevIgnoreSize);
     setCapInsets(_capInsets);
     _imageRendererAdaptDirty = true;
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessNineSlice(this, ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void ImageView::setCapInsets(const Rect& insets)
@@ -144,12 +134,9 @@ void ImageView::fitImage()
         _imageRenderer->setScale(1.0f);
     } else {
         // 3. Plain: scaled to the content size; an image without area stays unscaled and unmoved.
-        if (_imageTextureSize.width <= 0.0f || _imageTextureSize.height <= 0.0f) {
-            _imageRenderer->setScale(1.0f);
+        if (!scaleToFill(_imageRenderer, _imageTextureSize, _contentSize)) {
             return;
         }
-        _imageRenderer->setScaleX(_contentSize.width / _imageTextureSize.width);
-        _imageRenderer->setScaleY(_contentSize.height / _imageTextureSize.height);
     }
     // 4. Centred.
     _imageRenderer->setPosition(Vec2(_contentSize.width / 2, _contentSize.height / 2));

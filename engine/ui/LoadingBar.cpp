@@ -153,13 +153,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
     }
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    switchIgnoreSizeForNineSlice(this, enabled, _prevIgnoreSize);
     setCapInsets(_capInsets);
     updateProgressBar();
     _barRendererAdaptDirty = true;
@@ -167,11 +161,7 @@ void LoadingBar::setScale9Enabled(bool enabled)
 
 void LoadingBar::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessNineSlice(this, ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void LoadingBar::setCapInsets(const Rect& insets)
@@ -222,12 +212,9 @@ void LoadingBar::fitBar()
             resizeNineSliceBar();
             _barRenderer->setScale(1.0f);
         } else {
-            if (_barRendererTextureSize.width <= 0.0f || _barRendererTextureSize.height <= 0.0f) {
-                _barRenderer->setScale(1.0f);
+            if (!scaleToFill(_barRenderer, _barRendererTextureSize, _contentSize)) {
                 return;
             }
-            _barRenderer->setScaleX(_contentSize.width / _barRendererTextureSize.width);
-            _barRenderer->setScaleY(_contentSize.height / _barRendererTextureSize.height);
         }
     }
     // 4. At the growing edge.

@@ -176,13 +176,7 @@ void Slider::setScale9Enabled(bool enabled)
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
     _progressBarRenderer->setScale9Enabled(enabled);
-    if (enabled) {
-        const bool ignoreBefore = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = ignoreBefore;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
+    switchIgnoreSizeForNineSlice(this, enabled, _prevIgnoreSize);
     setBarCapInsets(_capInsetsBarRenderer);
     setProgressBarCapInsets(_capInsetsProgressBarRenderer);
     _barRendererAdaptDirty = true;
@@ -191,11 +185,7 @@ void Slider::setScale9Enabled(bool enabled)
 
 void Slider::ignoreContentAdaptWithSize(bool ignore)
 {
-    if (_scale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    _prevIgnoreSize = ignore;
+    setIgnoreSizeUnlessNineSlice(this, ignore, _scale9Enabled, _prevIgnoreSize);
 }
 
 void Slider::setBarCapInsets(const Rect& insets)
@@ -394,11 +384,8 @@ void Slider::fitBar()
     } else if (_scale9Enabled) {
         _barRenderer->setPreferredSize(_contentSize);
         _barRenderer->setScale(1.0f);
-    } else if (_barTextureSize.width <= 0.0f || _barTextureSize.height <= 0.0f) {
-        _barRenderer->setScale(1.0f);
     } else {
-        _barRenderer->setScaleX(_contentSize.width / _barTextureSize.width);
-        _barRenderer->setScaleY(_contentSize.height / _barTextureSize.height);
+        scaleToFill(_barRenderer, _barTextureSize, _contentSize);
     }
     _barRenderer->setPosition(Vec2(_contentSize.width / 2, _contentSize.height / 2));
     setPercent(_percent);
@@ -406,28 +393,18 @@ void Slider::fitBar()
 
 void Slider::fitProgressBar()
 {
-    const bool hasArea = _progressBarTextureSize.width > 0.0f && _progressBarTextureSize.height > 0.0f;
     if (_unifySize) {
         _progressBarRenderer->setPreferredSize(_contentSize);
     } else if (_ignoreSize) {
         // Stretched to the bar's size; an empty progress image stays unscaled.
         if (!_scale9Enabled) {
-            if (hasArea) {
-                _progressBarRenderer->setScaleX(_contentSize.width / _progressBarTextureSize.width);
-                _progressBarRenderer->setScaleY(_contentSize.height / _progressBarTextureSize.height);
-            } else {
-                _progressBarRenderer->setScale(1.0f);
-            }
+            scaleToFill(_progressBarRenderer, _progressBarTextureSize, _contentSize);
         }
     } else if (_scale9Enabled) {
         _progressBarRenderer->setPreferredSize(_contentSize);
         _progressBarRenderer->setScale(1.0f);
-    } else if (!hasArea) {
-        _progressBarRenderer->setScale(1.0f);
+    } else if (!scaleToFill(_progressBarRenderer, _progressBarTextureSize, _contentSize)) {
         return;
-    } else {
-        _progressBarRenderer->setScaleX(_contentSize.width / _progressBarTextureSize.width);
-        _progressBarRenderer->setScaleY(_contentSize.height / _progressBarTextureSize.height);
     }
     _progressBarRenderer->setPosition(Vec2(0.0f, _contentSize.height / 2));
     setPercent(_percent);

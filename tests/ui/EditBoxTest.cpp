@@ -5,6 +5,8 @@
 
 #include "ClockedUiSceneTest.h"
 #include "platform/IMEDispatcher.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
 #include "text/Label.h"
 #include "ui/EditBoxEngineTextInput.h"
 #include "ui/EditBoxImpl.h"
@@ -153,6 +155,66 @@ TEST_F(EditBoxTest, input_modes_switch_the_view_kind_and_carry_its_settings_over
     // Replacing the view while editing ended the edit on the old one.
     const std::vector<std::string> expected = {"began", "changed a\nb", "ended a\nb", "return a\nb", "hook a\nb"};
     EXPECT_EQ(recorder.events, expected);
+}
+
+
+// The whole path of a key press: the window's characters, backspace and Return arrive at the
+// platform view, which hands them to the IME dispatcher while the keyboard is open.
+class EditBoxWindowTest : public GLTestFixture {
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        CCEAGLView::Options options;
+        options.frame = Size(64, 64);
+        options.headless = true;
+        view = GLViewImpl::createWithEAGLView(CCEAGLView::viewWithFrame(options));
+        ASSERT_NE(view, nullptr);
+        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->runWithScene(Scene::create());
+        Director::getInstance()->mainLoop();
+    }
+
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    GLViewImpl* view = nullptr;
+};
+
+TEST_F(EditBoxWindowTest, window_keys_edit_an_open_edit_box_and_return_closes_it)
+{
+    EditBoxImpl editBox;
+    editBox.setMaxLength(4);
+    RecordingDelegate recorder;
+    editBox.setDelegate(&recorder);
+    EditBoxPlatformView platformView(Rect(0, 20, 64, 24), &editBox);
+    platformView.setInputMode(EditBoxPlatformView::SINGLE_LINE);
+    GlfwWindow::Listener* window = view->getPlatformView();
+
+    window->onCharacter('x');  // no keyboard yet: nothing reaches the box
+    EXPECT_EQ(platformView.text(), "");
+    platformView.openKeyboard();
+    for (unsigned key : {unsigned('o'), 0xF1u, unsigned('o'), 0x1F600u, unsigned('!')}) {
+        window->onCharacter(key);
+    }
+    window->onBackspace();
+    window->onReturn();
+    window->onCharacter('z');  // closed again
+    const std::vector<std::string> expected = {
+        "began",
+        "changed o",
+        "changed o\xc3\xb1",
+        "changed o\xc3\xb1o",
+        "changed o\xc3\xb1o\xf0\x9f\x98\x80",  // "!" would be the fifth character: refused
+        "changed o\xc3\xb1o",
+        "ended o\xc3\xb1o",
+        "return o\xc3\xb1o",
+    };
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_FALSE(platformView.isEditState());
 }
 
 }  // namespace

@@ -167,5 +167,28 @@ TEST_F(TextFieldTest, a_clone_shows_the_models_place_holder_text_limits_and_mask
     EXPECT_EQ(copy->getFontName(), model->getFontName());
 }
 
+
+TEST(TextFieldCharacters, counting_and_cutting_never_split_a_character_even_in_malformed_text)
+{
+    const struct {
+        std::string text;
+        int count;
+        int keep;
+        std::string kept;
+    } cases[] = {
+        {"", 0, 3, ""},
+        {"a\xc3\xb1" "b", 3, 2, "a\xc3\xb1"},
+        {"\xf0\x9f\x98\x80" "x", 2, 1, "\xf0\x9f\x98\x80"},
+        {"\x80\x80" "a\xc3\xb1", 2, 1, "\x80\x80" "a"},  // stray continuation bytes stay with what follows them
+        {"ab\xc3", 3, 5, "ab\xc3"},
+        {"abc", 3, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UICCTextField::characterCount(c.text), c.count);
+        EXPECT_EQ(UICCTextField::firstCharacters(c.text, c.keep), c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
