@@ -142,5 +142,21 @@ TEST_F(SliderTest, a_nine_slice_slider_stretches_its_bars_and_a_clone_keeps_the_
     EXPECT_TRUE(copy->isScale9Enabled());
 }
 
+
+TEST_F(SliderTest, a_progress_image_of_another_size_is_stretched_over_the_bar)
+{
+    writePng("short.png", SpritePicture(20, 8, kGreen));
+    Slider* slider = addSlider();
+    slider->loadProgressBarTexture("short.png");
+    slider->setPercent(100);
+    frame();
+    EXPECT_FLOAT_EQ(slider->getProgressBarRenderer()->getScaleX(), 2.0f);
+    EXPECT_EQ(readPixel(int(kLeft) + 32, 29), kGreen);
+    slider->setPercent(25);
+    frame();
+    EXPECT_EQ(readPixel(int(kLeft) + 2, 29), kGreen);  // left of the ball
+    EXPECT_EQ(readPixel(int(kLeft) + 32, 29), kRed);
+}
+
 }  // namespace
 }  // namespace engine::test
