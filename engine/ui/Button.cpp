@@ -8,6 +8,7 @@
 #include "storage/FileUtils.h"
 #include "text/Label.h"
 #include "ui/Scale9Sprite.h"
+#include "ui/WidgetSupport.h"
 
 namespace engine::ui {
 
@@ -18,17 +19,6 @@ constexpr int kRendererZOrder = -2;
 constexpr int kTitleZOrder = -1;
 constexpr int kRendererTag = -1;
 constexpr float kZoomDuration = 0.05f;
-
-/// Insets that fit inside `size`; insets reaching past it collapse to a one-point slice at the
-/// texture's centre (zero on a side the texture does not have).
-Rect restrictCapInsets(const Rect& insets, const Size& size)
-{
-    if (insets.getMaxX() <= size.width && insets.getMaxY() <= size.height && insets.origin.x >= 0 &&
-        insets.origin.y >= 0) {
-        return insets;
-    }
-    return Rect(size.width / 2, size.height / 2, size.width > 0 ? 1.0f : 0.0f, size.height > 0 ? 1.0f : 0.0f);
-}
 
 }  // namespace button_parts
 }  // namespace

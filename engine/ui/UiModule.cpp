@@ -2,6 +2,11 @@
 
 #include "base/ObjectFactory.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
+#include "ui/LoadingBar.h"
+#include "ui/Slider.h"
+#include "ui/TextField.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 #include "ui/PageView.h"
@@ -33,6 +38,10 @@ void installUiModule()
         {"Widget", &createWidget<Widget>},         {"Layout", &createWidget<Layout>},
         {"Button", &createWidget<Button>},         {"Text", &createWidget<Text>},
         {"TextBMFont", &createWidget<TextBMFont>}, {"TextAtlas", &createWidget<TextAtlas>},
+        // Check box, image, bar, slider and text input.
+        {"CheckBox", &createWidget<CheckBox>},     {"ImageView", &createWidget<ImageView>},
+        {"LoadingBar", &createWidget<LoadingBar>}, {"Slider", &createWidget<Slider>},
+        {"TextField", &createWidget<TextField>},
     };
     static_cast<void>(registrations);
     // Scrolling containers.

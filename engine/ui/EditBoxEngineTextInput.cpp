@@ -1,0 +1,254 @@
+#include "ui/EditBoxEngineTextInput.h"
+
+#include <algorithm>
+
+#include "platform/GLView.h"
+#include "platform/IMEDispatcher.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "text/Label.h"
+#include "ui/UICCTextField.h"
+
+namespace engine::ui {
+
+namespace {
+namespace engine_text_input {
+
+constexpr const char* kBullet = "\xe2\x80\xa2";  // U+2022
+constexpr float kInset = 5.0f;
+const Color4B kPlaceholderColor(191, 191, 191, 255);
+
+void setKeyboardOpen(bool open)
+{
+    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+        view->setIMEKeyboardState(open);
+    }
+}
+
+/// The byte offset where the last UTF-8 character of `text` starts (0 for an empty text).
+std::size_t lastCharacterStart(const std::string& text)
+{
+    std::size_t start = text.size();
+    while (start > 0) {
+        --start;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) {
+            break;
+        }
+    }
+    return start;
+}
+
+}  // namespace engine_text_input
+}  // namespace
+
+std::unique_ptr<EditBoxTextInput> createPlatformTextInput(EditBoxTextInput::Kind kind, const Rect& frame)
+{
+    return std::make_unique<EditBoxEngineTextInput>(kind, frame);
+}
+
+EditBoxEngineTextInput::EditBoxEngineTextInput(Kind kind, const Rect& frame) : _kind(kind), _frame(frame)
+{
+    _label = Label::create();
+    _label->retain();
+    placeLabel();
+    refreshLabel();
+}
+
+EditBoxEngineTextInput::~EditBoxEngineTextInput()
+{
+    if (IMEDispatcher::sharedDispatcher()->getCurrentDelegate() == this) {
+        engine_text_input::setKeyboardOpen(false);
+    }
+    _label->removeFromParent();
+    _label->release();
+}
+
+// ---- showing ---------------------------------------------------------------------------------
+
+void EditBoxEngineTextInput::refreshLabel()
+{
+    if (_text.empty()) {
+        _label->setTextColor(engine_text_input::kPlaceholderColor);
+        _label->setString(_placeholder);
+        return;
+    }
+    _label->setTextColor(_textColor);
+    if (!_secure) {
+        _label->setString(_text);
+        return;
+    }
+    std::string bullets;
+    for (int i = UICCTextField::characterCount(_text); i > 0; --i) {
+        bullets += engine_text_input::kBullet;
+    }
+    _label->setString(bullets);
+}
+
+void EditBoxEngineTextInput::placeLabel()
+{
+    using engine_text_input::kInset;
+    if (_kind == Kind::MULTI_LINE) {
+        _label->setAnchorPoint(Vec2(0.0f, 1.0f));
+        _label->setDimensions(std::max(_frame.size.width - 2 * kInset, 0.0f), 0.0f);
+        _label->setPosition(Vec2(_frame.origin.x + kInset, _frame.getMaxY() - kInset));
+    } else {
+        _label->setAnchorPoint(Vec2(0.0f, 0.5f));
+        _label->setPosition(Vec2(_frame.origin.x + kInset, _frame.getMidY()));
+    }
+}
+
+void EditBoxEngineTextInput::setText(const std::string& text)
+{
+    _text = text;
+    refreshLabel();
+}
+
+void EditBoxEngineTextInput::setPlaceholder(const std::string& text)
+{
+    _placeholder = text;
+    refreshLabel();
+}
+
+void EditBoxEngineTextInput::setFont(const std::string& name, float size)
+{
+    _fontName = name;
+    _fontSize = size;
+    if (!name.empty()) {
+        _label->setSystemFontName(name);
+    }
+    if (size > 0.0f) {
+        _label->setSystemFontSize(size);
+    }
+}
+
+void EditBoxEngineTextInput::setTextColor(const Color4B& color)
+{
+    _textColor = color;
+    _hasTextColor = true;
+    refreshLabel();
+}
+
+void EditBoxEngineTextInput::setSecureTextEntry(bool secure)
+{
+    _secure = secure;
+    refreshLabel();
+}
+
+void EditBoxEngineTextInput::setVisible(bool visible)
+{
+    _label->setVisible(visible);
+}
+
+bool EditBoxEngineTextInput::isVisible() const
+{
+    return _label->isVisible();
+}
+
+void EditBoxEngineTextInput::setFrame(const Rect& frame)
+{
+    _frame = frame;
+    placeLabel();
+}
+
+// ---- screen and keyboard ---------------------------------------------------------------------
+
+void EditBoxEngineTextInput::addToScreen()
+{
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!_label->getParent() && scene) {
+        scene->addChild(_label);
+    }
+    _label->setVisible(true);
+}
+
+void EditBoxEngineTextInput::removeFromScreen()
+{
+    _label->removeFromParent();
+}
+
+bool EditBoxEngineTextInput::becomeFirstResponder()
+{
+    if (isFirstResponder()) {
+        return true;
+    }
+    if (!attachWithIME()) {
+        return false;
+    }
+    engine_text_input::setKeyboardOpen(true);
+    return true;
+}
+
+bool EditBoxEngineTextInput::resignFirstResponder()
+{
+    if (!isFirstResponder() || !detachWithIME()) {
+        return false;
+    }
+    engine_text_input::setKeyboardOpen(false);
+    return true;
+}
+
+bool EditBoxEngineTextInput::isFirstResponder() const
+{
+    return IMEDispatcher::sharedDispatcher()->getCurrentDelegate() == this;
+}
+
+bool EditBoxEngineTextInput::canAttachWithIME()
+{
+    return !_listener || _listener->textInputShouldBeginEditing();
+}
+
+bool EditBoxEngineTextInput::canDetachWithIME()
+{
+    return !_listener || _listener->textInputShouldEndEditing();
+}
+
+// ---- typing ----------------------------------------------------------------------------------
+
+void EditBoxEngineTextInput::insertText(const char* text, std::size_t length)
+{
+    if (!text) {
+        return;
+    }
+    std::string typed(text, length);
+    const std::size_t lineFeed = _kind == Kind::SINGLE_LINE ? typed.find('\n') : std::string::npos;
+    if (lineFeed != std::string::npos) {
+        typed.resize(lineFeed);
+    }
+    if (!typed.empty()) {
+        append(typed);
+    }
+    if (lineFeed != std::string::npos && _listener) {
+        _listener->textInputShouldReturn();
+    }
+}
+
+void EditBoxEngineTextInput::append(const std::string& text)
+{
+    const auto end = std::size_t(UICCTextField::characterCount(_text));
+    if (_listener && !_listener->textInputShouldChange(end, 0, text)) {
+        return;
+    }
+    _text += text;
+    refreshLabel();
+    if (_listener) {
+        _listener->textInputDidChange();
+    }
+}
+
+void EditBoxEngineTextInput::deleteBackward()
+{
+    if (_text.empty()) {
+        return;
+    }
+    const auto count = std::size_t(UICCTextField::characterCount(_text));
+    if (_listener && !_listener->textInputShouldChange(count - 1, 1, "")) {
+        return;
+    }
+    _text.erase(engine_text_input::lastCharacterStart(_text));
+    refreshLabel();
+    if (_listener) {
+        _listener->textInputDidChange();
+    }
+}
+
+}  // namespace engine::ui
