@@ -6,6 +6,7 @@
 
 #include "base/Ref.h"
 #include "math/Rect.h"
+#include "ui/ScopedRetain.h"
 #include "ui/Widget.h"
 
 namespace engine::ui {
@@ -57,18 +58,6 @@ inline void switchIgnoreSizeForNineSlice(Widget* widget, bool nineSlice, bool& p
         widget->ignoreContentAdaptWithSize(previous);
     }
 }
-
-/// Keeps an object alive while its callbacks run (a callback may drop the last reference).
-class ScopedRetain {
-public:
-    explicit ScopedRetain(Ref* object) : _object(object) { _object->retain(); }
-    ~ScopedRetain() { _object->release(); }
-    ScopedRetain(const ScopedRetain&) = delete;
-    ScopedRetain& operator=(const ScopedRetain&) = delete;
-
-private:
-    Ref* _object;
-};
 
 /// The older listener form: a target object and one of its member functions taking the sender
 /// and an integer event code. Not retained; empty by default.
