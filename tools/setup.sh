@@ -26,6 +26,8 @@ packages=(
   xdg-utils
   # audio and network
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev
+  # video decoding (the video player) and encoding (its tests' clips)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # the network tests make certificates and run an HTTPS server on 127.0.0.1
   openssl python3
 )
