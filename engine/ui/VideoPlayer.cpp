@@ -1,38 +1,11 @@
 #include "ui/VideoPlayer.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "platform/GLView.h"
-#include "scene/Director.h"
 #include "storage/FileUtils.h"
 #include "ui/UIVideoViewWrapperIos.h"
 
 namespace engine::experimental::ui {
-
-namespace {
-namespace video_player {
-
-/// The rectangle that `transform` gives the content box `size`, in view points from the
-/// view's top-left corner; zero without a view.
-Rect viewRectangle(const Mat4& transform, const Size& size)
-{
-    const GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return Rect::ZERO;
-    Vec3 lowerLeft(0, 0, 0);
-    Vec3 upperRight(size.width, size.height, 0);
-    transform.transformPoint(&lowerLeft);
-    transform.transformPoint(&upperRight);
-    const Rect& viewport = view->getViewPortRect();
-    const float left = viewport.origin.x + std::min(lowerLeft.x, upperRight.x) * view->getScaleX();
-    const float bottom = viewport.origin.y + std::min(lowerLeft.y, upperRight.y) * view->getScaleY();
-    const float width = std::fabs(upperRight.x - lowerLeft.x) * view->getScaleX();
-    const float height = std::fabs(upperRight.y - lowerLeft.y) * view->getScaleY();
-    return Rect(left, view->getFrameSize().height - bottom - height, width, height);
-}
-
-}  // namespace video_player
-}  // namespace
 
 VideoPlayer* VideoPlayer::create()
 {
@@ -75,7 +48,7 @@ void VideoPlayer::applySource()
     }
     _videoView->setKeepRatioEnabled(_keepAspectRatioEnabled);
     _videoView->setFullScreenEnabled(_fullScreenEnabled);
-    updateViewVisibility();
+    updatePlatformViewVisibility();
 }
 
 void VideoPlayer::play()
@@ -140,38 +113,29 @@ void VideoPlayer::onPlayEvent(int event)
     release();
 }
 
-void VideoPlayer::setVisible(bool visible)
-{
-    Widget::setVisible(visible);
-    updateViewVisibility();
-}
-
 void VideoPlayer::onEnter()
 {
     _changingScene = true;
-    Widget::onEnter();
+    PlatformViewWidget::onEnter();
     _changingScene = false;
-    updateViewVisibility();
 }
 
 void VideoPlayer::onExit()
 {
     _changingScene = true;
-    Widget::onExit();
+    PlatformViewWidget::onExit();
     _changingScene = false;
-    updateViewVisibility();
 }
 
-void VideoPlayer::draw(Renderer* /*renderer*/, const Mat4& transform, std::uint32_t /*flags*/)
+void VideoPlayer::setPlatformViewFrame(const Rect& frame)
 {
-    const Rect frame = video_player::viewRectangle(transform, getContentSize());
     _videoView->setFrame(int(std::lround(frame.origin.x)), int(std::lround(frame.origin.y)),
                          int(std::lround(frame.size.width)), int(std::lround(frame.size.height)));
 }
 
-void VideoPlayer::updateViewVisibility()
+void VideoPlayer::setPlatformViewVisible(bool visible)
 {
-    _videoView->setVisible(isVisible() && isRunning());
+    _videoView->setVisible(visible);
 }
 
 engine::ui::Widget* VideoPlayer::createCloneInstance()

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/Widget.h"
+#include "ui/PlatformViewWidget.h"
 
 namespace engine::experimental::ui {
 
@@ -14,7 +14,7 @@ class UIVideoViewWrapperIos;
 /// movie player over the scene (above every node), following the widget's place on screen;
 /// playback runs on the engine clock. Events report playing, pausing, stopping, the end of the
 /// clip and clips that cannot be played.
-class VideoPlayer : public engine::ui::Widget {
+class VideoPlayer : public PlatformViewWidget {
 public:
     enum class EventType { PLAYING = 0, PAUSED = 1, STOPPED = 2, COMPLETED = 3, ERROR = 4 };
     using EventCallback = std::function<void(Ref*, EventType)>;
@@ -61,13 +61,12 @@ public:
     /// Called by the platform half with an EventType value; unknown values are ignored.
     virtual void onPlayEvent(int event);
 
-    void setVisible(bool visible) override;
     void onEnter() override;
     void onExit() override;
-    /// Keeps the platform view at the widget's place on screen.
-    void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
 
 protected:
+    void setPlatformViewFrame(const Rect& frame) override;
+    void setPlatformViewVisible(bool visible) override;
     engine::ui::Widget* createCloneInstance() override;
     void copySpecialProperties(engine::ui::Widget* model) override;
 
@@ -75,8 +74,6 @@ private:
     enum class Source { NONE, FILE, URL };
     /// Hands the current source to the platform half.
     void applySource();
-    /// Shows the platform view while the widget is visible and in a running scene.
-    void updateViewVisibility();
 
     std::unique_ptr<UIVideoViewWrapperIos> _videoView;
     Source _source = Source::NONE;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -74,6 +75,22 @@ void ViewOverlay::remove(OverlayContent* content)
 bool ViewOverlay::contains(const OverlayContent* content) const
 {
     return std::find(_contents.begin(), _contents.end(), content) != _contents.end();
+}
+
+Rect ViewOverlay::viewRectangle(const Mat4& transform, const Size& size)
+{
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return Rect::ZERO;
+    Vec3 lowerLeft(0, 0, 0);
+    Vec3 upperRight(size.width, size.height, 0);
+    transform.transformPoint(&lowerLeft);
+    transform.transformPoint(&upperRight);
+    const Rect& viewport = view->getViewPortRect();
+    const float left = viewport.origin.x + std::min(lowerLeft.x, upperRight.x) * view->getScaleX();
+    const float bottom = viewport.origin.y + std::min(lowerLeft.y, upperRight.y) * view->getScaleY();
+    const float width = std::fabs(upperRight.x - lowerLeft.x) * view->getScaleX();
+    const float height = std::fabs(upperRight.y - lowerLeft.y) * view->getScaleY();
+    return Rect(left, view->getFrameSize().height - bottom - height, width, height);
 }
 
 void ViewOverlay::attach(Director* director)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "math/Mat4.h"
 #include "math/Rect.h"
 #include "renderer/CustomCommand.h"
 
@@ -40,6 +41,10 @@ public:
     /// Stops showing `content`; nothing when it is not shown.
     void remove(OverlayContent* content);
     bool contains(const OverlayContent* content) const;
+
+    /// The rectangle, in view points from the top-left corner, that a node's `transform` gives
+    /// its content box of `size` on the current director's view; zero without a view.
+    static Rect viewRectangle(const Mat4& transform, const Size& size);
 
 private:
     ViewOverlay() = default;
