@@ -1,6 +1,7 @@
 #include "ui/WebViewBackend.h"
 
 #include "base/Log.h"
+#include "ui/RenderedWebView.h"
 
 namespace engine::experimental::ui {
 
@@ -19,6 +20,7 @@ WebViewBackend::Factory& installedFactory()
 std::unique_ptr<WebViewBackend> WebViewBackend::create()
 {
     if (const Factory& factory = web_view_backend::installedFactory()) return factory();
+    if (std::unique_ptr<WebViewBackend> rendered = RenderedWebView::create()) return rendered;
     return std::make_unique<UnavailableWebView>();
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Data.h"
+#include "ui/RenderedWebView.h"
 #include "ui/UIWebViewWrapper.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WebView.h"
@@ -166,12 +170,14 @@ TEST_F(WebViewWrapperTest, passes_loads_to_a_view_made_on_first_need_and_shown_o
 
 TEST(WebViewWithoutEngine, the_stand_in_reports_every_load_as_failed)
 {
+    WebViewBackend::setFactory([] { return std::make_unique<experimental::ui::UnavailableWebView>(); });
     UIWebViewWrapper wrapper;
     std::vector<std::string> failed;
     wrapper.setDidFailLoading([&](const std::string& url) { failed.push_back(url); });
     wrapper.loadUrl("https://example.org/");
     EXPECT_EQ(failed, std::vector<std::string>{"https://example.org/"});
     EXPECT_FALSE(wrapper.canGoBack());
+    WebViewBackend::setFactory(nullptr);
 }
 
 /// The widget in a 64 × 64 scene over the recording view.
@@ -267,6 +273,71 @@ TEST_F(WebViewWidgetTest, fixes_base_urls_against_the_resource_directory)
         {"", directory},
     };
     for (const auto& c : cases) EXPECT_EQ(UIWebViewWrapper::fixBaseUrl(c.base), c.fixed) << c.base;
+}
+
+/// The widget over the real web engine (WPE WebKit), drawing into the 64 × 64 surface. The web
+/// engine works in its own processes, so these tests draw frames until what they wait for
+/// happens, for a few seconds at most.
+class RenderedWebViewTest : public UiSceneTest {
+protected:
+    void SetUp() override
+    {
+        UiSceneTest::SetUp();
+        if (!experimental::ui::RenderedWebView::create()) GTEST_SKIP() << "no web engine can run here";
+        web = WebView::create();
+        web->setContentSize(Size(32, 32));
+        web->setPosition(Vec2(32, 32));
+        scene->addChild(web);
+    }
+
+    /// Draws frames until `done` holds; false when it does not within the time limit.
+    bool drawUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            director->mainLoop();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    WebView* web = nullptr;
+};
+
+TEST_F(RenderedWebViewTest, draws_the_page_over_the_scene_at_its_rectangle)
+{
+    bool finished = false;
+    web->setOnDidFinishLoading([&](WebView*, const std::string&) { finished = true; });
+    web->loadHTMLString("<html><body style='margin:0;background:#0000ff'></body></html>", "/");
+    const Rgba blue{0, 0, 255, 255};
+    EXPECT_TRUE(drawUntil([&] { return finished && readPixel(32, 32) == blue; })) << readPixel(32, 32);
+    EXPECT_EQ(readPixel(4, 4), kClear) << "outside the view";
+    EXPECT_EQ(readPixel(17, 47), blue) << "inside the top-left corner";
+    web->setVisible(false);
+    director->mainLoop();
+    EXPECT_EQ(readPixel(32, 32), kClear);
+}
+
+TEST_F(RenderedWebViewTest, script_calls_reach_the_callback_and_failed_loads_are_reported)
+{
+    std::vector<std::string> scriptCalls;
+    std::vector<std::string> failures;
+    web->setJavascriptInterfaceScheme("game");
+    web->setOnJSCallback([&](WebView*, const std::string& url) { scriptCalls.push_back(url); });
+    web->setOnDidFailLoading([&](WebView*, const std::string& url) { failures.push_back(url); });
+    bool finished = false;
+    web->setOnDidFinishLoading([&](WebView*, const std::string&) { finished = true; });
+    web->loadHTMLString("<html><body><script>location.href = 'game://loaded';</script></body></html>", "/");
+    ASSERT_TRUE(drawUntil([&] { return finished && !scriptCalls.empty(); }));
+    web->evaluateJS("location.href = 'game://evaluated?x=1'");
+    ASSERT_TRUE(drawUntil([&] { return scriptCalls.size() >= 2; }));
+    EXPECT_EQ(scriptCalls, (std::vector<std::string>{"game://loaded", "game://evaluated?x=1"}));
+    EXPECT_TRUE(failures.empty()) << "a refused script call is no failure";
+
+    web->loadURL("file:///nonexistent-directory/page.html");
+    ASSERT_TRUE(drawUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front(), "file:///nonexistent-directory/page.html");
 }
 
 }  // namespace
