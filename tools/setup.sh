@@ -26,6 +26,10 @@ packages=(
   xdg-utils
   # audio and network
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev
+  # video decoding (the video player) and encoding (its tests' clips)
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # web pages (the web view) drawn off screen into shared memory
+  libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
   # the network tests make certificates and run an HTTPS server on 127.0.0.1
   openssl python3
 )

@@ -1,6 +1,7 @@
 #include "Economy.h"
 
 #include "base/Log.h"
+#include "shell/AchievementList.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameEvents.h"
@@ -236,6 +237,18 @@ void openLevelFromString(const std::string& text, const EconomyCallback& callbac
         economyScreens().showLevelStart(json::clamp32(json::leadingNumber(text.c_str())));
     }
     economy::run(callback);
+}
+
+bool setAchievementProgress(int index, int value)
+{
+    AchievementList& list = AchievementList::current();
+    if (index < 0 || index >= list.size()) {
+        engine::log("setAchievementProgress: no achievement number %d (the list holds %d)", index, list.size());
+        return false;
+    }
+    list.setProgress(index, value);
+    User::getInstance()->save();
+    return true;
 }
 
 }  // namespace game

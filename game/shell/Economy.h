@@ -43,6 +43,9 @@ void useUserBooster(int boosterId, const EconomyCallback& callback);
 bool buyItemWithGems(const std::string& itemId, std::uint32_t price, const EconomyCallback& callback);
 /// Adds a pack's boosters (packs 100 to 104).
 void grantBoosterPack(int packId);
+/// Gives achievement number `index` of the achievement list the progress `value` and saves the
+/// player record. False (logged, nothing saved) when the list has no such record.
+bool setAchievementProgress(int index, int value);
 /// Opens the start dialog of the level written in `text`, then runs the callback.
 void openLevelFromString(const std::string& text, const EconomyCallback& callback);
 

@@ -4,16 +4,20 @@
 #include <set>
 #include <string>
 
+#include "shell/GKHDelegate.h"
+#include "shell/RewardedVideoListener.h"
+
 namespace game {
 
 /// The player's record: lives and their refill clock, coins, the level reached, the sound and
 /// music switches and a few one-time flags. Saved in the settings store as four enciphered
 /// JSON texts ("_user", "_levels", "_user_boosters", "_user_achievements", Base64 of the
 /// enciphered form, their enciphered lengths in "len1" to "len4") and plain switches.
-/// A first run starts from the resource file "default.json".
-class User {
+/// A first run starts from the resource file "default.json". It carries a game-centre
+/// delegate's default callbacks and listens to an ad kit's rewarded videos.
+class User : public GKHDelegate, public RewardedVideoListener {
 public:
-    virtual ~User() = default;
+    ~User() override = default;
 
     static constexpr int kMaxLevel = 260;
     static constexpr const char* kDefaultsFile = "default.json";
@@ -66,15 +70,15 @@ public:
 
     // Rewarded-video listener callbacks (called by an ad kit when one is present).
     /// A video became available: nothing.
-    virtual void onRewardedVideoAvailable() {}
+    void onRewardedVideoAvailable() override {}
     /// A video started: the music pauses.
-    virtual void onRewardedVideoStarted();
+    void onRewardedVideoStarted() override;
     /// A video closed: the music resumes.
-    virtual void onRewardedVideoFinished();
+    void onRewardedVideoFinished() override;
     /// A video was watched (completed or not): the music resumes.
-    virtual void onRewardedVideoViewed(bool completed);
+    void onRewardedVideoViewed(bool completed) override;
     /// A video earned a reward: the work is handed to the engine thread; nothing is credited.
-    virtual void onVideoAdReward(const std::string& name);
+    void onVideoAdReward(const std::string& name) override;
 
     /// Notes a level prepared in this run.
     void addStartedLevel(int n) { startedLevels.insert(n); }

@@ -2,6 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/base64.h"
+#include "shell/AchievementList.h"
+#include "shell/Economy.h"
 #include "shell/PlayerRecords.h"
 #include "shell/SaveCipher.h"
 #include "game/shell/ShellTestSupport.h"
@@ -10,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/document.h>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,6 +260,114 @@ TEST_F(PlayerRecord, the_rating_reward_is_paid_once)
     user.grantRatingReward();
     EXPECT_EQ(user.coins, 210u);
     EXPECT_TRUE(user.getHasBeRewardedOnce());
+}
+
+// Progress of the saved achievement records, by list index.
+std::vector<int> storedProgress(const User& user)
+{
+    rapidjson::Document document;
+    document.Parse(user.getAchievementsText().c_str());
+    std::vector<int> progress;
+    for (const auto& record : document["user_achievements"].GetArray()) progress.push_back(record["progress"].GetInt());
+    return progress;
+}
+
+TEST_F(PlayerRecord, achievement_progress_rises_by_list_index_and_is_saved)
+{
+    ASSERT_TRUE(user.setAchievementsText(R"({"user_achievements": [
+        {"achievement_id": 2, "rank": 0, "progress": 1},
+        {"achievement_id": 5, "rank": 1, "progress": 0},
+        {"achievement_id": 9, "rank": 0, "progress": 4}]})"));
+    const struct {
+        int index;
+        int value;
+        bool accepted;
+        std::vector<int> progress;
+    } steps[] = {
+        {0, 3, true, {3, 0, 4}},
+        {0, 2, true, {3, 0, 4}},  // progress never falls
+        {1, 7, true, {3, 0, 4}},  // a reached record no longer moves
+        {2, 6, true, {3, 0, 6}},
+        {3, 1, false, {3, 0, 6}},
+        {-1, 1, false, {3, 0, 6}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(game::setAchievementProgress(step.index, step.value), step.accepted) << step.index;
+        EXPECT_EQ(storedProgress(user), step.progress) << step.index;
+    }
+    EXPECT_EQ(folder.linesMentioning("no achievement number 3"), 1);
+    restart();
+    ASSERT_TRUE(user.load());
+    EXPECT_EQ(storedProgress(user), (std::vector<int>{3, 0, 6}));
+}
+
+TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)
+{
+    struct RecordingList : game::AchievementList {
+        int size() const override { return 2; }
+        void setProgress(int index, int value) override { calls.emplace_back(index, value); }
+        std::vector<std::pair<int, int>> calls;
+    } list;
+    game::AchievementList::install(&list);
+    EXPECT_TRUE(game::setAchievementProgress(1, 40));
+    EXPECT_FALSE(game::setAchievementProgress(2, 40));
+    game::AchievementList::install(nullptr);
+    EXPECT_EQ(list.calls, (std::vector<std::pair<int, int>>{{1, 40}}));
+    EXPECT_EQ(game::setAchievementProgress(0, 1), false) << "the saved list is empty";
+}
+
+TEST(GameCentreDelegate, describes_each_callback_while_its_log_switch_is_on)
+{
+    game::GKHDelegate delegate;
+    EXPECT_TRUE(delegate.isLogEnabled());
+    const std::function<void()> calls[] = {
+        [&] { delegate.onLocalPlayerAuthenticationOK(); },
+        [&] { delegate.printScore(4200); },
+        [&] { delegate.onReservedCallbackA(1); },
+        [&] { delegate.onReservedCallbackB(2); },
+        [&] { delegate.onLocalPlayerAuthenticationChanged(); },
+        [&] { delegate.onFriendsListRecieved({"a", "b"}); },
+        [&] { delegate.onPlayerInfoReceived({{"p1", "Ann"}}); },
+        [&] { delegate.onScoresSubmitted(true); },
+        [&] { delegate.onScoresReceived({{"p1", 99, 3}}); },
+        [&] { delegate.onAchievementReported({"stars", 50}); },
+        [&] { delegate.onResetAchievements(false); },
+        [&] { delegate.onAchievementsLoaded({{"stars", {"stars", 100}}}); },
+        [&] { delegate.onLeaderboardViewDismissed(); },
+        [&] { delegate.onAchievementsViewDismissed(); },
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& call : calls) call();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "GKHDelegate::onLocalPlayerAuthenticationOK()\n"
+              "GKHDelegate::printScore(4200)\n"
+              "GKHDelegate::onLocalPlayerAuthenticationChanged()\n"
+              "GKHDelegate::onFriendsListRecieved(a, b)\n"
+              "GKHDelegate::onPlayerInfoReceived(p1 Ann)\n"
+              "GKHDelegate::onScoresSubmitted(true)\n"
+              "GKHDelegate::onScoresReceived(p1 99 #3)\n"
+              "GKHDelegate::onAchievementReported(stars 50%)\n"
+              "GKHDelegate::onResetAchievements(false)\n"
+              "GKHDelegate::onAchievementsLoaded(stars 100%)\n"
+              "GKHDelegate::onLeaderboardViewDismissed()\n"
+              "GKHDelegate::onAchievementsViewDismissed()\n");
+
+    delegate.setLogEnabled(false);
+    testing::internal::CaptureStdout();
+    for (const auto& call : calls) call();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(GameCentreDelegate, the_player_record_is_reached_through_both_of_its_bases)
+{
+    User* user = User::getInstance();
+    game::GKHDelegate* delegate = user;
+    game::RewardedVideoListener* listener = user;
+    EXPECT_EQ(static_cast<User*>(delegate), user);
+    EXPECT_EQ(static_cast<User*>(listener), user);
+    testing::internal::CaptureStdout();
+    listener->onRewardedVideoAvailable();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
