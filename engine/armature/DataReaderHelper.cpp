@@ -305,6 +305,10 @@ bool DataReaderHelper::addDataFromFile(const std::string& filePath)
     context.basePath = slash == std::string::npos ? "" : filePath.substr(0, slash + 1);
     const std::string extension = FileUtils::getInstance()->getFileExtension(filePath);
 
+    if (!FileUtils::getInstance()->isFileExist(filePath)) {
+        log("Armature file %s cannot be read", filePath.c_str());
+        return false;
+    }
     Data bytes;
     {
         std::lock_guard<std::mutex> lock(_readMutex);
