@@ -140,5 +140,33 @@ TEST_F(ArmatureDrawingTest, skins_blend_by_the_bone_the_armature_and_the_texture
     EXPECT_EQ(Skin::createWithSpriteFrameName("no such frame.png"), nullptr);
 }
 
+TEST_F(ArmatureDrawingTest, a_nested_armature_draws_in_the_space_of_the_bone_that_shows_it)
+{
+    ArmatureFileContext c;
+    c.fileName = "outer.json";
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
+ "armature_data": [{"name": "outer", "version": 0.3, "bone_data": [
+   {"name": "holder", "x": 30, "display_data": [{"name": "painter", "displayType": 1}]}]}],
+ "animation_data": [{"name": "outer", "mov_data": [
+   {"name": "idle", "dr": 1, "mov_bone_data": [{"name": "holder", "frame_data": [{"fi": 0}]}]}]}]})", c));
+    armature->removeFromParent();
+    Armature* outer = Armature::create("outer");
+    ASSERT_NE(outer, nullptr);
+    outer->setPosition(4, 8);
+    scene->addChild(outer);
+    frame();
+    Bone* holder = outer->getBone("holder");
+    ASSERT_NE(holder->getChildArmature(), nullptr);
+    EXPECT_EQ(holder->getChildArmature()->getParentBone(), holder);
+    EXPECT_EQ(readPixel(34, 8), kRed);     // the nested body, at the holder's 30 plus the outer's 4
+    EXPECT_EQ(readPixel(34, 24), kGreen);  // the nested hand, 16 above
+    EXPECT_EQ(readPixel(20, 24), kClear);
+
+    // The nested armature plays its own movement with the enclosing armature's updates.
+    holder->getChildArmature()->getAnimation()->play("slide", 0, 0);
+    for (int i = 0; i < 12; ++i) frame();
+    EXPECT_EQ(readPixel(54, 8), kRed);
+}
+
 }  // namespace
 }  // namespace engine::studio::test

@@ -33,7 +33,9 @@ const char* kPlaybackJson = R"({
    {"name": "away", "dr": 10, "lp": true, "mov_bone_data": [{"name": "body", "frame_data": [{"x": 100, "dr": 10}]}]},
    {"name": "still", "dr": 0, "mov_bone_data": [{"name": "body", "frame_data": [{"x": 7, "dr": 0}]}]},
    {"name": "hold", "dr": 11, "lp": false, "mov_bone_data": [{"name": "body", "frame_data": [
-     {"x": 0, "dr": 10, "twE": 10000}, {"x": 100, "dr": 1}]}]}]}]})";
+     {"x": 0, "dr": 10, "twE": 10000}, {"x": 100, "dr": 1}]}]},
+   {"name": "marks", "dr": 31, "lp": false, "mov_bone_data": [{"name": "body", "frame_data": [
+     {"dr": 10}, {"dr": 10, "evt": "E1"}, {"dr": 10, "evt": "E2"}, {"dr": 1}]}]}]}]})";
 
 class ArmaturePlaybackTest : public ArmatureDataTest {
 protected:
@@ -128,11 +130,11 @@ TEST_F(ArmaturePlaybackTest, movements_raise_their_events_in_order)
 
 TEST_F(ArmaturePlaybackTest, a_step_jumping_over_key_frames_raises_each_of_their_events)
 {
-    animation->play("cycle", 0, 1);
+    animation->play("marks", 0, 0);
+    advance(5);
     events.clear();
-    step = 1;
-    armature->update(8 * kFrame);  // from position 0 past both key frames' events? B at 5
-    EXPECT_EQ(events, (std::vector<std::string>{"frame B of body at 5 @1"}));
+    armature->update(20 * kFrame);  // from frame position 5 to 25: past the key frames at 10 and 20
+    EXPECT_EQ(events, (std::vector<std::string>{"frame E1 of body at 10 @5", "frame E2 of body at 20 @5"}));
 }
 
 TEST_F(ArmaturePlaybackTest, a_new_movement_blends_in_along_a_quarter_sine)
