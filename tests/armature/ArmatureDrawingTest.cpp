@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "2d/ParticleSystemQuad.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteTestSupport.h"
 #include "ArmatureTestSupport.h"
@@ -166,6 +167,35 @@ TEST_F(ArmatureDrawingTest, a_nested_armature_draws_in_the_space_of_the_bone_tha
     holder->getChildArmature()->getAnimation()->play("slide", 0, 0);
     for (int i = 0; i < 12; ++i) frame();
     EXPECT_EQ(readPixel(54, 8), kRed);
+}
+
+TEST_F(ArmatureDrawingTest, a_particle_display_is_placed_at_its_bone_and_runs_with_it)
+{
+    const ValueMap keys{{"maxParticles", Value(4)},       {"emitterType", Value(0)},  {"particleLifespan", Value(0.05)},
+                        {"speed", Value(0.0)},            {"duration", Value(-1.0)},  {"startParticleSize", Value(4.0)},
+                        {"finishParticleSize", Value(-1.0)}, {"startColorAlpha", Value(1.0)}};
+    writeText("spark.plist", PropertyList::serialize(keys));
+    ArmatureFileContext c;
+    c.fileName = "sparks.json";
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
+ "armature_data": [{"name": "sparks", "version": 0.3, "bone_data": [
+   {"name": "emitter", "x": 12, "y": 5, "display_data": [{"displayType": 2, "plist": "spark.plist"}]}]}],
+ "animation_data": [{"name": "sparks", "mov_data": [
+   {"name": "idle", "dr": 1, "mov_bone_data": [{"name": "emitter", "frame_data": [{"fi": 0}]}]}]}]})", c));
+    Armature* sparks = Armature::create("sparks");
+    ASSERT_NE(sparks, nullptr);
+    scene->addChild(sparks);
+    for (int i = 0; i < 10; ++i) frame();
+    Bone* emitter = sparks->getBone("emitter");
+    auto* system = dynamic_cast<ParticleSystemQuad*>(emitter->getDisplayRenderNode());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getPosition(), Vec2(12, 5));
+    EXPECT_EQ(system->getParent(), sparks);  // drawn relative to the armature, not its child
+    EXPECT_GT(system->getParticleCount(), 0);
+    EXPECT_FALSE(emitter->getDisplayManager()->containPoint(Vec2(12, 5)));  // only sprites are hit
+    emitter->changeDisplayWithIndex(-1, true);
+    EXPECT_EQ(emitter->getDisplayRenderNode(), nullptr);
+    EXPECT_EQ(emitter->getDisplayRenderNodeType(), CS_DISPLAY_MAX);
 }
 
 }  // namespace
