@@ -18,6 +18,36 @@ inline int clampFrames(double value)
     return value > DataReaderHelper::kMaxFrames ? DataReaderHelper::kMaxFrames : static_cast<int>(value);
 }
 
+/// Largest speed scale and delay taken from a file (in frames); larger values are clamped.
+constexpr double kMaxScale = 1000;
+
+/// A speed scale from a file, kept within [0, kMaxScale].
+inline float clampScale(double value)
+{
+    if (!(value > 0)) return 0;
+    return static_cast<float>(value > kMaxScale ? kMaxScale : value);
+}
+
+/// A delay from a file, kept within [-kMaxScale, kMaxScale] (NaN gives 0).
+inline float clampDelay(double value)
+{
+    if (!(value == value)) return 0;
+    return static_cast<float>(value < -kMaxScale ? -kMaxScale : value > kMaxScale ? kMaxScale : value);
+}
+
+/// A colour channel from a file, kept within ±65535 so that channel differences never overflow.
+inline int clampChannel(long long value)
+{
+    return static_cast<int>(value < -65535 ? -65535 : value > 65535 ? 65535 : value);
+}
+
+/// A drawing order from a file, kept within ±kMaxFrames so that sums of orders never overflow.
+inline int clampOrder(long long value)
+{
+    const long long limit = DataReaderHelper::kMaxFrames;
+    return static_cast<int>(value < -limit ? -limit : value > limit ? limit : value);
+}
+
 /// A float from a file with NaN and infinities replaced by `fallback`.
 inline float finiteOr(double value, float fallback)
 {

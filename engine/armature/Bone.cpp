@@ -170,7 +170,7 @@ void Bone::updateColor()
     if (!display) return;
     const Color3B& shown = getDisplayedColor();
     auto channel = [](int displayed, int tween) {
-        const int value = displayed * tween / 255;
+        const long long value = static_cast<long long>(displayed) * tween / 255;
         return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
     };
     display->setColor(Color3B(channel(shown.r, _tweenData->r), channel(shown.g, _tweenData->g),

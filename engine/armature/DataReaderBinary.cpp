@@ -1,6 +1,7 @@
 // The binary JSON form of armature files (DataReaderHelper::addDataFromBinaryCache). Entries
 // are read by key in stored order, except armature and display entries, whose fixed fields
 // are read by position as the studio tool stores them; every child index is checked.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,7 +22,12 @@ using namespace armature_read;
 
 bool is(const Node& node, const char* key) { return std::strcmp(node.getName(), key) == 0; }
 float number(const Node& node) { return finiteOr(utils::atof(node.getValue()), 0); }
-int integer(const Node& node) { return std::atoi(node.getValue()); }
+/// An integer value text (out-of-range texts saturate instead of overflowing).
+int integer(const Node& node)
+{
+    const long long value = std::strtoll(node.getValue(), nullptr, 10);
+    return static_cast<int>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
 /// "lp" and "tweenFrame": true unless a text is present that differs from "1".
 bool flag(const Node& node)
 {
@@ -40,10 +46,10 @@ void forEachChild(const Node& node, Read read)
 void readColor(const Node& color, BaseData& node)
 {
     if (color.getChildCount() == 4) {
-        node.a = integer(color.getChild(0));
-        node.r = integer(color.getChild(1));
-        node.g = integer(color.getChild(2));
-        node.b = integer(color.getChild(3));
+        node.a = clampChannel(integer(color.getChild(0)));
+        node.r = clampChannel(integer(color.getChild(1)));
+        node.g = clampChannel(integer(color.getChild(2)));
+        node.b = clampChannel(integer(color.getChild(3)));
     }
     node.useColor = true;
 }
@@ -53,7 +59,7 @@ bool readTransformKey(const Node& child, BaseData& node, const ArmatureFileConte
 {
     if (is(child, "x")) node.x = number(child) * context.contentScale;
     else if (is(child, "y")) node.y = number(child) * context.contentScale;
-    else if (is(child, "z")) node.zOrder = integer(child);
+    else if (is(child, "z")) node.zOrder = clampOrder(integer(child));
     else if (is(child, "kX")) node.skewX = number(child);
     else if (is(child, "kY")) node.skewY = number(child);
     else if (is(child, "cX")) node.scaleX = number(child);
@@ -173,7 +179,7 @@ MovementBoneData* readMovementBone(const Node& entry, const ArmatureFileContext&
     const bool byDuration = context.dataVersion < kArmatureVersionCombined;
     forEachChild(entry, [&](const Node& c) {
         if (is(c, "name")) bone->name = c.getValue();
-        else if (is(c, "dl")) bone->delay = number(c);
+        else if (is(c, "dl")) bone->delay = clampDelay(number(c));
         else if (is(c, "frame_data")) {
             forEachChild(c, [&](const Node& f) {
                 FrameData* frame = readFrame(f, context);
@@ -199,7 +205,7 @@ MovementData* readMovement(const Node& entry, const ArmatureFileContext& context
         else if (is(c, "drTW")) movement->durationTween = clampFrames(integer(c));
         else if (is(c, "to")) movement->durationTo = clampFrames(integer(c));
         else if (is(c, "dr")) movement->duration = clampFrames(integer(c));
-        else if (is(c, "sc")) movement->scale = number(c);
+        else if (is(c, "sc")) movement->scale = clampScale(number(c));
         else if (is(c, "twE")) movement->tweenEasing = integer(c);
         else if (is(c, "mov_bone_data")) {
             forEachChild(c, [&](const Node& b) {

@@ -72,6 +72,7 @@ BoneData* readBone(const XMLElement* e)
     queryText(e, "name", bone->name);
     queryText(e, "parent", bone->parentName);
     queryInt(e, "z", bone->zOrder);
+    bone->zOrder = clampOrder(bone->zOrder);
     for (const XMLElement* d = e->FirstChildElement("d"); d; d = d->NextSiblingElement("d")) {
         enterAndRelease(readDisplay(d), [&](DisplayData* display) { bone->addDisplayData(display); });
     }
@@ -142,6 +143,7 @@ FrameData* readFrame(const XMLElement* e, const XMLElement* parentFrame, const A
     queryFrames(e, "dr", frame->duration);
     queryInt(e, "dI", frame->displayIndex);
     queryInt(e, "z", frame->zOrder);
+    frame->zOrder = clampOrder(frame->zOrder);
     queryFloat(e, "twR", frame->tweenRotate);
     int blend = 0;
     if (e->QueryIntAttribute("bd", &blend) == tinyxml2::XML_SUCCESS) frame->blendFunc = blendFromCode(blend);
@@ -156,9 +158,10 @@ MovementBoneData* readMovementBone(const XMLElement* e, const XMLElement* parent
     auto* bone = new (std::nothrow) MovementBoneData();
     if (!bone) return nullptr;
     queryFloat(e, "sc", bone->scale);
+    bone->scale = clampScale(bone->scale);
     float delay = 0;
     if (e->QueryFloatAttribute("dl", &delay) == tinyxml2::XML_SUCCESS && std::isfinite(delay)) {
-        bone->delay = delay > 0 ? delay - 1 : delay;
+        bone->delay = clampDelay(delay > 0 ? delay - 1 : delay);
     }
     queryText(e, "name", bone->name);
 

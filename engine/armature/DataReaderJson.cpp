@@ -43,10 +43,10 @@ void forEachElement(const Value& v, const char* key, Read read)
 
 void readColor(const Value& color, BaseData& node)
 {
-    node.a = integer(color, "a", 255);
-    node.r = integer(color, "r", 255);
-    node.g = integer(color, "g", 255);
-    node.b = integer(color, "b", 255);
+    node.a = clampChannel(integer(color, "a", 255));
+    node.r = clampChannel(integer(color, "r", 255));
+    node.g = clampChannel(integer(color, "g", 255));
+    node.b = clampChannel(integer(color, "b", 255));
     node.useColor = true;
 }
 
@@ -54,7 +54,7 @@ void readTransform(const Value& v, BaseData& node, const ArmatureFileContext& co
 {
     node.x = number(v, "x", 0) * context.contentScale;
     node.y = number(v, "y", 0) * context.contentScale;
-    node.zOrder = integer(v, "z", 0);
+    node.zOrder = clampOrder(integer(v, "z", 0));
     node.skewX = number(v, "kX", 0);
     node.skewY = number(v, "kY", 0);
     node.scaleX = number(v, "cX", 1);
@@ -147,7 +147,7 @@ MovementBoneData* readMovementBone(const Value& v, const ArmatureFileContext& co
     auto* bone = new (std::nothrow) MovementBoneData();
     if (!bone) return nullptr;
     bone->name = text(v, "name");
-    bone->delay = number(v, "dl", 0);
+    bone->delay = clampDelay(number(v, "dl", 0));
     const bool byDuration = context.dataVersion < kArmatureVersionCombined;
     forEachElement(v, "frame_data", [&](const Value& f) {
         FrameData* frame = readFrame(f, context);
@@ -170,7 +170,7 @@ MovementData* readMovement(const Value& v, const ArmatureFileContext& context)
     movement->durationTween = clampFrames(integer(v, "drTW", 0));
     movement->durationTo = clampFrames(integer(v, "to", 0));
     movement->duration = clampFrames(integer(v, "dr", 0));
-    movement->scale = dictionary().checkObjectExists(v, "dr") ? number(v, "sc", 1) : 1.0f;
+    movement->scale = dictionary().checkObjectExists(v, "dr") ? clampScale(number(v, "sc", 1)) : 1.0f;
     movement->tweenEasing = integer(v, "twE", 0);
     forEachElement(v, "mov_bone_data", [&](const Value& b) {
         enterAndRelease(readMovementBone(b, context), [&](MovementBoneData* d) { movement->addMovementBoneData(d); });

@@ -50,7 +50,7 @@ void ProcessBase::update(float dt)
 
 int ProcessBase::getCurrentFrameIndex()
 {
-    _curFrameIndex = static_cast<int>(_currentPercent * static_cast<float>(_rawDuration - 1));
+    _curFrameIndex = toInt(static_cast<double>(_currentPercent) * (_rawDuration - 1));
     return _curFrameIndex;
 }
 

@@ -50,6 +50,14 @@ protected:
     virtual void gotoFrame(int frameIndex);
     /// Called after each clock step; nothing in the base.
     virtual void updateHandler() {}
+    /// `value` truncated to an int, clamped to ±2^30 (NaN gives 0): file data and caller speeds
+    /// can make positions and colours of any size.
+    static int toInt(double value)
+    {
+        constexpr double kLimit = 1073741824.0;
+        if (!(value == value)) return 0;
+        return static_cast<int>(value < -kLimit ? -kLimit : value > kLimit ? kLimit : value);
+    }
     /// `numerator / denominator`, or 0 when the denominator is not positive.
     static float safeRatio(float numerator, float denominator)
     {

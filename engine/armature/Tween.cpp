@@ -67,7 +67,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
     resetInterval();
     MovementBoneData* previous = _movementBoneData;
     setMovementBoneData(movementBoneData);
-    _rawDuration = static_cast<int>(movementBoneData->duration);
+    _rawDuration = toInt(movementBoneData->duration);
 
     FrameData* nextKeyFrame = movementBoneData->getFrameData(0);
     _tweenData->displayIndex = nextKeyFrame->displayIndex;
@@ -85,7 +85,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
         else setBetween(_tweenData, nextKeyFrame);
         _frameTweenEasing = 0;
     } else if (movementBoneData->frameList.size() > 1) {
-        _durationTween = static_cast<int>(durationTween * movementBoneData->scale);
+        _durationTween = toInt(static_cast<double>(durationTween) * movementBoneData->scale);
         if (loop && movementBoneData->delay != 0) {
             setBetween(_tweenData, tweenNodeTo(updateFrameData(1 - movementBoneData->delay), _between));
         } else if (durationTo == 0 || previous == movementBoneData) {
@@ -217,10 +217,10 @@ FrameData* Tween::tweenNodeTo(float percent, FrameData* node)
 
 void Tween::tweenColorTo(float percent, FrameData* node)
 {
-    node->a = static_cast<int>(_from->a + percent * _between->a);
-    node->r = static_cast<int>(_from->r + percent * _between->r);
-    node->g = static_cast<int>(_from->g + percent * _between->g);
-    node->b = static_cast<int>(_from->b + percent * _between->b);
+    node->a = toInt(_from->a + static_cast<double>(percent) * _between->a);
+    node->r = toInt(_from->r + static_cast<double>(percent) * _between->r);
+    node->g = toInt(_from->g + static_cast<double>(percent) * _between->g);
+    node->b = toInt(_from->b + static_cast<double>(percent) * _between->b);
     _bone->updateColor();
 }
 
@@ -239,7 +239,7 @@ void Tween::searchInterval(float played)
         _toIndex = _fromIndex + 1 >= length ? 0 : _fromIndex + 1;
         to = frames.at(static_cast<std::size_t>(_toIndex));
         if (!from->eventName.empty() && _animation && !_animation->isIgnoreFrameEvent()) {
-            _animation->frameEvent(_bone, from->eventName, from->frameIndex, static_cast<int>(played));
+            _animation->frameEvent(_bone, from->eventName, from->frameIndex, toInt(played));
         }
         if (played == from->frameIndex || (_passLastFrame && _fromIndex == length - 1)) break;
         if (!(played < from->frameIndex || played >= to->frameIndex)) break;

@@ -240,13 +240,15 @@ TEST_F(ArmatureDataTest, out_of_range_counts_are_clamped_and_missing_names_skipp
     ArmatureFileContext c = context("hostile.json");
     ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
  "armature_data": [{"name": "h", "version": 0.2, "bone_data": []}],
- "animation_data": [{"name": "h", "mov_data": [{"name": "m", "dr": -5, "to": 2147483647, "mov_bone_data": [
-   {"name": "ghost", "frame_data": [{"dr": 2147483647}, {"dr": 2147483647}, {"dr": -3}]},
+ "animation_data": [{"name": "h", "mov_data": [{"name": "m", "dr": -5, "to": 2147483647, "sc": 1e30, "mov_bone_data": [
+   {"name": "ghost", "dl": -1e30, "frame_data": [{"dr": 2147483647}, {"dr": 2147483647}, {"dr": -3}]},
    {"name": "empty", "frame_data": []}]}]}]})", c));
     MovementData* movement = ArmatureDataManager::getInstance()->getAnimationData("h")->getMovement("m");
     EXPECT_EQ(movement->duration, 0);
     EXPECT_EQ(movement->durationTo, DataReaderHelper::kMaxFrames);
+    EXPECT_LE(movement->scale, 1000);
     MovementBoneData* ghost = movement->getMovementBoneData("ghost");
+    EXPECT_GE(ghost->delay, -1000);
     EXPECT_LE(ghost->duration, DataReaderHelper::kMaxFrames);
     for (FrameData* frame : ghost->frameList) {
         EXPECT_GE(frame->frameIndex, 0);
