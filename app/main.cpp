@@ -4,6 +4,7 @@
 // (unless --headless), otherwise an offscreen surface driven frame by frame. Until the game's
 // own start-up code takes over, the application shows the engine's demo scene (DemoScene.h).
 #include "DemoScene.h"
+#include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     if (!app_main::configureRun(parsed.options)) return 2;
     engine::installTextModule();
     engine::ui::installUiModule();
+    engine::studio::registerArmatureReaders();
 
     int status = 0;
     {

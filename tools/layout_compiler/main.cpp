@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LayoutCompiler.h"
+#include "armature/ArmatureNodeReader.h"
 
 int main(int argc, char** argv)
 {
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    engine::studio::registerArmatureReaders();
     std::vector<std::uint8_t> csb;
     std::string error;
     if (!layout_compiler::LayoutCompiler().compile(text, csb, error)) {
