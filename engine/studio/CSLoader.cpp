@@ -240,8 +240,8 @@ Node* CSLoader::buildReaderNode(const csb::NodeTreeTable* nodeTree)
     Node* node = reader->createNodeWithFlatBuffers(options);
     if (node == nullptr) return nullptr;
     // 5. The widget's callback, bound to the handler current before this node.
-    if (auto* target = dynamic_cast<WidgetCallbackTarget*>(node)) {
-        bindCallback(target->getCallbackName(), target->getCallbackType(), node, getCurrentHandler());
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+        bindCallback(widget->getCallbackName(), widget->getCallbackType(), node, getCurrentHandler());
     }
     // 6. A handler becomes current for the nodes built after it.
     if (dynamic_cast<WidgetCallBackHandlerProtocol*>(node) != nullptr) _handlerStack.pushBack(node);
@@ -306,7 +306,7 @@ bool CSLoader::isFileOpen(const std::string& fullPath) const
 bool CSLoader::bindCallback(const std::string& callbackName, const std::string& callbackType,
                             Node* widget, Node* handler)
 {
-    auto* target = dynamic_cast<WidgetCallbackTarget*>(widget);
+    auto* target = dynamic_cast<ui::Widget*>(widget);
     auto* callbacks = dynamic_cast<WidgetCallBackHandlerProtocol*>(handler);
     if (target == nullptr || callbacks == nullptr) return false;
     if (callbackType == "Click") {

@@ -8,17 +8,12 @@
 #include "scene/Node.h"
 #include "studio/ComExtensionData.h"
 #include "studio/CsbFile_generated.h"
+#include "ui/LayoutComponent.h"
 
 namespace engine::studio {
 
 namespace {
 namespace label_node_reader {
-
-NodeReader::LayoutComponentApplier& layoutComponentApplier()
-{
-    static NodeReader::LayoutComponentApplier applier;
-    return applier;
-}
 
 const csb::WidgetOptions* asWidgetOptions(const flatbuffers::Table* options)
 {
@@ -115,6 +110,48 @@ flatbuffers::Offset<csb::LayoutComponentTable> writeLayoutComponent(
         v.rightMargin, v.topMargin, v.bottomMargin);
 }
 
+ui::LayoutComponent::HorizontalEdge horizontalEdgeOf(const flatbuffers::String* text)
+{
+    using Edge = ui::LayoutComponent::HorizontalEdge;
+    const std::string name = text ? text->str() : std::string();
+    if (name == "LeftEdge") return Edge::Left;
+    if (name == "RightEdge") return Edge::Right;
+    if (name == "BothEdge") return Edge::Both;
+    return Edge::None;
+}
+
+ui::LayoutComponent::VerticalEdge verticalEdgeOf(const flatbuffers::String* text)
+{
+    using Edge = ui::LayoutComponent::VerticalEdge;
+    const std::string name = text ? text->str() : std::string();
+    if (name == "BottomEdge") return Edge::Bottom;
+    if (name == "TopEdge") return Edge::Top;
+    if (name == "BothEdge") return Edge::Both;
+    return Edge::None;
+}
+
+/// The component's setters in the order that lets each one clear or recompute what the
+/// previous ones set.
+void applyLayoutComponent(ui::LayoutComponent& c, const csb::LayoutComponentTable& t)
+{
+    c.setPositionPercentXEnabled(t.positionPercentXEnabled());
+    c.setPositionPercentYEnabled(t.positionPercentYEnabled());
+    c.setPositionPercentX(t.positionPercentX());
+    c.setPositionPercentY(t.positionPercentY());
+    c.setPercentWidthEnabled(t.percentWidthEnabled());
+    c.setPercentHeightEnabled(t.percentHeightEnabled());
+    c.setPercentWidth(t.percentWidth());
+    c.setPercentHeight(t.percentHeight());
+    c.setStretchWidthEnabled(t.stretchWidthEnabled());
+    c.setStretchHeightEnabled(t.stretchHeightEnabled());
+    c.setHorizontalEdge(horizontalEdgeOf(t.horizontalEdge()));
+    c.setVerticalEdge(verticalEdgeOf(t.verticalEdge()));
+    c.setTopMargin(t.topMargin());
+    c.setBottomMargin(t.bottomMargin());
+    c.setLeftMargin(t.leftMargin());
+    c.setRightMargin(t.rightMargin());
+}
+
 }  // namespace label_node_reader
 }  // namespace
 
@@ -127,11 +164,6 @@ NodeReader* NodeReader::getInstance()
 }
 
 Ref* NodeReader::createInstance() { return getInstance(); }
-
-void NodeReader::setLayoutComponentApplier(LayoutComponentApplier applier)
-{
-    layoutComponentApplier() = std::move(applier);
-}
 
 flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
@@ -194,9 +226,12 @@ void NodeReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* t
 void NodeReader::setLayoutComponentPropsWithFlatBuffers(Node* node,
                                                          const flatbuffers::Table* table)
 {
+    if (node == nullptr || table == nullptr) return;
     const csb::LayoutComponentTable* layout = asWidgetOptions(table)->layoutComponent();
-    if (layout == nullptr || !layoutComponentApplier()) return;
-    layoutComponentApplier()(node, *layout);
+    if (layout == nullptr) return;
+    ui::LayoutComponent* component = ui::LayoutComponent::bindLayoutComponent(node);
+    if (component == nullptr) return;
+    applyLayoutComponent(*component, *layout);
 }
 
 Node* NodeReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
