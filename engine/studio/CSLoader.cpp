@@ -100,8 +100,11 @@ Node* CSLoader::createNode(const std::string& filename, const NodeCallback& call
 
 timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename)
 {
-    if (extensionOf(filename) != "csb") return nullptr;
-    return timeline::ActionTimelineCache::getInstance()->createTimelineFromCsbFile(filename);
+    const std::string extension = extensionOf(filename);
+    auto* cache = timeline::ActionTimelineCache::getInstance();
+    if (extension == "csb") return cache->createTimelineFromCsbFile(filename);
+    if (extension == "json") return cache->createTimelineFromJsonFile(filename);
+    return nullptr;
 }
 
 void CSLoader::registerReaderClass(const std::string& className,

@@ -41,8 +41,9 @@ public:
     static Node* createNode(const std::string& filename);
     /// The same, calling `callback` with every node below the root.
     static Node* createNode(const std::string& filename, const NodeCallback& callback);
-    /// A new autoreleased clone of the file's timeline, not yet running; null for another
-    /// extension than "csb" or a missing or malformed file.
+    /// A new autoreleased clone of the file's timeline, not yet running: ".csb" files (null when
+    /// missing or malformed) and JSON layout files (".json"; an empty timeline when unreadable);
+    /// null for any other extension.
     static timeline::ActionTimeline* createTimeline(const std::string& filename);
     /// Registers a reader's instance function under `className` (the first registration wins).
     static void registerReaderClass(const std::string& className,

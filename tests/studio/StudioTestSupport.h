@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE(engine::test::ensureGLContext(64, 64));
         _savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(STUDIO_FIXTURE_DIR, true);
+        FileUtils::getInstance()->addSearchPath(STUDIO_SOURCE_FIXTURE_DIR);
     }
 
     void TearDown() override
