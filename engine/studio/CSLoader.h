@@ -22,6 +22,7 @@ struct NodeTreeTable;
 namespace timeline {
 class ActionTimeline;
 }
+class NodeReaderProtocol;
 
 /// Turns layout files (.csb) into node trees: sprite sheets first, then every node made by the
 /// reader registered under its class name followed by "Reader", each widget's named callback
@@ -51,6 +52,11 @@ public:
     /// "Panel" -> "Layout", "TextArea"/"Label" -> "Text", "TextButton" -> "Button",
     /// "LabelAtlas" -> "TextAtlas", "LabelBMFont" -> "TextBMFont"; others unchanged.
     static std::string mapLegacyClassName(const std::string& className);
+
+    /// The reader of a node class: the loader's own for "ProjectNode" and "SimpleAudio",
+    /// otherwise the one registered under the (legacy-mapped) class name + "Reader"; null when
+    /// there is none.
+    static NodeReaderProtocol* readerForClass(const std::string& className);
 
     /// Loads one file and closes it on the handler stack; null on failure.
     Node* createNodeFromCsbFile(const std::string& filename, const NodeCallback& callback = nullptr);
@@ -82,6 +88,7 @@ private:
     Node* buildNodeFromFlatBuffers(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);
     Node* buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);
     Node* buildReaderNode(const csb::NodeTreeTable* nodeTree);
+    Node* buildAudioNode(const csb::NodeTreeTable* nodeTree);
     Node* buildNestedFile(const std::string& fileName, const NodeCallback& callback,
                           timeline::ActionTimeline** timelineOut);
     void addChildren(Node* node, const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);

@@ -24,7 +24,7 @@ bool isTrueText(const char* text) { return text != nullptr && std::strcmp(text, 
 
 /// The editor's node element read into plain values before the table is written.
 struct EditorNodeValues {
-    std::string name, frameEvent, userData, horizontalEdge, verticalEdge;
+    std::string name, frameEvent, userData, horizontalEdge, verticalEdge, callBackType, callBackName;
     int actionTag = 0, zOrder = 0, alpha = 255, tag = 0;
     bool visible = true, flipX = false, flipY = false, touchEnabled = false;
     float rotationSkewX = 0, rotationSkewY = 0;
@@ -55,6 +55,8 @@ void readAttribute(EditorNodeValues& v, const tinyxml2::XMLAttribute* attribute)
     else if (name == "Tag") v.tag = attribute->IntValue();
     else if (name == "UserData") v.userData = text;
     else if (name == "FrameEvent") v.frameEvent = text;
+    else if (name == "CallBackType") v.callBackType = text;
+    else if (name == "CallBackName") v.callBackName = text;
     else if (name == "PositionPercentXEnabled") v.percentXEnabled = isTrueText(text);
     else if (name == "PositionPercentYEnabled") v.percentYEnabled = isTrueText(text);
     else if (name == "PercentWidthEnabled") v.percentWidthEnabled = isTrueText(text);
@@ -168,6 +170,12 @@ Ref* NodeReader::createInstance() { return getInstance(); }
 flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
 {
+    return flatbuffers::Offset<flatbuffers::Table>(writeNodeOptions(element, *builder, false).o);
+}
+
+flatbuffers::Offset<csb::WidgetOptions> NodeReader::writeNodeOptions(
+    const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder& builder, bool withCallbacks)
+{
     EditorNodeValues v;
     for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         readAttribute(v, a);
@@ -176,14 +184,14 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers
          c = c->NextSiblingElement()) {
         readChildElement(v, c);
     }
-    const auto layout = writeLayoutComponent(v, *builder);
+    const auto layout = writeLayoutComponent(v, builder);
     const csb::FloatPair skew(v.rotationSkewX, v.rotationSkewY);
-    const auto options = csb::CreateWidgetOptionsDirect(
-        *builder, v.name.c_str(), v.actionTag, &skew, v.zOrder, v.visible,
+    return csb::CreateWidgetOptionsDirect(
+        builder, v.name.c_str(), v.actionTag, &skew, v.zOrder, v.visible,
         static_cast<uint8_t>(v.alpha), v.tag, &v.position, &v.scale, &v.anchorPoint, &v.color,
         &v.size, v.flipX, v.flipY, false, v.touchEnabled, v.frameEvent.c_str(),
-        v.userData.c_str(), nullptr, nullptr, layout);
-    return flatbuffers::Offset<flatbuffers::Table>(options.o);
+        v.userData.c_str(), withCallbacks ? v.callBackType.c_str() : nullptr,
+        withCallbacks ? v.callBackName.c_str() : nullptr, layout);
 }
 
 void NodeReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* table)

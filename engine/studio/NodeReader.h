@@ -33,6 +33,10 @@ public:
     bool verifyOptions(flatbuffers::Verifier& verifier,
                        const flatbuffers::Table* options) const override;
 
+    /// Writes the common options of an editor XML node element; the callback name and type
+    /// attributes only when `withCallbacks` (the widget form). Returns the table's offset.
+    static flatbuffers::Offset<csb::WidgetOptions> writeNodeOptions(
+        const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder& builder, bool withCallbacks);
     /// Applies the `layoutComponent` field of a `WidgetOptions` table to the node's layout
     /// component (created when missing); nothing when the field is absent.
     static void setLayoutComponentPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options);

@@ -4,6 +4,7 @@
 #include "studio/ActionTimeline.h"
 #include "studio/ComExtensionData.h"
 #include "ui/Helper.h"
+#include "ui/Layout.h"
 #include "ui/LayoutComponent.h"
 
 namespace engine::studio::test {
@@ -36,9 +37,8 @@ TEST_F(CSLoaderTest, builds_the_node_tree_with_the_options_of_every_node)
     EXPECT_EQ(root->getName(), "root");
     EXPECT_EQ(root->getTag(), 1);
     EXPECT_EQ(root->getContentSize(), Size(320, 240));
-    // The child of an unknown class is left out with its subtree; "Panel" maps to a reader that
-    // is not registered here either.
-    ASSERT_EQ(root->getChildrenCount(), 1u);
+    // The child of an unknown class is left out with its subtree.
+    ASSERT_EQ(root->getChildrenCount(), 2u);
     Node* hero = root->getChildByName("hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getPosition(), Vec2(40, 50));
@@ -81,14 +81,13 @@ TEST_F(CSLoaderTest, layout_component_options_pin_nodes_to_edges_and_percent_siz
 
 TEST_F(CSLoaderTest, a_legacy_class_name_is_read_by_the_reader_of_its_new_name)
 {
-    CSLoader::registerReaderClass("LayoutReader", &TestPanelReader::instance);
     Node* root = CSLoader::createNode("scene.csb");
     ASSERT_NE(root, nullptr);
     Node* legacy = root->getChildByName("legacy");
-    ASSERT_NE(dynamic_cast<TestPanel*>(legacy), nullptr);
+    ASSERT_NE(dynamic_cast<ui::Layout*>(legacy), nullptr);  // "Panel" is read as "Layout"
     EXPECT_FALSE(legacy->isVisible());
-    // An anchor of exactly (0.5, 0.5) is not applied: the node keeps its creation anchor.
-    EXPECT_EQ(legacy->getAnchorPoint(), Vec2(0, 0));
+    // Widgets take every common option, an anchor of (0.5, 0.5) included.
+    EXPECT_EQ(legacy->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
 
 TEST_F(CSLoaderTest, only_the_text_after_the_last_dot_chooses_the_format)
@@ -113,7 +112,7 @@ TEST_F(CSLoaderTest, the_per_node_callback_receives_every_node_below_the_root)
         names.push_back(static_cast<Node*>(node)->getName());
     });
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(names, std::vector<std::string>({"hero"}));
+    EXPECT_EQ(names, std::vector<std::string>({"hero", "legacy"}));
 }
 
 TEST_F(CSLoaderTest, project_nodes_nest_their_file_with_their_own_options_and_timeline)
