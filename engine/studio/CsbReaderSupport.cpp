@@ -19,12 +19,12 @@ std::string CsbReaderSupport::existingFile(const csb::ResourceRefTable* resource
 {
     const std::string path = pathOf(resource);
     if (path.empty() || resource->resourceType() != 0) return std::string();
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    if (fullPath.empty() || !FileUtils::getInstance()->isFileExist(fullPath)) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
         log("Layout %s %s is missing; it is left out", what, path.c_str());
         return std::string();
     }
-    return fullPath;
+    return files->fullPathForFilename(path);
 }
 
 bool CsbReaderSupport::loadImage(const csb::ResourceRefTable* resource, const char* what,
