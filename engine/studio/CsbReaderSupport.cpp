@@ -81,6 +81,12 @@ csb::ByteColor CsbReaderSupport::color(const tinyxml2::XMLElement* parent, const
                           byte("B", fallback.b()));
 }
 
+csb::BlendPair CsbReaderSupport::blendPair(const tinyxml2::XMLElement* parent)
+{
+    const tinyxml2::XMLElement* blend = parent->FirstChildElement("BlendFunc");
+    return csb::BlendPair(blend ? blend->IntAttribute("Src", 1) : 1, blend ? blend->IntAttribute("Dst", 771) : 771);
+}
+
 flatbuffers::Offset<csb::ResourceRefTable> CsbReaderSupport::writeResource(
     const tinyxml2::XMLElement* parent, const char* childName, flatbuffers::FlatBufferBuilder& builder,
     bool honourType)

@@ -63,6 +63,8 @@ public:
     /// A colour child element ("A", "R", "G", "B"), or `fallback` when the child is absent.
     static csb::ByteColor color(const tinyxml2::XMLElement* parent, const char* childName,
                                 const csb::ByteColor& fallback);
+    /// The blend pair of a "BlendFunc" child element ("Src" 1, "Dst" 771 when absent).
+    static csb::BlendPair blendPair(const tinyxml2::XMLElement* parent);
     /// Writes the resource reference of the child element `childName` ("Path", "Plist", "Type");
     /// with `honourType` false the type is always 0. A sprite-frame reference lists its sheet
     /// in sheetsMet(). Always written, empty when the child is absent.

@@ -22,8 +22,7 @@ flatbuffers::Offset<flatbuffers::Table> ParticleReader::createOptionsWithFlatBuf
 {
     const auto common = NodeReader::writeNodeOptions(element, *builder, false);
     const auto file = CsbReaderSupport::writeResource(element, "FileData", *builder, false);
-    const tinyxml2::XMLElement* blend = element->FirstChildElement("BlendFunc");
-    const csb::BlendPair pair(blend ? blend->IntAttribute("Src", 1) : 1, blend ? blend->IntAttribute("Dst", 771) : 771);
+    const csb::BlendPair pair = CsbReaderSupport::blendPair(element);
     return flatbuffers::Offset<flatbuffers::Table>(csb::CreateParticleSystemOptions(*builder, common, file, &pair).o);
 }
 

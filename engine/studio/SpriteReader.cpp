@@ -12,13 +12,6 @@ namespace engine::studio {
 namespace {
 namespace label_sprite_reader {
 
-/// The blend pair of a "BlendFunc" child element (1, 771 when absent).
-csb::BlendPair blendOf(const tinyxml2::XMLElement* element)
-{
-    const tinyxml2::XMLElement* blend = element->FirstChildElement("BlendFunc");
-    return csb::BlendPair(blend ? blend->IntAttribute("Src", 1) : 1, blend ? blend->IntAttribute("Dst", 771) : 771);
-}
-
 void applyImage(Sprite* sprite, const csb::ResourceRefTable* image)
 {
     CsbReaderSupport::loadImage(image, "sprite image", [sprite](const std::string& name, ui::TextureResType type) {
@@ -58,7 +51,7 @@ flatbuffers::Offset<flatbuffers::Table> SpriteReader::createOptionsWithFlatBuffe
 {
     const auto common = NodeReader::writeNodeOptions(element, *builder, false);
     const auto image = CsbReaderSupport::writeResource(element, "FileData", *builder, true);
-    const csb::BlendPair blend = blendOf(element);
+    const csb::BlendPair blend = CsbReaderSupport::blendPair(element);
     return flatbuffers::Offset<flatbuffers::Table>(csb::CreateSpriteOptions(*builder, common, image, &blend).o);
 }
 

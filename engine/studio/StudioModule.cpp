@@ -1,6 +1,7 @@
 #include "studio/StudioModule.h"
 
 #include "base/ObjectFactory.h"
+#include "studio/BoneNodeReader.h"
 #include "studio/ButtonReader.h"
 #include "studio/ComAudio.h"
 #include "studio/ComExtensionData.h"
@@ -9,6 +10,7 @@
 #include "studio/NodeReader.h"
 #include "studio/ParticleReader.h"
 #include "studio/SingleNodeReader.h"
+#include "studio/SkeletonNodeReader.h"
 #include "studio/SpriteReader.h"
 #include "studio/TextAtlasReader.h"
 #include "studio/TextBMFontReader.h"
@@ -41,6 +43,8 @@ void installStudioReaders()
         {"TextAtlasReader", &TextAtlasReader::createInstance},
         {"TextBMFontReader", &TextBMFontReader::createInstance},
         {"LayoutReader", &LayoutReader::createInstance},
+        {"BoneNodeReader", &BoneNodeReader::createInstance},
+        {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
         {"ComExtensionData", &createExtensionData},
         {"ComAudio", &ComAudio::createInstance},
     };

@@ -7,6 +7,7 @@
 #include "2d/TMXTiledMap.h"
 #include "StudioSceneSupport.h"
 #include "base/ObjectFactory.h"
+#include "studio/BoneNodeReader.h"
 #include "studio/ButtonReader.h"
 #include "studio/ComAudio.h"
 #include "studio/ComExtensionData.h"
@@ -15,6 +16,7 @@
 #include "studio/NodeReader.h"
 #include "studio/ParticleReader.h"
 #include "studio/SingleNodeReader.h"
+#include "studio/SkeletonNodeReader.h"
 #include "studio/SpriteReader.h"
 #include "studio/StudioModule.h"
 #include "studio/TextAtlasReader.h"
@@ -272,6 +274,8 @@ TEST_F(ReadersTest, every_registered_name_resolves_to_its_reader_in_the_linked_p
         {"TextAtlasReader", TextAtlasReader::getInstance()},
         {"TextBMFontReader", TextBMFontReader::getInstance()},
         {"LayoutReader", LayoutReader::getInstance()},
+        {"BoneNodeReader", BoneNodeReader::getInstance()},
+        {"SkeletonNodeReader", SkeletonNodeReader::getInstance()},
     };
     ObjectFactory* factory = ObjectFactory::getInstance();
     for (const Registration& r : registrations) {
