@@ -98,25 +98,23 @@ bool ComAudio::loadEntry(const Entry& entry)
 {
     // 5. The name; 6. an empty file loads nothing.
     setName(entry.hasName ? entry.name : entry.className);
-    if (entry.file.empty()) return entry.resultWithoutFile;
+    const bool music = entry.className == "CCBackgroundAudio", effect = entry.className == "CCComAudio";
+    if (entry.file.empty() || (!music && !effect)) return entry.resultWithoutFile;
     // 7-9. Background music is preloaded and played; an effect is preloaded.
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(entry.file);
     auto* engine = LegacyAudio::SimpleAudioEngine::getInstance();
     if (engine == nullptr) return entry.resultWithoutFile;
-    if (entry.className == "CCBackgroundAudio") {
+    if (music) {
         engine->preloadBackgroundMusic(fullPath.c_str());
         _filePath = fullPath;
         _loop = entry.loop;
         engine->playBackgroundMusic(fullPath.c_str(), entry.loop);
         return true;
     }
-    if (entry.className == "CCComAudio") {
-        engine->preloadEffect(fullPath.c_str());
-        _filePath = fullPath;
-        _loop = false;
-        return true;
-    }
-    return entry.resultWithoutFile;
+    engine->preloadEffect(fullPath.c_str());
+    _filePath = fullPath;
+    _loop = false;
+    return true;
 }
 
 void ComAudio::onExit() { stopAllSounds(); }

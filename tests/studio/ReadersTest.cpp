@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <rapidjson/document.h>
+
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/TMXTiledMap.h"
@@ -253,6 +255,33 @@ TEST_F(ReadersTest, a_screen_of_widgets_loads_and_draws_where_its_layout_puts_th
     EXPECT_EQ(readPixel(44, 12), kWhite);  // "3" of the character map
     EXPECT_EQ(readPixel(56, 56), kGreen);  // the corner panel
     EXPECT_EQ(readPixel(30, 56), kBlue);
+}
+
+TEST_F(ReadersTest, audio_entries_that_cannot_be_used_are_refused_and_name_the_component)
+{
+    struct Case {
+        const char* json;
+        bool accepted;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"classname": "CCComAudio", "fileData": {"path": "beep.wav", "resourceType": 1}})", false, "CCComAudio"},
+        {R"({"classname": "CCComAudio", "name": "click", "fileData": {"path": "", "resourceType": 0}})", false, "click"},
+        {R"({"classname": "Other", "fileData": {"path": "beep.wav", "resourceType": 0}})", false, "Other"},
+        {R"({"name": "nameless", "fileData": {"path": "beep.wav", "resourceType": 0}})", false, "CCComAudio"},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document document;
+        document.Parse(c.json);
+        ComAudio* audio = ComAudio::create();
+        ASSERT_NE(audio, nullptr);
+        ComAudio::SerializeRecord record;
+        record.json = &document;
+        EXPECT_EQ(audio->serialize(&record), c.accepted) << c.json;
+        EXPECT_EQ(audio->getName(), c.name) << c.json;
+        EXPECT_EQ(audio->getFile(), "") << c.json;
+    }
+    EXPECT_FALSE(ComAudio::create()->serialize(nullptr));
 }
 
 TEST_F(ReadersTest, every_registered_name_resolves_to_its_reader_in_the_linked_program)
