@@ -175,8 +175,8 @@ ActionTimeline* ActionTimelineCache::loadJsonTimelineFile(const std::string& fil
 {
     if (ActionTimeline* cached = findTimeline(filename)) return cached;
     FileUtils* files = FileUtils::getInstance();
-    const std::string fullPath = files->fullPathForFilename(filename);
-    const std::string content = fullPath.empty() ? std::string() : files->getStringFromFile(fullPath);
+    const std::string content =
+        files->isFileExist(filename) ? files->getStringFromFile(files->fullPathForFilename(filename)) : std::string();
     return loadJsonTimelineContent(filename, content);
 }
 
