@@ -10,7 +10,6 @@
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
-#include "shell/SafeAudio.h"
 
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -290,7 +289,7 @@ void playNextAnimationBatch()
     if (!reflectors.empty()) enqueueAnimationBatch(reflectors);
 }
 
-void queueFloatingWordsScoreData(const std::string& combination, std::int64_t score, std::int32_t colour,
+void queueFloatingScore(const std::string& combination, std::int64_t score, std::int32_t colour,
                         std::int32_t x, std::int32_t y, std::int32_t delay)
 {
     animation_queue::state().scoreWords[combination.empty() ? "alone" : combination].push_back(
@@ -373,6 +372,6 @@ HitList& currentHitList() { return animation_queue::state().hitList; }
 
 void raiseBatchSound(BatchSound sound) { animation_queue::state().sounds[static_cast<int>(sound)] = true; }
 
-void playBoardSound(const std::string& name) { SafeAudio::playEffect(name); }
+void playBoardSound(const std::string& name) { BoardScreens::get().playSound(name); }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "board/BoardScreens.h"
 
+#include "shell/SafeAudio.h"
+
 namespace game {
 
 namespace {
@@ -21,6 +23,10 @@ BoardScreens& BoardScreens::get()
     return board_screens::installed != nullptr ? *board_screens::installed
                                                : board_screens::quietDefault();
 }
+
+void BoardScreens::playSound(const std::string& name) { SafeAudio::playEffect(name); }
+
+void BoardScreens::stopMusic() { SafeAudio::getInstance()->stopMusic(); }
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -57,6 +58,10 @@ public:
     virtual void openWinDialog(const std::function<void()>& onClose) { onClose(); }
     virtual void openGameOverDialog(const std::function<void()>& onClose) { onClose(); }
     virtual void openPauseDialog() {}
+
+    // Sounds (the game's audio facade by default).
+    virtual void playSound(const std::string& name);
+    virtual void stopMusic();
 
     /// The bonus sequence of a won level with moves left; `done` runs when it ends.
     virtual void startBonusSequence(const std::function<void()>& done) { done(); }

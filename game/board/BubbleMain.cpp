@@ -16,7 +16,6 @@
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
 #include "shell/PlayerRecords.h"
-#include "shell/SafeAudio.h"
 #include "shell/Tools.h"
 
 #include "action/CallFunc.h"

@@ -42,8 +42,10 @@ void BubbleSuggest::scheduleHint(std::int32_t delayMs)
 {
     stopHint();
     const float seconds = static_cast<float>(delayMs != 0 ? delayMs : kDefaultHintDelayMs) / 1000.0f;
-    runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(seconds),
-                                                     engine::CallFunc::create([this] { showHint(); })));
+    engine::Action* timer = engine::Sequence::createWithTwoActions(
+        engine::DelayTime::create(seconds), engine::CallFunc::create([this] { showHint(); }));
+    timer->setTag(kHintTimerTag);
+    runAction(timer);
 }
 
 void BubbleSuggest::showHint()

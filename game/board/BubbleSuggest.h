@@ -19,6 +19,8 @@ class BubbleSuggest : public engine::Node {
 public:
     /// Milliseconds before the hint when none is given.
     static constexpr std::int32_t kDefaultHintDelayMs = 5000;
+    /// The tag of the scheduled hint's action.
+    static constexpr int kHintTimerTag = 5;
 
     explicit BubbleSuggest(BubbleField* field);
     ~BubbleSuggest() override = default;

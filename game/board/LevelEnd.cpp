@@ -7,7 +7,6 @@
 #include "pieces/BaseBall.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
-#include "shell/SafeAudio.h"
 
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
@@ -136,8 +135,8 @@ void showLevelEndDialog()
                                                                                    &level_end::levelEndCode);
     };
     const bool won = code == LevelEndReason::kGoalMet || code == LevelEndReason::kWinCode;
-    SafeAudio::getInstance()->stopMusic();
-    SafeAudio::playEffect(won ? "win" : "lose");
+    screens.stopMusic();
+    screens.playSound(won ? "win" : "lose");
     if (won) {
         screens.setFinalPhase(true);
         screens.openWinDialog(onClose);

@@ -58,6 +58,7 @@ bool inside(const engine::Vec2& p, float x, float y)
 
 BaseBall::~BaseBall()
 {
+    if (stateData != nullptr) stateData->release();
     if (image != nullptr) image->release();
     if (attached != nullptr && attached != this) attached->release();
 }
@@ -94,15 +95,24 @@ void BaseBall::onEnter()
     updateImage(BallImage::kIdle);
 }
 
-void BaseBall::setState(std::int32_t newState, void* data, bool burst)
+void BaseBall::setState(std::int32_t newState, AnimationEvent* data, bool burst)
 {
     if (newState == state) return;
     state = newState;
-    stateData = data;
+    if (data != stateData) {
+        if (data != nullptr) data->retain();
+        if (stateData != nullptr) stateData->release();
+        stateData = data;
+    }
     suppressBurst = !burst;
     BallStateChange change{this, data};
     retain();
     ballDispatcher()->dispatchCustomEvent(kBallStateChangeEvent, &change);
+    // At rest the ball needs its event no more (and an event may hold the ball).
+    if (state == BallState::kIdle && stateData != nullptr) {
+        stateData->release();
+        stateData = nullptr;
+    }
     release();
 }
 
@@ -246,10 +256,10 @@ void BaseBall::landWithBounce(AnimationEvent* event, float speed)
     runAction(engine::Sequence::create(
         engine::EaseOut::create(engine::MoveTo::create(h, engine::Vec2(p.x, p.y + h)), 3.0f),
         engine::EaseIn::create(engine::MoveTo::create(h, engine::Vec2(p.x, p.y)), 3.0f),
-        engine::CallFunc::create([this, event] {
+        engine::CallFunc::create([this] {
             if (BubbleField* field = BubbleField::getInstance()) field->setBallAt(column, row, this);
             finishRunningAnimation(this);
-            setState(BallState::kIdle, event, true);
+            setState(BallState::kIdle, stateData, true);
         }),
         nullptr));
 }

@@ -97,8 +97,9 @@ public:
     std::int32_t getState() const { return state; }
     bool isIdle() const { return state == BallState::kIdle; }
     /// Stores the state and posts "ball_state_change" when it changed; `burst` false keeps the
-    /// later `explode` from bursting.
-    void setState(std::int32_t newState, void* data, bool burst);
+    /// later `explode` from bursting. The ball holds a reference to the event until the next
+    /// change, so the later steps of an animation still report it after its batch has gone.
+    void setState(std::int32_t newState, AnimationEvent* event, bool burst);
 
     std::int32_t getCountdown() const { return countdown; }
     void setCountdown(std::int32_t value) { countdown = value; }
@@ -183,7 +184,7 @@ protected:
     std::int32_t column = -1;
     std::int32_t row = -1;
     std::int32_t state = BallState::kIdle;
-    void* stateData = nullptr;
+    AnimationEvent* stateData = nullptr;
     bool suppressBurst = false;
     BallImage* image = nullptr;
     std::string specAnimation = "SpecAnimationDefault";
