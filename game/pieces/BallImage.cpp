@@ -4,6 +4,8 @@
 #include "pieces/BallKinds.h"
 
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/FadeTo.h"
@@ -13,6 +15,7 @@
 #include "action/Sequence.h"
 
 #include <cstdio>
+#include <set>
 
 namespace game {
 
@@ -50,6 +53,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// Logs a missing sprite frame once per name: balls rebuild their pictures often.
+void reportMissingFrame(const std::string& name)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) engine::log("Ball picture: no sprite frame named '%s'", name.c_str());
 }
 
 }  // namespace ball_image
@@ -129,7 +139,12 @@ void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
 {
     const std::string spriteFrame = spriteFrameFor(frame, frameKind);
     if (spriteFrame.empty()) return;
-    engine::Sprite* made = engine::Sprite::createWithSpriteFrameName(spriteFrame);
+    engine::SpriteFrame* frameEntry = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrame);
+    if (frameEntry == nullptr) {
+        ball_image::reportMissingFrame(spriteFrame);
+        return;
+    }
+    engine::Sprite* made = engine::Sprite::createWithSpriteFrame(frameEntry);
     if (made == nullptr) return;
     sprite = made;
     sprite->retain();
