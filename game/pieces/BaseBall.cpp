@@ -443,11 +443,4 @@ void BaseBall::swipeTowards(BubblePosition direction)
     release();
 }
 
-void BaseBall::arriveAfter(float seconds)
-{
-    addRunningAnimation(this);
-    runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(seconds), engine::CallFunc::create([this] { onArrived(); })));
-}
-
 }  // namespace game

@@ -167,8 +167,6 @@ public:
 
 protected:
 
-    /// Registers one animation step and ends it after `seconds` in `onArrived`.
-    void arriveAfter(float seconds);
     void onArrived();
     void releaseSlot();
     void onDieComplete();

@@ -88,16 +88,30 @@ TEST_F(BoardTest, a_board_without_a_move_is_reshuffled_into_one_that_has_a_move_
     }
 }
 
-TEST_F(BoardTest, a_board_that_no_reshuffle_can_give_a_move_ends_the_level_with_reason_12)
+struct HopelessBoard {
+    const char* name;
+    Rows tiles;
+    Rows balls;
+};
+
+class HopelessBoards : public BoardTest, public ::testing::WithParamInterface<HopelessBoard> {};
+
+TEST_P(HopelessBoards, a_board_that_no_reshuffle_can_give_a_move_ends_the_level_with_reason_12)
 {
     LevelSpec spec;
-    spec.tileMap = {{1, 6, 1}, {6, 1, 6}, {1, 6, 1}};
-    spec.crysMap = {{1, 0, 1}, {0, 1, 0}, {1, 0, 1}};
+    spec.tileMap = GetParam().tiles;
+    spec.crysMap = GetParam().balls;
     start(spec, false);
     EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
     EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kNoMoveAfterRemix);
     EXPECT_EQ(screens.gameOverDialogs, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, HopelessBoards,
+    ::testing::Values(HopelessBoard{"balls_apart", {{1, 6, 1}, {6, 1, 6}, {1, 6, 1}}, {{1, 0, 1}, {0, 1, 0}, {1, 0, 1}}},
+                      HopelessBoard{"no_ball_at_all", {{6, 6, 6}, {0, 0, 0}}, {}}),
+    [](const ::testing::TestParamInfo<HopelessBoard>& info) { return info.param.name; });
 
 TEST_F(BoardTest, a_single_colour_board_fills_in_bounded_time_and_keeps_its_lines_for_the_resolver)
 {

@@ -143,3 +143,24 @@ TEST_F(BoardTest, the_swap_test_leaves_the_board_and_its_balls_unchanged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardTest, pausing_waits_for_an_idle_board_and_resuming_enables_swaps_again)
+{
+    game::BubbleMain* main = start(threeFixture());
+    game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+    swapper->onBallTouch(ballAt(2, 1));
+    swapper->onBallClick(ballAt(2, 2));
+    main->pauseGame();
+    EXPECT_EQ(main->pauseState(), game::BubbleMain::kPlaying) << "a batch was playing";
+    settle();
+    main->pauseGame();
+    EXPECT_EQ(main->pauseState(), game::BubbleMain::kPaused);
+    EXPECT_FALSE(swapper->isEnabled());
+    main->resumeGame();
+    EXPECT_EQ(main->pauseState(), game::BubbleMain::kPlaying);
+    EXPECT_TRUE(swapper->isEnabled());
+}
+
+}  // namespace
