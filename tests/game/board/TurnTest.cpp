@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1, 2, 0, 2, 1, 120, ".45/.56/.24/1:165/456"},
         ShapeCase{"five", {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 1, 1}}, 2, 1, 2, 2, 4, 200,
                   "..6../45245/567:464"},
+        // The line's fall makes a second line, scored with the raised chain: 3 x 20 + 3 x 40.
+        ShapeCase{"cascade", {{3, 2, 2, 4, 5}, {1, 1, 2, 1, 3}}, 2, 1, 3, 1, 0, 180, "....5/3..43"},
         ShapeCase{"t_shape", {{4, 1, 5, 6, 4}, {5, 1, 6, 4, 5}, {1, 2, 1, 5, 6}, {6, 1, 4, 6, 4}}, 1, 3, 1, 2, 3,
                   200, "...64/4.545/51:3656/62464"}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
