@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace game {
+
+/// What the board needs of the game screens: the head-up display, the level timer, the
+/// tutorial, the floating words, the dialogs and the bonus sequence. The screens fill it by
+/// installing their own implementation with `BoardScreens::install`; until then the default one
+/// does nothing visible (dialogs close at once, the bonus sequence ends at once, the timer never
+/// runs out), so the board runs and is tested without any screen.
+class BoardScreens {
+public:
+    virtual ~BoardScreens() = default;
+
+    /// The installed screens (the quiet default when none is).
+    static BoardScreens& get();
+    /// Installs `screens` (not owned; null restores the default).
+    static void install(BoardScreens* screens);
+
+    // Head-up display.
+    virtual bool isLevelFinishedShown() const { return levelFinishedShown; }
+    virtual void setLevelFinished(bool finished) { levelFinishedShown = finished; }
+    virtual void setFinalPhase(bool /*on*/) {}
+    /// Redraws moves or time and the goal counters.
+    virtual void updateCounters() {}
+    /// True while the display's booster mode takes the touches on balls.
+    virtual bool isBoosterModeActive() const { return false; }
+    /// True while a board booster is in hand.
+    virtual bool isBoosterInHand() const { return false; }
+
+    // Level timer of "time" levels.
+    virtual void setTimer(std::int32_t /*limitSeconds*/, std::int32_t /*tickMs*/) {}
+    virtual void startTimer() {}
+    virtual void stopTimer() {}
+    virtual void resetTimer() {}
+    /// The time-up flag.
+    virtual bool isTimeUp() const { return false; }
+    virtual void addTime(std::int32_t /*seconds*/) {}
+
+    // Tutorial.
+    virtual bool isTutorialActive() const { return false; }
+    virtual bool tutorialHasMask() const { return false; }
+    virtual void startTutorialStep() {}
+    virtual void markTutorialLevelEnd() {}
+    virtual void finishTutorial() {}
+
+    // Floating words.
+    virtual void showScoreDelayed(std::int64_t /*points*/, std::int32_t /*colour*/,
+                                  std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*delay*/) {}
+    virtual void showScoreStaggered(std::int64_t /*points*/, std::int32_t /*colour*/,
+                                    std::int32_t /*x*/, std::int32_t /*y*/, float /*delay*/) {}
+    virtual void showComboWord(std::int32_t /*chain*/, bool /*flag*/) {}
+
+    // Dialogs. `onClose` runs when the dialog is closed (the default closes at once).
+    virtual void openWinDialog(const std::function<void()>& onClose) { onClose(); }
+    virtual void openGameOverDialog(const std::function<void()>& onClose) { onClose(); }
+    virtual void openPauseDialog() {}
+
+    // Sounds (the game's audio facade by default).
+    virtual void playSound(const std::string& name);
+    virtual void stopMusic();
+
+    /// The bonus sequence of a won level with moves left; `done` runs when it ends.
+    virtual void startBonusSequence(const std::function<void()>& done) { done(); }
+
+private:
+    bool levelFinishedShown = false;
+};
+
+}  // namespace game

@@ -1,0 +1,301 @@
+#include "board/BubbleMain.h"
+
+#include "board/AnimationQueue.h"
+#include "board/BallGenerator.h"
+#include "board/BoardGeometry.h"
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
+#include "board/LevelEnd.h"
+#include "board/MatchFinder.h"
+#include "board/ScoreCounter.h"
+#include "board/SideGoals.h"
+#include "board/ToolBallSwapper.h"
+#include "pieces/BaseBall.h"
+#include "pieces/ObstacleHooks.h"
+#include "shell/GGame.h"
+#include "shell/GameEvents.h"
+#include "shell/PlayerRecords.h"
+#include "shell/Tools.h"
+
+#include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/Sequence.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "scene/Director.h"
+
+#include <new>
+
+namespace game {
+
+namespace {
+namespace bubble_main {
+
+BubbleMain* liveLayer = nullptr;
+
+engine::EventDispatcher* directorDispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+
+/// Moves granted by owned boosters 13 and 31.
+std::int32_t ownedMoveBonus()
+{
+    return (hasUserBooster(13) ? 5 : 0) + (hasUserBooster(31) ? 5 : 0);
+}
+
+}  // namespace bubble_main
+}  // namespace
+
+BubbleMain* BubbleMain::create(std::int32_t levelNumber)
+{
+    auto* layer = new (std::nothrow) BubbleMain(levelNumber);
+    if (layer != nullptr && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+BubbleMain* BubbleMain::getInstance() { return bubble_main::liveLayer; }
+
+BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance()) { bubble_main::liveLayer = this; }
+
+BubbleMain::~BubbleMain()
+{
+    if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
+    FieldMechanics::setTurnChain({});
+    if (field != nullptr) {
+        field->removeFromParent();
+        field->release();
+        field = nullptr;
+    }
+    if (level->type == GGame::kTypeTime) BoardScreens::get().resetTimer();
+    engine::EventDispatcher* bus = getBoardEventBus();
+    for (auto* listener : {scoreListener, bonusTimeListener, ingredientListener}) {
+        if (listener != nullptr) bus->removeEventListener(listener);
+    }
+    for (auto* listener : {finDoStepListener, moveListener}) {
+        if (listener != nullptr) bubble_main::directorDispatcher()->removeEventListener(listener);
+    }
+    if (swapper != nullptr) {
+        swapper->disable();
+        swapper->release();
+    }
+    scoreCounter.reset();
+    FieldMechanics::clearPendingSteps();
+    resetAnimationQueue();
+}
+
+bool BubbleMain::init()
+{
+    if (!Layer::init()) return false;
+    const auto& tileMap = level->tileMap;
+    BoardGeometry::set(static_cast<std::int32_t>(tileMap.size()),
+                       tileMap.empty() ? 0 : static_cast<std::int32_t>(tileMap[0].size()));
+    initMatchPatterns();
+    FieldMechanics::setTurnChain({[this] { endOfTurn(); }, [this] { return endOfTurnDone; }});
+    field = BubbleField::create();
+    if (field == nullptr) return false;
+    field->retain();
+    addChild(field);
+    field->prepareLevel(tileMap, level);
+    scoreCounter = std::make_unique<ScoreCounter>();
+    finDoStepListener = bubble_main::directorDispatcher()->addCustomEventListener(
+        BoardEventNames::kFinDoStep, [this](engine::EventCustom*) { onFinDoStep(); });
+    swapper = new ToolBallSwapper();
+    swapper->reset();
+    BoardScreens::get().setLevelFinished(false);
+    startLevel();
+    return true;
+}
+
+void BubbleMain::startLevel()
+{
+    pause = kNotStarted;
+    setupSideGoalsFromLevel();
+    armLevelType();
+    moveListener = bubble_main::directorDispatcher()->addCustomEventListener(
+        BoardEventNames::kDoMove, [this](engine::EventCustom*) { onMove(); });
+    scoreListener = engine::EventListenerCustom::create(BoardEventNames::kAddScore,
+                                                        [this](engine::EventCustom* e) { onAddScore(e); });
+    getBoardEventBus()->addEventListenerWithFixedPriority(scoreListener, 1);
+    if (obstacleHooks().collectAtLevelStart) obstacleHooks().collectAtLevelStart();
+    initMatchPatterns();
+    specialBallsRemaining = hasUserBooster(28) ? static_cast<std::int32_t>(Tools::random() * 4.0f + 3.0f) : 0;
+}
+
+void BubbleMain::armLevelType()
+{
+    const std::string& type = level->type;
+    BoardScreens& screens = BoardScreens::get();
+    if (type == GGame::kTypeTime) {
+        if (hasUserBooster(12)) level->timeLimit += 10;
+        screens.resetTimer();
+        screens.setTimer(level->timeLimit, level->isBoosterChosen(9) ? 2000 : 1000);
+        screens.updateCounters();
+        bonusTimeListener = engine::EventListenerCustom::create(
+            BoardEventNames::kAddBonusTime, [this](engine::EventCustom* e) { onAddBonusTime(e); });
+        getBoardEventBus()->addEventListenerWithFixedPriority(bonusTimeListener, 1);
+    } else if (type == GGame::kTypeIngredients) {
+        ingredientListener = engine::EventListenerCustom::create(
+            BoardEventNames::kIngredientFallComplete, [this](engine::EventCustom* e) { onIngredientDelivered(e); });
+        getBoardEventBus()->addEventListenerWithFixedPriority(ingredientListener, 1);
+        level->moveLimit += bubble_main::ownedMoveBonus();
+    } else if (type == GGame::kTypeMove || type == GGame::kTypeClear || type == GGame::kTypeCollect) {
+        level->moveLimit += bubble_main::ownedMoveBonus();
+    }
+    postUpdateMoves();
+}
+
+void BubbleMain::postUpdateMoves()
+{
+    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateMoves);
+    BoardScreens::get().updateCounters();
+}
+
+void BubbleMain::startPlay()
+{
+    BoardScreens::get().startTutorialStep();
+    FieldMechanics::setBoardReady(true);
+    resumeAfterDialog();
+}
+
+std::int32_t BubbleMain::pauseState() const
+{
+    if (BoardScreens::get().isLevelFinishedShown()) return 0;
+    if (FieldMechanics::isLevelFinished()) return getLevelEndCode() == 0 ? 4 : 3;
+    return pause;
+}
+
+void BubbleMain::pauseGame()
+{
+    BoardScreens& screens = BoardScreens::get();
+    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || screens.tutorialHasMask() ||
+        pause != kPlaying) {
+        return;
+    }
+    pause = kPaused;
+    if (level->type == GGame::kTypeTime) screens.stopTimer();
+    swapper->disable();
+    screens.openPauseDialog();
+}
+
+void BubbleMain::resumeGame()
+{
+    BoardScreens& screens = BoardScreens::get();
+    if (screens.tutorialHasMask() || pause != kPaused) return;
+    pause = kPlaying;
+    if (level->type == GGame::kTypeTime) screens.startTimer();
+    swapper->enable();
+}
+
+void BubbleMain::resumeAfterDialog()
+{
+    clearLevelEndCode();
+    FieldMechanics::resetLevelFinished();
+    BoardScreens::get().setLevelFinished(false);
+    if (level->type == GGame::kTypeTime) BoardScreens::get().startTimer();
+    pause = kPlaying;
+}
+
+void BubbleMain::addMoves(std::int32_t n)
+{
+    level->movesUsed -= n;
+    postUpdateMoves();
+    resumeAfterDialog();
+}
+
+void BubbleMain::addTimeToBombs(std::int32_t n)
+{
+    if (!timeBombStep(n)) resumeAfterDialog();
+}
+
+void BubbleMain::addBombs(std::int32_t count)
+{
+    FieldMechanics::setBoardReady(false);
+    runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(0.7f),
+                                                     engine::CallFunc::create([this, count] {
+                                                         field->addBombs(count);
+                                                         resumeAfterDialog();
+                                                     })));
+}
+
+void BubbleMain::quitLevel()
+{
+    std::int32_t code = 4;
+    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kEndGame, &code);
+}
+
+void BubbleMain::onMove()
+{
+    restartTurnScore();
+    ++level->movesUsed;
+    postUpdateMoves();
+}
+
+void BubbleMain::onAddScore(engine::EventCustom* event)
+{
+    // A negative change travels without payload: it is not taken as points.
+    const auto* points = static_cast<const std::int64_t*>(event->getUserData());
+    if (points != nullptr) addScore(*points);
+}
+
+void BubbleMain::addScore(std::int64_t points)
+{
+    if (hasUserBooster(14)) points = points * 105 / 100;
+    level->setScore(level->getScore() + points);
+    addTurnScore(points);
+    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateScore);
+    BoardScreens::get().updateCounters();
+}
+
+void BubbleMain::onAddBonusTime(engine::EventCustom* event)
+{
+    auto* ball = static_cast<BaseBall*>(event->getUserData());
+    if (ball == nullptr) return;
+    const std::int32_t seconds = ball->setBonusTime(0);
+    if (seconds > 0 && !FieldMechanics::isLevelFinished()) BoardScreens::get().addTime(seconds);
+}
+
+void BubbleMain::onIngredientDelivered(engine::EventCustom* event)
+{
+    auto* ball = static_cast<BaseBall*>(event->getUserData());
+    if (ball == nullptr) return;
+    level->addCollectedIngredient(ball->getColour());
+    postUpdateMoves();
+    addScore(10000);
+    const bool targetReached = level->scoreTargets.empty() || level->getScore() >= level->scoreTargets.front();
+    if (level->areIngredientsCollected()) {
+        if (targetReached && !FieldMechanics::isLevelFinished() && FieldMechanics::isBoardReady()) {
+            decideLevelEnd(LevelEndReason::kGoalMet);
+        }
+    } else {
+        ToolBallSwapper::swapsSinceIngredient = -1;
+    }
+    playBoardSound("ingridient");
+}
+
+void BubbleMain::onFinDoStep()
+{
+    if (FieldMechanics::isLevelFinished()) return;
+    if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
+}
+
+void BubbleMain::resetSwapper()
+{
+    if (swapper != nullptr) swapper->reset();
+}
+
+void BubbleMain::endOfTurn()
+{
+    endOfTurnDone = false;
+    if (timeBombStep(-1)) return;
+    ObstacleHooks& hooks = obstacleHooks();
+    if (hooks.processBlockingTurn && hooks.processBlockingTurn()) return;
+    if (hooks.processPerMoveTurn) hooks.processPerMoveTurn();
+    FieldMechanics::endTurn();
+    endOfTurnDone = true;
+}
+
+}  // namespace game

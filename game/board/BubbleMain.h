@@ -1,0 +1,89 @@
+#pragma once
+
+#include "2d/Layer.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+class EventCustom;
+class EventListenerCustom;
+}  // namespace engine
+
+namespace game {
+
+class BubbleField;
+class GGame;
+class ScoreCounter;
+class ToolBallSwapper;
+
+/// The gameplay layer of the level screen: builds the board and the swapper, arms the level,
+/// counts moves, adds scores and bonus time, collects delivered ingredients and runs the
+/// end-of-turn chain after each settled turn. One live instance.
+class BubbleMain : public engine::Layer {
+public:
+    /// Pause states.
+    static constexpr std::int32_t kNotStarted = 0;
+    static constexpr std::int32_t kPlaying = 1;
+    static constexpr std::int32_t kPaused = 2;
+
+    /// A new autoreleased gameplay layer for the loaded level (GGame); null on failure.
+    static BubbleMain* create(std::int32_t levelNumber);
+    /// The live layer, or null.
+    static BubbleMain* getInstance();
+    ~BubbleMain() override;
+
+    /// Arms the level (called by init).
+    void startLevel();
+    /// The level intro closed: the board becomes ready and play starts.
+    void startPlay();
+    std::int32_t pauseState() const;
+    /// Pauses when the board is idle and playing.
+    void pauseGame();
+    void resumeGame();
+    /// Clears the level end and resumes play (after the intro, a continue offer, a bought extra).
+    void resumeAfterDialog();
+    /// A continue offer: n moves back.
+    void addMoves(std::int32_t n);
+    /// A continue offer: n turns more for every time bomb.
+    void addTimeToBombs(std::int32_t n);
+    /// A bought extra: `count` bombs after 0.7 s.
+    void addBombs(std::int32_t count);
+    /// Leaves the level ("end_game" with 4).
+    void quitLevel();
+    /// Adds points to the score (5 % more with booster 14).
+    void addScore(std::int64_t points);
+    void resetSwapper();
+    /// The chain that runs once a turn has settled.
+    void endOfTurn();
+    bool isEndOfTurnDone() const { return endOfTurnDone; }
+    /// "FIN_DO_STEP": the board settled; evaluates the level end, else ends the turn.
+    void onFinDoStep();
+
+    BubbleField* getField() const { return field; }
+    ToolBallSwapper* getSwapper() const { return swapper; }
+
+private:
+    explicit BubbleMain(std::int32_t levelNumber);
+    bool init() override;
+    void armLevelType();
+    void onMove();
+    void onAddScore(engine::EventCustom* event);
+    void onAddBonusTime(engine::EventCustom* event);
+    void onIngredientDelivered(engine::EventCustom* event);
+    void postUpdateMoves();
+
+    GGame* level;
+    BubbleField* field = nullptr;
+    std::unique_ptr<ScoreCounter> scoreCounter;
+    ToolBallSwapper* swapper = nullptr;
+    engine::EventListenerCustom* finDoStepListener = nullptr;
+    engine::EventListenerCustom* moveListener = nullptr;
+    engine::EventListenerCustom* scoreListener = nullptr;
+    engine::EventListenerCustom* bonusTimeListener = nullptr;
+    engine::EventListenerCustom* ingredientListener = nullptr;
+    bool endOfTurnDone = true;
+    std::int32_t pause = kNotStarted;
+};
+
+}  // namespace game

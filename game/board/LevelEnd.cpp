@@ -1,0 +1,175 @@
+#include "board/LevelEnd.h"
+
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
+#include "board/SideGoals.h"
+#include "pieces/BaseBall.h"
+#include "shell/GGame.h"
+#include "shell/GameEvents.h"
+
+#include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/Sequence.h"
+#include "scene/Director.h"
+#include "event/EventDispatcher.h"
+
+namespace game {
+
+namespace {
+namespace level_end {
+
+std::int32_t levelEndCode = 0;
+bool timeBombArmed = false;
+
+bool scoreTest()
+{
+    const GGame* level = GGame::getInstance();
+    if (level->scoreTargets.empty() || level->getScore() >= level->scoreTargets.front()) {
+        decideLevelEnd(LevelEndReason::kGoalMet);
+        return true;
+    }
+    return false;
+}
+
+bool movesLeft()
+{
+    const GGame* level = GGame::getInstance();
+    return level->movesUsed < level->moveLimit;
+}
+
+}  // namespace level_end
+}  // namespace
+
+bool endsAtOnce(std::int32_t code)
+{
+    return code >= 0 && code <= 14 && ((0x7820u >> code) & 1u) != 0;
+}
+
+bool checkLevelGoal()
+{
+    const GGame* level = GGame::getInstance();
+    const std::string& type = level->type;
+    if (type == GGame::kTypeIngredients) return level->areIngredientsCollected() && level_end::scoreTest();
+    if (type == GGame::kTypeClear) {
+        BubbleField* field = BubbleField::getInstance();
+        return field != nullptr && !field->hasClearGoalCells() && level_end::scoreTest();
+    }
+    if (type == GGame::kTypeTime) return BoardScreens::get().isTimeUp() && level_end::scoreTest();
+    if (type == GGame::kTypeMove) return level_end::scoreTest();
+    if (type == GGame::kTypePuzzle) {
+        BoardScreens::get().updateCounters();
+        BubbleField* field = BubbleField::getInstance();
+        if (field != nullptr && field->countLivingBalls() == 0) {
+            decideLevelEnd(LevelEndReason::kGoalMet);
+            return true;
+        }
+        return false;
+    }
+    if (type == GGame::kTypeCollect) return areSideGoalsDone() && level_end::scoreTest();
+    return false;
+}
+
+bool evaluateLevelEnd()
+{
+    if (checkLevelGoal()) return true;
+    const GGame* level = GGame::getInstance();
+    const std::string& type = level->type;
+    std::int32_t code = -1;
+    if (type == GGame::kTypeIngredients) {
+        if (!level_end::movesLeft()) code = LevelEndReason::kIngredientsMovesUsedUp;
+    } else if (type == GGame::kTypeClear) {
+        BubbleField* field = BubbleField::getInstance();
+        if (level_end::movesLeft()) {
+            if (field != nullptr && !field->hasClearGoalCells()) code = LevelEndReason::kCleared;
+        } else {
+            code = LevelEndReason::kClearMovesUsedUp;
+        }
+    } else if (type == GGame::kTypeMove || type == GGame::kTypeCollect) {
+        if (!level_end::movesLeft()) code = LevelEndReason::kMovesUsedUp;
+    } else if (type == GGame::kTypeTime) {
+        const bool belowTarget = !level->scoreTargets.empty() && level->getScore() < level->scoreTargets.front();
+        if (BoardScreens::get().isTimeUp() && belowTarget) code = LevelEndReason::kTimeUp;
+    }
+    if (code < 0) return false;
+    decideLevelEnd(code);
+    return true;
+}
+
+void decideLevelEnd(std::int32_t code)
+{
+    if (FieldMechanics::isLevelFinished()) return;
+    level_end::levelEndCode = code;
+    FieldMechanics::onLevelFinished();
+    BoardScreens& screens = BoardScreens::get();
+    screens.setLevelFinished(true);
+    const GGame* level = GGame::getInstance();
+    if (level->movesUsed >= level->moveLimit || endsAtOnce(code)) {
+        showLevelEndDialog();
+    } else {
+        screens.showComboWord(100, false);
+        auto bonus = [] { BoardScreens::get().startBonusSequence([] { showLevelEndDialog(); }); };
+        if (BubbleField* field = BubbleField::getInstance()) {
+            field->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(1.0f),
+                                                                    engine::CallFunc::create(bonus)));
+        } else {
+            bonus();
+        }
+    }
+    screens.markTutorialLevelEnd();
+}
+
+void showLevelEndDialog()
+{
+    const GGame* level = GGame::getInstance();
+    std::int32_t& code = level_end::levelEndCode;
+    if (code == LevelEndReason::kCleared) {
+        const bool below = !level->scoreTargets.empty() && level->getScore() < level->scoreTargets.front();
+        code = below ? LevelEndReason::kClearedBelowTarget : LevelEndReason::kGoalMet;
+    }
+    BoardScreens& screens = BoardScreens::get();
+    screens.finishTutorial();
+    auto onClose = [] {
+        if (BoardScreens::get().tutorialHasMask()) BoardScreens::get().finishTutorial();
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(GameEvents::kEndGame,
+                                                                                   &level_end::levelEndCode);
+    };
+    const bool won = code == LevelEndReason::kGoalMet || code == LevelEndReason::kWinCode;
+    screens.stopMusic();
+    screens.playSound(won ? "win" : "lose");
+    if (won) {
+        screens.setFinalPhase(true);
+        screens.openWinDialog(onClose);
+    } else {
+        screens.openGameOverDialog(onClose);
+    }
+}
+
+void armTimeBombStep() { level_end::timeBombArmed = true; }
+
+bool timeBombStep(std::int32_t delta)
+{
+    if (delta < 0 && !level_end::timeBombArmed) return false;
+    bool reachedZero = false;
+    if (BubbleField* field = BubbleField::getInstance()) {
+        for (const auto& rowCells : field->getCells()) {
+            for (BubbleCell* cell : rowCells) {
+                BaseBall* ball = cell->getBall();
+                if (ball == nullptr || ball->getSpecialKind() != BallKind::kTimeBomb) continue;
+                ball->setBombTimer(ball->getBombTimer() + delta);
+                reachedZero = reachedZero || ball->getBombTimer() <= 0;
+            }
+        }
+    }
+    level_end::timeBombArmed = false;
+    if (reachedZero && !FieldMechanics::isLevelFinished()) {
+        decideLevelEnd(LevelEndReason::kTimeBomb);
+        return true;
+    }
+    return false;
+}
+
+std::int32_t getLevelEndCode() { return level_end::levelEndCode; }
+void clearLevelEndCode() { level_end::levelEndCode = 0; }
+
+}  // namespace game

@@ -1,0 +1,251 @@
+#include "pieces/BallImage.h"
+
+#include "pieces/BaseBall.h"
+#include "pieces/BallKinds.h"
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
+#include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/FadeTo.h"
+#include "action/RepeatForever.h"
+#include "action/RotateTo.h"
+#include "action/ScaleTo.h"
+#include "action/Sequence.h"
+
+#include <cstdio>
+#include <set>
+
+namespace game {
+
+namespace {
+namespace ball_image {
+
+constexpr int kSpinTag = 1234;
+
+std::string twoDigits(std::int32_t colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", colour);
+    return text;
+}
+
+std::string lineSuffix(std::int32_t frameKind)
+{
+    switch (frameKind) {
+    case 1:
+    case 6: return "H";
+    case 2:
+    case 7: return "V";
+    case 3: return "B";
+    case 13: return "BT";
+    default: return "";
+    }
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// Logs a missing sprite frame once per name: balls rebuild their pictures often.
+void reportMissingFrame(const std::string& name)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) engine::log("Ball picture: no sprite frame named '%s'", name.c_str());
+}
+
+}  // namespace ball_image
+}  // namespace
+
+BallImage* BallImage::create()
+{
+    auto* image = new (std::nothrow) BallImage();
+    if (image != nullptr && image->init()) {
+        image->setCascadeColorEnabled(true);
+        image->setCascadeOpacityEnabled(true);
+        image->autorelease();
+        return image;
+    }
+    delete image;
+    return nullptr;
+}
+
+BallImage::~BallImage()
+{
+    if (sprite != nullptr) sprite->release();
+    if (spin != nullptr) spin->release();
+    if (pulse != nullptr) pulse->release();
+}
+
+std::string BallImage::makeFrameName(std::int32_t colour, std::int32_t frameKind)
+{
+    using namespace ball_image;
+    if (colour == BallColour::kWheel) return "embed_boosterWheel";
+    switch (frameKind) {
+    case 16: return "CryDeath";
+    case 17: return "embedback_trunk";
+    case 18: return "CryPitcher";
+    case 19: return "CryColored";
+    default: break;
+    }
+    if (BallColour::isPlain(colour)) {
+        if (frameKind == BallKind::kButterfly) {
+            return "embed_boosterButterfly" + std::to_string(colour);
+        }
+        return "Cry" + twoDigits(colour) + lineSuffix(frameKind);
+    }
+    if (colour == BallColour::kCube) return "CryCube";
+    if (colour == BallColour::kIngredient1) return "Ing01";
+    if (colour == BallColour::kIngredient2) return "Ing02";
+    if (colour == BallColour::kReflector) return "embedback_reflect";
+    return "";
+}
+
+std::string BallImage::spriteFrameFor(const std::string& frame, std::int32_t frameKind)
+{
+    using namespace ball_image;
+    if (frameKind == 0 || frameKind == 14 || frameKind == 15) {
+        if (startsWith(frame, "Cry0") && frame.size() == 5) return "crystal_" + frame.substr(4) + ".png";
+        if (frame == "Ing01") return "Ingridient1.png";
+        if (frame == "Ing02") return "Ingridient2.png";
+        return "crystal_1.png";
+    }
+    if (frameKind == 16) return "crystal_death.png";
+    if (frameKind == 18) return "Pitcher.png";
+    if (frameKind == 19) return "crystal_colored.png";
+    if (frameKind == 17) return "CryTrunk.png";
+    if (frame == "embedback_reflect") return "Reflector.png";
+    if (startsWith(frame, "Cry0") && frame.size() >= 6) {
+        const std::string colour = frame.substr(4, 1);
+        if (endsWith(frame, "BT")) return "bomb_timer_" + colour + ".png";
+        if (endsWith(frame, "B")) return "crystal_" + colour + "_BOMB.png";
+        if (endsWith(frame, "H") || endsWith(frame, "V")) {
+            return "crystal_" + colour + "_" + frame.substr(frame.size() - 1) + ".png";
+        }
+    }
+    if (frame == "CryCube") return "supercandy.png";
+    return "";
+}
+
+void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
+{
+    const std::string spriteFrame = spriteFrameFor(frame, frameKind);
+    if (spriteFrame.empty()) return;
+    engine::SpriteFrame* frameEntry = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrame);
+    if (frameEntry == nullptr) {
+        ball_image::reportMissingFrame(spriteFrame);
+        return;
+    }
+    engine::Sprite* made = engine::Sprite::createWithSpriteFrame(frameEntry);
+    if (made == nullptr) return;
+    sprite = made;
+    sprite->retain();
+    sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    sprite->setPosition(engine::Vec2::ZERO);
+    addChild(sprite);
+    const float w = sprite->getContentSize().width;
+    const float h = sprite->getContentSize().height;
+    const bool byHeight = frame == "embedback_reflect" || ball_image::endsWith(frame, "B") ||
+                          ball_image::endsWith(frame, "BT");
+    const float extent = byHeight ? h : w;
+    const bool unscaled = frameKind == 16 || frameKind == 17 || frameKind == 18 || frameKind == 19;
+    if (!unscaled && extent > 0.0f) {
+        sprite->setScale(66.0f / (extent + (frame == "CryCube" ? 8.0f : 3.0f)));
+    }
+    baseScale = sprite->getScale();
+    if (frame == "CryCube") {
+        spin = engine::RotateBy::create(1.5f, 360.0f);
+        spin->retain();
+    } else if (frameKind != 17 && !unscaled && frame != "embedback_reflect") {
+        auto* up = engine::ScaleBy::create(0.5f, 1.2f);
+        pulse = engine::Sequence::createWithTwoActions(up, up->reverse());
+        pulse->retain();
+    }
+}
+
+void BallImage::setup(std::int32_t colour, std::int32_t frameKind, const std::string& animation,
+                      bool pulseOn, BaseBall* owner)
+{
+    const std::string frame = makeFrameName(colour, frameKind);
+    ball = owner;
+    if (sprite == nullptr) makeSprite(frame, frameKind);
+    animationName = animation;
+    kind = frameKind;
+    completeSilenced = false;
+    if (frameKind == 4 || frameKind == 8 || pulseOn) startPulse();
+    if (animation == kDie) playDie();
+}
+
+void BallImage::startPulse()
+{
+    if (kind == BallKind::kChest) return;
+    if (animationName == kDie) {
+        // A picture-less ball still reports the end of its die step, so the ball leaves.
+        if (sprite == nullptr) {
+            runAction(engine::Sequence::createWithTwoActions(
+                engine::DelayTime::create(0.6f),
+                engine::CallFunc::create([this] { postComplete(); })));
+            return;
+        }
+        const float s = sprite->getScale();
+        sprite->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(0.2f, s + 0.16f), engine::ScaleTo::create(0.4f, s - 0.4f),
+            engine::CallFunc::create([this] { postComplete(); }), nullptr));
+        if (kind != BallKind::kReflector) {
+            sprite->runAction(engine::Sequence::createWithTwoActions(
+                engine::DelayTime::create(0.2f), engine::FadeOut::create(0.2f)));
+        }
+        return;
+    }
+    if (sprite == nullptr) return;
+    if (sprite->getActionByTag(ball_image::kSpinTag) == nullptr) sprite->stopAllActions();
+    if (spin != nullptr && sprite->getActionByTag(ball_image::kSpinTag) == nullptr) {
+        auto* turn = engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
+            static_cast<engine::FiniteTimeAction*>(spin->clone()),
+            engine::CallFunc::create([this] { onPulseCycle(); })));
+        turn->setTag(ball_image::kSpinTag);
+        sprite->runAction(turn);
+    }
+    if (pulse != nullptr) {
+        sprite->runAction(engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
+            static_cast<engine::FiniteTimeAction*>(pulse->clone()),
+            engine::CallFunc::create([this] { onPulseCycle(); }))));
+    }
+}
+
+void BallImage::stopPulse()
+{
+    if (sprite == nullptr) return;
+    if (sprite->getActionByTag(ball_image::kSpinTag) == nullptr) sprite->stopAllActions();
+    if (pulse != nullptr) sprite->runAction(engine::ScaleTo::create(0.25f, baseScale));
+}
+
+void BallImage::onPulseCycle()
+{
+    if (animationName == kHint) stopPulse();
+}
+
+void BallImage::playDie()
+{
+    animationName = kDie;
+    startPulse();
+}
+
+void BallImage::postComplete()
+{
+    if (completeSilenced || !onComplete) return;
+    // The callback may remove this image: keep it alive until the call returns.
+    retain();
+    onComplete(this);
+    release();
+}
+
+}  // namespace game

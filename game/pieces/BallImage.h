@@ -1,0 +1,69 @@
+#pragma once
+
+#include "scene/Node.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Action;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+class BaseBall;
+
+/// The picture of a ball: one sprite chosen by colour and special kind, its idle turn, its hint
+/// pulse and its die animation. Sprites come from the sprite-frame cache by frame name; a
+/// missing frame gives no sprite (the image then plays its steps without showing anything).
+class BallImage : public engine::Node {
+public:
+    static constexpr const char* kIdle = "idle";
+    static constexpr const char* kHint = "hint";
+    static constexpr const char* kDie = "die";
+
+    /// A new autoreleased image; null when initialisation fails.
+    static BallImage* create();
+    ~BallImage() override;
+
+    /// Builds the picture and starts its animation.
+    void setup(std::int32_t colour, std::int32_t frameKind, const std::string& animation,
+               bool pulse, BaseBall* owner);
+    /// The frame name for a colour and frame kind ("Cry03B", "CryCube", ...); empty when none.
+    static std::string makeFrameName(std::int32_t colour, std::int32_t frameKind);
+    /// The sprite-frame name and fitting rule for a frame name and kind; empty when none.
+    static std::string spriteFrameFor(const std::string& frame, std::int32_t frameKind);
+
+    void startPulse();
+    void stopPulse();
+    /// Plays the die animation, which ends by calling the completion callback.
+    void playDie();
+
+    const std::string& getAnimationName() const { return animationName; }
+    std::int32_t getFrameKind() const { return kind; }
+    engine::Sprite* getSprite() const { return sprite; }
+    /// The hold flag: when set no completion is reported.
+    void setCompleteSilenced(bool silenced) { completeSilenced = silenced; }
+    /// The completion callback, called with this image when the die animation ends.
+    void setOnComplete(std::function<void(BallImage*)> callback) { onComplete = std::move(callback); }
+
+private:
+    BallImage() = default;
+    void makeSprite(const std::string& frame, std::int32_t frameKind);
+    void postComplete();
+    void onPulseCycle();
+
+    std::function<void(BallImage*)> onComplete;
+    engine::Sprite* sprite = nullptr;
+    engine::Action* spin = nullptr;
+    engine::Action* pulse = nullptr;
+    float baseScale = 1.0f;
+    BaseBall* ball = nullptr;
+    std::string animationName;
+    std::int32_t kind = 0;
+    bool completeSilenced = false;
+};
+
+}  // namespace game

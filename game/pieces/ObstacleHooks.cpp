@@ -1,0 +1,11 @@
+#include "pieces/ObstacleHooks.h"
+
+namespace game {
+
+ObstacleHooks& obstacleHooks()
+{
+    static ObstacleHooks hooks;
+    return hooks;
+}
+
+}  // namespace game

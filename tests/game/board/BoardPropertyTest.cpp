@@ -1,0 +1,92 @@
+// Over many seeded random levels: after every settled turn no line of three remains, every cell
+// that allows a ball holds one, and the board holds a move.
+
+#include "BoardTestSupport.h"
+
+#include "shell/Tools.h"
+
+namespace {
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+using boardtest::Rows;
+
+/// A random tile map: mostly plain cells, a few two-layer floors, holes in the top row and
+/// blocked cells below it with open cells beside them (so every open cell can be reached).
+Rows randomTiles(int rows, int columns)
+{
+    Rows tiles = boardtest::plainTiles(rows, columns);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int roll = game::Tools::randomInt(20);
+            int& kind = tiles[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            kind = roll == 0 && r == 0 ? 0 : roll == 1 && r > 0 ? 6 : roll == 2 ? 4 : 1;
+        }
+    }
+    for (auto& row : tiles) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (row[c] != 6) continue;
+            if (c > 0) row[c - 1] = 1;
+            if (c + 1 < row.size()) row[c + 1] = 1;
+        }
+    }
+    return tiles;
+}
+
+/// Swipes the first swap (row by row) that the resolver accepts; false when none does.
+bool playFirstMove(game::BubbleField* field)
+{
+    static const game::BubblePosition kSteps[] = {{1, 0}, {0, 1}};
+    for (const auto& rowCells : field->getCells()) {
+        for (game::BubbleCell* cell : rowCells) {
+            for (const auto& step : kSteps) {
+                const game::BubblePosition a(cell->getColumn(), cell->getRow());
+                const game::BubblePosition b(a.column + step.column, a.row + step.row);
+                game::BubbleCell* other = field->getCell(b.column, b.row);
+                if (other == nullptr || !cell->hasMovableBall() || !other->hasMovableBall()) continue;
+                game::BaseBall* first = cell->getBall();
+                game::BaseBall* second = other->getBall();
+                const std::vector<game::BaseBall*> pair{second, first};
+                if (first != nullptr && second != nullptr &&
+                    game::wouldSwapMatch(a, b, field->getCells(), &pair)) {
+                    game::ToolBallSwapper::getInstance()->onBallTouch(first);
+                    game::ToolBallSwapper::getInstance()->onBallClick(second);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+class RandomLevels : public BoardTest {};
+
+TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
+{
+    for (int levelIndex = 0; levelIndex < 50; ++levelIndex) {
+        game::GameRandom::seed(static_cast<std::uint32_t>(1000 + levelIndex));
+        LevelSpec spec;
+        const int rows = 3 + game::Tools::randomInt(7);
+        const int columns = 3 + game::Tools::randomInt(7);
+        spec.tileMap = randomTiles(rows, columns);
+        spec.colours = 3 + game::Tools::randomInt(4);
+        spec.moveLimit = 100;
+        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(spec));
+        game::BubbleMain* main = start(spec);
+        run(2.0);  // a remix at level start animates
+        for (int turn = 0; turn < 3 && !game::FieldMechanics::isLevelFinished(); ++turn) {
+            if (!playFirstMove(field())) break;
+            settle();
+            run(2.0);  // a remix after the turn animates
+            settle();
+            if (game::FieldMechanics::isLevelFinished()) break;
+            EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
+            EXPECT_TRUE(everyFillableCellHoldsABall()) << board();
+            EXPECT_FALSE(field()->getSuggest()->findMove().empty()) << board();
+        }
+        root->removeChild(main);
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The move hint, the reshuffle of a board without moves, and the fill's bounds.
+
+#include "BoardTestSupport.h"
+
+#include "board/BallGenerator.h"
+#include "board/LevelEnd.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+using boardtest::Rows;
+
+std::map<int, int> colourCounts(game::BubbleField* field)
+{
+    std::map<int, int> counts;
+    for (const auto& rowCells : field->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            if (const game::BaseBall* ball = cell->getBallRaw()) ++counts[ball->getColour()];
+        }
+    }
+    return counts;
+}
+
+TEST_F(BoardTest, the_hint_names_two_balls_of_a_colour_and_the_ball_that_completes_their_line)
+{
+    LevelSpec spec;
+    spec.type = "puzzle";
+    spec.tileMap = boardtest::plainTiles(3, 5);
+    spec.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    start(spec);
+    const std::vector<game::BubbleCell*> cells = field()->getSuggest()->findMove();
+    ASSERT_EQ(cells.size(), 3u);
+    // The cells hold, as the board stands, two balls of the line's colour and the ball that the
+    // swap would move in beside them; after that swap all three share the colour.
+    std::vector<game::BubblePosition> positions;
+    for (game::BubbleCell* cell : cells) positions.emplace_back(cell->getColumn(), cell->getRow());
+    std::sort(positions.begin(), positions.end(), [](game::BubblePosition a, game::BubblePosition b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    const std::vector<game::BubblePosition> middleRow{{2, 0}, {1, 1}, {3, 1}};
+    const std::vector<game::BubblePosition> bottomRow{{2, 1}, {0, 2}, {1, 2}};
+    EXPECT_TRUE(positions == middleRow || positions == bottomRow);
+    EXPECT_EQ(field()->getSuggest()->findMove(), cells) << "an unchanged board keeps its hint";
+}
+
+TEST_F(BoardTest, the_hint_comes_six_seconds_after_the_level_starts_and_five_after_a_turn)
+{
+    LevelSpec spec;
+    spec.type = "puzzle";
+    spec.tileMap = boardtest::plainTiles(3, 5);
+    spec.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    start(spec);
+    game::BubbleSuggest* suggest = field()->getSuggest();
+    auto pending = [suggest] { return suggest->getActionByTag(game::BubbleSuggest::kHintTimerTag) != nullptr ? 1u : 0u; };
+    run(5.9);
+    EXPECT_EQ(pending(), 1u);
+    run(0.2);
+    EXPECT_EQ(pending(), 0u) << "the hint has shown";
+    suggest->scheduleHint(0);
+    run(4.9);
+    EXPECT_EQ(pending(), 1u);
+    run(0.2);
+    EXPECT_EQ(pending(), 0u);
+}
+
+TEST_F(BoardTest, a_board_without_a_move_is_reshuffled_into_one_that_has_a_move_and_no_line)
+{
+    LevelSpec spec;
+    spec.tileMap = boardtest::plainTiles(4, 4);
+    spec.crysMap = {{1, 2, 3, 4}, {3, 4, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
+    start(spec);
+    const auto before = colourCounts(field());
+    run(2.0);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_FALSE(field()->getSuggest()->findMove().empty());
+    EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard());
+    EXPECT_EQ(colourCounts(field()), before) << "the same balls, dealt anew";
+    for (const auto& rowCells : field()->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            EXPECT_EQ(cell->getBallRaw()->getPosition(),
+                      game::BoardGeometry::cellPosition(cell->getColumn(), cell->getRow()));
+        }
+    }
+}
+
+struct HopelessBoard {
+    const char* name;
+    Rows tiles;
+    Rows balls;
+};
+
+class HopelessBoards : public BoardTest, public ::testing::WithParamInterface<HopelessBoard> {};
+
+TEST_P(HopelessBoards, a_board_that_no_reshuffle_can_give_a_move_ends_the_level_with_reason_12)
+{
+    LevelSpec spec;
+    spec.tileMap = GetParam().tiles;
+    spec.crysMap = GetParam().balls;
+    start(spec, false);
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kNoMoveAfterRemix);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, HopelessBoards,
+    ::testing::Values(HopelessBoard{"balls_apart", {{1, 6, 1}, {6, 1, 6}, {1, 6, 1}}, {{1, 0, 1}, {0, 1, 0}, {1, 0, 1}}},
+                      HopelessBoard{"no_ball_at_all", {{6, 6, 6}, {0, 0, 0}}, {}}),
+    [](const ::testing::TestParamInfo<HopelessBoard>& info) { return info.param.name; });
+
+TEST_F(BoardTest, a_single_colour_board_fills_in_bounded_time_and_keeps_its_lines_for_the_resolver)
+{
+    LevelSpec spec;
+    spec.tileMap = boardtest::plainTiles(4, 4);
+    spec.colours = 1;
+    start(spec, false);
+    EXPECT_TRUE(everyFillableCellHoldsABall());
+    EXPECT_EQ(colourCounts(field()), (std::map<int, int>{{1, 16}}));
+}
+
+TEST_F(BoardTest, more_colours_than_pictures_give_only_the_six_playable_colours)
+{
+    LevelSpec spec;
+    spec.tileMap = boardtest::plainTiles(6, 6);
+    spec.colours = 9;
+    start(spec);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(game::BallColour::isPlain(field()->getGenerator()->randomColour()));
+        EXPECT_TRUE(game::BallColour::isPlain(field()->getGenerator()->neighbourAwareColour(i % 6, i % 5)));
+    }
+    for (const auto& [colour, count] : colourCounts(field())) EXPECT_TRUE(game::BallColour::isPlain(colour)) << colour;
+}
+
+TEST_F(BoardTest, the_fill_never_places_a_colour_that_completes_a_line)
+{
+    LevelSpec spec;
+    spec.tileMap = boardtest::plainTiles(9, 9);
+    spec.colours = 3;
+    start(spec, false);
+    EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
+}
+
+}  // namespace

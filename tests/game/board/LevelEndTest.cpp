@@ -1,0 +1,150 @@
+// The end of a level by its type's rules, decided after a settled turn.
+
+#include "BoardTestSupport.h"
+
+#include "board/LevelEnd.h"
+#include "board/SideGoals.h"
+
+namespace {
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+using boardtest::Rows;
+
+/// The "Three" fixture: swiping (2, 1) down clears three balls of colour 1 in the bottom row.
+const Rows kThree = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+
+struct EndCase {
+    const char* name;
+    const char* type;
+    Rows tiles;
+    int moveLimit;
+    std::vector<long long> targets;
+    std::string extra;
+    bool timeUp;
+    int code;       // the level-end code, -1 when the level goes on
+    bool won;
+    bool timeBomb = false;  // the ball at (4, 2) is a time bomb
+};
+
+class LevelEnds : public BoardTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
+{
+    const EndCase& c = GetParam();
+    LevelSpec spec;
+    spec.type = c.type;
+    spec.tileMap = c.tiles.empty() ? boardtest::plainTiles(3, 5) : c.tiles;
+    spec.crysMap = kThree;
+    spec.moveLimit = c.moveLimit;
+    spec.targets = c.targets;
+    spec.extra = c.extra;
+    screens.timeUp = c.timeUp;
+    start(spec);
+    if (c.timeBomb) {
+        ballAt(4, 2)->setSpecialKind(game::BallKind::kTimeBomb, false);
+        ballAt(4, 2)->setBombTimer(game::GGame::getInstance()->bombTimer);
+    }
+    swap(2, 1, 2, 2);
+    run(2.0);  // the bonus time before the dialog
+    if (c.code < 0) {
+        EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+        EXPECT_EQ(screens.winDialogs + screens.gameOverDialogs, 0);
+        return;
+    }
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), c.code);
+    EXPECT_EQ(screens.winDialogs, c.won ? 1 : 0);
+    EXPECT_EQ(screens.gameOverDialogs, c.won ? 0 : 1);
+}
+
+const Rows kClearTiles = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {3, 3, 3, 1, 1}};
+const std::string kCollectRed = R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"3")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, LevelEnds,
+    ::testing::Values(
+        EndCase{"move_target_reached", "move", {}, 10, {50}, "", false, 0, true},
+        EndCase{"move_goes_on", "move", {}, 10, {100000}, "", false, -1, false},
+        EndCase{"move_used_up", "move", {}, 1, {100000}, "", false, 1, false},
+        EndCase{"clear_cleared_on_target", "clear", kClearTiles, 10, {50}, "", false, 0, true},
+        EndCase{"clear_cleared_below_target", "clear", kClearTiles, 10, {100000}, "", false, 9, false},
+        EndCase{"clear_used_up", "clear", {}, 1, {100000}, "", false, 3, false},
+        EndCase{"time_up_below_target", "time", {}, 0, {100000}, "", true, 2, false},
+        EndCase{"time_up_on_target", "time", {}, 0, {50}, "", true, 0, true},
+        EndCase{"time_goes_on", "time", {}, 0, {50}, "", false, -1, false},
+        EndCase{"ingrid_used_up", "ingrid", {}, 1, {100000}, "", false, 8, false},
+        EndCase{"collect_goal_and_target", "collect", {}, 10, {50}, kCollectRed, false, 0, true},
+        EndCase{"collect_goal_below_target", "collect", {}, 10, {100000}, kCollectRed, false, -1, false},
+        EndCase{"time_bomb_runs_out", "move", {}, 10, {100000}, R"(,"bombTimer":"1")", false, 11, false, true}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
+{
+    LevelSpec spec;
+    spec.type = "puzzle";
+    spec.tileMap = boardtest::plainTiles(2, 3);
+    spec.crysMap = {{0, 1, 0}, {1, 2, 1}};
+    start(spec);
+    swap(1, 0, 1, 1);
+    run(2.0);
+    EXPECT_EQ(board(), ".../.2.");
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kPuzzleNoMove);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
+TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)
+{
+    LevelSpec spec;
+    spec.tileMap = boardtest::plainTiles(3, 5);
+    spec.crysMap = kThree;
+    start(spec);
+    game::decideLevelEnd(game::LevelEndReason::kTimeBomb);
+    game::decideLevelEnd(game::LevelEndReason::kGoalMet);
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeBomb);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+    EXPECT_EQ(screens.winDialogs, 0);
+}
+
+TEST(SideGoals, a_collect_level_keeps_the_first_two_goals_and_counts_up_to_their_targets)
+{
+    game::setupSideGoals("collect", 4, 10, "4+4", 2, "", 0, "antimove", 5, 0, 0, 0);
+    EXPECT_EQ(game::getSideGoalKind(1), game::SideGoalKind::kColour);
+    EXPECT_EQ(game::getSideGoalKind(2), game::SideGoalKind::kCombination);
+    EXPECT_FALSE(game::countObstacleGoal(5)) << "the third goal was dropped";
+    EXPECT_TRUE(game::countColourGoal(12, 4));
+    EXPECT_EQ(game::getSideGoalText(1), "10/10");
+    EXPECT_TRUE(game::isSideGoalDone(1));
+    EXPECT_FALSE(game::countColourGoal(1, 4)) << "a done goal counts no more";
+    EXPECT_FALSE(game::areSideGoalsDone());
+    EXPECT_TRUE(game::countCombinationGoal("4+4"));
+    EXPECT_TRUE(game::countCombinationGoal("4+4"));
+    EXPECT_TRUE(game::areSideGoalsDone());
+    EXPECT_EQ(game::getSideGoalIcon(1), "crystal_4.png");
+    EXPECT_EQ(game::getSideGoalIcon(2), "double4_icon.png");
+    EXPECT_EQ(game::getSideGoalText(3), "");
+}
+
+TEST(SideGoals, other_level_types_count_nothing)
+{
+    game::setupSideGoals("move", 4, 10, "", 0, "", 0, "", 0, 2000, 0, 0);
+    EXPECT_FALSE(game::countColourGoal(3, 4));
+    EXPECT_FALSE(game::addTurnScore(100));
+    EXPECT_FALSE(game::areSideGoalsDone());
+}
+
+TEST(SideGoals, points_in_one_move_restart_every_move_until_done)
+{
+    game::setupSideGoals("collect", 0, 0, "", 0, "", 0, "", 0, 2000, 0, 0);
+    EXPECT_TRUE(game::addTurnScore(1500));
+    game::restartTurnScore();
+    EXPECT_EQ(game::getSideGoalText(1), "0/2000");
+    EXPECT_TRUE(game::addTurnScore(1500));
+    EXPECT_TRUE(game::addTurnScore(600));
+    EXPECT_TRUE(game::isSideGoalDone(1));
+    game::restartTurnScore();
+    EXPECT_EQ(game::getSideGoalText(1), "2000/2000");
+    EXPECT_FALSE(game::countsForObstacleGoal(12));
+}
+
+}  // namespace
