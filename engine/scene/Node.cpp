@@ -1022,12 +1022,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
         for (; i < _children.size(); ++i) {
             Node* child = _children.at(i);
             if (!child || child->getLocalZOrder() >= 0) break;
+            prefetchForVisit(_children.at(i + node::kVisitLookAhead));
             child->visit(renderer, _modelViewTransform, flags);
         }
         if (visibleByCamera) draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i) {
-            if (i + node::kVisitLookAhead < _children.size())
-                prefetchForVisit(_children.at(i + node::kVisitLookAhead));
+            prefetchForVisit(_children.at(i + node::kVisitLookAhead));
             if (Node* child = _children.at(i)) child->visit(renderer, _modelViewTransform, flags);
         }
     } else if (visibleByCamera) {
