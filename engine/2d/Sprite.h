@@ -184,27 +184,30 @@ protected:
     bool addChildToBatch(Node* child);
     static Texture2D* whiteTexture();
 
+    // What a frame's move and draw read comes first: dirty flags, texture, culling result,
+    // blend, the polygon's arrays and the command that carries them.
+    bool _dirty = false;
+    bool _recursiveDirty = false;
+    bool _insideBounds = true;
+    bool _shouldBeHidden = false;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    Texture2D* _texture = nullptr;
+    PolygonInfo _polyInfo;
+    TrianglesCommand _trianglesCommand;
+
     TextureAtlas* _textureAtlas = nullptr;
     std::int64_t _atlasIndex = INDEX_NOT_INITIALIZED;
     SpriteBatchNode* _batchNode = nullptr;
-    bool _dirty = false;
-    bool _recursiveDirty = false;
-    bool _shouldBeHidden = false;
     Mat4 _transformToBatch;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
-    TrianglesCommand _trianglesCommand;
     Rect _rect;
     bool _rectRotated = false;
-    Vec2 _offsetPosition;
-    Vec2 _unflippedOffsetPositionFromCenter;
-    V3F_C4B_T2F_Quad _quad;
-    PolygonInfo _polyInfo;
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
     bool _flippedY = false;
-    bool _insideBounds = true;
+    Vec2 _offsetPosition;
+    Vec2 _unflippedOffsetPositionFromCenter;
+    V3F_C4B_T2F_Quad _quad;
 };
 
 }  // namespace engine

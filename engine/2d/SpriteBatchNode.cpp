@@ -280,10 +280,9 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, std
     const std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (!isVisitableByVisitingCamera()) return;
     Director* director = Director::getInstance();
-    director->pushMatrix(MatrixStackType::MODELVIEW);
-    director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    director->pushModelView(_modelViewTransform);
     draw(renderer, _modelViewTransform, flags);
-    director->popMatrix(MatrixStackType::MODELVIEW);
+    director->popModelView();
 }
 
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags)

@@ -7,14 +7,12 @@
 
 namespace engine {
 
-bool BatchMaterial::assign(unsigned int textureID, GLProgramState* programState, const BlendFunc& blend)
+void BatchMaterial::reassign(unsigned int textureID, GLProgramState* programState, const BlendFunc& blend)
 {
-    if (textureID == _textureID && programState == _programState && blend == _blend) return false;
     _textureID = textureID;
     _programState = programState;
     _blend = blend;
     regenerateID();
-    return true;
 }
 
 void BatchMaterial::regenerateID()

@@ -13,7 +13,12 @@ class GLProgramState;
 class BatchMaterial {
 public:
     /// Stores the three parts and regenerates the id when any differs; true when one did.
-    bool assign(unsigned int textureID, GLProgramState* programState, const BlendFunc& blend);
+    bool assign(unsigned int textureID, GLProgramState* programState, const BlendFunc& blend)
+    {
+        if (textureID == _textureID && programState == _programState && blend == _blend) return false;
+        reassign(textureID, programState, blend);
+        return true;
+    }
 
     /// XXH32 (seed 0) of the program's GL name, the texture name and the blend source and
     /// destination as four 32-bit integers; 0 (unbatchable) when the program state has user
@@ -27,6 +32,7 @@ public:
     void regenerateID();
 
 private:
+    void reassign(unsigned int textureID, GLProgramState* programState, const BlendFunc& blend);
 
     unsigned int _textureID = 0;
     GLProgramState* _programState = nullptr;  // not retained

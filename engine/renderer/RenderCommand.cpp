@@ -5,18 +5,6 @@
 
 namespace engine {
 
-void RenderCommand::init(float globalZOrder, const Mat4& modelViewTransform, std::uint32_t flags)
-{
-    _globalOrder = globalZOrder;
-    if (flags & FLAGS_RENDER_AS_3D) {
-        _is3D = true;
-        depthInVisitingCamera(modelViewTransform, &_depth);  // keeps the old depth without a camera
-    } else {
-        _is3D = false;
-        _depth = 0.0f;
-    }
-}
-
 bool RenderCommand::depthInVisitingCamera(const Mat4& modelViewTransform, float* depth)
 {
     const RenderHost& host = RenderHost::current();

@@ -30,7 +30,13 @@ public:
 
     /// Sets the global z-order; with FLAGS_RENDER_AS_3D marks the command 3D and, while a camera
     /// is visiting, stores the view-space depth of the model-view's translation.
-    void init(float globalZOrder, const Mat4& modelViewTransform, std::uint32_t flags);
+    void init(float globalZOrder, const Mat4& modelViewTransform, std::uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        _is3D = (flags & FLAGS_RENDER_AS_3D) != 0;
+        if (!_is3D) _depth = 0.0f;
+        else depthInVisitingCamera(modelViewTransform, &_depth);  // keeps the old depth without a camera
+    }
 
     /// The command kind.
     Type getType() const { return _type; }

@@ -99,6 +99,10 @@ Renderer::~Renderer()
 void Renderer::initGLView()
 {
     if (_glViewAssigned) return;  // the buffers are made once
+    if (!_verts || !_indices || !_quadVerts || !_quadIndices) {
+        log("Renderer: no memory for the batch arrays; nothing will be drawn");
+        return;
+    }
     fillQuadIndexPattern();
     setupBuffer();
     _glViewAssigned = true;
@@ -151,8 +155,10 @@ void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const voi
 
 void Renderer::setupVBOAndVAO()
 {
-    setupBatchVAO(&_buffersVAO, _buffersVBO, _verts, _indices);
-    setupBatchVAO(&_quadVAO, _quadbuffersVBO, _quadVerts, _quadIndices);
+    // Vertices (and the triangles' indices) are uploaded with every batch: only the quads' fixed
+    // index pattern needs contents now.
+    setupBatchVAO(&_buffersVAO, _buffersVBO, nullptr, nullptr);
+    setupBatchVAO(&_quadVAO, _quadbuffersVBO, nullptr, _quadIndices.get());
 }
 
 void Renderer::mapBuffers()
@@ -161,13 +167,13 @@ void Renderer::mapBuffers()
     const GLsizeiptr vertexBytes = sizeof(V3F_C4B_T2F) * VBO_SIZE;
     const GLsizeiptr indexBytes = sizeof(unsigned short) * INDEX_VBO_SIZE;
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _quadVerts, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices.get(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -447,10 +453,10 @@ void Renderer::drawBatchedTriangles()
 {
     if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
 
-    uploadVertices(_buffersVAO, _buffersVBO[0], _verts, std::int64_t(sizeof(V3F_C4B_T2F)) * _filledVertex);
+    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), std::int64_t(sizeof(V3F_C4B_T2F)) * _filledVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
-                 _indices, GL_STATIC_DRAW);
+                 _indices.get(), GL_STATIC_DRAW);
 
     std::int64_t start = 0;
     std::int64_t count = 0;
@@ -475,7 +481,7 @@ void Renderer::drawBatchedQuads()
 {
     if (_numberQuads <= 0 || _batchQuadCommands.empty()) return;
 
-    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts,
+    uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(),
                    std::int64_t(sizeof(V3F_C4B_T2F_Quad)) * _numberQuads);
     if (!_usesVAO) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
@@ -626,6 +632,15 @@ void Renderer::setVisibilityCulling(const Mat4& viewProjection, const Size& wind
     _cullingHalfWidth = windowSize.width * 0.5f;
     _cullingHalfHeight = windowSize.height * 0.5f;
     _cullingVisibleRect = visibleRect;
+
+    const float* p = viewProjection.m;
+    _cullingFlat = p[3] == 0.0f && p[7] == 0.0f && p[15] != 0.0f;
+    if (!_cullingFlat) return;
+    const float toWindowX = _cullingHalfWidth / p[15];
+    const float toWindowY = _cullingHalfHeight / p[15];
+    const float map[6] = {p[0] * toWindowX, p[4] * toWindowX, p[12] * toWindowX + _cullingHalfWidth,
+                          p[1] * toWindowY, p[5] * toWindowY, p[13] * toWindowY + _cullingHalfHeight};
+    std::copy(map, map + 6, _cullingFlatMap);
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
@@ -639,12 +654,19 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const
     const float cx = hx * m[0] + hy * m[4] + m[12];
     const float cy = hx * m[1] + hy * m[5] + m[13];
     const float cz = hx * m[2] + hy * m[6] + m[14];
-    const float* p = _cullingViewProjection.m;
-    const float clipX = p[0] * cx + p[4] * cy + p[8] * cz + p[12];
-    const float clipY = p[1] * cx + p[5] * cy + p[9] * cz + p[13];
-    const float clipW = p[3] * cx + p[7] * cy + p[11] * cz + p[15];
-    const float screenX = (clipX / clipW + 1.0f) * _cullingHalfWidth;
-    const float screenY = (clipY / clipW + 1.0f) * _cullingHalfHeight;
+    float screenX, screenY;
+    if (_cullingFlat && cz == 0.0f) {
+        const float* a = _cullingFlatMap;
+        screenX = a[0] * cx + a[1] * cy + a[2];
+        screenY = a[3] * cx + a[4] * cy + a[5];
+    } else {
+        const float* p = _cullingViewProjection.m;
+        const float clipX = p[0] * cx + p[4] * cy + p[8] * cz + p[12];
+        const float clipY = p[1] * cx + p[5] * cy + p[9] * cz + p[13];
+        const float clipW = p[3] * cx + p[7] * cy + p[11] * cz + p[15];
+        screenX = (clipX / clipW + 1.0f) * _cullingHalfWidth;
+        screenY = (clipY / clipW + 1.0f) * _cullingHalfHeight;
+    }
 
     // The visible rectangle grown by the box's half extent after rotation and scale.
     const float wshw = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));

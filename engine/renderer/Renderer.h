@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <stack>
+#include <type_traits>
 #include <vector>
 
 #include "base/Color.h"
@@ -156,15 +159,31 @@ private:
     std::vector<TrianglesCommand*> _batchedCommands;
     std::vector<QuadBatchEntry> _batchQuadCommands;
 
-    V3F_C4B_T2F _verts[VBO_SIZE];
-    unsigned short _indices[INDEX_VBO_SIZE];
+    // The batch arrays come zeroed from the system: their pages are only touched (and paid for)
+    // once a frame fills them.
+    struct FreeArray {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+    template <typename T>
+    using ZeroedArray = std::unique_ptr<T[], FreeArray>;
+    /// `count` zeroed values of a trivial type; null when memory ran out.
+    template <typename T>
+    static ZeroedArray<T> zeroedArray(std::size_t count)
+    {
+        static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                      "zeroed arrays hold plain values");
+        return ZeroedArray<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
+    }
+
+    ZeroedArray<V3F_C4B_T2F> _verts = zeroedArray<V3F_C4B_T2F>(VBO_SIZE);
+    ZeroedArray<unsigned short> _indices = zeroedArray<unsigned short>(INDEX_VBO_SIZE);
     unsigned int _buffersVAO = 0;
     unsigned int _buffersVBO[2] = {0, 0};
     std::int64_t _filledVertex = 0;
     std::int64_t _filledIndex = 0;
 
-    V3F_C4B_T2F _quadVerts[VBO_SIZE];
-    unsigned short _quadIndices[INDEX_VBO_SIZE];
+    ZeroedArray<V3F_C4B_T2F> _quadVerts = zeroedArray<V3F_C4B_T2F>(VBO_SIZE);
+    ZeroedArray<unsigned short> _quadIndices = zeroedArray<unsigned short>(INDEX_VBO_SIZE);
     unsigned int _quadVAO = 0;
     unsigned int _quadbuffersVBO[2] = {0, 0};
     std::int64_t _numberQuads = 0;
@@ -183,6 +202,11 @@ private:
     float _cullingHalfWidth = 0.0f;   // half the window, in points
     float _cullingHalfHeight = 0.0f;
     Rect _cullingVisibleRect;
+    // When the projection's w ignores x and y (a camera looking straight at the z = 0 plane),
+    // points on that plane reach the window through this affine map: screen x = [0]x + [1]y +
+    // [2], screen y = [3]x + [4]y + [5]. No division per node.
+    bool _cullingFlat = false;
+    float _cullingFlatMap[6] = {};
     GroupCommandManager* _groupCommandManager = nullptr;
 };
 

@@ -7,17 +7,6 @@ namespace engine {
 
 TrianglesCommand::TrianglesCommand() : RenderCommand(Type::TRIANGLES_COMMAND) {}
 
-void TrianglesCommand::init(float globalOrder, unsigned int textureID, GLProgramState* programState,
-                            const BlendFunc& blendType, const Triangles& triangles,
-                            const Mat4& modelView, std::uint32_t flags)
-{
-    RenderCommand::init(globalOrder, modelView, flags);
-    _triangles = triangles;
-    _triangles.indexCount -= _triangles.indexCount % 3;  // whole triangles only
-    _mv = modelView;
-    _material.assign(textureID, programState, blendType);
-}
-
 void TrianglesCommand::useMaterial() const
 {
     GL::bindTexture2D(_material.getTextureID());

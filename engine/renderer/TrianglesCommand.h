@@ -29,7 +29,14 @@ public:
     /// regenerates the material id when texture, blend or program state changed.
     void init(float globalOrder, unsigned int textureID, GLProgramState* programState,
               const BlendFunc& blendType, const Triangles& triangles, const Mat4& modelView,
-              std::uint32_t flags);
+              std::uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, modelView, flags);
+        _triangles = triangles;
+        _triangles.indexCount -= _triangles.indexCount % 3;  // whole triangles only
+        _mv = modelView;
+        _material.assign(textureID, programState, blendType);
+    }
 
     /// Binds the texture on unit 0, sets the blend and applies the whole program state.
     void useMaterial() const;

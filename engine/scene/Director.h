@@ -158,6 +158,10 @@ public:
     /// The top of the projection stack for PROJECTION, of the texture stack for TEXTURE, of
     /// the model-view stack otherwise.
     const Mat4& getMatrix(MatrixStackType type) const;
+    /// Pushes `matrix` onto the model-view stack: a push and a load in one copy, for visits.
+    void pushModelView(const Mat4& matrix) { _modelViewMatrixStack.push(matrix); }
+    /// Pops the model-view stack (its last matrix is never popped); for visits.
+    void popModelView() { _modelViewMatrixStack.pop(); }
     /// Empties the three stacks and pushes one identity on each.
     void initMatrixStack();
     /// The same as `initMatrixStack` (the GL state cache's invalidation calls it).

@@ -15,18 +15,6 @@ MatrixStack::MatrixStack()
     _matrices.push_back(Mat4::IDENTITY);
 }
 
-void MatrixStack::push()
-{
-    _matrices.push_back(_matrices.back());
-}
-
-bool MatrixStack::pop()
-{
-    if (_matrices.size() <= 1) return false;
-    _matrices.pop_back();
-    return true;
-}
-
 void MatrixStack::multiply(const Mat4& matrix)
 {
     _matrices.back() = _matrices.back() * matrix;

@@ -14,9 +14,16 @@ public:
     MatrixStack();
 
     /// Pushes a copy of the top.
-    void push();
+    void push() { _matrices.push_back(_matrices.back()); }
+    /// Pushes `matrix` as the new top.
+    void push(const Mat4& matrix) { _matrices.push_back(matrix); }
     /// Pops the top; false (nothing popped) when only the base matrix is left.
-    bool pop();
+    bool pop()
+    {
+        if (_matrices.size() <= 1) return false;
+        _matrices.pop_back();
+        return true;
+    }
     /// Replaces the top with `matrix`.
     void load(const Mat4& matrix) { _matrices.back() = matrix; }
     /// Replaces the top with top × `matrix`.

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <regex>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "action/ActionManager.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
@@ -37,9 +41,43 @@ bool fuzzyEqual(const Size& a, const Size& b)
     return fuzzyEqual(a.width, b.width) && fuzzyEqual(a.height, b.height);
 }
 
+// Siblings are visited one after another; the one this many places ahead has its hot fields
+// fetched meanwhile, so that large scenes do not wait on memory for every node.
+constexpr std::size_t kVisitLookAhead = 2;
+constexpr std::ptrdiff_t kCacheLine = 64;
+
 std::uint8_t scaleChannel(std::uint8_t real, std::uint8_t parent)
 {
     return static_cast<std::uint8_t>(real * static_cast<double>(parent) / 255.0);
+}
+
+// product = a × b, written straight into `product` (which is neither operand); the same sums in
+// the same order as Mat4's product, in a form the compiler turns into vector instructions.
+void multiplyInto(const Mat4& a, const Mat4& b, Mat4& product)
+{
+    // Column c of the product = the columns of a weighted by column c of b.
+    const float* x = a.m;
+    const float* y = b.m;
+#if defined(__SSE__)
+    const __m128 a0 = _mm_loadu_ps(x), a1 = _mm_loadu_ps(x + 4);
+    const __m128 a2 = _mm_loadu_ps(x + 8), a3 = _mm_loadu_ps(x + 12);
+    for (int column = 0; column < 4; ++column) {
+        const float* w = y + 4 * column;
+        __m128 sum = _mm_mul_ps(a0, _mm_set1_ps(w[0]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a1, _mm_set1_ps(w[1])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(w[2])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(w[3])));
+        _mm_storeu_ps(product.m + 4 * column, sum);
+    }
+#else
+    for (int column = 0; column < 4; ++column) {
+        const float* w = y + 4 * column;
+        for (int row = 0; row < 4; ++row) {
+            product.m[4 * column + row] =
+                x[row] * w[0] + x[4 + row] * w[1] + x[8 + row] * w[2] + x[12 + row] * w[3];
+        }
+    }
+#endif
 }
 
 Vec2 applyToPoint(const Mat4& m, const Vec2& point)
@@ -787,9 +825,15 @@ const Mat4& Node::getNodeToParentTransform() const
         y -= anchor.y;
     }
     // Without rotation, steps 5 to 8 come down to a translation to the position.
-    Mat4 result;
     const bool rotated = _rotationZ_X != _rotationZ_Y || _rotationQuat.x != 0.0f ||
                          _rotationQuat.y != 0.0f || _rotationQuat.z != 0.0f || _rotationQuat.w != 1.0f;
+    if (!rotated && !needsSkew && !_useAdditionalTransform) {
+        // The common 2D case: step 9 scales the diagonal of a translation.
+        _transform = Mat4(_scaleX, 0, 0, x, 0, _scaleY, 0, y, 0, 0, _scaleZ, z, 0, 0, 0, 1);
+        _transformDirty = false;
+        return _transform;
+    }
+    Mat4 result;
     if (rotated) {
         result = rotatedTranslation(x, y, z, anchor);
     } else {
@@ -945,11 +989,23 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
     std::uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) _modelViewTransform = transform(parentTransform);
+    if (flags & FLAGS_DIRTY_MASK) {
+        const Mat4& local = getNodeToParentTransform();
+        if (&parentTransform == &_modelViewTransform) _modelViewTransform = transform(parentTransform);
+        else node::multiplyInto(parentTransform, local, _modelViewTransform);
+    }
 
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
+}
+
+void Node::prefetchForVisit(const Node* node)
+{
+    if (!node) return;
+    const char* first = reinterpret_cast<const char*>(node);
+    const char* last = reinterpret_cast<const char*>(&node->_modelViewTransform + 1);
+    for (const char* line = first; line < last; line += node::kCacheLine) __builtin_prefetch(line);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags)
@@ -957,8 +1013,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     if (!_visible) return;
 
     const std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    _director->pushMatrix(MatrixStackType::MODELVIEW);
-    _director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     const bool visibleByCamera = isVisitableByVisitingCamera();
     if (!_children.empty()) {
@@ -967,17 +1022,19 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
         for (; i < _children.size(); ++i) {
             Node* child = _children.at(i);
             if (!child || child->getLocalZOrder() >= 0) break;
+            prefetchForVisit(_children.at(i + node::kVisitLookAhead));
             child->visit(renderer, _modelViewTransform, flags);
         }
         if (visibleByCamera) draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i) {
+            prefetchForVisit(_children.at(i + node::kVisitLookAhead));
             if (Node* child = _children.at(i)) child->visit(renderer, _modelViewTransform, flags);
         }
     } else if (visibleByCamera) {
         draw(renderer, _modelViewTransform, flags);
     }
 
-    _director->popMatrix(MatrixStackType::MODELVIEW);
+    _director->popModelView();
 }
 
 void Node::visit()

@@ -507,6 +507,8 @@ protected:
     Mat4 transform(const Mat4& parentTransform);
     /// Sets transform updated, transform dirty and inverse dirty.
     void markTransformDirty();
+    /// Asks the processor to fetch the fields a visit of `node` reads (the node may be null).
+    static void prefetchForVisit(const Node* node);
     void updateRotationQuat();
     void updateRotation3D();
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
@@ -521,61 +523,65 @@ protected:
     bool doEnumerateRecursive(const Node* node, const std::string& pattern,
                               const std::function<bool(Node*)>& callback) const;
 
-    float _rotationX = 0;
-    float _rotationY = 0;
-    float _rotationZ_X = 0;
-    float _rotationZ_Y = 0;
-    Quaternion _rotationQuat;
+    // What every frame's visit and move reads sits first and together, so that a visit touches
+    // few cache lines of each node: geometry, dirty flags, children, then the two matrices.
+    Vec2 _position;
+    float _positionZ = 0;
+    Vec2 _anchorPointInPoints;
     float _scaleX = 1;
     float _scaleY = 1;
     float _scaleZ = 1;
-    Vec2 _position;
-    float _positionZ = 0;
-    Vec2 _normalizedPosition;
+    float _rotationZ_X = 0;
+    float _rotationZ_Y = 0;
+    bool _visible = true;
     bool _usingNormalizedPosition = false;
-    bool _normalizedPositionDirty = false;
+    bool _transformUpdated = true;
+    bool _contentSizeDirty = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _useAdditionalTransform = false;
+    Quaternion _rotationQuat;
     float _skewX = 0;
     float _skewY = 0;
-    Vec2 _anchorPointInPoints;
-    Vec2 _anchorPoint;
     Size _contentSize;
-    bool _contentSizeDirty = true;
-    Mat4 _modelViewTransform;
-    mutable Mat4 _transform;
-    mutable bool _transformDirty = true;
-    mutable Mat4 _inverse;
-    mutable bool _inverseDirty = true;
-    Mat4 _additionalTransform;
-    bool _useAdditionalTransform = false;
-    bool _transformUpdated = true;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
     Vector<Node*> _children;
-    Node* _parent = nullptr;
     Director* _director = nullptr;
+    Node* _parent = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+    float _globalZOrder = 0;
+    int _localZOrder = 0;
+    int _orderOfArrival = 0;
+    unsigned short _cameraMask = 1;
+    bool _reorderChildDirty = false;
+    bool _normalizedPositionDirty = false;
+    mutable Mat4 _transform;
+    Mat4 _modelViewTransform;
+
+    // The rest: read when set or looked up, not every frame.
+    float _rotationX = 0;
+    float _rotationY = 0;
+    Vec2 _normalizedPosition;
+    Vec2 _anchorPoint;
+    mutable Mat4 _inverse;
+    Mat4 _additionalTransform;
     int _tag = INVALID_TAG;
     std::string _name;
     std::size_t _hashOfName = 0;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
-    GLProgramState* _glProgramState = nullptr;
-    int _orderOfArrival = 0;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     bool _running = false;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _reorderChildDirty = false;
     bool _isTransitionFinished = false;
-    ComponentContainer* _componentContainer = nullptr;
+    bool _cascadeColorEnabled = false;
+    bool _cascadeOpacityEnabled = false;
     std::uint8_t _displayedOpacity = 255;
     std::uint8_t _realOpacity = 255;
     Color3B _displayedColor = Color3B::WHITE;
     Color3B _realColor = Color3B::WHITE;
-    bool _cascadeColorEnabled = false;
-    bool _cascadeOpacityEnabled = false;
-    unsigned short _cameraMask = 1;
+    ComponentContainer* _componentContainer = nullptr;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
     std::function<void()> _onEnterTransitionDidFinishCallback;

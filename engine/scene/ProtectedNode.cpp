@@ -112,8 +112,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform,
     if (!_visible) return;
 
     const std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    _director->pushMatrix(MatrixStackType::MODELVIEW);
-    _director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    _director->pushModelView(_modelViewTransform);
 
     sortAllChildren();
     sortAllProtectedChildren();
@@ -139,7 +138,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform,
     visitFrom(_protectedChildren, protectedRest);
     visitFrom(_children, ordinaryRest);
 
-    _director->popMatrix(MatrixStackType::MODELVIEW);
+    _director->popModelView();
 }
 
 // ---- Life cycle -------------------------------------------------------------------------------
