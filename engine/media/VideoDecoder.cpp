@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace engine::media {
 
@@ -69,6 +70,10 @@ struct VideoDecoder::Streams {
     std::unique_ptr<AVFrame, video_decoder::FrameFreer> picture{av_frame_alloc()};
     std::unique_ptr<AVPacket, video_decoder::PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, video_decoder::ScalerFreer> scaler;
+    /// The converter's output: rows padded to 64 bytes plus a spare row, because the library's
+    /// vector code may write a little past the end of a row (it is not instrumented, so an
+    /// exact-size buffer would be corrupted silently).
+    std::vector<std::uint8_t> scratch;
     int streamIndex = -1;
     bool inputEnded = false;  // the demuxer has no packets left; the decoder is being drained
 
@@ -148,10 +153,16 @@ struct VideoDecoder::Streams {
         if (!scaler) return false;
         frame.width = width;
         frame.height = height;
-        frame.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-        std::uint8_t* planes[4] = {frame.rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {width * 4, 0, 0, 0};
+        const std::size_t row = std::size_t(width) * 4;
+        const std::size_t stride = (row + 63) / 64 * 64;
+        scratch.resize(stride * (std::size_t(height) + 1) + 64);
+        std::uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(stride), 0, 0, 0};
         sws_scale(scaler.get(), picture->data, picture->linesize, 0, height, planes, strides);
+        frame.rgba.resize(row * std::size_t(height));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(frame.rgba.data() + row * std::size_t(y), scratch.data() + stride * std::size_t(y), row);
+        }
         frame.time = secondsOf(picture->best_effort_timestamp);
         return true;
     }
