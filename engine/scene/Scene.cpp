@@ -124,6 +124,19 @@ void Scene::render(Renderer* renderer)
     experimental::FrameBuffer::applyDefaultFBO();
 }
 
+void Scene::addLight(BaseLight* light)
+{
+    if (light && std::find(_lights.begin(), _lights.end(), light) == _lights.end()) {
+        _lights.push_back(light);
+    }
+}
+
+void Scene::removeLight(BaseLight* light)
+{
+    auto found = std::find(_lights.begin(), _lights.end(), light);
+    if (found != _lights.end()) _lights.erase(found);
+}
+
 void Scene::stepPhysicsAndNavigation(float /*deltaTime*/)
 {
     // This engine build has no physics world or navigation mesh to step.

@@ -42,6 +42,10 @@ public:
 
     /// The 3D lights inside this scene's tree.
     const std::vector<BaseLight*>& getLights() const { return _lights; }
+    /// Appends a light (not retained) unless the list holds it; lights call this on entering.
+    void addLight(BaseLight* light);
+    /// Removes the first occurrence of a light; lights call this on exiting.
+    void removeLight(BaseLight* light);
 
     /// Renders the tree once per visible camera (see the class comment); afterwards no camera
     /// is visiting and the default frame buffer is bound.
