@@ -185,6 +185,11 @@ bool Bundle3D::loadObjFromText(MeshDatas& meshes, MaterialDatas& materials, Node
             return false;
         }
     }
+    if (meshes.meshDatas.empty()) {  // text without a single face is no model
+        materials.reset();
+        nodes.reset();
+        return false;
+    }
     return true;
 }
 

@@ -193,10 +193,11 @@ bool Sprite3D::initFrom(const NodeDatas& nodes, const MeshDatas& meshes, const M
             _meshVertexDatas.push_back(data);
         }
     }
+    _skinRefused = false;
     buildNodes(nodes, materials);
-    // Skins name bones of the skeleton; one naming an unknown bone leaves its mesh unskinned
-    // and the model is refused, as is one with more bones than this GPU's skinning holds.
-    if (!skinsFitTheGPU()) return false;
+    // A skin naming a bone the skeleton lacks, or holding more bones than this GPU's skinning
+    // program, refuses the model.
+    if (_skinRefused || !skinsFitTheGPU()) return false;
     genMaterial(false);
     return true;
 }
@@ -248,9 +249,11 @@ void Sprite3D::createNode(const NodeData& nodeData, Node* root, const MaterialDa
         if (_skeleton && !part.bones.empty()) {
             MeshSkin* skin = MeshSkin::create(_skeleton, part.bones, part.inverseBindPoses);
             if (!skin) {
+                // Drawn with such a skin, vertices would follow the wrong bones: refused.
                 log("Sprite3D: the skin of \"%s\" names a bone the skeleton lacks", nodeData.id.c_str());
                 _meshes.pop_back();
                 mesh->release();
+                _skinRefused = true;
                 continue;
             }
             mesh->setSkin(skin);

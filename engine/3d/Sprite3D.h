@@ -101,6 +101,7 @@ private:
     mutable bool _aabbDirty = true;
     std::uint32_t _lightMask = 0xFFFFFFFF;
     bool _shaderUsingLight = false;
+    bool _skinRefused = false;  // set while building when a skin names an unknown bone
 };
 
 }  // namespace engine
