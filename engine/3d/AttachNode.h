@@ -22,6 +22,7 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
 private:
+    using Node::init;
     bool init(Bone3D* bone);
     template <typename T, typename... Args>
     friend T* engine::createAutoreleased(Args&&... args);
