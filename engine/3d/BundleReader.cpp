@@ -15,7 +15,7 @@ void BundleReader::attach(const std::uint8_t* buffer, std::int64_t length)
 
 std::size_t BundleReader::read(void* destination, std::size_t size, std::size_t count)
 {
-    if (!_buffer || size == 0 || remaining() <= 0) return 0;
+    if (!_buffer || size == 0 || count == 0 || remaining() <= 0) return 0;
     const std::uint64_t left = static_cast<std::uint64_t>(remaining());
     const std::uint64_t wanted = static_cast<std::uint64_t>(size) * count;
     if (count != 0 && wanted / count != size) return 0;  // size × count overflows
