@@ -12,6 +12,7 @@
 #include "studio/CsbBuffer.h"
 #include "studio/CsbFile_generated.h"
 #include "studio/NodeReader.h"
+#include "studio/Reader3DRegistration.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 
 namespace engine::studio {
@@ -53,6 +54,7 @@ void registerEngineReaders()
 {
     ObjectFactory::getInstance()->registerType(
         ObjectFactory::TInfo("NodeReader", &NodeReader::createInstance));
+    register3DReaders();
 }
 
 const flatbuffers::Table* optionsDataOf(const csb::NodeTreeTable* nodeTree)
