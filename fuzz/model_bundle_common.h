@@ -14,13 +14,8 @@ namespace model_fuzz {
 inline void checkMeshes(const engine::MeshDatas& meshes)
 {
     for (const auto& mesh : meshes.meshDatas) {
-        const int stride = mesh->vertexByteSize() / 4;
-        if (stride <= 0) std::abort();
-        const std::size_t vertexCount = mesh->vertices.size() / static_cast<std::size_t>(stride);
         for (const auto& part : mesh->partIndices) {
-            for (std::uint16_t index : part) {
-                if (index >= vertexCount) std::abort();
-            }
+            if (!engine::indicesNameVertices(*mesh, part)) std::abort();
         }
     }
 }

@@ -69,17 +69,6 @@ bool versionIn(const std::string& version, std::initializer_list<const char*> ve
     return false;
 }
 
-// Every index must name a vertex of the mesh.
-bool indicesInRange(const MeshData& mesh, const std::vector<std::uint16_t>& indices)
-{
-    const int stride = mesh.vertexByteSize() / 4;
-    if (stride <= 0) return false;
-    const std::size_t vertexCount = mesh.vertices.size() / static_cast<std::size_t>(stride);
-    for (std::uint16_t index : indices) {
-        if (index >= vertexCount) return false;
-    }
-    return true;
-}
 
 }  // namespace bundle_binary
 }  // namespace
@@ -288,7 +277,7 @@ bool Bundle3D::readMeshBinary(MeshData& mesh)
         if (!bundle_binary::readCount(_reader, &indexCount, 2)) return false;
         std::vector<std::uint16_t> indices(indexCount);
         if (_reader.read(indices.data(), 2, indexCount) != indexCount) return false;
-        if (!bundle_binary::indicesInRange(mesh, indices)) return false;
+        if (!indicesNameVertices(mesh, indices)) return false;
         if (storedBoxes) {
             float box[6];
             if (_reader.read(box, 4, 6) != 6) return false;

@@ -95,16 +95,6 @@ bool readIndices(const Value& part, std::vector<std::uint16_t>& indices)
     return true;
 }
 
-bool indicesInRange(const MeshData& mesh, const std::vector<std::uint16_t>& indices)
-{
-    const int stride = mesh.vertexByteSize() / 4;
-    if (stride <= 0) return indices.empty();
-    const std::size_t vertexCount = mesh.vertices.size() / static_cast<std::size_t>(stride);
-    for (std::uint16_t index : indices) {
-        if (index >= vertexCount) return false;
-    }
-    return true;
-}
 
 bool readMesh(const Value& meshObject, MeshData& mesh)
 {
@@ -120,7 +110,7 @@ bool readMesh(const Value& meshObject, MeshData& mesh)
     for (const Value& part : parts->GetArray()) {
         mesh.partIds.push_back(stringMember(part, "id"));
         std::vector<std::uint16_t> indices;
-        if (!readIndices(part, indices) || !indicesInRange(mesh, indices)) return false;
+        if (!readIndices(part, indices) || !indicesNameVertices(mesh, indices)) return false;
         const Value* box = arrayMember(part, "aabb");
         if (meshHasBox && box && box->Size() == 6) {
             float v[6];

@@ -134,6 +134,17 @@ bool AnimationClipData::sortKeys()
            model_records::sortTracks(rotationTracks) && model_records::sortTracks(scaleTracks);
 }
 
+bool indicesNameVertices(const MeshData& mesh, const std::vector<std::uint16_t>& indices)
+{
+    const int stride = mesh.vertexByteSize() / 4;
+    if (stride <= 0) return indices.empty();
+    const std::size_t vertexCount = mesh.vertices.size() / static_cast<std::size_t>(stride);
+    for (std::uint16_t index : indices) {
+        if (index >= vertexCount) return false;
+    }
+    return true;
+}
+
 AABB computeIndexedAABB(const std::vector<float>& vertices, int vertexByteSize,
                         const std::vector<std::uint16_t>& indices)
 {

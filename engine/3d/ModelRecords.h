@@ -153,6 +153,10 @@ struct AnimationClipData {
     bool sortKeys();
 };
 
+/// True when every index names a whole vertex of `mesh` (false for a mesh without attributes
+/// unless there are no indices).
+bool indicesNameVertices(const MeshData& mesh, const std::vector<std::uint16_t>& indices);
+
 /// Grows `box` (starting empty) by the position (first three floats) of every indexed vertex;
 /// indices whose vertex lies outside `vertices` are skipped.
 AABB computeIndexedAABB(const std::vector<float>& vertices, int vertexByteSize,

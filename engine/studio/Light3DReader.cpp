@@ -34,14 +34,6 @@ int indexOf(const char* text, std::initializer_list<const char*> names)
     return 0;
 }
 
-int lightFlagOf(const char* text)
-{
-    if (!text) return 0;
-    for (int light = 0; light <= 12; ++light) {
-        if (std::string(text) == "LIGHT" + std::to_string(light)) return 1 << light;
-    }
-    return 0;
-}
 
 BaseLight* createLight(const csb::Light3DOptionsTable* table)
 {
@@ -75,7 +67,7 @@ flatbuffers::Offset<flatbuffers::Table> Light3DReader::createOptionsWithFlatBuff
     const auto options = csb::CreateLight3DOptionsTable(
         *builder, flatbuffers::Offset<csb::Node3DOptionsTable>(node3D.o), element->BoolAttribute("Enable", false),
         light3d_reader::indexOf(element->Attribute("Type"), {"DIRECTIONAL", "POINT", "SPOT", "AMBIENT"}),
-        light3d_reader::lightFlagOf(element->Attribute("Flag")), element->FloatAttribute("Intensity", 0.0f),
+        Node3DReader::lightBitOf(element->Attribute("Flag")), element->FloatAttribute("Intensity", 0.0f),
         element->FloatAttribute("Range", 0.0f), element->FloatAttribute("OuterAngle", 0.0f));
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }

@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <string>
+
 #include "scene/Node.h"
 #include "studio/CsbFile_generated.h"
 #include "studio/NodeReader.h"
@@ -43,6 +45,15 @@ Node3DReader* Node3DReader::getInstance()
 }
 
 Ref* Node3DReader::createInstance() { return getInstance(); }
+
+int Node3DReader::lightBitOf(const char* name)
+{
+    if (!name) return 0;
+    for (int light = 0; light <= 12; ++light) {
+        if (std::string(name) == "LIGHT" + std::to_string(light)) return 1 << light;
+    }
+    return 0;
+}
 
 const csb::Node3DOptionsTable* Node3DReader::asOptions(const flatbuffers::Table* options)
 {

@@ -29,6 +29,8 @@ public:
     Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
     bool verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
 
+    /// The bit of a light name "LIGHT0" ... "LIGHT12" (editor files); 0 for other text or null.
+    static int lightBitOf(const char* name);
     /// The table as its own type.
     static const csb::Node3DOptionsTable* asOptions(const flatbuffers::Table* options);
 };

@@ -29,16 +29,6 @@ std::string modelPathOf(const csb::Sprite3DOptionsTable* table)
     return table->fileData() && table->fileData()->path() ? table->fileData()->path()->str() : std::string();
 }
 
-// "LIGHT0" ... "LIGHT12" to the bit of that light.
-int lightFlagOf(const char* text)
-{
-    if (!text) return 0;
-    const std::string name(text);
-    for (int light = 0; light <= 12; ++light) {
-        if (name == "LIGHT" + std::to_string(light)) return 1 << light;
-    }
-    return 0;
-}
 
 }  // namespace sprite3d_reader
 }  // namespace
@@ -61,7 +51,7 @@ flatbuffers::Offset<flatbuffers::Table> Sprite3DReader::createOptionsWithFlatBuf
     const auto options = csb::CreateSprite3DOptionsTable(
         *builder, flatbuffers::Offset<csb::Node3DOptionsTable>(node3D.o), fileData,
         element->BoolAttribute("RunAction3D", false), element->BoolAttribute("IsFlipped", false),
-        sprite3d_reader::lightFlagOf(element->Attribute("LightFlag")));
+        Node3DReader::lightBitOf(element->Attribute("LightFlag")));
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
