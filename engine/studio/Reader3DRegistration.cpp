@@ -4,6 +4,7 @@
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
 #include "studio/Sprite3DReader.h"
+#include "studio/UserCameraReader.h"
 
 namespace engine::studio {
 
@@ -13,6 +14,7 @@ void register3DReaders()
     factory->registerType(ObjectFactory::TInfo("Node3DReader", &Node3DReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("Sprite3DReader", &Sprite3DReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("Light3DReader", &Light3DReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("UserCameraReader", &UserCameraReader::createInstance));
 }
 
 }  // namespace engine::studio

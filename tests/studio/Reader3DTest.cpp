@@ -10,6 +10,9 @@
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
 #include "studio/Sprite3DReader.h"
+#include "studio/UserCameraReader.h"
+#include "scene/Camera.h"
+#include "scene/CameraBackgroundBrush.h"
 
 namespace engine::studio::test {
 namespace {
@@ -86,6 +89,20 @@ TEST_F(Reader3D, a_3d_node_applies_its_transform_and_camera_mask_to_its_children
     EXPECT_EQ(node->getCameraMask(), 2);
     EXPECT_FLOAT_EQ(node->getScaleZ(), 5.0f);
     EXPECT_NEAR(node->getRotation3D().y, 90.0f, 1e-3f);
+}
+
+TEST_F(Reader3D, a_user_camera_keeps_its_default_brush_without_a_complete_sky_box)
+{
+    auto* camera = dynamic_cast<Camera*>(createFromXml(
+        UserCameraReader::getInstance(),
+        R"(<AbstractNodeData Name="eye" Fov="45" CameraFlagData="65538" SkyBoxEnabled="True">
+             <ClipPlane X="2" Y="500"/><LeftImage Path="missing.png"/></AbstractNodeData>)"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getCameraFlag(), 2);  // low 16 bits
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), 2.0f);
+    EXPECT_FLOAT_EQ(camera->getFarPlane(), 500.0f);
+    EXPECT_EQ(camera->getName(), "eye");
+    EXPECT_EQ(camera->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
 }
 
 }  // namespace
