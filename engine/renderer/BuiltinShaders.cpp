@@ -105,8 +105,8 @@ void main()
 
 // Blends up to four joints' matrices (three rows each) by the vertex's weights; a weight is
 // used only while it and every weight before it (after the first) are positive.
+// SKINNING_JOINT_COUNT is defined by the program cache from the GPU's uniform room.
 constexpr const char* kVertexSkinning = R"(
-const int SKINNING_JOINT_COUNT = 60;
 attribute vec4 a_blendWeight;
 attribute vec4 a_blendIndex;
 uniform vec4 u_matrixPalette[SKINNING_JOINT_COUNT * 3];

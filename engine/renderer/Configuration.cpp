@@ -76,9 +76,24 @@ void Configuration::readLimits()
     _maxTextureSize = configuration::glInteger(GL_MAX_TEXTURE_SIZE);
     _valueDict["gl.max_texture_size"] = Value(_maxTextureSize);
     _maxTextureUnits = configuration::glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _maxVertexUniformVectors = configuration::glInteger(GL_MAX_VERTEX_UNIFORM_VECTORS);
+    _valueDict["gl.max_vertex_uniform_vectors"] = Value(_maxVertexUniformVectors);
     _valueDict["gl.max_texture_units"] = Value(_maxTextureUnits);
     _maxSamplesAllowed = configuration::glInteger(configuration::kConfigurationMaxSamples);
     _valueDict["gl.max_samples_allowed"] = Value(_maxSamplesAllowed);
+}
+
+int Configuration::getMaxSupportSkinningJoints() const
+{
+    constexpr int kMaxJoints = 60;
+    constexpr int kMinimumVertexUniformVectors = 128;  // what every ES 2.0 device offers
+    // The lit skinning program's other vertex uniforms: four matrices, the time and random
+    // vectors, and one position per point and spot light, with some room to spare.
+    const int reserved = 32 + _maxPointLightInShader + _maxSpotLightInShader;
+    const int vectors = _maxVertexUniformVectors > 0 ? _maxVertexUniformVectors
+                                                     : kMinimumVertexUniformVectors;
+    const int joints = (vectors - reserved) / 3;
+    return joints < 1 ? 1 : (joints > kMaxJoints ? kMaxJoints : joints);
 }
 
 void Configuration::readExtensions()

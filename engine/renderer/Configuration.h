@@ -62,6 +62,12 @@ public:
     int getMaxSupportPointLightInShader() const { return _maxPointLightInShader; }
     int getMaxSupportSpotLightInShader() const { return _maxSpotLightInShader; }
     int getAnimate3DQuality() const { return _animate3DQuality; }
+    /// GL_MAX_VERTEX_UNIFORM_VECTORS as the GPU reports it (0 before gatherGPUInfo).
+    int getMaxVertexUniformVectors() const { return _maxVertexUniformVectors; }
+    /// Joints the skinning programs hold (three palette rows each): at most 60, fewer when the
+    /// GPU's vertex uniform vectors (ES 2.0's minimum of 128 before gatherGPUInfo) leave less
+    /// room beside the matrices and light positions.
+    int getMaxSupportSkinningJoints() const;
 
     /// Sets the light counts the lit shaders are built for (as a loaded configuration would);
     /// the program cache rebuilds its lit programs on "config_file_loaded".
@@ -72,6 +78,7 @@ private:
     void readExtensions();
 
     int _maxTextureSize = 0;
+    int _maxVertexUniformVectors = 0;
     int _maxTextureUnits = 0;
     int _maxSamplesAllowed = 0;
     bool _supportsPVRTC = false;

@@ -106,6 +106,11 @@ bool GLProgramCache::loadDefaultGLProgram(GLProgram* program, int type)
     if (!program || !shader) return false;
     std::string vertex = shader->vertexSource;
     std::string fragment = shader->fragmentSource;
+    if (vertex.find("SKINNING_JOINT_COUNT") != std::string::npos) {
+        vertex = "\n#define SKINNING_JOINT_COUNT " +
+                 std::to_string(Configuration::getInstance()->getMaxSupportSkinningJoints()) + "\n" +
+                 vertex;
+    }
     if (shader->needsLightDefines) {
         const std::string lightDefines = getShaderMacrosForLight();
         vertex = lightDefines + vertex;

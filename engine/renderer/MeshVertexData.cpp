@@ -37,4 +37,20 @@ MeshIndexData* MeshVertexData::addMeshIndexData(IndexBuffer* indices)
     return part;
 }
 
+MeshIndexData* MeshVertexData::getMeshIndexData(const std::string& id) const
+{
+    for (MeshIndexData* part : _indexData) {
+        if (part->getId() == id) return part;
+    }
+    return nullptr;
+}
+
+bool MeshVertexData::hasVertexAttrib(int attribSlot) const
+{
+    for (const MeshVertexAttrib& attribute : _attributes) {
+        if (attribute.vertexAttrib == attribSlot) return true;
+    }
+    return false;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/Ref.h"
@@ -40,6 +41,10 @@ public:
     const MeshVertexAttrib& getMeshVertexAttrib(int index) const { return _attributes.at(index); }
     int getMeshIndexDataCount() const { return static_cast<int>(_indexData.size()); }
     MeshIndexData* getMeshIndexDataByIndex(int index) const { return _indexData.at(index); }
+    /// The first part whose id equals `id`, or null.
+    MeshIndexData* getMeshIndexData(const std::string& id) const;
+    /// True when an attribute feeds the semantic `attribSlot` (GLProgram::AttribLocation).
+    bool hasVertexAttrib(int attribSlot) const;
 
 private:
     VertexBuffer* _vertexBuffer = nullptr;  // retained

@@ -8,6 +8,7 @@
 #include "renderer/Renderer.h"
 #include "scene/Camera.h"
 #include "scene/Director.h"
+#include "scene/SceneStepHook.h"
 
 #include <algorithm>
 
@@ -38,6 +39,8 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    safeRelease(_physics3DWorld);
+    safeRelease(_navMesh);
     // Cameras may outlive the scene (something else retains them): they forget it here.
     const std::vector<Camera*> cameras = _cameras;
     for (Camera* camera : cameras) camera->setScene(nullptr);
@@ -114,6 +117,10 @@ void Scene::render(Renderer* renderer)
                                            Rect(director->getVisibleOrigin(), director->getVisibleSize()));
         }
         visit(renderer, transform, 0);
+        Camera* navigationCamera = _navMeshDebugCamera ? _navMeshDebugCamera : _defaultCamera;
+        if (_navMesh && _navMesh->isDebugDrawEnabled() && camera == navigationCamera) {
+            _navMesh->debugDraw(renderer);
+        }
         renderer->clearVisibilityCulling();
         renderer->render();
 
@@ -121,12 +128,44 @@ void Scene::render(Renderer* renderer)
     }
 
     Camera::setVisitingCamera(nullptr);
+    drawPhysics3DDebug(renderer);
     experimental::FrameBuffer::applyDefaultFBO();
 }
 
-void Scene::stepPhysicsAndNavigation(float /*deltaTime*/)
+void Scene::addLight(BaseLight* light)
 {
-    // This engine build has no physics world or navigation mesh to step.
+    if (light && std::find(_lights.begin(), _lights.end(), light) == _lights.end()) {
+        _lights.push_back(light);
+    }
+}
+
+void Scene::removeLight(BaseLight* light)
+{
+    auto found = std::find(_lights.begin(), _lights.end(), light);
+    if (found != _lights.end()) _lights.erase(found);
+}
+
+void Scene::stepPhysicsAndNavigation(float deltaTime)
+{
+    if (_physics3DWorld) _physics3DWorld->step(deltaTime);
+    if (_navMesh) _navMesh->step(deltaTime);
+}
+
+void Scene::setPhysics3DWorld(SceneStepHook* world) { assignRetained(_physics3DWorld, world); }
+
+void Scene::setNavMesh(SceneStepHook* navMesh) { assignRetained(_navMesh, navMesh); }
+
+void Scene::drawPhysics3DDebug(Renderer* renderer)
+{
+    if (!_physics3DWorld || !_physics3DWorld->isDebugDrawEnabled()) return;
+    Camera* camera = _physics3DDebugCamera ? _physics3DDebugCamera : _defaultCamera;
+    if (!camera) return;
+    Director* director = Director::getInstance();
+    director->pushMatrix(MatrixStackType::PROJECTION);
+    director->loadMatrix(MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
+    _physics3DWorld->debugDraw(renderer);
+    renderer->render();
+    director->popMatrix(MatrixStackType::PROJECTION);
 }
 
 }  // namespace engine

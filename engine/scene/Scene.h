@@ -12,6 +12,7 @@ class Camera;
 class EventCustom;
 class EventListenerCustom;
 class Renderer;
+class SceneStepHook;
 
 /// The root of one screen's node tree. The director runs one scene at a time; each frame the
 /// scene renders its whole tree once per visible camera, in ascending render order, flushing
@@ -42,13 +43,29 @@ public:
 
     /// The 3D lights inside this scene's tree.
     const std::vector<BaseLight*>& getLights() const { return _lights; }
+    /// Appends a light (not retained) unless the list holds it; lights call this on entering.
+    void addLight(BaseLight* light);
+    /// Removes the first occurrence of a light; lights call this on exiting.
+    void removeLight(BaseLight* light);
 
     /// Renders the tree once per visible camera (see the class comment); afterwards no camera
     /// is visiting and the default frame buffer is bound.
     void render(Renderer* renderer);
 
-    /// Steps the physics and navigation hooks that exist (none in this engine build).
+    /// Steps the 3D physics world, then the navigation mesh, when the scene has them.
     void stepPhysicsAndNavigation(float deltaTime);
+    /// The 3D physics world stepped each frame (retained; null removes it).
+    void setPhysics3DWorld(SceneStepHook* world);
+    SceneStepHook* getPhysics3DWorld() const { return _physics3DWorld; }
+    /// The navigation mesh updated each frame after physics (retained; null removes it).
+    void setNavMesh(SceneStepHook* navMesh);
+    SceneStepHook* getNavMesh() const { return _navMesh; }
+    /// The camera whose pass shows the navigation debug drawing (not retained; the default
+    /// camera when null).
+    void setNavMeshDebugCamera(Camera* camera) { _navMeshDebugCamera = camera; }
+    /// The camera whose view shows the physics debug drawing after every pass (not retained;
+    /// the default camera when null).
+    void setPhysics3DDebugCamera(Camera* camera) { _physics3DDebugCamera = camera; }
 
     /// Re-initialises the default camera for the director's new projection.
     void onProjectionChanged(EventCustom* event);
@@ -56,6 +73,8 @@ public:
 protected:
     friend class Camera;
 
+    /// Draws the physics world's debug lines with the physics debug camera's view.
+    void drawPhysics3DDebug(Renderer* renderer);
     /// Marks the camera list for re-sorting before its next use.
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
@@ -64,6 +83,10 @@ protected:
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;  // retained
     std::vector<BaseLight*> _lights;
+    SceneStepHook* _physics3DWorld = nullptr;  // retained
+    SceneStepHook* _navMesh = nullptr;         // retained
+    Camera* _navMeshDebugCamera = nullptr;
+    Camera* _physics3DDebugCamera = nullptr;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "studio/NodeReader.h"
 #include "studio/ProjectNodeReader.h"
 #include "studio/StudioModule.h"
+#include "studio/Reader3DRegistration.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 
 namespace engine::studio {
@@ -53,7 +54,11 @@ std::string textOf(const flatbuffers::String* text) { return text ? text->str() 
 
 /// The readers this layer offers, registered before every load (the first registration of a
 /// name wins, so this never replaces a reader registered by the game).
-void registerEngineReaders() { installStudioReaders(); }
+void registerEngineReaders()
+{
+    installStudioReaders();
+    register3DReaders();
+}
 
 /// Sprite sheets listed by a file, each loaded before the first node; a missing one is logged.
 void loadSpriteSheets(const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>* sheets,

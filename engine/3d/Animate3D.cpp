@@ -1,0 +1,242 @@
+#include "3d/Animate3D.h"
+
+#include "3d/Bone3D.h"
+#include "3d/Skeleton3D.h"
+#include "3d/Sprite3D.h"
+#include "renderer/Configuration.h"
+
+namespace engine {
+
+namespace {
+namespace animate3d {
+
+// Which action fades in, fades out and runs on each node (main thread only).
+struct SharedTables {
+    std::unordered_map<Node*, Animate3D*> fadingIn;
+    std::unordered_map<Node*, Animate3D*> fadingOut;
+    std::unordered_map<Node*, Animate3D*> running;
+};
+
+SharedTables& tables()
+{
+    static SharedTables shared;
+    return shared;
+}
+
+void eraseIfIs(std::unordered_map<Node*, Animate3D*>& table, Node* node, const Animate3D* action)
+{
+    auto found = table.find(node);
+    if (found != table.end() && found->second == action) table.erase(found);
+}
+
+Node* findDescendantByName(Node* node, const std::string& name)
+{
+    for (Node* child : node->getChildren()) {
+        if (child->getName() == name) return child;
+        if (Node* found = findDescendantByName(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace animate3d
+}  // namespace
+
+Animate3D* Animate3D::create(Animation3D* clip) { return createAutoreleased<Animate3D>(clip); }
+
+bool Animate3D::init(Animation3D* clip)
+{
+    if (!clip) return false;
+    assignRetained(_clip, clip);
+    initWithDuration(clip->getDuration());
+    _quality = Configuration::getInstance()->getAnimate3DQuality();
+    if (_quality == 1) {
+        _translationKind = _rotationKind = _scaleKind = CurveInterpolation::Nearest;
+    }
+    return true;
+}
+
+Animate3D::~Animate3D()
+{
+    removeFromSharedTables();
+    safeRelease(_clip);
+}
+
+Animate3D* Animate3D::clone() const
+{
+    Animate3D* copy = create(_clip);
+    if (!copy) return nullptr;
+    copy->_elapsed = _elapsed;
+    copy->_speed = _speed;
+    copy->_weight = _weight;
+    copy->_windowStart = _windowStart;
+    copy->_windowLength = _windowLength;
+    copy->_reversed = _reversed;
+    copy->setDuration(getDuration());
+    return copy;
+}
+
+Animate3D* Animate3D::reverse() const
+{
+    Animate3D* copy = clone();
+    if (copy) copy->_reversed = !_reversed;
+    return copy;
+}
+
+void Animate3D::removeFromSharedTables()
+{
+    Node* target = getTarget();
+    if (!target) return;
+    animate3d::SharedTables& shared = animate3d::tables();
+    animate3d::eraseIfIs(shared.fadingIn, target, this);
+    animate3d::eraseIfIs(shared.fadingOut, target, this);
+    animate3d::eraseIfIs(shared.running, target, this);
+}
+
+void Animate3D::stop()
+{
+    removeFromSharedTables();
+    ActionInterval::stop();
+}
+
+void Animate3D::startWithTarget(Node* target)
+{
+    const bool newTarget = target != getTarget();
+    ActionInterval::startWithTarget(target);
+    if (newTarget) bindTargets(target);
+    startCrossFade(target);
+}
+
+void Animate3D::bindTargets(Node* target)
+{
+    _boundBones.clear();
+    _boundNodes.clear();
+    auto* sprite = dynamic_cast<Sprite3D*>(target);
+    for (const auto& entry : _clip->getTracks()) {
+        const std::string& name = entry.first;
+        if (sprite) {
+            Skeleton3D* skeleton = sprite->getSkeleton();
+            if (!skeleton) continue;
+            if (Bone3D* bone = skeleton->getBoneByName(name)) {
+                _boundBones[bone] = &entry.second;
+                continue;
+            }
+        }
+        Node* node = target->getName() == name ? target : animate3d::findDescendantByName(target, name);
+        if (node) _boundNodes[node] = &entry.second;
+    }
+}
+
+void Animate3D::startCrossFade(Node* target)
+{
+    animate3d::SharedTables& shared = animate3d::tables();
+    auto running = shared.running.find(target);
+    if (running == shared.running.end()) {
+        shared.fadingIn.erase(target);
+        shared.running[target] = this;
+        _phase = Phase::Playing;
+        _weight = 1.0f;
+        return;
+    }
+    Animate3D* other = running->second;
+    if (other == this) return;
+    shared.fadingOut[target] = other;
+    other->_phase = Phase::FadingOut;
+    other->_fadeElapsed = 0.0f;
+    other->_weight = 1.0f;
+    other->_previousFraction = 0.0f;
+    shared.fadingIn[target] = this;
+    _fadeElapsed = 0.0f;
+    _phase = Phase::FadingIn;
+    _weight = 0.0f;
+    _previousFraction = 0.0f;
+}
+
+// Advances the fade by the seconds since the last update; false when this action has faded
+// out and stopped.
+bool Animate3D::advanceFade(float t)
+{
+    if (_previousFraction <= 0.0f) return true;
+    _fadeElapsed += (t - _previousFraction) * getDuration();
+    animate3d::SharedTables& shared = animate3d::tables();
+    Node* target = getTarget();
+    if (_phase == Phase::FadingIn) {
+        _weight = _fadeElapsed / kTransitionTime;
+        if (_weight >= 1.0f) {
+            _fadeElapsed = kTransitionTime;
+            _weight = 1.0f;
+            _phase = Phase::Playing;
+            shared.fadingIn.erase(target);
+            shared.running[target] = this;
+        }
+    } else if (_phase == Phase::FadingOut) {
+        _weight = 1.0f - _fadeElapsed / kTransitionTime;
+        if (_weight <= 0.0f) {
+            _fadeElapsed = kTransitionTime;
+            _weight = 0.0f;
+            shared.fadingOut.erase(target);
+            target->stopAction(this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Animate3D::update(float t)
+{
+    if (!getTarget()) return;
+    retain();  // stopping removes the action from its manager
+    const bool alive = advanceFade(t);
+    if (alive) {
+        _previousFraction = t;
+        if (_quality != 0 && _weight > 0.0f) {
+            const float clipTime = _windowStart + (_reversed ? 1.0f - t : t) * _windowLength;
+            poseBones(clipTime);
+            poseNodes(clipTime);
+        }
+    }
+    release();
+}
+
+void Animate3D::poseBones(float clipTime)
+{
+    for (const auto& entry : _boundBones) {
+        const Animation3D::BoneTracks* tracks = entry.second;
+        float translation[3];
+        float rotation[4];
+        float scale[3];
+        if (tracks->translation) tracks->translation->evaluate(clipTime, translation, _translationKind);
+        if (tracks->rotation) tracks->rotation->evaluate(clipTime, rotation, _rotationKind);
+        if (tracks->scale) tracks->scale->evaluate(clipTime, scale, _scaleKind);
+        entry.first->setAnimationValue(tracks->translation ? translation : nullptr,
+                                       tracks->rotation ? rotation : nullptr,
+                                       tracks->scale ? scale : nullptr, this, _weight);
+    }
+}
+
+void Animate3D::poseNodes(float clipTime)
+{
+    for (const auto& entry : _boundNodes) {
+        const Animation3D::BoneTracks* tracks = entry.second;
+        Mat4 transform;
+        if (tracks->translation) {
+            float v[3];
+            tracks->translation->evaluate(clipTime, v, _translationKind);
+            transform.translate(v[0], v[1], v[2]);
+        }
+        if (tracks->rotation) {
+            float q[4];
+            tracks->rotation->evaluate(clipTime, q, _rotationKind);
+            Mat4 rotation;
+            Mat4::createRotation(Quaternion(q[0], q[1], q[2], q[3]), &rotation);
+            transform.multiply(rotation);
+        }
+        if (tracks->scale) {
+            float v[3];
+            tracks->scale->evaluate(clipTime, v, _scaleKind);
+            transform.scale(v[0], v[1], v[2]);
+        }
+        entry.first->setAdditionalTransform(&transform);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "3d/Animation3D.h"
+#include "action/ActionInterval.h"
+
+namespace engine {
+
+class Bone3D;
+
+/// Plays one clip on a node: on a 3D sprite it poses the skeleton's bones the clip animates,
+/// and other named descendants through their additional transform. Starting a second one on a
+/// node already playing one cross-fades between them over 0.1 s.
+class Animate3D : public ActionInterval {
+public:
+    enum class Phase { FadingIn = 0, FadingOut = 1, Playing = 2 };
+
+    /// Plays `clip` (retained, not null) over its duration; autoreleased.
+    static Animate3D* create(Animation3D* clip);
+    ~Animate3D() override;
+
+    Animate3D* clone() const override;
+    Animate3D* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+    /// The cross-fade length in seconds.
+    static float getTransitionTime() { return kTransitionTime; }
+
+    float getWeight() const { return _weight; }
+    Phase getPhase() const { return _phase; }
+    /// The played window of the clip, as fractions.
+    void setWindow(float start, float length)
+    {
+        _windowStart = start;
+        _windowLength = length;
+    }
+    Animation3D* getAnimation() const { return _clip; }
+
+private:
+    static constexpr float kTransitionTime = 0.1f;
+
+    bool init(Animation3D* clip);
+    template <typename T, typename... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
+
+    void bindTargets(Node* target);
+    void startCrossFade(Node* target);
+    bool advanceFade(float t);
+    void poseBones(float clipTime);
+    void poseNodes(float clipTime);
+    void removeFromSharedTables();
+
+    Phase _phase = Phase::Playing;
+    Animation3D* _clip = nullptr;  // retained
+    float _speed = 1.0f;
+    float _weight = 1.0f;
+    float _windowStart = 0.0f;
+    float _windowLength = 1.0f;
+    bool _reversed = false;
+    float _fadeElapsed = 0.0f;
+    float _previousFraction = 0.0f;
+    CurveInterpolation _translationKind = CurveInterpolation::Linear;
+    CurveInterpolation _rotationKind = CurveInterpolation::QuatSlerp;
+    CurveInterpolation _scaleKind = CurveInterpolation::Linear;
+    int _quality = 2;
+    std::unordered_map<Bone3D*, const Animation3D::BoneTracks*> _boundBones;
+    std::unordered_map<Node*, const Animation3D::BoneTracks*> _boundNodes;
+};
+
+}  // namespace engine

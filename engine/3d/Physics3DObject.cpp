@@ -1,0 +1,58 @@
+#include "3d/Physics3DObject.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "3d/Physics3DConversion.h"
+
+namespace engine {
+
+Physics3DRigidBody* Physics3DRigidBody::create(const Physics3DRigidBodyDes& description)
+{
+    return createAutoreleased<Physics3DRigidBody>(description);
+}
+
+bool Physics3DRigidBody::init(const Physics3DRigidBodyDes& description)
+{
+    if (description.shape == Physics3DRigidBodyDes::Shape::Sphere) {
+        _shape = new btSphereShape(description.sphereRadius);
+    } else {
+        const Vec3& half = description.boxHalfExtents;
+        _shape = new btBoxShape(btVector3(half.x, half.y, half.z));
+    }
+    btVector3 inertia(0, 0, 0);
+    if (description.mass > 0.0f) _shape->calculateLocalInertia(description.mass, inertia);
+    auto* motionState = new btDefaultMotionState(physics3d::toBullet(description.originalTransform));
+    btRigidBody::btRigidBodyConstructionInfo info(description.mass, motionState, _shape, inertia);
+    _body = new btRigidBody(info);
+    _body->setUserPointer(this);
+    return true;
+}
+
+Physics3DRigidBody::~Physics3DRigidBody()
+{
+    if (_body) delete _body->getMotionState();
+    delete _body;
+    delete _shape;
+}
+
+Mat4 Physics3DRigidBody::getWorldTransform() const
+{
+    btTransform transform;
+    _body->getMotionState()->getWorldTransform(transform);
+    return physics3d::fromBullet(transform);
+}
+
+void Physics3DRigidBody::setWorldTransform(const Mat4& transform)
+{
+    btMotionState* motionState = _body->getMotionState();
+    motionState->setWorldTransform(physics3d::toBullet(transform));
+    _body->setMotionState(motionState);  // the body reads the transform back
+}
+
+Vec3 Physics3DRigidBody::getLinearVelocity() const
+{
+    const btVector3& velocity = _body->getLinearVelocity();
+    return Vec3(velocity.x(), velocity.y(), velocity.z());
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "3d/Physics3DWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <algorithm>
+
+#include "3d/DebugDraw3D.h"
+#include "3d/Physics3DComponent.h"
+#include "3d/Physics3DObject.h"
+
+namespace engine {
+
+namespace {
+namespace physics3d_world {
+
+constexpr int kMaxSubSteps = 3;
+constexpr float kFixedTimeStep = 1.0f / 60.0f;
+
+// Bullet's debug lines into the shared 3D debug drawer.
+class DebugDrawer : public btIDebugDraw {
+public:
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override
+    {
+        const Color4F c(color.x(), color.y(), color.z(), 1.0f);
+        lines.vertex(Vec3(from.x(), from.y(), from.z()), c);
+        lines.vertex(Vec3(to.x(), to.y(), to.z()), c);
+    }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { _mode = mode; }
+    int getDebugMode() const override { return _mode; }
+
+    DebugDraw3D lines;
+
+private:
+    int _mode = DBG_DrawWireframe;
+};
+
+}  // namespace physics3d_world
+}  // namespace
+
+struct Physics3DWorld::Impl {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics3d_world::DebugDrawer debugDrawer;
+};
+
+Physics3DWorld::Physics3DWorld() = default;
+
+Physics3DWorld* Physics3DWorld::create(const Vec3& gravity) { return createAutoreleased<Physics3DWorld>(gravity); }
+
+bool Physics3DWorld::init(const Vec3& gravity)
+{
+    _impl = std::make_unique<Impl>();
+    _impl->world.setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    return true;
+}
+
+Physics3DWorld::~Physics3DWorld()
+{
+    for (Physics3DObject* object : _objects) {
+        if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
+            _impl->world.removeRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
+        }
+        object->release();
+    }
+    for (Physics3DComponent* component : _components) component->release();
+}
+
+void Physics3DWorld::addPhysics3DObject(Physics3DObject* object)
+{
+    if (!object || std::find(_objects.begin(), _objects.end(), object) != _objects.end()) return;
+    object->retain();
+    _objects.push_back(object);
+    if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
+        _impl->world.addRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
+    }
+    _needCollisionChecking = true;
+}
+
+void Physics3DWorld::removePhysics3DObject(Physics3DObject* object)
+{
+    auto found = std::find(_objects.begin(), _objects.end(), object);
+    if (found == _objects.end()) return;
+    if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
+        _impl->world.removeRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
+    }
+    _objects.erase(found);
+    object->release();
+    _needCollisionChecking = true;
+}
+
+void Physics3DWorld::addPhysics3DComponent(Physics3DComponent* component)
+{
+    if (!component || std::find(_components.begin(), _components.end(), component) != _components.end()) return;
+    component->retain();
+    _components.push_back(component);
+    addPhysics3DObject(component->getPhysics3DObject());
+}
+
+void Physics3DWorld::removePhysics3DComponent(Physics3DComponent* component)
+{
+    auto found = std::find(_components.begin(), _components.end(), component);
+    if (found == _components.end()) return;
+    _components.erase(found);
+    component->release();
+}
+
+void Physics3DWorld::stepSimulate(float deltaTime)
+{
+    for (Physics3DComponent* component : _components) component->preSimulate();
+    _impl->world.stepSimulation(deltaTime, physics3d_world::kMaxSubSteps, physics3d_world::kFixedTimeStep);
+    for (Physics3DComponent* component : _components) component->postSimulate();
+    if (needCollisionChecking()) collisionChecking();
+}
+
+bool Physics3DWorld::needCollisionChecking()
+{
+    if (_needCollisionChecking) {
+        _collisionCheckingFlag = std::any_of(_objects.begin(), _objects.end(),
+                                             [](const Physics3DObject* o) { return bool(o->getCollisionCallback()); });
+        _needCollisionChecking = false;
+    }
+    return _collisionCheckingFlag;
+}
+
+Physics3DObject* Physics3DWorld::objectOf(const void* collisionObject) const
+{
+    for (Physics3DObject* object : _objects) {
+        if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY &&
+            static_cast<const void*>(static_cast<Physics3DRigidBody*>(object)->getRigidBody()) == collisionObject) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void Physics3DWorld::collisionChecking()
+{
+    btDispatcher* dispatcher = _impl->world.getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() <= 0) continue;
+        Physics3DObject* a = objectOf(manifold->getBody0());
+        Physics3DObject* b = objectOf(manifold->getBody1());
+        if (!a || !b || (!a->getCollisionCallback() && !b->getCollisionCallback())) continue;
+        Physics3DCollisionInfo info;
+        info.objA = a;
+        info.objB = b;
+        auto vec = [](const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); };
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            info.collisionPointList.push_back({vec(point.m_localPointA), vec(point.getPositionWorldOnA()),
+                                               vec(point.m_localPointB), vec(point.getPositionWorldOnB()),
+                                               vec(point.m_normalWorldOnB)});
+        }
+        if (a->getCollisionCallback()) a->getCollisionCallback()(info);
+        if (b->getCollisionCallback()) b->getCollisionCallback()(info);
+    }
+}
+
+void Physics3DWorld::setDebugDrawEnable(bool enabled)
+{
+    _impl->world.setDebugDrawer(enabled ? &_impl->debugDrawer : nullptr);
+}
+
+bool Physics3DWorld::isDebugDrawEnabled() const { return _impl->world.getDebugDrawer() != nullptr; }
+
+void Physics3DWorld::debugDraw(Renderer* renderer)
+{
+    if (!isDebugDrawEnabled()) return;
+    DebugDraw3D& lines = _impl->debugDrawer.lines;
+    lines.clear();
+    lines.begin(DebugDraw3D::Primitive::Lines, 1.0f);
+    _impl->world.debugDrawWorld();
+    lines.end();
+    lines.draw(renderer);
+}
+
+}  // namespace engine

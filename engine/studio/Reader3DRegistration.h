@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine::studio {
+
+/// Registers the 3D node readers ("Node3DReader", "Sprite3DReader", "Light3DReader", "UserCameraReader") with the
+/// class factory; a name already registered keeps its reader.
+void register3DReaders();
+
+}  // namespace engine::studio

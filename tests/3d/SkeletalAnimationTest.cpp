@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "3d/Animate3D.h"
+#include "3d/AnimationCurve.h"
+#include "3d/AttachNode.h"
+#include "3d/Bone3D.h"
+#include "3d/Mesh.h"
+#include "3d/MeshSkin.h"
+#include "3d/Model3DSceneSupport.h"
+#include "3d/Skeleton3D.h"
+#include "3d/Sprite3D.h"
+
+namespace engine::test {
+namespace {
+
+bool closeTo(const Vec3& a, const Vec3& b)
+{
+    constexpr float kTolerance = 1e-3f;
+    return std::fabs(a.x - b.x) < kTolerance && std::fabs(a.y - b.y) < kTolerance &&
+           std::fabs(a.z - b.z) < kTolerance;
+}
+
+class SkeletalAnimation : public Model3DSceneTest {
+protected:
+    void SetUp() override
+    {
+        Model3DSceneTest::SetUp();
+        strip = Sprite3D::create(writeModel("strip.c3b", toC3b(skinnedStripModel())));
+        ASSERT_NE(strip, nullptr);
+        scene->addChild(strip);
+        clip = Animation3D::create("strip.c3b", "move");
+        ASSERT_NE(clip, nullptr);
+    }
+
+    // Poses the strip with `action` at clip fraction `t` and returns where vertex `index`
+    // lands after skinning (as the skinning program computes it).
+    Vec3 skinnedVertex(int index)
+    {
+        strip->getSkeleton()->updateBoneMatrix();
+        MeshSkin* skin = strip->getMeshByIndex(0)->getSkin();
+        const Vec4* palette = skin->getMatrixPalette();
+        const FixtureModel model = skinnedStripModel();
+        const float* vertex = &model.vertices[static_cast<std::size_t>(index) * 13];
+        const Vec4 position(vertex[0], vertex[1], vertex[2], 1.0f);
+        Vec3 result;
+        for (int joint = 0; joint < 2; ++joint) {
+            const float weight = vertex[5 + joint];
+            const int bone = static_cast<int>(vertex[9 + joint]);
+            const Vec4* rows = palette + bone * 3;
+            result.x += weight * position.dot(rows[0]);
+            result.y += weight * position.dot(rows[1]);
+            result.z += weight * position.dot(rows[2]);
+        }
+        return result;
+    }
+
+    Sprite3D* strip = nullptr;
+    Animation3D* clip = nullptr;
+};
+
+TEST_F(SkeletalAnimation, the_strip_bends_to_the_key_nearest_to_the_clip_time)
+{
+    // The default quality takes the nearest key: the tip rises by 2 in the second half.
+    struct Case {
+        float fraction;
+        Vec3 tipVertex;
+        Vec3 middleVertex;
+    };
+    const Case cases[] = {{0.25f, Vec3(2, 0, 0), Vec3(1, 0, 0)}, {0.75f, Vec3(2, 2, 0), Vec3(1, 1, 0)}};
+    Animate3D* action = Animate3D::create(clip);
+    action->retain();
+    action->startWithTarget(strip);
+    action->step(0.0f);
+    float elapsed = 0.0f;
+    for (const Case& c : cases) {
+        action->step(c.fraction - elapsed);
+        elapsed = c.fraction;
+        EXPECT_TRUE(closeTo(skinnedVertex(4), c.tipVertex)) << c.fraction;
+        EXPECT_TRUE(closeTo(skinnedVertex(2), c.middleVertex)) << c.fraction;
+        EXPECT_TRUE(closeTo(skinnedVertex(0), Vec3(0, 0, 0))) << c.fraction;
+    }
+    action->stop();
+    action->release();
+}
+
+TEST_F(SkeletalAnimation, a_second_clip_cross_fades_in_over_a_tenth_of_a_second)
+{
+    Animate3D* first = Animate3D::create(clip);
+    Animate3D* second = Animate3D::create(clip);
+    first->retain();
+    second->retain();
+    strip->runAction(first);
+    first->step(0.0f);
+    first->step(0.2f);
+    strip->runAction(second);
+    EXPECT_EQ(second->getPhase(), Animate3D::Phase::FadingIn);
+    EXPECT_EQ(first->getPhase(), Animate3D::Phase::FadingOut);
+
+    // Frame by frame (0.025 s): the first update of each makes no fade progress.
+    struct Frame {
+        float incoming;
+        float outgoing;
+    };
+    const Frame frames[] = {{0.0f, 0.75f}, {0.25f, 0.5f}, {0.5f, 0.25f}, {0.75f, 0.0f}, {1.0f, 0.0f}};
+    second->step(0.0f);
+    first->step(0.0f);
+    for (const Frame& frame : frames) {
+        second->step(0.025f);
+        first->step(0.025f);
+        EXPECT_NEAR(second->getWeight(), frame.incoming, 1e-4f);
+        EXPECT_NEAR(first->getWeight(), frame.outgoing, 1e-4f);
+    }
+    EXPECT_EQ(second->getPhase(), Animate3D::Phase::Playing);
+    EXPECT_EQ(first->getPhase(), Animate3D::Phase::FadingOut);  // faded out and stopped by its node
+    strip->stopAllActions();
+    first->release();
+    second->release();
+}
+
+TEST_F(SkeletalAnimation, an_attach_node_follows_its_bone)
+{
+    EXPECT_EQ(strip->getAttachNode("no such bone"), nullptr);
+    AttachNode* tip = strip->getAttachNode("tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(strip->getAttachNode("tip"), tip);
+    Node* child = Node::create();
+    child->setPosition3D(Vec3(10, 0, 0));
+    tip->addChild(child);
+
+    Animate3D* action = Animate3D::create(clip);
+    action->retain();
+    action->startWithTarget(strip);
+    action->step(0.0f);
+    action->step(0.75f);
+    strip->getSkeleton()->updateBoneMatrix();
+    const Mat4 world = child->getNodeToWorldTransform();
+    const Mat4 stripWorld = strip->getNodeToWorldTransform();
+    Vec3 expected(11, 2, 0);  // the tip at (1, 2, 0), the child 10 along its x axis
+    stripWorld.transformPoint(&expected);
+    EXPECT_TRUE(closeTo(Vec3(world.m[12], world.m[13], world.m[14]), expected));
+    action->stop();
+    action->release();
+}
+
+TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
+{
+    EXPECT_EQ(Animation3D::create("strip.c3b", "move"), clip);
+    EXPECT_EQ(Animation3D::create(root + "strip.c3b", "move"), clip);
+    EXPECT_EQ(Animation3D::create("strip.c3b", "missing"), nullptr);
+    EXPECT_FLOAT_EQ(clip->getDuration(), 1.0f);
+}
+
+TEST(AnimationCurve, evaluates_between_and_outside_its_keys)
+{
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    const float values[] = {0, 0, 0, 10, 10, 10, 20, 20, 20};
+    AnimationCurve<3>* curve = AnimationCurve<3>::create(times, values, 3);
+    struct Case {
+        float time;
+        CurveInterpolation type;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.75f, CurveInterpolation::Linear, 15.0f}, {0.75f, CurveInterpolation::Nearest, 10.0f},
+        {0.8f, CurveInterpolation::Nearest, 20.0f}, {-1.0f, CurveInterpolation::Linear, 0.0f},
+        {2.0f, CurveInterpolation::UserFunction, 20.0f},
+    };
+    for (const Case& c : cases) {
+        float out[3] = {-1, -1, -1};
+        curve->evaluate(c.time, out, c.type);
+        EXPECT_FLOAT_EQ(out[0], c.expected) << c.time;
+    }
+}
+
+TEST(Bone3D, blends_the_poses_of_several_animations_by_weight)
+{
+    Bone3D* bone = Bone3D::create("b");
+    const float a[3] = {2, 0, 0};
+    const float b[3] = {0, 4, 0};
+    int firstTag = 0;
+    int secondTag = 0;
+    bone->setAnimationValue(a, nullptr, nullptr, &firstTag, 0.3f);
+    bone->setWorldMatDirty(true);
+    // One pose is taken whole, whatever its weight.
+    EXPECT_FLOAT_EQ(bone->getWorldMat().m[12], 2.0f);
+    bone->setAnimationValue(a, nullptr, nullptr, &firstTag, 1.0f);
+    bone->setAnimationValue(b, nullptr, nullptr, &secondTag, 3.0f);
+    bone->setWorldMatDirty(true);
+    const Mat4& world = bone->getWorldMat();
+    EXPECT_FLOAT_EQ(world.m[12], 0.5f);
+    EXPECT_FLOAT_EQ(world.m[13], 3.0f);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "3d/AmbientLight.h"
+#include "3d/DirectionLight.h"
+#include "3d/Mesh.h"
+#include "3d/Model3DSceneSupport.h"
+#include "3d/PointLight.h"
+#include "3d/SpotLight.h"
+#include "3d/Sprite3D.h"
+#include "renderer/MeshIndexData.h"
+
+namespace engine::test {
+namespace {
+
+class Sprite3DDrawing : public Model3DSceneTest {
+protected:
+    // The cube, 20 units wide, in the middle of the view.
+    Sprite3D* addCube(const std::string& name)
+    {
+        Sprite3D* cube = Sprite3D::create(name);
+        if (!cube) return nullptr;
+        cube->setPosition3D(Vec3(kSize / 2.0f, kSize / 2.0f, 0.0f));
+        cube->setScale(10.0f);
+        scene->addChild(cube);
+        return cube;
+    }
+};
+
+TEST_F(Sprite3DDrawing, a_cube_from_each_file_form_builds_one_mesh_with_its_box)
+{
+    const FixtureModel cube = cubeModel();
+    for (const std::string& name : {writeModel("cube.c3t", toC3t(cube)), writeModel("cube.c3b", toC3b(cube)),
+                                    writeModel("cube.obj", toObj(cube))}) {
+        Sprite3D* sprite = Sprite3D::create(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        ASSERT_EQ(sprite->getMeshes().size(), 1u) << name;
+        EXPECT_EQ(sprite->getAABB().min, Vec3(-1, -1, -1)) << name;
+        EXPECT_EQ(sprite->getAABB().max, Vec3(1, 1, 1)) << name;
+        EXPECT_NE(sprite->getMeshByIndex(0)->getMaterial(), nullptr) << name;
+        // A second sprite of the same path is built from the cache with its own program state.
+        Sprite3D* again = Sprite3D::create(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->getMeshByIndex(0)->getGLProgramState(), sprite->getMeshByIndex(0)->getGLProgramState());
+    }
+}
+
+TEST_F(Sprite3DDrawing, an_unlit_cube_draws_in_its_colour)
+{
+    Sprite3D* cube = addCube(writeModel("cube.c3b", toC3b(cubeModel())));
+    ASSERT_NE(cube, nullptr);
+    cube->setColor(Color3B(255, 255, 0));
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(readPixel(2, 2), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(Sprite3DDrawing, the_cube_front_is_lit_by_each_kind_of_light)
+{
+    struct Case {
+        const char* kind;
+        std::function<BaseLight*()> make;
+        int channel;  // the light's colour channel
+    };
+    const Vec3 above(32.0f, 32.0f, 200.0f);
+    const Case cases[] = {
+        {"directional", [] { return DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0)); }, 0},
+        {"point", [&] { return PointLight::create(above, Color3B(0, 255, 0), 10000.0f); }, 1},
+        {"spot", [&] { return SpotLight::create(Vec3(0, 0, -1), above, Color3B(0, 0, 255), 0.5f, 1.0f, 10000.0f); }, 2},
+        {"ambient", [] { return AmbientLight::create(Color3B(255, 0, 0)); }, 0},
+    };
+    Sprite3D* cube = addCube(writeModel("cube.c3t", toC3t(cubeModel())));
+    ASSERT_NE(cube, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BaseLight* light = c.make();
+        scene->addChild(light);
+        ASSERT_EQ(scene->getLights().size(), 1u);
+        drawFrame();
+        const Rgba pixel = readPixel(32, 32);
+        for (int channel = 0; channel < 3; ++channel) {
+            if (channel == c.channel) {
+                EXPECT_GT(pixel[channel], 200) << pixel;
+            } else {
+                EXPECT_LT(pixel[channel], 10) << pixel;
+            }
+        }
+        scene->removeChild(light, true);
+        EXPECT_TRUE(scene->getLights().empty());
+    }
+    // Without lights the cube goes back to its unlit white.
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kWhiteOpaque);
+}
+
+TEST_F(Sprite3DDrawing, a_light_whose_flag_misses_the_light_mask_leaves_the_cube_unlit)
+{
+    Sprite3D* cube = addCube(writeModel("cube.c3t", toC3t(cubeModel())));
+    ASSERT_NE(cube, nullptr);
+    cube->setLightMask(1);
+    DirectionLight* light = DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0));
+    light->setLightFlag(2);
+    scene->addChild(light);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kWhiteOpaque);
+}
+
+TEST_F(Sprite3DDrawing, bad_model_files_give_null)
+{
+    const std::string good = toC3t(skinnedStripModel());
+    std::string ghostBone = good;
+    ghostBone.replace(ghostBone.find("{\"node\":\"tip\""), 13, "{\"node\":\"gho\"");
+    for (const std::string& name : {writeModel("empty.c3b", ""), writeModel("ghost.c3t", ghostBone),
+                                    writeModel("text.obj", "this is not a model"), std::string("missing.c3b"),
+                                    writeModel("cube.dae", good)}) {
+        EXPECT_EQ(Sprite3D::create(name), nullptr) << name;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
