@@ -53,6 +53,17 @@ void drawClientVertices(unsigned int mode, const V2F_C4B_T2F* vertices, int firs
     client_array_draw::countDraw(count);
 }
 
+void drawClientPositionColors(unsigned int mode, const Vec3* positions, const Color4F* colors, int first, int count)
+{
+    if (!positions || !colors || count <= 0) return;
+    enableVertexAttribs(kAttribFlagPosition | kAttribFlagColor);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_FLOAT, GL_FALSE, 0, colors);
+    glDrawArrays(mode, first, count);
+    client_array_draw::countDraw(count);
+}
+
 void drawClientPositions(unsigned int mode, const Vec2* positions, int count)
 {
     if (!positions || count <= 0) return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/BlendFunc.h"
+#include "base/Color.h"
+#include "math/Vec3.h"
 #include "math/Mat4.h"
 #include "renderer/VertexTypes.h"
 
@@ -25,6 +27,10 @@ bool beginClientDraw(GLProgram* program, const Mat4& transform, const BlendFunc&
 /// count is not positive.
 void drawClientVertices(unsigned int mode, const V2F_C4B_T2F* vertices, int first, int count,
                         unsigned int texCoordLocation = 2);
+
+/// Draws `count` tightly packed 3D positions (attribute 0) with one float colour each
+/// (attribute 1) as the GL primitive `mode`, starting at `first`.
+void drawClientPositionColors(unsigned int mode, const Vec3* positions, const Color4F* colors, int first, int count);
 
 /// Draws `count` tightly packed 2D positions (attribute 0 only) as the GL primitive `mode`.
 void drawClientPositions(unsigned int mode, const Vec2* positions, int count);

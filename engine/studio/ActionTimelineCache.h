@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <rapidjson/fwd.h>
+
 namespace engine::studio {
 
 namespace csb {
@@ -15,6 +17,7 @@ struct TimelineTable;
 namespace timeline {
 
 class ActionTimeline;
+class Frame;
 class Timeline;
 
 /// The timelines of layout files, one prototype per file name as the caller gave it; callers
@@ -37,6 +40,15 @@ public:
     /// the buffer is malformed.
     ActionTimeline* loadCsbTimelineData(const std::uint8_t* bytes, std::size_t size,
                                         const std::string& filename);
+    /// A new autoreleased clone of a JSON layout file's timeline, loading it first; a file that
+    /// is missing or does not parse gives a clone of an empty timeline (logged once).
+    ActionTimeline* createTimelineFromJsonFile(const std::string& filename);
+    /// The cached prototype of a JSON layout file, read as text through its full path.
+    ActionTimeline* loadJsonTimelineFile(const std::string& filename);
+    /// The cached prototype for `filename`, built from the JSON text when not cached yet: the
+    /// object "action" gives "duration" (0), "speed" (1.0) and the tracks of "timelines". Text
+    /// that does not parse or has no "action" gives an empty timeline (one logged line).
+    ActionTimeline* loadJsonTimelineContent(const std::string& filename, const std::string& content);
     /// A new autoreleased timeline from a verified root table.
     ActionTimeline* buildTimelineFromCsbRoot(const csb::CsbFileTable* root);
     /// Caches `timeline` under `filename`, replacing any earlier one.
@@ -48,6 +60,8 @@ public:
 
 private:
     Timeline* loadCsbTimeline(const csb::TimelineTable* table);
+    ActionTimeline* buildTimelineFromJson(const std::string& filename, const std::string& content);
+    Timeline* loadJsonTimeline(const rapidjson::Value& track);
 
     std::unordered_map<std::string, ActionTimeline*> _cachedTimelines;
 };

@@ -11,7 +11,11 @@
 #include "studio/ActionTimelineCache.h"
 #include "studio/CsbBuffer.h"
 #include "studio/CsbFile_generated.h"
+#include "studio/ComAudio.h"
+#include "studio/ComAudioReader.h"
 #include "studio/NodeReader.h"
+#include "studio/ProjectNodeReader.h"
+#include "studio/StudioModule.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 
 namespace engine::studio {
@@ -49,10 +53,20 @@ std::string textOf(const flatbuffers::String* text) { return text ? text->str() 
 
 /// The readers this layer offers, registered before every load (the first registration of a
 /// name wins, so this never replaces a reader registered by the game).
-void registerEngineReaders()
+void registerEngineReaders() { installStudioReaders(); }
+
+/// Sprite sheets listed by a file, each loaded before the first node; a missing one is logged.
+void loadSpriteSheets(const flatbuffers::Vector<flatbuffers::Offset<flatbuffers::String>>* sheets,
+                      const std::string& filename)
 {
-    ObjectFactory::getInstance()->registerType(
-        ObjectFactory::TInfo("NodeReader", &NodeReader::createInstance));
+    if (sheets == nullptr) return;
+    for (const flatbuffers::String* sheet : *sheets) {
+        if (!FileUtils::getInstance()->isFileExist(sheet->str())) {
+            log("Layout file %s: sprite sheet %s is missing", filename.c_str(), sheet->str().c_str());
+            continue;
+        }
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet->str());
+    }
 }
 
 const flatbuffers::Table* optionsDataOf(const csb::NodeTreeTable* nodeTree)
@@ -60,16 +74,6 @@ const flatbuffers::Table* optionsDataOf(const csb::NodeTreeTable* nodeTree)
     const csb::OptionsTable* options = nodeTree->options();
     return options ? reinterpret_cast<const flatbuffers::Table*>(options->data()) : nullptr;
 }
-
-/// Reads a project node's options as the plain-node reader's table does.
-class ProjectNodeOptionsVerifier {
-public:
-    static bool verify(flatbuffers::Verifier& verifier, const flatbuffers::Table* options)
-    {
-        return options != nullptr &&
-               reinterpret_cast<const csb::ProjectNodeOptionsTable*>(options)->Verify(verifier);
-    }
-};
 
 }  // namespace label_loader
 }  // namespace
@@ -100,8 +104,11 @@ Node* CSLoader::createNode(const std::string& filename, const NodeCallback& call
 
 timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename)
 {
-    if (extensionOf(filename) != "csb") return nullptr;
-    return timeline::ActionTimelineCache::getInstance()->createTimelineFromCsbFile(filename);
+    const std::string extension = extensionOf(filename);
+    auto* cache = timeline::ActionTimelineCache::getInstance();
+    if (extension == "csb") return cache->createTimelineFromCsbFile(filename);
+    if (extension == "json") return cache->createTimelineFromJsonFile(filename);
+    return nullptr;
 }
 
 void CSLoader::registerReaderClass(const std::string& className,
@@ -169,11 +176,7 @@ Node* CSLoader::loadCsbData(const std::uint8_t* bytes, std::size_t size,
     if (root == nullptr) return nullptr;
     registerEngineReaders();
     // 2. Sprite sheets before the first node.
-    if (const auto* textures = root->textures()) {
-        for (const flatbuffers::String* sheet : *textures) {
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet->str());
-        }
-    }
+    loadSpriteSheets(root->textures(), filename);
     // 3. The tree.
     if (root->nodeTree() == nullptr) return nullptr;
     Node* node = buildNodeFromFlatBuffers(root->nodeTree(), callback);
@@ -201,8 +204,9 @@ Node* CSLoader::buildNodeFromFlatBuffers(const csb::NodeTreeTable* nodeTree,
 {
     if (++_nodesBuilt > _nodeLimit) return nullptr;
     const std::string className = textOf(nodeTree->classname());
-    Node* node = className == "ProjectNode" ? buildProjectNode(nodeTree, callback)
-                                            : buildReaderNode(nodeTree);
+    Node* node = className == "ProjectNode"   ? buildProjectNode(nodeTree, callback)
+                 : className == "SimpleAudio" ? buildAudioNode(nodeTree)
+                                              : buildReaderNode(nodeTree);
     if (node == nullptr) return nullptr;
     addChildren(node, nodeTree, callback);
     return node;
@@ -226,9 +230,8 @@ Node* CSLoader::buildReaderNode(const csb::NodeTreeTable* nodeTree)
     // 1-2. The class (or custom class) names the reader.
     const std::string customClass = textOf(nodeTree->customClassName());
     const std::string className = customClass.empty() ? textOf(nodeTree->classname()) : customClass;
-    const std::string readerName = mapLegacyClassName(className) + "Reader";
     // 3. The registered reader.
-    auto* reader = dynamic_cast<NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
+    NodeReaderProtocol* reader = readerForClass(className);
     if (reader == nullptr) return nullptr;
     // 4. The node, from options that are well formed for that reader.
     const flatbuffers::Table* options = optionsDataOf(nodeTree);
@@ -240,26 +243,50 @@ Node* CSLoader::buildReaderNode(const csb::NodeTreeTable* nodeTree)
     Node* node = reader->createNodeWithFlatBuffers(options);
     if (node == nullptr) return nullptr;
     // 5. The widget's callback, bound to the handler current before this node.
-    if (auto* target = dynamic_cast<WidgetCallbackTarget*>(node)) {
-        bindCallback(target->getCallbackName(), target->getCallbackType(), node, getCurrentHandler());
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
+        bindCallback(widget->getCallbackName(), widget->getCallbackType(), node, getCurrentHandler());
     }
     // 6. A handler becomes current for the nodes built after it.
     if (dynamic_cast<WidgetCallBackHandlerProtocol*>(node) != nullptr) _handlerStack.pushBack(node);
     return node;
 }
 
+Node* CSLoader::buildAudioNode(const csb::NodeTreeTable* nodeTree)
+{
+    const flatbuffers::Table* options = optionsDataOf(nodeTree);
+    ComAudioReader* reader = ComAudioReader::getInstance();
+    if (options != nullptr && !_context->verify(reader, options)) {
+        log("Layout file %s: the options of an audio node are malformed", _context->filename.c_str());
+        return nullptr;
+    }
+    Node* node = Node::create();
+    if (node == nullptr) return nullptr;
+    ComAudio* audio = reader->createComAudioFromOptions(options);
+    if (audio == nullptr) return node;
+    node->addComponent(audio);
+    reader->setPropsWithFlatBuffers(node, options);
+    return node;
+}
+
+NodeReaderProtocol* CSLoader::readerForClass(const std::string& className)
+{
+    if (className == "ProjectNode") return ProjectNodeReader::getInstance();
+    if (className == "SimpleAudio") return ComAudioReader::getInstance();
+    installStudioReaders();
+    const std::string readerName = mapLegacyClassName(className) + "Reader";
+    return dynamic_cast<NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
+}
+
 Node* CSLoader::buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback)
 {
     // 1. The project node's options.
-    const flatbuffers::Table* data = optionsDataOf(nodeTree);
-    flatbuffers::Verifier verifier(_context->bytes, _context->size, CsbLimits::kMaxDepth,
-                                   CsbLimits::kMaxTables);
-    if (data != nullptr && !ProjectNodeOptionsVerifier::verify(verifier, data)) {
+    const flatbuffers::Table* options = optionsDataOf(nodeTree);
+    ProjectNodeReader* reader = ProjectNodeReader::getInstance();
+    if (options != nullptr && !_context->verify(reader, options)) {
         log("Layout file %s: the options of a project node are malformed", _context->filename.c_str());
         return nullptr;
     }
-    const auto* options = reinterpret_cast<const csb::ProjectNodeOptionsTable*>(data);
-    const std::string fileName = options ? textOf(options->fileName()) : std::string();
+    const std::string fileName = ProjectNodeReader::fileNameOf(options);
     // 2-3. The nested file's tree, or an empty node when it is missing or cannot be built.
     timeline::ActionTimeline* action = nullptr;
     Node* node = nullptr;
@@ -269,13 +296,10 @@ Node* CSLoader::buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeC
     if (node == nullptr) node = Node::create();
     if (node == nullptr) return nullptr;
     // 4. The nesting node's own options.
-    if (options != nullptr) {
-        NodeReader::getInstance()->setPropsWithFlatBuffers(
-            node, reinterpret_cast<const flatbuffers::Table*>(options->nodeOptions()));
-    }
+    reader->setPropsWithFlatBuffers(node, options);
     // 5. The nested timeline, stopped on its first frame.
     if (action != nullptr) {
-        action->setTimeSpeed(options ? options->innerActionSpeed() : 0.0f);
+        action->setTimeSpeed(ProjectNodeReader::innerActionSpeedOf(options));
         node->runAction(action);
         action->gotoFrameAndPause(0);
     }
@@ -306,7 +330,7 @@ bool CSLoader::isFileOpen(const std::string& fullPath) const
 bool CSLoader::bindCallback(const std::string& callbackName, const std::string& callbackType,
                             Node* widget, Node* handler)
 {
-    auto* target = dynamic_cast<WidgetCallbackTarget*>(widget);
+    auto* target = dynamic_cast<ui::Widget*>(widget);
     auto* callbacks = dynamic_cast<WidgetCallBackHandlerProtocol*>(handler);
     if (target == nullptr || callbacks == nullptr) return false;
     if (callbackType == "Click") {

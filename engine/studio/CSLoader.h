@@ -22,6 +22,7 @@ struct NodeTreeTable;
 namespace timeline {
 class ActionTimeline;
 }
+class NodeReaderProtocol;
 
 /// Turns layout files (.csb) into node trees: sprite sheets first, then every node made by the
 /// reader registered under its class name followed by "Reader", each widget's named callback
@@ -41,8 +42,9 @@ public:
     static Node* createNode(const std::string& filename);
     /// The same, calling `callback` with every node below the root.
     static Node* createNode(const std::string& filename, const NodeCallback& callback);
-    /// A new autoreleased clone of the file's timeline, not yet running; null for another
-    /// extension than "csb" or a missing or malformed file.
+    /// A new autoreleased clone of the file's timeline, not yet running: ".csb" files (null when
+    /// missing or malformed) and JSON layout files (".json"; an empty timeline when unreadable);
+    /// null for any other extension.
     static timeline::ActionTimeline* createTimeline(const std::string& filename);
     /// Registers a reader's instance function under `className` (the first registration wins).
     static void registerReaderClass(const std::string& className,
@@ -50,6 +52,11 @@ public:
     /// "Panel" -> "Layout", "TextArea"/"Label" -> "Text", "TextButton" -> "Button",
     /// "LabelAtlas" -> "TextAtlas", "LabelBMFont" -> "TextBMFont"; others unchanged.
     static std::string mapLegacyClassName(const std::string& className);
+
+    /// The reader of a node class: the loader's own for "ProjectNode" and "SimpleAudio",
+    /// otherwise the one registered under the (legacy-mapped) class name + "Reader"; null when
+    /// there is none.
+    static NodeReaderProtocol* readerForClass(const std::string& className);
 
     /// Loads one file and closes it on the handler stack; null on failure.
     Node* createNodeFromCsbFile(const std::string& filename, const NodeCallback& callback = nullptr);
@@ -81,6 +88,7 @@ private:
     Node* buildNodeFromFlatBuffers(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);
     Node* buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);
     Node* buildReaderNode(const csb::NodeTreeTable* nodeTree);
+    Node* buildAudioNode(const csb::NodeTreeTable* nodeTree);
     Node* buildNestedFile(const std::string& fileName, const NodeCallback& callback,
                           timeline::ActionTimeline** timelineOut);
     void addChildren(Node* node, const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);

@@ -8,17 +8,12 @@
 #include "scene/Node.h"
 #include "studio/ComExtensionData.h"
 #include "studio/CsbFile_generated.h"
+#include "ui/LayoutComponent.h"
 
 namespace engine::studio {
 
 namespace {
 namespace label_node_reader {
-
-NodeReader::LayoutComponentApplier& layoutComponentApplier()
-{
-    static NodeReader::LayoutComponentApplier applier;
-    return applier;
-}
 
 const csb::WidgetOptions* asWidgetOptions(const flatbuffers::Table* options)
 {
@@ -29,7 +24,7 @@ bool isTrueText(const char* text) { return text != nullptr && std::strcmp(text, 
 
 /// The editor's node element read into plain values before the table is written.
 struct EditorNodeValues {
-    std::string name, frameEvent, userData, horizontalEdge, verticalEdge;
+    std::string name, frameEvent, userData, horizontalEdge, verticalEdge, callBackType, callBackName;
     int actionTag = 0, zOrder = 0, alpha = 255, tag = 0;
     bool visible = true, flipX = false, flipY = false, touchEnabled = false;
     float rotationSkewX = 0, rotationSkewY = 0;
@@ -60,6 +55,8 @@ void readAttribute(EditorNodeValues& v, const tinyxml2::XMLAttribute* attribute)
     else if (name == "Tag") v.tag = attribute->IntValue();
     else if (name == "UserData") v.userData = text;
     else if (name == "FrameEvent") v.frameEvent = text;
+    else if (name == "CallBackType") v.callBackType = text;
+    else if (name == "CallBackName") v.callBackName = text;
     else if (name == "PositionPercentXEnabled") v.percentXEnabled = isTrueText(text);
     else if (name == "PositionPercentYEnabled") v.percentYEnabled = isTrueText(text);
     else if (name == "PercentWidthEnabled") v.percentWidthEnabled = isTrueText(text);
@@ -115,6 +112,48 @@ flatbuffers::Offset<csb::LayoutComponentTable> writeLayoutComponent(
         v.rightMargin, v.topMargin, v.bottomMargin);
 }
 
+ui::LayoutComponent::HorizontalEdge horizontalEdgeOf(const flatbuffers::String* text)
+{
+    using Edge = ui::LayoutComponent::HorizontalEdge;
+    const std::string name = text ? text->str() : std::string();
+    if (name == "LeftEdge") return Edge::Left;
+    if (name == "RightEdge") return Edge::Right;
+    if (name == "BothEdge") return Edge::Both;
+    return Edge::None;
+}
+
+ui::LayoutComponent::VerticalEdge verticalEdgeOf(const flatbuffers::String* text)
+{
+    using Edge = ui::LayoutComponent::VerticalEdge;
+    const std::string name = text ? text->str() : std::string();
+    if (name == "BottomEdge") return Edge::Bottom;
+    if (name == "TopEdge") return Edge::Top;
+    if (name == "BothEdge") return Edge::Both;
+    return Edge::None;
+}
+
+/// The component's setters in the order that lets each one clear or recompute what the
+/// previous ones set.
+void applyLayoutComponent(ui::LayoutComponent& c, const csb::LayoutComponentTable& t)
+{
+    c.setPositionPercentXEnabled(t.positionPercentXEnabled());
+    c.setPositionPercentYEnabled(t.positionPercentYEnabled());
+    c.setPositionPercentX(t.positionPercentX());
+    c.setPositionPercentY(t.positionPercentY());
+    c.setPercentWidthEnabled(t.percentWidthEnabled());
+    c.setPercentHeightEnabled(t.percentHeightEnabled());
+    c.setPercentWidth(t.percentWidth());
+    c.setPercentHeight(t.percentHeight());
+    c.setStretchWidthEnabled(t.stretchWidthEnabled());
+    c.setStretchHeightEnabled(t.stretchHeightEnabled());
+    c.setHorizontalEdge(horizontalEdgeOf(t.horizontalEdge()));
+    c.setVerticalEdge(verticalEdgeOf(t.verticalEdge()));
+    c.setTopMargin(t.topMargin());
+    c.setBottomMargin(t.bottomMargin());
+    c.setLeftMargin(t.leftMargin());
+    c.setRightMargin(t.rightMargin());
+}
+
 }  // namespace label_node_reader
 }  // namespace
 
@@ -128,13 +167,14 @@ NodeReader* NodeReader::getInstance()
 
 Ref* NodeReader::createInstance() { return getInstance(); }
 
-void NodeReader::setLayoutComponentApplier(LayoutComponentApplier applier)
-{
-    layoutComponentApplier() = std::move(applier);
-}
-
 flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
+{
+    return flatbuffers::Offset<flatbuffers::Table>(writeNodeOptions(element, *builder, false).o);
+}
+
+flatbuffers::Offset<csb::WidgetOptions> NodeReader::writeNodeOptions(
+    const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder& builder, bool withCallbacks)
 {
     EditorNodeValues v;
     for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
@@ -144,14 +184,14 @@ flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers
          c = c->NextSiblingElement()) {
         readChildElement(v, c);
     }
-    const auto layout = writeLayoutComponent(v, *builder);
+    const auto layout = writeLayoutComponent(v, builder);
     const csb::FloatPair skew(v.rotationSkewX, v.rotationSkewY);
-    const auto options = csb::CreateWidgetOptionsDirect(
-        *builder, v.name.c_str(), v.actionTag, &skew, v.zOrder, v.visible,
+    return csb::CreateWidgetOptionsDirect(
+        builder, v.name.c_str(), v.actionTag, &skew, v.zOrder, v.visible,
         static_cast<uint8_t>(v.alpha), v.tag, &v.position, &v.scale, &v.anchorPoint, &v.color,
         &v.size, v.flipX, v.flipY, false, v.touchEnabled, v.frameEvent.c_str(),
-        v.userData.c_str(), nullptr, nullptr, layout);
-    return flatbuffers::Offset<flatbuffers::Table>(options.o);
+        v.userData.c_str(), withCallbacks ? v.callBackType.c_str() : nullptr,
+        withCallbacks ? v.callBackName.c_str() : nullptr, layout);
 }
 
 void NodeReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* table)
@@ -194,9 +234,12 @@ void NodeReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* t
 void NodeReader::setLayoutComponentPropsWithFlatBuffers(Node* node,
                                                          const flatbuffers::Table* table)
 {
+    if (node == nullptr || table == nullptr) return;
     const csb::LayoutComponentTable* layout = asWidgetOptions(table)->layoutComponent();
-    if (layout == nullptr || !layoutComponentApplier()) return;
-    layoutComponentApplier()(node, *layout);
+    if (layout == nullptr) return;
+    ui::LayoutComponent* component = ui::LayoutComponent::bindLayoutComponent(node);
+    if (component == nullptr) return;
+    applyLayoutComponent(*component, *layout);
 }
 
 Node* NodeReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)

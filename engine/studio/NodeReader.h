@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "base/Ref.h"
 #include "studio/NodeReaderProtocol.h"
 
@@ -16,17 +14,10 @@ struct WidgetOptions;
 /// `WidgetOptions` table.
 class NodeReader : public Ref, public NodeReaderProtocol {
 public:
-    /// Applies a layout component table to a node; installed by the widget layer.
-    using LayoutComponentApplier =
-        std::function<void(Node* node, const csb::LayoutComponentTable& table)>;
-
     /// The single reader, created on first use and never released.
     static NodeReader* getInstance();
     /// The registry's creation function for "NodeReader".
     static Ref* createInstance();
-    /// Installs what applies layout component tables (the layout component lives above this
-    /// layer); without one those tables are ignored.
-    static void setLayoutComponentApplier(LayoutComponentApplier applier);
 
     NodeReader() = default;
 
@@ -42,8 +33,13 @@ public:
     bool verifyOptions(flatbuffers::Verifier& verifier,
                        const flatbuffers::Table* options) const override;
 
-    /// Applies the `layoutComponent` field of a `WidgetOptions` table, when present.
-    void setLayoutComponentPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options);
+    /// Writes the common options of an editor XML node element; the callback name and type
+    /// attributes only when `withCallbacks` (the widget form). Returns the table's offset.
+    static flatbuffers::Offset<csb::WidgetOptions> writeNodeOptions(
+        const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder& builder, bool withCallbacks);
+    /// Applies the `layoutComponent` field of a `WidgetOptions` table to the node's layout
+    /// component (created when missing); nothing when the field is absent.
+    static void setLayoutComponentPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options);
 };
 
 }  // namespace engine::studio

@@ -48,7 +48,58 @@ TEST_F(ActionTimelineTest, the_cache_reads_a_file_once_and_hands_out_equal_clone
     EXPECT_EQ(again->getAnimationInfo("outro").startIndex, 30);
     EXPECT_NE(ActionTimelineCache::getInstance()->findTimeline("scene.csb"), nullptr);
     EXPECT_EQ(CSLoader::createTimeline("missing.csb"), nullptr);
-    EXPECT_EQ(CSLoader::createTimeline("scene.json"), nullptr);
+    EXPECT_EQ(CSLoader::createTimeline("scene.txt"), nullptr);
+}
+
+TEST_F(ActionTimelineTest, a_json_timeline_plays_like_the_same_timeline_from_a_layout_file)
+{
+    Node* jsonRoot = CSLoader::createNode("scene.csb");
+    ASSERT_NE(jsonRoot, nullptr);
+    ActionTimeline* json = CSLoader::createTimeline("scene_timeline.json");
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->getDuration(), 60);
+    EXPECT_FLOAT_EQ(json->getTimeSpeed(), 1.0f);
+    // Tracks without a known frame type are left out.
+    EXPECT_EQ(json->getTimelines().size(), 6u);
+    json->startWithTarget(jsonRoot);
+    Node* jsonHero = jsonRoot->getChildByName("hero");
+    action->gotoFrameAndPlay(0, 60, false);
+    json->gotoFrameAndPlay(0, 60, false);
+    for (int frame = 1; frame <= 60; ++frame) {
+        action->step(kFrame);
+        json->step(kFrame);
+        ASSERT_EQ(json->getCurrentFrame(), action->getCurrentFrame());
+        EXPECT_NEAR(jsonHero->getPosition().distance(hero->getPosition()), 0.0f, 1e-4f) << frame;
+        EXPECT_FLOAT_EQ(jsonHero->getScaleX(), hero->getScaleX()) << frame;
+        EXPECT_FLOAT_EQ(jsonHero->getScaleY(), hero->getScaleY()) << frame;
+        EXPECT_EQ(jsonHero->getColor(), hero->getColor()) << frame;
+        EXPECT_EQ(jsonHero->isVisible(), hero->isVisible()) << frame;
+        EXPECT_EQ(jsonHero->getOpacity(), hero->getOpacity()) << frame;
+    }
+}
+
+TEST_F(ActionTimelineTest, unreadable_json_timelines_are_empty_and_odd_frames_are_skipped)
+{
+    struct Case {
+        const char* file;
+        int duration;
+        std::size_t tracks, frames;
+    };
+    const Case cases[] = {
+        {"no_such_timeline.json", 0, 0, 0},
+        {"broken_timeline.json", 0, 0, 0},
+        {"sparse_timeline.json", 12, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ActionTimeline* timeline = CSLoader::createTimeline(c.file);
+        ASSERT_NE(timeline, nullptr) << c.file;
+        EXPECT_EQ(timeline->getDuration(), c.duration) << c.file;
+        EXPECT_FLOAT_EQ(timeline->getTimeSpeed(), 1.0f) << c.file;
+        ASSERT_EQ(timeline->getTimelines().size(), c.tracks) << c.file;
+        if (c.tracks > 0) EXPECT_EQ(timeline->getTimelines().at(0)->getFrames().size(), c.frames) << c.file;
+        // The result is cached under the name, read or not.
+        EXPECT_NE(ActionTimelineCache::getInstance()->findTimeline(c.file), nullptr) << c.file;
+    }
 }
 
 TEST_F(ActionTimelineTest, tracks_are_grouped_by_property_name_in_byte_order_keeping_file_order)

@@ -3,6 +3,9 @@
 #include "StudioTestSupport.h"
 #include "studio/ActionTimeline.h"
 #include "studio/ComExtensionData.h"
+#include "ui/Helper.h"
+#include "ui/Layout.h"
+#include "ui/LayoutComponent.h"
 
 namespace engine::studio::test {
 namespace {
@@ -34,9 +37,8 @@ TEST_F(CSLoaderTest, builds_the_node_tree_with_the_options_of_every_node)
     EXPECT_EQ(root->getName(), "root");
     EXPECT_EQ(root->getTag(), 1);
     EXPECT_EQ(root->getContentSize(), Size(320, 240));
-    // The child of an unknown class is left out with its subtree; "Panel" maps to a reader that
-    // is not registered here either.
-    ASSERT_EQ(root->getChildrenCount(), 1u);
+    // The child of an unknown class is left out with its subtree.
+    ASSERT_EQ(root->getChildrenCount(), 2u);
     Node* hero = root->getChildByName("hero");
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getPosition(), Vec2(40, 50));
@@ -54,16 +56,38 @@ TEST_F(CSLoaderTest, builds_the_node_tree_with_the_options_of_every_node)
     EXPECT_EQ(extensionOf(hero)->getCustomProperty(), "speed=3");
 }
 
+TEST_F(CSLoaderTest, layout_component_options_pin_nodes_to_edges_and_percent_sizes_of_their_parent)
+{
+    Node* root = CSLoader::createNode("anchored.csb");
+    ASSERT_NE(root, nullptr);
+    using Component = ui::LayoutComponent;
+    auto componentOf = [&](const char* name) {
+        return dynamic_cast<Component*>(root->getChildByName(name)->getComponent(Component::kName));
+    };
+    Component* corner = componentOf("corner");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->getHorizontalEdge(), Component::HorizontalEdge::Right);
+    EXPECT_EQ(corner->getVerticalEdge(), Component::VerticalEdge::Top);
+    Component* half = componentOf("half");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->getHorizontalEdge(), Component::HorizontalEdge::None);  // unknown edge text
+    EXPECT_TRUE(half->isPercentWidthEnabled());
+    // Growing the parent moves the pinned node and resizes the percent one.
+    root->setContentSize(Size(400, 200));
+    ui::Helper::doLayout(root);
+    EXPECT_EQ(root->getChildByName("corner")->getPosition(), Vec2(370, 185));
+    EXPECT_EQ(root->getChildByName("half")->getContentSize(), Size(200, 50));
+}
+
 TEST_F(CSLoaderTest, a_legacy_class_name_is_read_by_the_reader_of_its_new_name)
 {
-    CSLoader::registerReaderClass("LayoutReader", &TestPanelReader::instance);
     Node* root = CSLoader::createNode("scene.csb");
     ASSERT_NE(root, nullptr);
     Node* legacy = root->getChildByName("legacy");
-    ASSERT_NE(dynamic_cast<TestPanel*>(legacy), nullptr);
+    ASSERT_NE(dynamic_cast<ui::Layout*>(legacy), nullptr);  // "Panel" is read as "Layout"
     EXPECT_FALSE(legacy->isVisible());
-    // An anchor of exactly (0.5, 0.5) is not applied: the node keeps its creation anchor.
-    EXPECT_EQ(legacy->getAnchorPoint(), Vec2(0, 0));
+    // Widgets take every common option, an anchor of (0.5, 0.5) included.
+    EXPECT_EQ(legacy->getAnchorPoint(), Vec2(0.5f, 0.5f));
 }
 
 TEST_F(CSLoaderTest, only_the_text_after_the_last_dot_chooses_the_format)
@@ -88,7 +112,7 @@ TEST_F(CSLoaderTest, the_per_node_callback_receives_every_node_below_the_root)
         names.push_back(static_cast<Node*>(node)->getName());
     });
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(names, std::vector<std::string>({"hero"}));
+    EXPECT_EQ(names, std::vector<std::string>({"hero", "legacy"}));
 }
 
 TEST_F(CSLoaderTest, project_nodes_nest_their_file_with_their_own_options_and_timeline)
@@ -159,15 +183,15 @@ TEST_F(CSLoaderTest, callbacks_bind_by_name_and_type_to_the_innermost_handler)
     ASSERT_NE(tree, nullptr);
     auto* p = static_cast<TestPanel*>(tree->getChildByName("panel"));
     auto button = [&](const char* name) { return static_cast<TestButton*>(p->getChildByName(name)); };
-    EXPECT_FALSE(static_cast<TestButton*>(tree->getChildByName("early"))->click);
-    ASSERT_TRUE(button("close")->touch);
-    EXPECT_FALSE(button("lower")->touch);
-    ASSERT_TRUE(button("play")->click);
-    ASSERT_TRUE(button("slide")->event);
-    EXPECT_FALSE(button("unknown")->click);
-    button("close")->touch(nullptr, 2);
-    button("play")->click(nullptr);
-    button("slide")->event(nullptr, 1);
+    EXPECT_FALSE(static_cast<TestButton*>(tree->getChildByName("early"))->click());
+    ASSERT_TRUE(button("close")->touch());
+    EXPECT_FALSE(button("lower")->touch());
+    ASSERT_TRUE(button("play")->click());
+    ASSERT_TRUE(button("slide")->event());
+    EXPECT_FALSE(button("unknown")->click());
+    button("close")->touch()(nullptr, ui::Widget::TouchEventType::ENDED);
+    button("play")->click()(nullptr);
+    button("slide")->event()(nullptr, 1);
     EXPECT_EQ(p->calls, std::vector<std::string>({"panel:Close:2", "panel:Play", "panel:Slide:1"}));
     // The panel is not the file's root, so it stays current after the load (as the loader's
     // close rule describes); a root that is a handler is closed.

@@ -37,6 +37,7 @@ protected:
         ASSERT_TRUE(engine::test::ensureGLContext(64, 64));
         _savedPaths = FileUtils::getInstance()->getSearchPaths();
         FileUtils::getInstance()->addSearchPath(STUDIO_FIXTURE_DIR, true);
+        FileUtils::getInstance()->addSearchPath(STUDIO_SOURCE_FIXTURE_DIR);
     }
 
     void TearDown() override
@@ -53,21 +54,14 @@ private:
     std::vector<std::string> _savedPaths;
 };
 
-/// A node with a named callback, standing in for a widget.
-class TestButton : public Node, public WidgetCallbackTarget {
+/// A plain widget that shows the listeners the loader installed.
+class TestButton : public ui::Widget {
 public:
     static TestButton* create() { return createAutoreleased<TestButton>(); }
 
-    const std::string& getCallbackName() const override { return callbackName; }
-    const std::string& getCallbackType() const override { return callbackType; }
-    void addTouchEventListener(const WidgetTouchCallback& callback) override { touch = callback; }
-    void addClickEventListener(const WidgetClickCallback& callback) override { click = callback; }
-    void addStudioEventListener(const WidgetEventCallback& callback) override { event = callback; }
-
-    std::string callbackName, callbackType;
-    WidgetTouchCallback touch;
-    WidgetClickCallback click;
-    WidgetEventCallback event;
+    const TouchCallback& touch() const { return _touchEventCallback; }
+    const ClickCallback& click() const { return _clickEventListener; }
+    const EventCallback& event() const { return _eventCallback; }
 };
 
 /// A panel that answers "Close" (touch), "Play" (click) and "Slide" (event), recording calls.
@@ -78,7 +72,9 @@ public:
     WidgetTouchCallback findTouchCallback(const std::string& name) override
     {
         if (name != "Close") return nullptr;
-        return [this](Ref*, int type) { calls.push_back(getName() + ":Close:" + std::to_string(type)); };
+        return [this](Ref*, ui::Widget::TouchEventType type) {
+            calls.push_back(getName() + ":Close:" + std::to_string(static_cast<int>(type)));
+        };
     }
     WidgetClickCallback findClickCallback(const std::string& name) override
     {
@@ -107,8 +103,8 @@ public:
         TestButton* button = TestButton::create();
         setPropsWithFlatBuffers(button, options);
         const auto* widget = reinterpret_cast<const csb::WidgetOptions*>(options);
-        if (widget != nullptr && widget->callBackName()) button->callbackName = widget->callBackName()->str();
-        if (widget != nullptr && widget->callBackType()) button->callbackType = widget->callBackType()->str();
+        if (widget != nullptr && widget->callBackName()) button->setCallbackName(widget->callBackName()->str());
+        if (widget != nullptr && widget->callBackType()) button->setCallbackType(widget->callBackType()->str());
         return button;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include "base/Ref.h"
 #include "studio/CSLoader.h"
 #include "studio/CsbFile_generated.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/NodeReader.h"
 
 namespace layout_compiler {
@@ -34,24 +36,11 @@ std::string textAttribute(const XMLElement* e, const char* name)
     return text ? text : "";
 }
 
-/// The reader that converts a node class: the registered one, else the plain-node reader.
+/// The reader that converts a node class: the loader's, else the plain-node reader.
 engine::studio::NodeReaderProtocol* readerFor(const std::string& className)
 {
-    const std::string name = engine::studio::CSLoader::mapLegacyClassName(className) + "Reader";
-    auto* reader = dynamic_cast<engine::studio::NodeReaderProtocol*>(
-        engine::ObjectFactory::getInstance()->createObject(name));
+    engine::studio::NodeReaderProtocol* reader = engine::studio::CSLoader::readerForClass(className);
     return reader ? reader : engine::studio::NodeReader::getInstance();
-}
-
-flatbuffers::Offset<flatbuffers::Table> projectNodeOptions(const XMLElement* e, Builder& b)
-{
-    const auto nodeOptions = engine::studio::NodeReader::getInstance()->createOptionsWithFlatBuffers(e, &b);
-    const XMLElement* file = e->FirstChildElement("FileData");
-    const std::string path = file ? textAttribute(file, "Path") : "";
-    const auto options = csb::CreateProjectNodeOptionsTableDirect(
-        b, flatbuffers::Offset<csb::WidgetOptions>(nodeOptions.o), path.c_str(),
-        e->FloatAttribute("InnerActionSpeed", 0.0f));
-    return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
 flatbuffers::Offset<csb::NodeTreeTable> compileNode(const XMLElement* e, Builder& b, int depth,
@@ -75,10 +64,7 @@ flatbuffers::Offset<csb::NodeTreeTable> compileNode(const XMLElement* e, Builder
         return 0;
     }
     const std::string customClass = textAttribute(e, "CustomClassName");
-    const auto data = className == "ProjectNode"
-                          ? projectNodeOptions(e, b)
-                          : readerFor(customClass.empty() ? className : customClass)
-                                ->createOptionsWithFlatBuffers(e, &b);
+    const auto data = readerFor(customClass.empty() ? className : customClass)->createOptionsWithFlatBuffers(e, &b);
     const auto options = csb::CreateOptionsTable(b, flatbuffers::Offset<csb::OptionsData>(data.o));
     return csb::CreateNodeTreeTableDirect(b, className.c_str(), &children, options,
                                           customClass.c_str());
@@ -221,14 +207,21 @@ std::vector<flatbuffers::Offset<csb::AnimationInfoTable>> compileClips(const XML
     return clips;
 }
 
+/// The sheets of the <Textures> list, then those the nodes' sprite-frame references named,
+/// each once.
 std::vector<flatbuffers::Offset<flatbuffers::String>> compileTextures(const XMLElement* root, Builder& b)
 {
-    std::vector<flatbuffers::Offset<flatbuffers::String>> textures;
+    std::vector<std::string> names;
     const XMLElement* list = root->FirstChildElement("Textures");
     for (const XMLElement* t = list ? list->FirstChildElement("Texture") : nullptr; t;
          t = t->NextSiblingElement("Texture")) {
-        textures.push_back(b.CreateString(textAttribute(t, "Path")));
+        names.push_back(textAttribute(t, "Path"));
     }
+    for (const std::string& sheet : engine::studio::CsbReaderSupport::sheetsMet()) {
+        if (std::find(names.begin(), names.end(), sheet) == names.end()) names.push_back(sheet);
+    }
+    std::vector<flatbuffers::Offset<flatbuffers::String>> textures;
+    for (const std::string& name : names) textures.push_back(b.CreateString(name));
     return textures;
 }
 
@@ -252,10 +245,11 @@ bool LayoutCompiler::compile(const std::string& xmlText, std::vector<std::uint8_
         return false;
     }
     Builder builder;
-    const auto textures = compileTextures(root, builder);
     error.clear();
+    engine::studio::CsbReaderSupport::sheetsMet().clear();
     const auto nodeTree = compileNode(tree, builder, 0, error);
     if (!error.empty()) return false;
+    const auto textures = compileTextures(root, builder);
     const auto action = compileAnimation(root, builder);
     const auto clips = compileClips(root, builder);
     const std::string version = textAttribute(root, "Version");

@@ -1,0 +1,108 @@
+#include "studio/CsbReaderSupport.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
+#include "storage/FileUtils.h"
+
+namespace engine::studio {
+
+std::string CsbReaderSupport::pathOf(const csb::ResourceRefTable* resource)
+{
+    return resource != nullptr && resource->path() != nullptr ? resource->path()->str() : std::string();
+}
+
+std::string CsbReaderSupport::existingFile(const csb::ResourceRefTable* resource, const char* what)
+{
+    const std::string path = pathOf(resource);
+    if (path.empty() || resource->resourceType() != 0) return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        log("Layout %s %s is missing; it is left out", what, path.c_str());
+        return std::string();
+    }
+    return files->fullPathForFilename(path);
+}
+
+bool CsbReaderSupport::loadImage(const csb::ResourceRefTable* resource, const char* what,
+                                 const ResourceLoader& load)
+{
+    const std::string path = pathOf(resource);
+    if (path.empty()) return false;
+    switch (resource->resourceType()) {
+    case 0: {
+        const std::string fullPath = existingFile(resource, what);
+        if (fullPath.empty()) return false;
+        load(fullPath, ui::TextureResType::LOCAL);
+        return true;
+    }
+    case 1:
+        if (SpriteFrameCache::getInstance()->getSpriteFrameByName(path) == nullptr) {
+            log("Layout %s frame %s is not in a loaded sprite sheet; it is left out", what, path.c_str());
+            return false;
+        }
+        load(path, ui::TextureResType::PLIST);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CsbReaderSupport::flag(const tinyxml2::XMLElement* element, const char* name, bool fallback)
+{
+    const char* value = element->Attribute(name);
+    return value == nullptr ? fallback : std::strcmp(value, "True") == 0;
+}
+
+std::string CsbReaderSupport::text(const tinyxml2::XMLElement* element, const char* name, const char* fallback)
+{
+    const char* value = element->Attribute(name);
+    return value != nullptr ? value : fallback;
+}
+
+int CsbReaderSupport::resourceType(const char* typeText)
+{
+    if (typeText == nullptr) return 0;
+    return std::strcmp(typeText, "Normal") == 0 || std::strcmp(typeText, "Default") == 0 ? 0 : 1;
+}
+
+csb::ByteColor CsbReaderSupport::color(const tinyxml2::XMLElement* parent, const char* childName,
+                                       const csb::ByteColor& fallback)
+{
+    const tinyxml2::XMLElement* child = parent->FirstChildElement(childName);
+    if (child == nullptr) return fallback;
+    auto byte = [&](const char* name, std::uint8_t def) {
+        return static_cast<std::uint8_t>(child->IntAttribute(name, def));
+    };
+    return csb::ByteColor(byte("A", fallback.a()), byte("R", fallback.r()), byte("G", fallback.g()),
+                          byte("B", fallback.b()));
+}
+
+csb::BlendPair CsbReaderSupport::blendPair(const tinyxml2::XMLElement* parent)
+{
+    const tinyxml2::XMLElement* blend = parent->FirstChildElement("BlendFunc");
+    return csb::BlendPair(blend ? blend->IntAttribute("Src", 1) : 1, blend ? blend->IntAttribute("Dst", 771) : 771);
+}
+
+flatbuffers::Offset<csb::ResourceRefTable> CsbReaderSupport::writeResource(
+    const tinyxml2::XMLElement* parent, const char* childName, flatbuffers::FlatBufferBuilder& builder,
+    bool honourType)
+{
+    const tinyxml2::XMLElement* child = parent->FirstChildElement(childName);
+    const std::string path = child ? text(child, "Path") : std::string();
+    const std::string plist = child ? text(child, "Plist") : std::string();
+    const int type = child && honourType ? resourceType(child->Attribute("Type")) : 0;
+    if (type == 1 && !plist.empty()) sheetsMet().push_back(plist);
+    return csb::CreateResourceRefTableDirect(builder, path.c_str(), plist.c_str(), type);
+}
+
+std::vector<std::string>& CsbReaderSupport::sheetsMet()
+{
+    static std::vector<std::string> sheets;
+    return sheets;
+}
+
+}  // namespace engine::studio

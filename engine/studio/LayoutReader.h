@@ -1,0 +1,26 @@
+#pragma once
+
+#include "studio/WidgetReader.h"
+
+namespace engine::studio {
+
+/// Reads "Layout" (and legacy "Panel") records: clipping, background colour (solid or gradient) and image.
+class LayoutReader : public WidgetReader {
+public:
+    /// The single reader, created on first use and never released.
+    static LayoutReader* getInstance();
+    /// The registry's creation function: the single reader.
+    static Ref* createInstance();
+
+    /// Writes the reader's options table from an editor XML element; returns its offset.
+    flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
+        const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;
+    /// Applies a layout table to a layout (nothing for another node): clipping, background colours and image, common options, then the size.
+    void setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options) override;
+    /// A new layout with the options applied, autoreleased; null on allocation failure.
+    Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
+    /// Whether `options` is a well-formed table of this reader's kind.
+    bool verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const override;
+};
+
+}  // namespace engine::studio
