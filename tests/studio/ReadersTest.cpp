@@ -354,9 +354,8 @@ TEST_F(ReadersTest, control_records_become_check_boxes_sliders_images_bars_and_t
          }},
     };
     checkCases(root, cases);
-    for (const char* missing : {"missing.png", "missing.ttf"}) {
-        EXPECT_GE(log.count(missing), 1) << missing;
-    }
+    EXPECT_EQ(log.count("missing.png"), 2);  // one line for each record that names it
+    EXPECT_EQ(log.count("missing.ttf"), 1);
 }
 
 TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
