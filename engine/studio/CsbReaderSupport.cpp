@@ -51,6 +51,29 @@ bool CsbReaderSupport::loadImage(const csb::ResourceRefTable* resource, const ch
     }
 }
 
+bool CsbReaderSupport::passImage(const csb::ResourceRefTable* resource, const char* what,
+                                 const ResourceLoader& load)
+{
+    if (resource == nullptr || resource->resourceType() != 1) return loadImage(resource, what, load);
+    const std::string name = pathOf(resource);
+    if (name.empty()) return false;
+    load(name, ui::TextureResType::PLIST);
+    return true;
+}
+
+csb::CapInsets CsbReaderSupport::capInsets(const tinyxml2::XMLElement* element)
+{
+    return csb::CapInsets(element->FloatAttribute("Scale9OriginX"), element->FloatAttribute("Scale9OriginY"),
+                          element->FloatAttribute("Scale9Width"), element->FloatAttribute("Scale9Height"));
+}
+
+csb::FloatSize CsbReaderSupport::scale9Size(const tinyxml2::XMLElement* element)
+{
+    const tinyxml2::XMLElement* size = element->FirstChildElement("Size");
+    if (!flag(element, "Scale9Enable") || size == nullptr) return csb::FloatSize(0, 0);
+    return csb::FloatSize(size->FloatAttribute("X"), size->FloatAttribute("Y"));
+}
+
 bool CsbReaderSupport::flag(const tinyxml2::XMLElement* element, const char* name, bool fallback)
 {
     const char* value = element->Attribute(name);

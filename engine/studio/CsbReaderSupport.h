@@ -30,6 +30,9 @@ public:
     /// type 1 when the sprite-frame cache holds the frame; a missing one is logged and skipped.
     /// Whether something was loaded.
     static bool loadImage(const csb::ResourceRefTable* resource, const char* what, const ResourceLoader& load);
+    /// As loadImage, but a sprite-frame name is passed to `load` as the file gives it: the widget
+    /// itself handles a frame it does not know. Whether something was passed.
+    static bool passImage(const csb::ResourceRefTable* resource, const char* what, const ResourceLoader& load);
     /// The text of a string field ("" when absent).
     static std::string str(const flatbuffers::String* text) { return text ? text->str() : std::string(); }
     /// The path text of a reference ("" when absent).
@@ -63,6 +66,11 @@ public:
     /// A colour child element ("A", "R", "G", "B"), or `fallback` when the child is absent.
     static csb::ByteColor color(const tinyxml2::XMLElement* parent, const char* childName,
                                 const csb::ByteColor& fallback);
+    /// The nine-slice centre of the attributes "Scale9OriginX", "Scale9OriginY", "Scale9Width",
+    /// "Scale9Height" (0 where absent).
+    static csb::CapInsets capInsets(const tinyxml2::XMLElement* element);
+    /// The nine-slice size of the "Size" child ("X", "Y") when "Scale9Enable" is "True"; else (0, 0).
+    static csb::FloatSize scale9Size(const tinyxml2::XMLElement* element);
     /// The blend pair of a "BlendFunc" child element ("Src" 1, "Dst" 771 when absent).
     static csb::BlendPair blendPair(const tinyxml2::XMLElement* parent);
     /// Writes the resource reference of the child element `childName` ("Path", "Plist", "Type");

@@ -16,6 +16,15 @@
 #include "studio/TextBMFontReader.h"
 #include "studio/TextReader.h"
 #include "studio/WidgetReader.h"
+// Readers of the second widget family.
+#include "studio/CheckBoxReader.h"
+#include "studio/ImageViewReader.h"
+#include "studio/ListViewReader.h"
+#include "studio/LoadingBarReader.h"
+#include "studio/PageViewReader.h"
+#include "studio/ScrollViewReader.h"
+#include "studio/SliderReader.h"
+#include "studio/TextFieldReader.h"
 
 namespace engine::studio {
 
@@ -45,6 +54,14 @@ void installStudioReaders()
         {"LayoutReader", &LayoutReader::createInstance},
         {"BoneNodeReader", &BoneNodeReader::createInstance},
         {"SkeletonNodeReader", &SkeletonNodeReader::createInstance},
+        {"CheckBoxReader", &CheckBoxReader::createInstance},
+        {"SliderReader", &SliderReader::createInstance},
+        {"ImageViewReader", &ImageViewReader::createInstance},
+        {"LoadingBarReader", &LoadingBarReader::createInstance},
+        {"TextFieldReader", &TextFieldReader::createInstance},
+        {"ScrollViewReader", &ScrollViewReader::createInstance},
+        {"ListViewReader", &ListViewReader::createInstance},
+        {"PageViewReader", &PageViewReader::createInstance},
         {"ComExtensionData", &createExtensionData},
         {"ComAudio", &ComAudio::createInstance},
     };

@@ -25,8 +25,24 @@
 #include "studio/TextBMFontReader.h"
 #include "studio/TextReader.h"
 #include "studio/WidgetReader.h"
+#include "studio/CheckBoxReader.h"
+#include "studio/ImageViewReader.h"
+#include "studio/ListViewReader.h"
+#include "studio/LoadingBarReader.h"
+#include "studio/PageViewReader.h"
+#include "studio/ScrollViewReader.h"
+#include "studio/SliderReader.h"
+#include "studio/TextFieldReader.h"
 #include "text/Label.h"
 #include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ImageView.h"
+#include "ui/ListView.h"
+#include "ui/LoadingBar.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
+#include "ui/Slider.h"
+#include "ui/TextField.h"
 #include "ui/Helper.h"
 #include "ui/Layout.h"
 #include "ui/Text.h"
@@ -243,6 +259,173 @@ TEST_F(ReadersTest, widget_records_become_their_widgets_with_their_options)
     }
 }
 
+TEST_F(ReadersTest, control_records_become_check_boxes_sliders_images_bars_and_text_fields)
+{
+    LogLines log;
+    Node* root = loadIntoScene("controls.csb");
+    ASSERT_NE(root, nullptr);
+    const std::vector<ReaderCase> cases = {
+        {"box", [](Node* n) {
+             auto* b = as<ui::CheckBox>(n);
+             ASSERT_NE(b, nullptr);
+             EXPECT_TRUE(b->isSelected());
+             EXPECT_FALSE(b->isEnabled());
+             EXPECT_FALSE(b->isBright());
+             EXPECT_EQ(b->getContentSize(), Size(8, 8));
+         }},
+        {"plain_box", [](Node* n) {
+             auto* b = as<ui::CheckBox>(n);
+             ASSERT_NE(b, nullptr);
+             EXPECT_FALSE(b->isSelected());  // a converted box without CheckedState starts unselected
+             EXPECT_TRUE(b->isEnabled());
+         }},
+        {"slider", [](Node* n) {
+             auto* s = as<ui::Slider>(n);
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->getPercent(), 30);
+             EXPECT_FALSE(s->isEnabled());
+             EXPECT_FALSE(s->isBright());
+         }},
+        {"plain_slider", [](Node* n) {
+             auto* s = as<ui::Slider>(n);
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->getPercent(), 0);
+             EXPECT_TRUE(s->isEnabled());
+         }},
+        {"image", [](Node* n) {
+             auto* v = as<ui::ImageView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_TRUE(v->isScale9Enabled());
+             EXPECT_EQ(v->getContentSize(), Size(20, 10));
+             EXPECT_EQ(v->getCapInsets(), Rect(2, 2, 4, 4));
+             EXPECT_EQ(v->getVirtualRendererSize(), Size(8, 8));
+         }},
+        {"plain_image", [](Node* n) {
+             auto* v = as<ui::ImageView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_FALSE(v->isScale9Enabled());
+             EXPECT_EQ(v->getVirtualRendererSize(), Size(32, 8));
+             EXPECT_EQ(v->getContentSize(), Size(100, 50));  // the stored size, applied again
+         }},
+        {"no_image", [](Node* n) {
+             auto* v = as<ui::ImageView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->getVirtualRendererSize(), Size::ZERO);
+         }},
+        {"bar", [](Node* n) {
+             auto* b = as<ui::LoadingBar>(n);
+             ASSERT_NE(b, nullptr);
+             EXPECT_FLOAT_EQ(b->getPercent(), 25.0f);
+             EXPECT_EQ(b->getDirection(), ui::LoadingBar::Direction::RIGHT);
+             EXPECT_EQ(b->getVirtualRendererSize(), Size(8, 8));
+         }},
+        {"plain_bar", [](Node* n) {
+             auto* b = as<ui::LoadingBar>(n);
+             ASSERT_NE(b, nullptr);
+             EXPECT_FLOAT_EQ(b->getPercent(), 80.0f);
+             EXPECT_EQ(b->getDirection(), ui::LoadingBar::Direction::LEFT);
+             EXPECT_EQ(b->getVirtualRendererSize(), Size(8, 8));  // the frame of the file's sheet
+         }},
+        {"field", [](Node* n) {
+             auto* f = as<ui::TextField>(n);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->getPlaceHolder(), "Name");
+             EXPECT_EQ(f->getString(), "h\xC3\xA9ll");  // four whole characters, not four bytes
+             EXPECT_EQ(f->getFontSize(), 12);
+             EXPECT_EQ(f->getFontName(), "DejaVu Sans");  // the missing font file leaves the name
+             EXPECT_TRUE(f->isMaxLengthEnabled());
+             EXPECT_FALSE(f->isIgnoreContentAdaptWithSize());
+             EXPECT_EQ(f->getContentSize(), Size(60, 20));
+         }},
+        {"secret", [](Node* n) {
+             auto* f = as<ui::TextField>(n);
+             ASSERT_NE(f, nullptr);
+             EXPECT_TRUE(f->isPasswordEnabled());
+             EXPECT_EQ(f->getPasswordStyleText(), "#");
+             EXPECT_FALSE(f->isMaxLengthEnabled());
+             EXPECT_EQ(f->getString(), "abc");  // the length limit is off, so 1 is not applied
+         }},
+        {"plain_field", [](Node* n) {
+             auto* f = as<ui::TextField>(n);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->getPlaceHolder(), "Text Field");
+             EXPECT_EQ(f->getFontSize(), 20);
+             EXPECT_FALSE(f->isPasswordEnabled());
+         }},
+    };
+    checkCases(root, cases);
+    EXPECT_EQ(log.count("missing.png"), 2);  // one line for each record that names it
+    EXPECT_EQ(log.count("missing.ttf"), 1);
+}
+
+TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
+{
+    LogLines log;
+    Node* root = loadIntoScene("containers.csb");
+    ASSERT_NE(root, nullptr);
+    ui::ListView* fresh = ui::ListView::create();
+    const std::vector<ReaderCase> cases = {
+        {"scroll", [](Node* n) {
+             auto* v = as<ui::ScrollView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->getDirection(), ui::ScrollView::Direction::HORIZONTAL);
+             EXPECT_TRUE(v->isBounceEnabled());
+             EXPECT_TRUE(v->isClippingEnabled());
+             EXPECT_EQ(v->getContentSize(), Size(40, 30));
+             EXPECT_EQ(v->getInnerContainerSize(), Size(100, 30));  // never smaller than the view
+             EXPECT_EQ(v->getBackGroundColorType(), ui::Layout::BackGroundColorType::GRADIENT);
+             EXPECT_EQ(v->getBackGroundColorOpacity(), 90);
+         }},
+        {"plain_scroll", [](Node* n) {
+             auto* v = as<ui::ScrollView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->getDirection(), ui::ScrollView::Direction::NONE);
+             EXPECT_FALSE(v->isBounceEnabled());
+             EXPECT_EQ(v->getInnerContainerSize(), Size(20, 20));
+         }},
+        {"nine_scroll", [](Node* n) {
+             auto* v = as<ui::ScrollView>(n);
+             ASSERT_NE(v, nullptr);
+             EXPECT_TRUE(v->isBackGroundImageScale9Enabled());
+             EXPECT_EQ(v->getBackGroundImageCapInsets(), Rect(2, 2, 4, 4));
+             EXPECT_EQ(v->getBackGroundImageTextureSize(), Size(8, 8));
+             EXPECT_EQ(v->getContentSize(), Size(24, 16));
+         }},
+        {"list", [](Node* n) {
+             auto* l = as<ui::ListView>(n);
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->getDirection(), ui::ScrollView::Direction::VERTICAL);
+             EXPECT_EQ(l->getGravity(), ui::ListView::Gravity::CENTER_HORIZONTAL);
+             EXPECT_FLOAT_EQ(l->getItemsMargin(), 6.0f);
+             EXPECT_EQ(l->getContentSize(), Size(30, 40));
+             EXPECT_EQ(l->getInnerContainerSize(), Size(30, 90));
+         }},
+        {"row", [](Node* n) {
+             auto* l = as<ui::ListView>(n);
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->getDirection(), ui::ScrollView::Direction::HORIZONTAL);
+             EXPECT_EQ(l->getGravity(), ui::ListView::Gravity::BOTTOM);
+             EXPECT_TRUE(l->isBounceEnabled());
+         }},
+        {"odd_list", [fresh](Node* n) {
+             auto* l = as<ui::ListView>(n);
+             ASSERT_NE(l, nullptr);
+             EXPECT_EQ(l->getDirection(), fresh->getDirection());  // an unknown direction text changes nothing
+             EXPECT_EQ(l->getGravity(), fresh->getGravity());
+         }},
+        {"pages", [](Node* n) {
+             auto* p = as<ui::PageView>(n);
+             ASSERT_NE(p, nullptr);
+             EXPECT_TRUE(p->isClippingEnabled());
+             EXPECT_EQ(p->getBackGroundColorType(), ui::Layout::BackGroundColorType::SOLID);
+             EXPECT_EQ(p->getBackGroundImageTextureSize(), Size::ZERO);  // missing image, colours kept
+             EXPECT_EQ(p->getContentSize(), Size(32, 24));
+         }},
+    };
+    checkCases(root, cases);
+    EXPECT_EQ(log.count("missing.png"), 1);
+}
+
 TEST_F(ReadersTest, a_screen_of_widgets_loads_and_draws_where_its_layout_puts_them)
 {
     Node* screen = loadIntoScene("screen.csb");
@@ -255,6 +438,12 @@ TEST_F(ReadersTest, a_screen_of_widgets_loads_and_draws_where_its_layout_puts_th
     EXPECT_EQ(readPixel(44, 12), kWhite);  // "3" of the character map
     EXPECT_EQ(readPixel(56, 56), kGreen);  // the corner panel
     EXPECT_EQ(readPixel(30, 56), kBlue);
+    EXPECT_EQ(readPixel(28, 44), kRed);    // "0" and "1" of the image view's character map
+    EXPECT_EQ(readPixel(36, 44), kGreen);
+    EXPECT_EQ(readPixel(25, 28), kRed);    // the loading bar's filled half
+    EXPECT_EQ(readPixel(30, 28), kBlue);   // and the screen behind its empty half
+    EXPECT_EQ(readPixel(10, 30), kRed);    // the scroll view's content
+    EXPECT_EQ(readPixel(20, 30), kBlue);   // clipped at the scroll view's edge
 }
 
 TEST_F(ReadersTest, audio_entries_that_cannot_be_used_are_refused_and_name_the_component)
@@ -305,6 +494,14 @@ TEST_F(ReadersTest, every_registered_name_resolves_to_its_reader_in_the_linked_p
         {"LayoutReader", LayoutReader::getInstance()},
         {"BoneNodeReader", BoneNodeReader::getInstance()},
         {"SkeletonNodeReader", SkeletonNodeReader::getInstance()},
+        {"CheckBoxReader", CheckBoxReader::getInstance()},
+        {"SliderReader", SliderReader::getInstance()},
+        {"ImageViewReader", ImageViewReader::getInstance()},
+        {"LoadingBarReader", LoadingBarReader::getInstance()},
+        {"TextFieldReader", TextFieldReader::getInstance()},
+        {"ScrollViewReader", ScrollViewReader::getInstance()},
+        {"ListViewReader", ListViewReader::getInstance()},
+        {"PageViewReader", PageViewReader::getInstance()},
     };
     ObjectFactory* factory = ObjectFactory::getInstance();
     for (const Registration& r : registrations) {
