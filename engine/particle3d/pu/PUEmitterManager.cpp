@@ -1,5 +1,4 @@
 #include "particle3d/pu/PUEmitterManager.h"
-
 #include "particle3d/pu/PUEmitter.h"
 #include "particle3d/pu/PUBoxEmitter.h"
 #include "particle3d/pu/PUPointEmitter.h"

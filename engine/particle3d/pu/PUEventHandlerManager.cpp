@@ -1,6 +1,13 @@
 #include "particle3d/pu/PUEventHandlerManager.h"
-
 #include "particle3d/pu/PUEventHandler.h"
+
+#include "particle3d/pu/PUDoAffectorEventHandler.h"
+#include "particle3d/pu/PUDoEnableComponentEventHandler.h"
+#include "particle3d/pu/PUDoExpireEventHandler.h"
+#include "particle3d/pu/PUDoFreezeEventHandler.h"
+#include "particle3d/pu/PUDoPlacementParticleEventHandler.h"
+#include "particle3d/pu/PUDoScaleEventHandler.h"
+#include "particle3d/pu/PUDoStopSystemEventHandler.h"
 
 namespace engine {
 
@@ -10,6 +17,13 @@ PUEventHandlerManager* PUEventHandlerManager::getInstance() {
 }
 
 PUEventHandlerManager::PUEventHandlerManager() {
+    _factory.add("DoAffector", [] { return PUDoAffectorEventHandler::create(); });
+    _factory.add("DoEnableComponent", [] { return PUDoEnableComponentEventHandler::create(); });
+    _factory.add("DoExpire", [] { return PUDoExpireEventHandler::create(); });
+    _factory.add("DoFreeze", [] { return PUDoFreezeEventHandler::create(); });
+    _factory.add("DoPlacementParticle", [] { return PUDoPlacementParticleEventHandler::create(); });
+    _factory.add("DoScale", [] { return PUDoScaleEventHandler::create(); });
+    _factory.add("DoStopSystem", [] { return PUDoStopSystemEventHandler::create(); });
 }
 
 PUEventHandler* PUEventHandlerManager::createEventHandler(const std::string& typeName) const {

@@ -1,5 +1,8 @@
 #include "particle3d/pu/PUObserver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "particle3d/pu/PUEventHandler.h"
 #include "particle3d/pu/PUEventHandlerManager.h"
 
@@ -85,6 +88,21 @@ void PUObserver::handleEvent(PUParticle3D* particle, float deltaTime) {
     if (!handlers.empty()) {
         _eventHandlersExecuted = true;
     }
+}
+
+bool PUObserver::compareWithTolerance(float value, float threshold, PUComparisonOperator compare) {
+    switch (compare) {
+    case PUComparisonOperator::GreaterThan:
+        return value > threshold;
+    case PUComparisonOperator::LessThan:
+        return value < threshold;
+    case PUComparisonOperator::Equals: {
+        const double v = value;
+        const double t = threshold;
+        return std::fabs(v - t) <= std::max(std::fabs(v), std::fabs(t)) * static_cast<double>(0.01f);
+    }
+    }
+    return false;
 }
 
 void PUObserver::addEventHandler(PUEventHandler* handler) {

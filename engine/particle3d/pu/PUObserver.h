@@ -67,6 +67,9 @@ public:
 
 protected:
     PUObserver() = default;
+    /// `value` against `threshold`: strict for less/greater, within 1 % of the larger magnitude
+    /// for equals.
+    static bool compareWithTolerance(float value, float threshold, PUComparisonOperator compare);
 
     PUParticleSystem3D* _particleSystem = nullptr;
     std::string _observerType;
