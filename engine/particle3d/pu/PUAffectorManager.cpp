@@ -1,6 +1,22 @@
 #include "particle3d/pu/PUAffectorManager.h"
 
 #include "particle3d/pu/PUAffector.h"
+#include "particle3d/pu/PUAlignAffector.h"
+#include "particle3d/pu/PUColorAffector.h"
+#include "particle3d/pu/PUGeometryRotator.h"
+#include "particle3d/pu/PUGravityAffector.h"
+#include "particle3d/pu/PUJetAffector.h"
+#include "particle3d/pu/PULineAffector.h"
+#include "particle3d/pu/PULinearForceAffector.h"
+#include "particle3d/pu/PUParticleFollower.h"
+#include "particle3d/pu/PUPathFollower.h"
+#include "particle3d/pu/PURandomiser.h"
+#include "particle3d/pu/PUScaleAffector.h"
+#include "particle3d/pu/PUScaleVelocityAffector.h"
+#include "particle3d/pu/PUSineForceAffector.h"
+#include "particle3d/pu/PUTextureAnimator.h"
+#include "particle3d/pu/PUTextureRotator.h"
+#include "particle3d/pu/PUVortexAffector.h"
 
 namespace engine {
 
@@ -10,6 +26,22 @@ PUAffectorManager* PUAffectorManager::getInstance() {
 }
 
 PUAffectorManager::PUAffectorManager() {
+    _factory.add("LinearForce", [] { return PULinearForceAffector::create(); });
+    _factory.add("SineForce", [] { return PUSineForceAffector::create(); });
+    _factory.add("Gravity", [] { return PUGravityAffector::create(); });
+    _factory.add("Jet", [] { return PUJetAffector::create(); });
+    _factory.add("Vortex", [] { return PUVortexAffector::create(); });
+    _factory.add("Align", [] { return PUAlignAffector::create(); });
+    _factory.add("Line", [] { return PULineAffector::create(); });
+    _factory.add("ParticleFollower", [] { return PUParticleFollower::create(); });
+    _factory.add("PathFollower", [] { return PUPathFollower::create(); });
+    _factory.add("Randomiser", [] { return PURandomiser::create(); });
+    _factory.add("Colour", [] { return PUColorAffector::create(); });
+    _factory.add("GeometryRotator", [] { return PUGeometryRotator::create(); });
+    _factory.add("Scale", [] { return PUScaleAffector::create(); });
+    _factory.add("ScaleVelocity", [] { return PUScaleVelocityAffector::create(); });
+    _factory.add("TextureAnimator", [] { return PUTextureAnimator::create(); });
+    _factory.add("TextureRotator", [] { return PUTextureRotator::create(); });
 }
 
 PUAffector* PUAffectorManager::createAffector(const std::string& typeName) const {
