@@ -1,6 +1,7 @@
 #include "particle3d/pu/PUBehaviourManager.h"
 
 #include "particle3d/pu/PUBehaviour.h"
+#include "particle3d/pu/PUSlaveBehaviour.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ PUBehaviourManager* PUBehaviourManager::getInstance() {
 }
 
 PUBehaviourManager::PUBehaviourManager() {
+    _factory.add("Slave", [] { return PUSlaveBehaviour::create(); });
 }
 
 PUBehaviour* PUBehaviourManager::createBehaviour(const std::string& typeName) const {

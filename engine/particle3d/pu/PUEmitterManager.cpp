@@ -1,7 +1,13 @@
 #include "particle3d/pu/PUEmitterManager.h"
-#include "particle3d/pu/PUEmitter.h"
+
 #include "particle3d/pu/PUBoxEmitter.h"
+#include "particle3d/pu/PUCircleEmitter.h"
+#include "particle3d/pu/PUEmitter.h"
+#include "particle3d/pu/PULineEmitter.h"
 #include "particle3d/pu/PUPointEmitter.h"
+#include "particle3d/pu/PUPositionEmitter.h"
+#include "particle3d/pu/PUSlaveEmitter.h"
+#include "particle3d/pu/PUSphereSurfaceEmitter.h"
 
 namespace engine {
 
@@ -11,6 +17,11 @@ PUEmitterManager* PUEmitterManager::getInstance() {
 }
 
 PUEmitterManager::PUEmitterManager() {
+    _factory.add("Circle", [] { return PUCircleEmitter::create(); });
+    _factory.add("Line", [] { return PULineEmitter::create(); });
+    _factory.add("SphereSurface", [] { return PUSphereSurfaceEmitter::create(); });
+    _factory.add("Position", [] { return PUPositionEmitter::create(); });
+    _factory.add("Slave", [] { return PUSlaveEmitter::create(); });
     _factory.add("Point", [] { return PUPointEmitter::create(); });
     _factory.add("Box", [] { return PUBoxEmitter::create(); });
 }

@@ -1,5 +1,4 @@
 #include "particle3d/pu/PUEventHandlerManager.h"
-#include "particle3d/pu/PUEventHandler.h"
 
 #include "particle3d/pu/PUDoAffectorEventHandler.h"
 #include "particle3d/pu/PUDoEnableComponentEventHandler.h"
@@ -8,6 +7,7 @@
 #include "particle3d/pu/PUDoPlacementParticleEventHandler.h"
 #include "particle3d/pu/PUDoScaleEventHandler.h"
 #include "particle3d/pu/PUDoStopSystemEventHandler.h"
+#include "particle3d/pu/PUEventHandler.h"
 
 namespace engine {
 

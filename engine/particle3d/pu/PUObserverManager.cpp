@@ -1,6 +1,6 @@
 #include "particle3d/pu/PUObserverManager.h"
-#include "particle3d/pu/PUObserver.h"
 
+#include "particle3d/pu/PUObserver.h"
 #include "particle3d/pu/PUOnClearObserver.h"
 #include "particle3d/pu/PUOnCollisionObserver.h"
 #include "particle3d/pu/PUOnCountObserver.h"
