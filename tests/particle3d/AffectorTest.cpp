@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AffectorTestSupport.h"
 #include "particle3d/pu/PUAffectorManager.h"
 #include "particle3d/pu/PUAlignAffector.h"
 #include "particle3d/pu/PUColorAffector.h"
@@ -33,13 +34,6 @@ void expectNear(const Vec3& actual, const Vec3& expected, const std::string& wha
     EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
 }
 
-/// Runs one frame of an affector on one particle the way a technique does.
-void frame(PUAffector* affector, PUParticle3D& particle, float dt) {
-    affector->preUpdateAffector(dt);
-    affector->process(&particle, dt, true);
-    affector->postUpdateAffector(dt);
-}
-
 struct ForceCase {
     std::string name;
     std::function<PUAffector*()> make;
@@ -55,7 +49,7 @@ TEST_P(ForceAffectors, one_frame_changes_the_velocity_as_the_force_says) {
     const ForceCase& c = GetParam();
     PUParticle3D particle;
     c.prepare(particle);
-    frame(c.make(), particle, c.dt);
+    runAffectorFrame(c.make(), particle, c.dt);
     expectNear(particle.direction, c.direction, c.name + " direction");
     expectNear(particle.position, c.position, c.name + " position");
 }
@@ -154,7 +148,7 @@ TEST(MotionAffectors, align_follower_path_and_randomiser_move_particles_as_descr
 
     PURandomiser* randomiser = PURandomiser::create();
     PUParticle3D still;
-    frame(randomiser, still, 0.1f);
+    runAffectorFrame(randomiser, still, 0.1f);
     EXPECT_EQ(still.direction, Vec3());
 }
 

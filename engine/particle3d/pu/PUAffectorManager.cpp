@@ -2,20 +2,27 @@
 
 #include "particle3d/pu/PUAffector.h"
 #include "particle3d/pu/PUAlignAffector.h"
+#include "particle3d/pu/PUBoxCollider.h"
+#include "particle3d/pu/PUCollisionAvoidanceAffector.h"
 #include "particle3d/pu/PUColorAffector.h"
+#include "particle3d/pu/PUFlockCenteringAffector.h"
 #include "particle3d/pu/PUGeometryRotator.h"
 #include "particle3d/pu/PUGravityAffector.h"
 #include "particle3d/pu/PUJetAffector.h"
 #include "particle3d/pu/PULineAffector.h"
 #include "particle3d/pu/PULinearForceAffector.h"
+#include "particle3d/pu/PUParticle3DInterParticleCollider.h"
 #include "particle3d/pu/PUParticleFollower.h"
 #include "particle3d/pu/PUPathFollower.h"
+#include "particle3d/pu/PUPlaneCollider.h"
 #include "particle3d/pu/PURandomiser.h"
 #include "particle3d/pu/PUScaleAffector.h"
 #include "particle3d/pu/PUScaleVelocityAffector.h"
 #include "particle3d/pu/PUSineForceAffector.h"
+#include "particle3d/pu/PUSphereCollider.h"
 #include "particle3d/pu/PUTextureAnimator.h"
 #include "particle3d/pu/PUTextureRotator.h"
+#include "particle3d/pu/PUVelocityMatchingAffector.h"
 #include "particle3d/pu/PUVortexAffector.h"
 
 namespace engine {
@@ -26,6 +33,13 @@ PUAffectorManager* PUAffectorManager::getInstance() {
 }
 
 PUAffectorManager::PUAffectorManager() {
+    _factory.add("PlaneCollider", [] { return PUPlaneCollider::create(); });
+    _factory.add("BoxCollider", [] { return PUBoxCollider::create(); });
+    _factory.add("SphereCollider", [] { return PUSphereCollider::create(); });
+    _factory.add("InterParticleCollider", [] { return PUParticle3DInterParticleCollider::create(); });
+    _factory.add("FlockCentering", [] { return PUFlockCenteringAffector::create(); });
+    _factory.add("CollisionAvoidance", [] { return PUCollisionAvoidanceAffector::create(); });
+    _factory.add("VelocityMatching", [] { return PUVelocityMatchingAffector::create(); });
     _factory.add("LinearForce", [] { return PULinearForceAffector::create(); });
     _factory.add("SineForce", [] { return PUSineForceAffector::create(); });
     _factory.add("Gravity", [] { return PUGravityAffector::create(); });
