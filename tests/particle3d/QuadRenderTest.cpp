@@ -1,33 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "base/AutoreleasePool.h"
-#include "base/PoolManager.h"
+#include "ParticleSceneTest.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
 #include "particle3d/pu/PUParticle3D.h"
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PUPointEmitter.h"
-#include "renderer/Renderer.h"
-#include "scene/Director.h"
-#include "scene/Scene.h"
-#include "support/GLTestContext.h"
-#include "support/TestGLView.h"
 
 namespace engine::test {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBackground{0, 0, 0, 255};
-
-/// A 64 x 64 headless scene holding one particle system whose technique emits `count`
-/// motionless red particles of 20 x 20 units at its position on the first frame.
-class QuadRenderTest : public ::testing::Test {
+/// One particle system whose technique emits motionless red particles of 20 x 20 units at the
+/// middle of the view.
+class QuadRenderTest : public ParticleSceneTest {
 protected:
     void SetUp() override {
-        director = ensureDirectorWithView(64, 64, 64, 64);
-        ASSERT_NE(director, nullptr);
-        Scene* scene = Scene::create();
-        director->runWithScene(scene);
+        ParticleSceneTest::SetUp();
         system = PUParticleSystem3D::create();
         technique = PUParticleSystem3D::create();
         technique->setPosition3D(Vec3(32.0f, 32.0f, 0.0f));
@@ -43,12 +31,7 @@ protected:
         system->addChild(technique);
         scene->addChild(system);
     }
-    void TearDown() override {
-        Director::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
 
-    Director* director = nullptr;
     PUParticleSystem3D* system = nullptr;
     PUParticleSystem3D* technique = nullptr;
     PUPointEmitter* emitter = nullptr;
@@ -58,31 +41,31 @@ protected:
 TEST_F(QuadRenderTest, a_billboard_draws_a_particle_as_a_quad_in_its_colour_at_its_place) {
     emitter->setEmissionRate(new PUDynamicAttributeFixed(1.0f));
     system->startParticleSystem();
-    director->mainLoop();  // emits
-    director->mainLoop();  // draws what the update made
+    frame(0.1);  // emits
+    frame(0.1);  // draws what the update made
     ASSERT_EQ(technique->getAliveParticleCount(), 1);
-    EXPECT_EQ(readPixel(32, 32), kRed);
-    EXPECT_EQ(readPixel(38, 26), kRed);
-    EXPECT_EQ(readPixel(2, 2), kBackground);
-    EXPECT_EQ(readPixel(48, 32), kBackground);
+    EXPECT_EQ(readPixel(32, 32), kParticleRed);
+    EXPECT_EQ(readPixel(38, 26), kParticleRed);
+    EXPECT_EQ(readPixel(2, 2), kParticleBackground);
+    EXPECT_EQ(readPixel(48, 32), kParticleBackground);
 }
 
 TEST_F(QuadRenderTest, an_origin_shifts_the_quad_off_the_particle) {
     render->setOrigin(PUParticle3DQuadRender::Origin::BottomLeft);
     emitter->setEmissionRate(new PUDynamicAttributeFixed(1.0f));
     system->startParticleSystem();
-    director->mainLoop();
-    director->mainLoop();
-    EXPECT_EQ(readPixel(40, 40), kRed);  // up and to the right of the particle
-    EXPECT_EQ(readPixel(26, 26), kBackground);
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(readPixel(40, 40), kParticleRed);  // up and to the right of the particle
+    EXPECT_EQ(readPixel(26, 26), kParticleBackground);
 }
 
 TEST_F(QuadRenderTest, no_live_particle_submits_nothing) {
     emitter->setEmissionRate(new PUDynamicAttributeFixed(0.0f));
     system->startParticleSystem();
-    director->mainLoop();
-    director->mainLoop();
-    EXPECT_EQ(readPixel(32, 32), kBackground);
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(readPixel(32, 32), kParticleBackground);
 }
 
 TEST_F(QuadRenderTest, texture_cells_map_to_their_grid_rectangle_and_clones_keep_the_grid) {
