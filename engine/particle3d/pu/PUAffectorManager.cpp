@@ -6,6 +6,7 @@
 #include "particle3d/pu/PUCollisionAvoidanceAffector.h"
 #include "particle3d/pu/PUColorAffector.h"
 #include "particle3d/pu/PUFlockCenteringAffector.h"
+#include "particle3d/pu/PUForceFieldAffector.h"
 #include "particle3d/pu/PUGeometryRotator.h"
 #include "particle3d/pu/PUGravityAffector.h"
 #include "particle3d/pu/PUJetAffector.h"
@@ -33,6 +34,7 @@ PUAffectorManager* PUAffectorManager::getInstance() {
 }
 
 PUAffectorManager::PUAffectorManager() {
+    _factory.add("ForceField", [] { return PUForceFieldAffector::create(); });
     _factory.add("PlaneCollider", [] { return PUPlaneCollider::create(); });
     _factory.add("BoxCollider", [] { return PUBoxCollider::create(); });
     _factory.add("SphereCollider", [] { return PUSphereCollider::create(); });
