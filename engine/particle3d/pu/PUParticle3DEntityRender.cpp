@@ -97,16 +97,19 @@ bool PUParticle3DEntityRender::ensureBuffers(unsigned quota, unsigned verticesPe
     return true;
 }
 
-void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc) {
-    if (_vertices.empty() || _indices.empty() || !_glProgramState || !_meshCommand) {
+void PUParticle3DEntityRender::submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc,
+                                      std::size_t vertexCount, std::size_t indexCount) {
+    vertexCount = std::min({vertexCount, _vertices.size(), static_cast<std::size_t>(_vertexCapacity)});
+    indexCount = std::min({indexCount, _indices.size(), static_cast<std::size_t>(_indexCapacity)});
+    if (vertexCount == 0 || indexCount == 0 || !_glProgramState || !_meshCommand) {
         return;
     }
-    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(_vertices.size()), 0);
-    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(_indices.size()), 0);
+    _vertexBuffer->updateVertices(_vertices.data(), static_cast<int>(vertexCount), 0);
+    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(indexCount), 0);
     _drawStateBlock->setBlendFunc(blendFunc);
     _meshCommand->init(0.0f, _texture ? _texture->getName() : 0u, _glProgramState, _drawStateBlock,
                        _vertexBuffer->getVBO(), _indexBuffer->getVBO(), GL_TRIANGLES, GL_UNSIGNED_SHORT,
-                       static_cast<std::int64_t>(_indices.size()), transform, RenderCommand::FLAGS_RENDER_AS_3D);
+                       static_cast<std::int64_t>(indexCount), transform, RenderCommand::FLAGS_RENDER_AS_3D);
     _meshCommand->setTransparent(true);
     _meshCommand->setSkipBatching(true);
     _glProgramState->setUniformVec4("u_color", Vec4(1.0f, 1.0f, 1.0f, 1.0f));

@@ -35,8 +35,10 @@ protected:
     /// Creates the buffers for `quota` particles of `verticesPerParticle` and
     /// `indicesPerParticle` at the first draw; false when they cannot be made.
     bool ensureBuffers(unsigned quota, unsigned verticesPerParticle, unsigned indicesPerParticle);
-    /// Uploads the client arrays and queues the mesh command with the system's blend function.
-    void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc);
+    /// Uploads the first `vertexCount` vertices and `indexCount` indices of the client arrays and
+    /// queues the mesh command with the system's blend function.
+    void submit(Renderer* renderer, const Mat4& transform, const BlendFunc& blendFunc, std::size_t vertexCount,
+                std::size_t indexCount);
 
     MeshCommand* _meshCommand = nullptr;
     RenderState::StateBlock* _drawStateBlock = nullptr;

@@ -199,7 +199,7 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
     }
     _vertices.resize(n);
     _indices.resize(k);
-    submit(renderer, transform, system->getBlendFunc());
+    submit(renderer, transform, system->getBlendFunc(), _vertices.size(), _indices.size());
 }
 
 }  // namespace engine
