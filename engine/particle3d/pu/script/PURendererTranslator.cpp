@@ -127,7 +127,9 @@ void PURendererTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode*
     }
     const std::string& type = object->name;
     PUMaterial* material = PUMaterialCache::getInstance()->getMaterial(owner->getMaterialName());
-    std::string texPath = material ? textureFolder(node->file) + material->textureFile : std::string();
+    // A material without a texture gives no texture path (not the bare folder).
+    std::string texPath =
+        material && !material->textureFile.empty() ? textureFolder(node->file) + material->textureFile : std::string();
     std::function<bool(PUPropertyAbstractNode*)> apply;
     if (type == "Billboard") {
         Quad* render = Quad::create(texPath);

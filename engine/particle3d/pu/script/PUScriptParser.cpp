@@ -137,9 +137,12 @@ private:
         case TokenType::Colon: colon(token); break;
         case TokenType::LeftBrace: openBlock(token); break;
         case TokenType::RightBrace:
+            // Closes a block whose last statement ends on the brace's line.
             up();
             if (_parent && _parent->type == NodeType::LeftBrace && _parent->parent) up();
-            closeBlock(token);
+            insert(makeNode(token, NodeType::RightBrace, "}"));
+            up();
+            _inObject = false;
             ++_index;
             break;
         case TokenType::Variable:
