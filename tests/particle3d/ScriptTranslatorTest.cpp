@@ -235,6 +235,24 @@ TEST_F(ScriptTranslatorTest, a_script_that_yields_nothing_is_refused_with_one_li
     EXPECT_TRUE(loggedAbout("no_such_script.pu holds no system"));
 }
 
+TEST_F(ScriptTranslatorTest, blocks_in_the_wrong_place_build_nothing_and_confuse_no_reader) {
+    bool first = false;
+    const PUAbstractNodeList* nodes = PUScriptCompiler::getInstance()->compileText(
+        "observer top_level\n{\n    handler DoFreeze\n    {\n    }\n}\n"
+        "system s\n{\n    emitter Point\n    {\n    }\n    technique t\n    {\n"
+        "        affector Gravity g\n        {\n            handler DoExpire\n            {\n            }\n"
+        "        }\n    }\n}\n",
+        "memory:misplaced.pu", first);
+    ASSERT_NE(nodes, nullptr);
+    for (int run = 0; run < 2; ++run) {  // a cached tree is translated again by every system
+        PUTranslateManager::getInstance()->translateParticleSystem(system, nodes);
+    }
+    ASSERT_EQ(system->getChildrenCount(), 2u);
+    EXPECT_TRUE(technique(0)->getEmitters().empty());
+    EXPECT_NE(technique(0)->getAffector("g"), nullptr);
+    EXPECT_TRUE(loggedAbout("misplaced.pu:9: object 'emitter' is not expected here"));
+}
+
 TEST(ScriptMaterials, load_from_the_folder_beside_the_scripts_first_name_winning) {
     PUMaterialCache* cache = PUMaterialCache::getInstance();
     cache->loadMaterialsFromSearchingDir(fixture("materials"));

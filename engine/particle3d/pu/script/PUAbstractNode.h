@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Ref.h"
+
 namespace engine {
 
 enum class PUAbstractNodeType : std::uint32_t { Atom = 1, Object = 2, Property = 3 };
@@ -13,7 +15,8 @@ class PUAbstractNode;
 using PUAbstractNodeList = std::vector<std::unique_ptr<PUAbstractNode>>;
 
 /// A node of a compiled script. `context` is a free slot where a translator leaves the runtime
-/// object it built for this node, for the translators of the node's children.
+/// object it built for this node, for the translators of the node's children. It is typed as a
+/// Ref so that a reader can check the kind of what it finds (scripts may nest any block anywhere).
 class PUAbstractNode {
 public:
     PUAbstractNode(PUAbstractNodeType type, PUAbstractNode* parent) : type(type), parent(parent) {}
@@ -28,7 +31,7 @@ public:
     std::uint32_t line = 0;
     PUAbstractNodeType type;
     PUAbstractNode* parent = nullptr;
-    void* context = nullptr;
+    Ref* context = nullptr;
 };
 
 /// An object: a class word, an optional name, header values and a block of children.

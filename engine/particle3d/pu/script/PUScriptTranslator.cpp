@@ -139,6 +139,7 @@ void PUScriptTranslator::processNode(PUScriptCompiler* compiler, PUAbstractNode*
         return;
     }
     if (PUScriptTranslator* translator = PUTranslateManager::getInstance()->getTranslator(node)) {
+        node->context = nullptr;  // nothing left from an earlier translation of a cached tree
         translator->translate(compiler, node);
     } else {
         log("%s:%u: object '%s' is not expected here and is ignored", node->file.c_str(), node->line,
@@ -237,7 +238,7 @@ PUDynamicAttribute* PUScriptTranslator::readFixedAttribute(PUPropertyAbstractNod
 PUDynamicAttribute* PUScriptTranslator::translateAttribute(PUScriptCompiler* compiler, PUAbstractNode* object) {
     PUDynamicAttributeTranslator translator;
     translator.translate(compiler, object);
-    auto* attribute = static_cast<PUDynamicAttribute*>(object->context);
+    auto* attribute = dynamic_cast<PUDynamicAttribute*>(object->context);
     object->context = nullptr;
     return attribute;
 }

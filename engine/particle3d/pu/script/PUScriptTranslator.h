@@ -96,10 +96,10 @@ public:
     static PUObjectAbstractNode* asObject(PUAbstractNode* node);
     /// Whether the node's text is one of `words`.
     static bool isOneOf(const PUAbstractNode* node, std::initializer_list<const char*> words);
-    /// The context of the node's parent, cast to T (null without parent).
+    /// The context of the node's parent when it is a T; null otherwise (or without parent).
     template <typename T>
     static T* parentContext(const PUAbstractNode* node) {
-        return node && node->parent ? static_cast<T*>(node->parent->context) : nullptr;
+        return node && node->parent ? dynamic_cast<T*>(node->parent->context) : nullptr;
     }
     static bool readReal(PUPropertyAbstractNode* property, float& out);
     static bool readUInt(PUPropertyAbstractNode* property, unsigned& out);

@@ -8,6 +8,16 @@ namespace engine {
 namespace {
 namespace technique_translator {
 
+using T = PUScriptTranslator;
+
+// Scripts are outside input: a quota above this (which would reserve that many particles up
+// front) is refused like a value of the wrong kind.
+constexpr unsigned kMaxQuota = 100000;
+
+bool readQuota(PUPropertyAbstractNode* property, unsigned& count) {
+    return T::readUInt(property, count) && count <= kMaxQuota;
+}
+
 void applyMaterial(PUParticleSystem3D* technique, PUPropertyAbstractNode* property, const std::string& name) {
     technique->setMaterialName(name);
     if (PUMaterial* material = PUMaterialCache::getInstance()->getMaterial(name)) {
@@ -19,7 +29,6 @@ void applyMaterial(PUParticleSystem3D* technique, PUPropertyAbstractNode* proper
 
 // Applies one property; false when it is unknown or its values do not read.
 bool applyProperty(PUParticleSystem3D* technique, PUPropertyAbstractNode* property) {
-    using T = PUScriptTranslator;
     const std::string& name = property->name;
     bool flag;
     unsigned count;
@@ -29,12 +38,12 @@ bool applyProperty(PUParticleSystem3D* technique, PUPropertyAbstractNode* proper
     if (name == "enabled") return T::readBool(property, flag) && (technique->setEnabled(flag), true);
     if (name == "position") return T::readVector3(property, position) && (technique->setPosition3D(position), true);
     if (name == "keep_local") return T::readBool(property, flag) && (technique->setKeepLocal(flag), true);
-    if (name == "visual_particle_quota") return T::readUInt(property, count) && (technique->setParticleQuota(count), true);
+    if (name == "visual_particle_quota") return readQuota(property, count) && (technique->setParticleQuota(count), true);
     if (name == "emitted_emitter_quota") {
-        return T::readUInt(property, count) && (technique->setEmittedEmitterQuota(count), true);
+        return readQuota(property, count) && (technique->setEmittedEmitterQuota(count), true);
     }
     if (name == "emitted_technique_quota") {
-        return T::readUInt(property, count) && (technique->setEmittedSystemQuota(count), true);
+        return readQuota(property, count) && (technique->setEmittedSystemQuota(count), true);
     }
     if (name == "material") return T::readString(property, word) && (applyMaterial(technique, property, word), true);
     if (name == "default_particle_width") {

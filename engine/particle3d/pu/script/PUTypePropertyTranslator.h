@@ -36,7 +36,7 @@ public:
 
 private:
     static Target* targetOf(const PUAbstractNode* node) {
-        return static_cast<Target*>(parentContext<Base>(node));
+        return dynamic_cast<Target*>(parentContext<Base>(node));
     }
 
     PropertyRule _propertyRule;
