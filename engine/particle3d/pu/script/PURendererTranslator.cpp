@@ -88,6 +88,10 @@ bool applyBillboard(Quad* render, PUPropertyAbstractNode* property) {
     return false;
 }
 
+// Scripts are outside input: a trail longer than this (one per particle, allocated up front) is
+// refused like a value of the wrong kind.
+constexpr unsigned kMaxChainElements = 1000;
+
 bool applyRibbonTrail(PURibbonTrailRender* render, PUPropertyAbstractNode* property) {
     bool flag;
     unsigned count;
@@ -97,7 +101,7 @@ bool applyRibbonTrail(PURibbonTrailRender* render, PUPropertyAbstractNode* prope
         return T::readBool(property, flag) && (render->setUseVertexColours(flag), true);
     }
     if (T::isOneOf(property, {"max_elements", "ribbontrail_max_elements"})) {
-        return T::readUInt(property, count) && (render->setMaxChainElements(count), true);
+        return T::readUInt(property, count) && count <= kMaxChainElements && (render->setMaxChainElements(count), true);
     }
     if (property->name == "ribbontrail_length") return T::readReal(property, value) && (render->setTrailLength(value), true);
     if (property->name == "ribbontrail_width") return T::readReal(property, value) && (render->setTrailWidth(value), true);
