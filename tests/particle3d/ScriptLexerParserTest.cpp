@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "particle3d/pu/script/PUScriptCompiler.h"
 #include "particle3d/pu/script/PUScriptKeywordTable.h"
 #include "particle3d/pu/script/PUScriptLexer.h"
@@ -130,6 +131,15 @@ TEST(ScriptParser, survives_statements_cut_short_by_the_end_of_the_file) {
         EXPECT_NO_FATAL_FAILURE(parse(text)) << text;
     }
     EXPECT_EQ(parse("a :"), "a(:)");
+}
+
+TEST(ScriptParser, reports_a_block_left_open_once_with_its_line) {
+    std::vector<std::string> logged;
+    setLogListener([&logged](const std::string& line) { logged.push_back(line); });
+    parse("system s\n{\n  technique\n  {\n    emitter Point { }\n");
+    setLogListener(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("test.pu:2: block is not closed"), std::string::npos);
 }
 
 TEST(ScriptParser, stops_at_blocks_nested_too_deeply) {

@@ -314,6 +314,54 @@ TEST(ScriptValues, validation_and_readers_follow_the_value_kinds) {
     EXPECT_EQ(wrapped, 4294967295u);
 }
 
+// Translates "<text>" as the block of an attribute object and returns the attribute (owned).
+PUDynamicAttribute* attributeFrom(const std::string& text, const std::string& name) {
+    bool first = false;
+    const PUAbstractNodeList* nodes = PUScriptCompiler::getInstance()->compileText(text, name, first);
+    if (!nodes) return nullptr;
+    return PUScriptTranslator::translateAttribute(nullptr, (*nodes)[0].get());
+}
+
+TEST(ScriptAttributes, blocks_build_the_attribute_kinds_of_the_table) {
+    struct Row {
+        const char* text;
+        std::function<void(PUDynamicAttribute*)> check;
+    };
+    const Row rows[] = {
+        {"velocity dyn_random\n{\n min 5\n max 10\n}",
+         [](PUDynamicAttribute* a) {
+             ASSERT_EQ(a->getType(), PUDynamicAttributeType::Random);
+             EXPECT_FLOAT_EQ(static_cast<PUDynamicAttributeRandom*>(a)->getMin(), 5.0f);
+             EXPECT_FLOAT_EQ(static_cast<PUDynamicAttributeRandom*>(a)->getMax(), 10.0f);
+         }},
+        {"x dyn_oscillate\n{\n oscillate_type square\n oscillate_amplitude 2\n min 4\n}",
+         [](PUDynamicAttribute* a) {
+             ASSERT_EQ(a->getType(), PUDynamicAttributeType::Oscillate);
+             EXPECT_FLOAT_EQ(a->getValue(0.25f), 2.0f);  // square of amplitude 2 around 0
+         }},
+        {"x dyn_curved_linear\n{\n control_point 1 5\n control_point 0 0\n control_point 3\n}",
+         [](PUDynamicAttribute* a) {
+             ASSERT_EQ(a->getType(), PUDynamicAttributeType::Curved);
+             const auto& points = static_cast<PUDynamicAttributeCurved*>(a)->getControlPoints();
+             ASSERT_EQ(points.size(), 2u);  // the one-number point is refused
+             EXPECT_FLOAT_EQ(points[0].first, 1.0f);
+         }},
+        {"x dyn_misspelt\n{\n}",
+         [](PUDynamicAttribute* a) {
+             ASSERT_EQ(a->getType(), PUDynamicAttributeType::Fixed);
+             EXPECT_FLOAT_EQ(a->getValue(0.0f), 0.0f);
+         }},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        PUDynamicAttribute* attribute = attributeFrom(row.text, "memory:attribute" + std::to_string(index++));
+        ASSERT_NE(attribute, nullptr);
+        row.check(attribute);
+        attribute->release();
+    }
+}
+
 TEST(ScriptTypeManagers, give_translators_and_objects_by_type_name) {
     EXPECT_EQ(PUEmitterManager::getInstance()->getTranslator("Vertex"), nullptr);
     EXPECT_EQ(PUEmitterManager::getInstance()->createEmitter("Vertex"), nullptr);

@@ -47,9 +47,21 @@ public:
                 ready(token);
             }
         }
+        reportUnclosedBlock();
     }
 
 private:
+    // One line for the outermost block still open at the end of the tokens.
+    void reportUnclosedBlock() const {
+        const PUConcreteNode* open = nullptr;
+        for (const PUConcreteNode* node = _parent; node; node = node->parent) {
+            if (node->type == NodeType::LeftBrace) open = node;
+        }
+        if (open && !_stopped) {
+            log("%s:%u: block is not closed", open->file.c_str(), open->line);
+        }
+    }
+
     const PUScriptToken* at(std::size_t index) const {
         return index < _tokens.size() ? _tokens[index].get() : nullptr;
     }

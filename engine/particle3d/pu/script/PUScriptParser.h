@@ -40,8 +40,9 @@ public:
     /// Blocks nested deeper than this end the parse with one logged line (the rest is dropped).
     static constexpr int kMaxBlockDepth = 64;
 
-    /// Appends the top-level nodes of `tokens` to `nodes`. Malformed statements are logged with
-    /// their file and line and parsing carries on; nothing is read past the end of the list.
+    /// Appends the top-level nodes of `tokens` to `nodes`. Malformed statements and a block left
+    /// open at the end are logged with their file and line and parsing carries on; nothing is
+    /// read past the end of the list.
     void parse(PUConcreteNodeList& nodes, const PUScriptTokenList& tokens);
 };
 
