@@ -21,6 +21,8 @@
 #include "particle3d/pu/PUOnTimeObserver.h"
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
+#include "particle3d/pu/PURibbonTrailRender.h"
+#include "particle3d/pu/PUBehaviour.h"
 #include "particle3d/pu/PUSineForceAffector.h"
 #include "particle3d/pu/PUSphereCollider.h"
 #include "particle3d/pu/script/PUMaterialCache.h"
@@ -142,6 +144,14 @@ TEST_F(ScriptTranslatorTest, emitters_take_common_and_own_properties) {
     }
     EXPECT_EQ(t->getEmitter("not_made"), nullptr);
     EXPECT_TRUE(loggedAbout("emitter type 'Vertex' is unknown"));
+
+    PUParticleSystem3D* trails = technique(1);
+    EXPECT_NE(dynamic_cast<PURibbonTrailRender*>(trails->getRender()), nullptr);
+    EXPECT_TRUE(loggedAbout("property 'max_elements' ignored"));  // the oversized one
+    ASSERT_EQ(trails->getBehaviourTemplates().size(), 1u);
+    EXPECT_EQ(trails->getBehaviourTemplates()[0]->getBehaviourType(), "Slave");
+    EXPECT_TRUE(loggedAbout("property 'anything' ignored"));
+    EXPECT_TRUE(loggedAbout("behaviour type 'Unknown' is unknown"));
 }
 
 TEST_F(ScriptTranslatorTest, affectors_take_common_and_own_properties) {
