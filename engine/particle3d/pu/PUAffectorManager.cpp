@@ -25,6 +25,7 @@
 #include "particle3d/pu/PUTextureRotator.h"
 #include "particle3d/pu/PUVelocityMatchingAffector.h"
 #include "particle3d/pu/PUVortexAffector.h"
+#include "particle3d/pu/script/PUAffectorTypeTranslators.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ PUAffectorManager::PUAffectorManager() {
     _factory.add("ScaleVelocity", [] { return PUScaleVelocityAffector::create(); });
     _factory.add("TextureAnimator", [] { return PUTextureAnimator::create(); });
     _factory.add("TextureRotator", [] { return PUTextureRotator::create(); });
+    addBuiltInAffectorTranslators(*this);
 }
 
 PUAffector* PUAffectorManager::createAffector(const std::string& typeName) const {
@@ -70,6 +72,15 @@ PUAffector* PUAffectorManager::createAffector(const std::string& typeName) const
 
 void PUAffectorManager::registerAffector(const std::string& typeName, PUTypeFactory<PUAffector>::Creator creator) {
     _factory.add(typeName, std::move(creator));
+}
+
+PUScriptTranslator* PUAffectorManager::getTranslator(const std::string& typeName) const {
+    auto found = _translators.find(typeName);
+    return found == _translators.end() ? nullptr : found->second.get();
+}
+
+void PUAffectorManager::registerTranslator(const std::string& typeName, std::unique_ptr<PUScriptTranslator> translator) {
+    _translators[typeName] = std::move(translator);
 }
 
 }  // namespace engine

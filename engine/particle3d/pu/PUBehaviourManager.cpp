@@ -2,6 +2,7 @@
 
 #include "particle3d/pu/PUBehaviour.h"
 #include "particle3d/pu/PUSlaveBehaviour.h"
+#include "particle3d/pu/script/PUBehaviourTypeTranslators.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ PUBehaviourManager* PUBehaviourManager::getInstance() {
 
 PUBehaviourManager::PUBehaviourManager() {
     _factory.add("Slave", [] { return PUSlaveBehaviour::create(); });
+    addBuiltInBehaviourTranslators(*this);
 }
 
 PUBehaviour* PUBehaviourManager::createBehaviour(const std::string& typeName) const {
@@ -24,6 +26,15 @@ PUBehaviour* PUBehaviourManager::createBehaviour(const std::string& typeName) co
 
 void PUBehaviourManager::registerBehaviour(const std::string& typeName, PUTypeFactory<PUBehaviour>::Creator creator) {
     _factory.add(typeName, std::move(creator));
+}
+
+PUScriptTranslator* PUBehaviourManager::getTranslator(const std::string& typeName) const {
+    auto found = _translators.find(typeName);
+    return found == _translators.end() ? nullptr : found->second.get();
+}
+
+void PUBehaviourManager::registerTranslator(const std::string& typeName, std::unique_ptr<PUScriptTranslator> translator) {
+    _translators[typeName] = std::move(translator);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "particle3d/pu/PUPositionEmitter.h"
 #include "particle3d/pu/PUSlaveEmitter.h"
 #include "particle3d/pu/PUSphereSurfaceEmitter.h"
+#include "particle3d/pu/script/PUEmitterTypeTranslators.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ PUEmitterManager::PUEmitterManager() {
     _factory.add("Slave", [] { return PUSlaveEmitter::create(); });
     _factory.add("Point", [] { return PUPointEmitter::create(); });
     _factory.add("Box", [] { return PUBoxEmitter::create(); });
+    addBuiltInEmitterTranslators(*this);
 }
 
 PUEmitter* PUEmitterManager::createEmitter(const std::string& typeName) const {
@@ -36,6 +38,15 @@ PUEmitter* PUEmitterManager::createEmitter(const std::string& typeName) const {
 
 void PUEmitterManager::registerEmitter(const std::string& typeName, PUTypeFactory<PUEmitter>::Creator creator) {
     _factory.add(typeName, std::move(creator));
+}
+
+PUScriptTranslator* PUEmitterManager::getTranslator(const std::string& typeName) const {
+    auto found = _translators.find(typeName);
+    return found == _translators.end() ? nullptr : found->second.get();
+}
+
+void PUEmitterManager::registerTranslator(const std::string& typeName, std::unique_ptr<PUScriptTranslator> translator) {
+    _translators[typeName] = std::move(translator);
 }
 
 }  // namespace engine

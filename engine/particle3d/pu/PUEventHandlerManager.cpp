@@ -8,6 +8,7 @@
 #include "particle3d/pu/PUDoScaleEventHandler.h"
 #include "particle3d/pu/PUDoStopSystemEventHandler.h"
 #include "particle3d/pu/PUEventHandler.h"
+#include "particle3d/pu/script/PUEventHandlerTypeTranslators.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ PUEventHandlerManager::PUEventHandlerManager() {
     _factory.add("DoPlacementParticle", [] { return PUDoPlacementParticleEventHandler::create(); });
     _factory.add("DoScale", [] { return PUDoScaleEventHandler::create(); });
     _factory.add("DoStopSystem", [] { return PUDoStopSystemEventHandler::create(); });
+    addBuiltInEventHandlerTranslators(*this);
 }
 
 PUEventHandler* PUEventHandlerManager::createEventHandler(const std::string& typeName) const {
@@ -36,6 +38,15 @@ PUEventHandler* PUEventHandlerManager::createEventHandler(const std::string& typ
 
 void PUEventHandlerManager::registerEventHandler(const std::string& typeName, PUTypeFactory<PUEventHandler>::Creator creator) {
     _factory.add(typeName, std::move(creator));
+}
+
+PUScriptTranslator* PUEventHandlerManager::getTranslator(const std::string& typeName) const {
+    auto found = _translators.find(typeName);
+    return found == _translators.end() ? nullptr : found->second.get();
+}
+
+void PUEventHandlerManager::registerTranslator(const std::string& typeName, std::unique_ptr<PUScriptTranslator> translator) {
+    _translators[typeName] = std::move(translator);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "particle3d/pu/PUOnRandomObserver.h"
 #include "particle3d/pu/PUOnTimeObserver.h"
 #include "particle3d/pu/PUOnVelocityObserver.h"
+#include "particle3d/pu/script/PUObserverTypeTranslators.h"
 
 namespace engine {
 
@@ -32,6 +33,7 @@ PUObserverManager::PUObserverManager() {
     _factory.add("OnRandom", [] { return PUOnRandomObserver::create(); });
     _factory.add("OnTime", [] { return PUOnTimeObserver::create(); });
     _factory.add("OnVelocity", [] { return PUOnVelocityObserver::create(); });
+    addBuiltInObserverTranslators(*this);
 }
 
 PUObserver* PUObserverManager::createObserver(const std::string& typeName) const {
@@ -44,6 +46,15 @@ PUObserver* PUObserverManager::createObserver(const std::string& typeName) const
 
 void PUObserverManager::registerObserver(const std::string& typeName, PUTypeFactory<PUObserver>::Creator creator) {
     _factory.add(typeName, std::move(creator));
+}
+
+PUScriptTranslator* PUObserverManager::getTranslator(const std::string& typeName) const {
+    auto found = _translators.find(typeName);
+    return found == _translators.end() ? nullptr : found->second.get();
+}
+
+void PUObserverManager::registerTranslator(const std::string& typeName, std::unique_ptr<PUScriptTranslator> translator) {
+    _translators[typeName] = std::move(translator);
 }
 
 }  // namespace engine

@@ -32,6 +32,16 @@ public:
     PUParticleSystem3D();
     ~PUParticleSystem3D() override;
 
+    /// Loads the system from a particle script, first loading the ".material" files of the
+    /// "materials" folder beside the script's folder (each folder once per process). False, with
+    /// one logged line naming the file, when the script yields nothing; the system stays empty.
+    bool initWithFilePath(const std::string& path);
+    /// Builds the techniques of the compiled script at `fullPath` (compiled once per process)
+    /// under this system; false when the script yields no node.
+    bool initSystem(const std::string& fullPath);
+    /// The material folder of a script: "materials" beside the script's folder, or "materials".
+    static std::string materialFolderFor(const std::string& fullPath);
+
     /// Stops, force-stops and starts from scratch (also on a running system), then starts every
     /// child technique with this node as its parent system.
     void startParticleSystem() override;
