@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/PoolManager.h"
 #include "particle3d/pu/PUAffectorManager.h"

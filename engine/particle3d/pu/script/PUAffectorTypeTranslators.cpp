@@ -11,6 +11,7 @@
 #include "particle3d/pu/PUGravityAffector.h"
 #include "particle3d/pu/PUJetAffector.h"
 #include "particle3d/pu/PULineAffector.h"
+#include "particle3d/pu/PUForceFieldAffector.h"
 #include "particle3d/pu/PULinearForceAffector.h"
 #include "particle3d/pu/PUParticle3DInterParticleCollider.h"
 #include "particle3d/pu/PUParticleFollower.h"
@@ -119,6 +120,44 @@ bool vortex(PUVortexAffector* affector, PUPropertyAbstractNode* property) {
 }
 bool vortexObject(PUScriptCompiler* compiler, PUVortexAffector* affector, PUObjectAbstractNode* object) {
     return T::isOneOf(object, kVortexSpeedWords) && nested(compiler, object, affector, &PUVortexAffector::setRotationSpeed);
+}
+/// Reading the script never generates the noise field: it is generated when the affector is
+/// prepared.
+bool forceFieldSetting(PUForceFieldAffector* affector, PUPropertyAbstractNode* property) {
+    using A = PUForceFieldAffector;
+    const std::string& name = property->name;
+    unsigned count = 0;
+    double wide = 0.0;
+    float value = 0.0f;
+    if (name == "forcefield_type") {
+        return word(property, affector, &A::setForceFieldType, {"realtime", "matrix"},
+                    {PUForceField::ForceFieldType::Realtime, PUForceField::ForceFieldType::Matrix});
+    }
+    if (name == "delta") return real(property, affector, &A::setDelta);
+    if (name == "force") return real(property, affector, &A::setScaleForce);
+    if (name == "octaves") {
+        return T::readUInt(property, count) && (affector->setOctaves(static_cast<std::uint16_t>(count)), true);
+    }
+    const auto widened = [&](void (A::*set)(double)) {
+        return T::readReal(property, value) && (wide = value, (affector->*set)(wide), true);
+    };
+    if (name == "frequency") return widened(&A::setFrequency);
+    if (name == "amplitude") return widened(&A::setAmplitude);
+    if (name == "persistence") return widened(&A::setPersistence);
+    if (name == "forcefield_size") return T::readUInt(property, count) && (affector->setForceFieldSize(count), true);
+    if (name == "worldsize") return vector3(property, affector, &A::setWorldSize);
+    if (name == "ignore_negative_x") return boolean(property, affector, &A::setIgnoreNegativeX);
+    if (name == "ignore_negative_y") return boolean(property, affector, &A::setIgnoreNegativeY);
+    if (name == "ignore_negative_z") return boolean(property, affector, &A::setIgnoreNegativeZ);
+    if (name == "movement") return vector3(property, affector, &A::setMovement);
+    if (name == "movement_frequency") return real(property, affector, &A::setMovementFrequency);
+    return false;
+}
+bool forceField(PUForceFieldAffector* affector, PUPropertyAbstractNode* property) {
+    affector->suppressGeneration(true);
+    const bool used = forceFieldSetting(affector, property);
+    affector->suppressGeneration(false);
+    return used;
 }
 
 // Colliders and flocking.
@@ -310,6 +349,7 @@ void addBuiltInAffectorTranslators(PUAffectorManager& manager) {
     manager.registerTranslator("BoxCollider", typed(&boxCollider));
     manager.registerTranslator("CollisionAvoidance", typed(&collisionAvoidance));
     manager.registerTranslator("Colour", typed(&colour));
+    manager.registerTranslator("ForceField", typed(&forceField));
     manager.registerTranslator("FlockCentering", std::make_unique<PUTypePropertyTranslator<PUAffector, PUAffector>>());
     manager.registerTranslator("GeometryRotator", typed(&geometryRotator, &geometryRotatorObject));
     manager.registerTranslator("Gravity", typed(&gravity));

@@ -5,6 +5,9 @@
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PURibbonTrailRender.h"
+#include "particle3d/pu/PUBeamRender.h"
+#include "particle3d/pu/PUParticle3DBoxRender.h"
+#include "particle3d/pu/PUSphereRender.h"
 #include "particle3d/pu/script/PUMaterialCache.h"
 
 namespace engine {
@@ -117,6 +120,33 @@ bool applyRibbonTrail(PURibbonTrailRender* render, PUPropertyAbstractNode* prope
     return false;
 }
 
+bool applyBeam(PUBeamRender* render, PUPropertyAbstractNode* property) {
+    bool flag;
+    unsigned count;
+    float value;
+    if (T::isOneOf(property, {"update_interval", "beam_update_interval"})) {
+        return T::readReal(property, value) && (render->setUpdateInterval(value), true);
+    }
+    if (property->name == "beam_deviation") return T::readReal(property, value) && (render->setDeviation(value), true);
+    if (T::isOneOf(property, {"number_of_segments", "beam_number_segments"})) {
+        return T::readUInt(property, count) && (render->setNumberOfSegments(count), true);
+    }
+    if (property->name == "beam_jump_segments") return T::readBool(property, flag) && (render->setJump(flag), true);
+    if (property->name == "beam_texcoord_direction") {
+        constexpr WordValue<PUBillboardChain::TexCoordDirection> kDirections[] = {
+            {"tcd_u", PUBillboardChain::TexCoordDirection::U}, {"tcd_v", PUBillboardChain::TexCoordDirection::V}};
+        PUBillboardChain::TexCoordDirection direction;
+        return readWord(property, kDirections, direction) && (render->setTexCoordDirection(direction), true);
+    }
+    if (T::isOneOf(property, {"use_vertex_colours", "beam_vertex_colours"})) {
+        return T::readBool(property, flag) && (render->setUseVertexColours(flag), true);
+    }
+    if (T::isOneOf(property, {"max_elements", "beam_max_elements"})) {
+        return T::readUInt(property, count) && count <= kMaxChainElements && (render->setMaxChainElements(count), true);
+    }
+    return false;
+}
+
 }  // namespace renderer_translator
 }  // namespace
 
@@ -143,6 +173,14 @@ void PURendererTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode*
         PURibbonTrailRender* render = PURibbonTrailRender::create(texPath);
         _renderer = render;
         apply = [render](PUPropertyAbstractNode* property) { return applyRibbonTrail(render, property); };
+    } else if (type == "Beam") {
+        PUBeamRender* render = PUBeamRender::create(texPath);
+        _renderer = render;
+        apply = [render](PUPropertyAbstractNode* property) { return applyBeam(render, property); };
+    } else if (type == "Box" || type == "Sphere") {
+        _renderer = type == "Box" ? static_cast<PURender*>(PUParticle3DBoxRender::create(texPath))
+                                  : static_cast<PURender*>(PUSphereRender::create(texPath));
+        apply = [](PUPropertyAbstractNode*) { return false; };  // no properties are read
     } else {
         reportUnknownType(node, type);
         return;
