@@ -14,7 +14,7 @@ namespace label_loading_bar_reader {
 
 /// The editor's fill direction text: "Left_To_Right" (or none) fills from the left, any other
 /// text from the right.
-int directionOf(const char* text)
+int progressDirectionOf(const char* text)
 {
     return text == nullptr || std::strcmp(text, "Left_To_Right") == 0 ? 0 : 1;
 }
@@ -39,7 +39,7 @@ flatbuffers::Offset<flatbuffers::Table> LoadingBarReader::createOptionsWithFlatB
     const auto image = CsbReaderSupport::writeResource(element, "ImageFileData", *builder, true);
     const auto options = csb::CreateLoadingBarOptions(*builder, flatbuffers::Offset<csb::WidgetOptions>(common.o), image,
                                                       element->IntAttribute("ProgressInfo", 80),
-                                                      directionOf(element->Attribute("ProgressType")));
+                                                      progressDirectionOf(element->Attribute("ProgressType")));
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 

@@ -14,7 +14,7 @@ namespace label_scroll_view_reader {
 
 /// The editor's scroll direction text: "Vertical" 1, "Horizontal" 2, "Vertical_Horizontal" 3,
 /// anything else (or none) 0.
-int directionOf(const char* text)
+int scrollDirectionOf(const char* text)
 {
     static const char* const kNames[] = {"Vertical", "Horizontal", "Vertical_Horizontal"};
     for (int i = 0; text != nullptr && i < 3; ++i) {
@@ -51,7 +51,7 @@ flatbuffers::Offset<flatbuffers::Table> ScrollViewReader::createOptionsWithFlatB
     const auto options = csb::CreateScrollViewOptionsTable(
         *builder, flatbuffers::Offset<csb::WidgetOptions>(common.o), bg.image, bg.clipEnabled, &bg.single, &bg.first,
         &bg.end, bg.colorType, bg.opacity, &bg.vector, &bg.capInsets, &bg.scale9Size, bg.scale9Enabled, &inner,
-        directionOf(element->Attribute("ScrollDirectionType")), CsbReaderSupport::flag(element, "IsBounceEnabled"));
+        scrollDirectionOf(element->Attribute("ScrollDirectionType")), CsbReaderSupport::flag(element, "IsBounceEnabled"));
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
