@@ -41,8 +41,6 @@ void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
     }
 }
 
-float randomUnit() { return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f); }
-
 }  // namespace pu_scale
 }  // namespace
 
