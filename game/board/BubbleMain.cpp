@@ -3,6 +3,7 @@
 #include "board/AnimationQueue.h"
 #include "board/BallGenerator.h"
 #include "board/BoardGeometry.h"
+#include "board/BoardRules.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -94,6 +95,7 @@ bool BubbleMain::init()
     BoardGeometry::set(static_cast<std::int32_t>(tileMap.size()),
                        tileMap.empty() ? 0 : static_cast<std::int32_t>(tileMap[0].size()));
     initMatchPatterns();
+    installBoardRules();
     FieldMechanics::setTurnChain({[this] { endOfTurn(); }, [this] { return endOfTurnDone; }});
     field = BubbleField::create();
     if (field == nullptr) return false;

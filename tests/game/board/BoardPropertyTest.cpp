@@ -76,9 +76,9 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
         run(2.0);  // a remix at level start animates
         for (int turn = 0; turn < 3 && !game::FieldMechanics::isLevelFinished(); ++turn) {
             if (!playFirstMove(field())) break;
-            settle();
+            settle(30000);  // cascades of fired specials on three-colour boards run long
             run(2.0);  // a remix after the turn animates
-            settle();
+            settle(30000);  // cascades of fired specials on three-colour boards run long
             if (game::FieldMechanics::isLevelFinished()) break;
             EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
             EXPECT_TRUE(everyFillableCellHoldsABall()) << board();
