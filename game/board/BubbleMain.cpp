@@ -13,6 +13,7 @@
 #include "board/SideGoals.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
+#include "pieces/BoosterTurnBack.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -231,6 +232,7 @@ void BubbleMain::quitLevel()
 
 void BubbleMain::onMove()
 {
+    BoosterTurnBack::saveFrame();  // the board as it stood before the move
     restartTurnScore();
     ++level->movesUsed;
     postUpdateMoves();

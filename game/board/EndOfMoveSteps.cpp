@@ -3,10 +3,17 @@
 #include "board/BubbleField.h"
 #include "board/FreezeSpread.h"
 #include "board/SpecialCombinations.h"
+#include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBush.h"
+#include "pieces/ControllerBoosters.h"
 #include "pieces/CellSpider.h"
 #include "pieces/FreezeGenerators.h"
 #include "pieces/ObstacleHooks.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+
+#include <cstdlib>
+#include <string>
 
 #include <cstring>
 
@@ -42,6 +49,17 @@ std::vector<EndOfMoveStep>& perMoveSteps()
     return steps;
 }
 
+/// The names of the boosters chosen before the level (their use counts start at 1).
+std::vector<std::string> chosenBoosterNames()
+{
+    std::vector<std::string> names;
+    const GGame* level = GGame::getInstance();
+    for (const auto& booster : BoosterCatalog::getInstance()->getBoosters()) {
+        if (level->isBoosterChosen(std::atoi(booster->id.c_str()))) names.push_back(booster->name);
+    }
+    return names;
+}
+
 void collectAtLevelStart()
 {
     const CellGrid& grid = liveGrid();
@@ -49,6 +67,8 @@ void collectAtLevelStart()
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
     CellSpider::collectFromField(grid);
+    BoosterTurnBack::reset();
+    ControllerBoosters::start(chosenBoosterNames());
 }
 
 void armPerMoveSteps()

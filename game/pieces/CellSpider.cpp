@@ -154,6 +154,40 @@ void CellSpider::clearAll()
     cell_spider::armed = false;
 }
 
+engine::Vector<CellSpider*> CellSpider::cloneAll()
+{
+    engine::Vector<CellSpider*> copies;
+    for (const CellSpider* spider : cell_spider::live()) {
+        CellSpider* copy = create(nullptr);
+        if (copy == nullptr) continue;
+        copy->direction = spider->direction;
+        copy->hitPoints = spider->hitPoints;
+        copy->column = spider->column;
+        copy->row = spider->row;
+        copy->blocked = spider->blocked;
+        copy->opacity = spider->opacity;
+        copy->rotation = spider->rotation;
+        copies.pushBack(copy);
+    }
+    return copies;
+}
+
+void CellSpider::restoreAll(const engine::Vector<CellSpider*>& saved, const CellGrid& grid)
+{
+    using namespace cell_spider;
+    const std::int32_t counter = turnCounter;
+    clearAll();
+    for (CellSpider* spider : saved) {
+        BubbleCell* home = cellAt(grid, spider->column, spider->row);
+        if (home == nullptr) continue;
+        spider->cell = home;
+        home->spider = spider;
+        spider->updateLook();
+        live().pushBack(spider);
+    }
+    turnCounter = counter == 0 ? kActingTurn : counter - 1;
+}
+
 float CellSpider::getDirectionAngle(std::int32_t direction) { return cell_spider::directionOf(direction).angle; }
 
 void CellSpider::takeTurn(const CellGrid& grid)

@@ -40,6 +40,11 @@ public:
     static void setTurnCounter(std::int32_t value);
     /// Empties the live list.
     static void clearAll();
+    /// Copies of the live spiders (state and position, no cell), for a board snapshot.
+    static engine::Vector<CellSpider*> cloneAll();
+    /// The live list becomes `saved`, each bound to the cell at its saved position; the move
+    /// count steps back one move (0 becomes 4).
+    static void restoreAll(const engine::Vector<CellSpider*>& saved, const CellGrid& grid);
 
     /// The angle of a direction (1 up 0, 2 right 90, 3 down 180, 4 left -90; others 0).
     static float getDirectionAngle(std::int32_t direction);
