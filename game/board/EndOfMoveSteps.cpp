@@ -2,7 +2,9 @@
 
 #include "board/BubbleField.h"
 #include "board/FreezeSpread.h"
+#include "board/PeriodicStrike.h"
 #include "board/SpecialCombinations.h"
+#include "board/WheelRoll.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBush.h"
 #include "pieces/ControllerBoosters.h"
@@ -31,6 +33,7 @@ const CellGrid& liveGrid()
 std::vector<EndOfMoveStep>& blockingSteps()
 {
     static std::vector<EndOfMoveStep> steps = {
+        {"periodic strike", onSwirlTurn},
         {"rocket turrets", nullptr},
         {"snowflakes", nullptr},
         {"medallions", nullptr},
@@ -67,12 +70,16 @@ void collectAtLevelStart()
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
     CellSpider::collectFromField(grid);
+    resetWheelRoll();
+    const GGame* level = GGame::getInstance();
+    armSwirl(level->isSwirlActive, static_cast<std::uint32_t>(level->swirlPeriod), level->multiSwirlCount);
     BoosterTurnBack::reset();
     ControllerBoosters::start(chosenBoosterNames());
 }
 
 void armPerMoveSteps()
 {
+    noteSwirlMove();
     armFreezeSpread(true);
     armAntifreezeTurn();
     CellBush::armTurn();
@@ -114,6 +121,7 @@ void installEndOfMoveSteps()
     hooks.noteClearedCell = [](BubbleCell* cell) { noteClearedCell(cell); };
     hooks.removeBush = [](BubbleCell* cell) { CellBush::removeForCell(cell); };
     hooks.onCellKindSet = onCellKindSet;
+    hooks.startWheelRoll = startWheelRoll;
     hooks.processBlockingTurn = [] {
         for (const EndOfMoveStep& step : blockingSteps()) {
             if (step.run && step.run()) return true;

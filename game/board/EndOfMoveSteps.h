@@ -3,9 +3,9 @@
 // The obstacles' part of the end of a move, in its fixed order:
 //   blocking steps (each may start an effect that ends in a fall and refill; the end of turn then
 //   stops and runs again once the board has settled):
-//     1. rocket turrets, 2. snowflakes, 3. medallions;
+//     1. the periodic strike, 2. rocket turrets, 3. snowflakes, 4. medallions;
 //   once-per-move steps (armed by every valid swap, disarmed when they run):
-//     4. freeze spread, 5. anti-freeze spread, 6. bushes, 7. spiders.
+//     5. freeze spread, 6. anti-freeze spread, 7. bushes, 8. spiders.
 // The time bombs run before these, in the gameplay layer; the goals and level end after them.
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "board/EndOfMoveSteps.h"
 #include "board/FreezeSpread.h"
+#include "board/PeriodicStrike.h"
 #include "pieces/BallFactory.h"
 #include "pieces/CellBush.h"
 #include "pieces/CellSpider.h"
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(ObstacleTest, ice_spreads_to_a_plain_neighbour_before_background_cells_and_one_cell_per_move)
 {
-    start(obstacleLevel({{1, 1, 1, 1, 1}, {1, 1, 4, 1, 1}, {1, 3, 11, 1, 6}, {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1}}), false);
+    start(obstacleLevel({{1, 1, 1, 1, 1}, {1, 1, 4, 1, 1}, {1, 3, 11, 1, 6}, {1, 1, 3, 1, 1}, {1, 1, 1, 1, 1}}));  // playing: the level is not over
     game::armFreezeSpread(true);
     game::spreadFreeze();
     EXPECT_EQ(kindAt(3, 2), 11) << "the only plain neighbour freezes";
@@ -66,7 +67,7 @@ TEST_F(ObstacleTest, ice_spreads_to_a_plain_neighbour_before_background_cells_an
 
 TEST_F(ObstacleTest, ice_without_a_fit_neighbour_spreads_nowhere_and_still_disarms)
 {
-    start(obstacleLevel({{6, 6, 6, 1}, {6, 11, 6, 1}, {6, 6, 6, 1}, {1, 1, 1, 1}}), false);
+    start(obstacleLevel({{6, 6, 6, 1}, {6, 11, 6, 1}, {6, 6, 6, 1}, {1, 1, 1, 1}}));  // playing: the level is not over
     game::armFreezeSpread(true);
     game::spreadFreeze();
     EXPECT_EQ(countCells(11), 1);
@@ -89,7 +90,7 @@ TEST_F(ObstacleTest, a_lone_freeze_generator_freezes_a_neighbour_on_every_third_
 
 TEST_F(ObstacleTest, an_antifreeze_generator_covers_one_cell_of_its_block_unless_a_hit_next_to_it)
 {
-    start(obstacleLevel({{22, 1, 1, 1, 1}, {1, 1, 1, 1, 22}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}), false);
+    start(obstacleLevel({{22, 1, 1, 1, 1}, {1, 1, 1, 1, 22}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}));  // playing: the level is not over
     const game::CellGrid& grid = field()->getCells();
     game::processAntifreezeTurn(grid);
     EXPECT_EQ(countCells(21), 0) << "not armed";
@@ -185,7 +186,7 @@ TEST_F(ObstacleTest, the_end_of_move_steps_run_in_their_fixed_order)
 {
     std::vector<std::string> blocking;
     for (const game::EndOfMoveStep& step : game::blockingEndOfMoveSteps()) blocking.push_back(step.name);
-    EXPECT_EQ(blocking, (std::vector<std::string>{"rocket turrets", "snowflakes", "medallions"}));
+    EXPECT_EQ(blocking, (std::vector<std::string>{"periodic strike", "rocket turrets", "snowflakes", "medallions"}));
     std::vector<std::string> perMove;
     for (const game::EndOfMoveStep& step : game::perMoveEndOfMoveSteps()) perMove.push_back(step.name);
     EXPECT_EQ(perMove, (std::vector<std::string>{"freeze spread", "anti-freeze spread", "bushes", "spiders"}));
@@ -199,6 +200,52 @@ TEST_F(ObstacleTest, a_valid_move_runs_each_per_move_step_once_after_the_board_s
     EXPECT_EQ(game::GGame::getInstance()->movesUsed, 1);
     EXPECT_EQ(countCells(11), frozenBefore + 1) << "one cell froze for the move";
     EXPECT_EQ(game::CellBush::liveList().at(0)->getTurnCounter(), 0) << "the bush counted one turn";
+}
+
+int countBalls(const game::BubbleField* field)
+{
+    int count = 0;
+    for (const auto& rowCells : field->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) count += cell->getBallRaw() != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(ObstacleTest, the_periodic_strike_hits_after_every_second_counted_move_and_never_twice_at_once)
+{
+    start(obstacleLevel(boardtest::plainTiles(5, 5)));
+    game::armSwirl(true, 2, 3);
+    EXPECT_FALSE(game::onSwirlTurn()) << "no move was made";
+    game::noteSwirlMove();
+    EXPECT_FALSE(game::onSwirlTurn()) << "the first counted move";
+    game::noteSwirlMove();
+    const int before = countBalls(field());
+    EXPECT_TRUE(game::onSwirlTurn());
+    EXPECT_EQ(countBalls(field()), before - 3);
+    EXPECT_FALSE(game::FieldMechanics::isBoardReady());
+    game::noteSwirlMove();
+    EXPECT_FALSE(game::onSwirlTurn()) << "a wave is running";
+    run(1.5);
+    settle();
+    EXPECT_FALSE(game::isSwirlBusy());
+}
+
+TEST_F(ObstacleTest, a_strike_wave_larger_than_the_board_strikes_every_target_once_and_spares_cubes_and_spiders)
+{
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[0][0] = 24;
+    start(obstacleLevel(tiles));
+    field()->getCell(1, 1)->removeBall();
+    field()->placeBall(game::createBallByCode(555), 1, 1);
+    game::armSwirl(true, 1, 100);
+    game::noteSwirlMove();
+    EXPECT_TRUE(game::onSwirlTurn());
+    EXPECT_EQ(countBalls(field()), 1) << "only the colour cube stays";
+    EXPECT_EQ(game::CellSpider::liveList().size(), 1u) << "a spider cell is immune";
+    EXPECT_EQ(kindAt(0, 0), 24);
+    EXPECT_FALSE(game::isSwirlTarget(field()->getCell(1, 1)));
+    run(1.5);
+    settle();
 }
 
 }  // namespace obstacle_test
