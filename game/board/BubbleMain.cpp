@@ -3,6 +3,7 @@
 #include "board/AnimationQueue.h"
 #include "board/BallGenerator.h"
 #include "board/BoardGeometry.h"
+#include "board/BoardRules.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -12,6 +13,7 @@
 #include "board/SideGoals.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
+#include "pieces/BoosterTurnBack.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -94,6 +96,7 @@ bool BubbleMain::init()
     BoardGeometry::set(static_cast<std::int32_t>(tileMap.size()),
                        tileMap.empty() ? 0 : static_cast<std::int32_t>(tileMap[0].size()));
     initMatchPatterns();
+    installBoardRules();
     FieldMechanics::setTurnChain({[this] { endOfTurn(); }, [this] { return endOfTurnDone; }});
     field = BubbleField::create();
     if (field == nullptr) return false;
@@ -229,6 +232,7 @@ void BubbleMain::quitLevel()
 
 void BubbleMain::onMove()
 {
+    BoosterTurnBack::saveFrame();  // the board as it stood before the move
     restartTurnScore();
     ++level->movesUsed;
     postUpdateMoves();

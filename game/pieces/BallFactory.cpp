@@ -4,6 +4,7 @@
 #include "board/AnimationQueue.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
+#include "pieces/BallImage.h"
 
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"

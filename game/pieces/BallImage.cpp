@@ -180,6 +180,7 @@ void BallImage::setup(std::int32_t colour, std::int32_t frameKind, const std::st
     animationName = animation;
     kind = frameKind;
     completeSilenced = false;
+    completeReported = false;
     if (frameKind == 4 || frameKind == 8 || pulseOn) startPulse();
     if (animation == kDie) playDie();
 }
@@ -241,7 +242,8 @@ void BallImage::playDie()
 
 void BallImage::postComplete()
 {
-    if (completeSilenced || !onComplete) return;
+    if (completeReported || completeSilenced || !onComplete) return;
+    completeReported = true;
     // The callback may remove this image: keep it alive until the call returns.
     retain();
     onComplete(this);

@@ -64,6 +64,7 @@ private:
     std::string animationName;
     std::int32_t kind = 0;
     bool completeSilenced = false;
+    bool completeReported = false;  // one completion per animation, however often it is asked
 };
 
 }  // namespace game

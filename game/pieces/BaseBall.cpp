@@ -1,4 +1,5 @@
 #include "pieces/BaseBall.h"
+#include "pieces/ObstacleHooks.h"
 
 #include "board/AnimationEvent.h"
 #include "board/AnimationQueue.h"
@@ -308,7 +309,8 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
         return;
     }
     if (!alreadyRegistered) addRunningAnimation(this);
-    if (image != nullptr) {
+    const bool rolls = kind == BallKind::kWheel && obstacleHooks().startWheelRoll && obstacleHooks().startWheelRoll(this);
+    if (image != nullptr && !rolls) {
         image->setOnComplete([this](BallImage*) { onDieComplete(); });
         image->playDie();
     }

@@ -41,6 +41,8 @@ struct ObstacleHooks {
     std::function<bool()> processBlockingTurn;
     /// The once-per-move steps (freeze spread, anti-freeze, bushes, spiders, turret re-arming).
     std::function<void()> processPerMoveTurn;
+    /// A cleared wheel takes over its burst and rolls away; true when it did.
+    std::function<bool(class BaseBall*)> startWheelRoll;
     /// Extra clear-goal cells held by big runes.
     std::function<std::int32_t()> countRuneClearGoalCells;
 

@@ -76,9 +76,9 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
         run(2.0);  // a remix at level start animates
         for (int turn = 0; turn < 3 && !game::FieldMechanics::isLevelFinished(); ++turn) {
             if (!playFirstMove(field())) break;
-            settle();
+            settle(30000);  // cascades of fired specials on three-colour boards run long
             run(2.0);  // a remix after the turn animates
-            settle();
+            settle(30000);  // cascades of fired specials on three-colour boards run long
             if (game::FieldMechanics::isLevelFinished()) break;
             EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
             EXPECT_TRUE(everyFillableCellHoldsABall()) << board();
@@ -89,4 +89,55 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
     }
 }
 
+}  // namespace
+
+namespace {
+namespace property_with_obstacles {
+
+/// Obstacle kinds sprinkled over a random level: bushes below the top row, and in the bottom row
+/// (where no cell below waits for balls to pass them) spiders, freeze and anti-freeze generators.
+constexpr int kObstacleKinds[] = {30, 24, 19, 22};
+
+TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_line_and_a_full_board)
+{
+    for (int levelIndex = 0; levelIndex < 20; ++levelIndex) {
+        game::GameRandom::seed(static_cast<std::uint32_t>(5000 + levelIndex));
+        LevelSpec spec;
+        const int rows = 4 + game::Tools::randomInt(6);
+        const int columns = 4 + game::Tools::randomInt(6);
+        spec.tileMap = randomTiles(rows, columns);
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                int& kind = spec.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                if (kind != 1 || game::Tools::randomInt(8) != 0) continue;
+                kind = r + 1 == rows ? kObstacleKinds[game::Tools::randomInt(4)] : kObstacleKinds[0];
+            }
+        }
+        spec.colours = 4 + game::Tools::randomInt(3);
+        spec.moveLimit = 100;
+        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(spec));
+        game::BubbleMain* main = start(spec);
+        run(2.0);
+        for (int turn = 0; turn < 6 && !game::FieldMechanics::isLevelFinished(); ++turn) {
+            // A special ball somewhere, so blasts and chains run in the turn.
+            const auto& grid = field()->getCells();
+            game::BubbleCell* cell = grid[static_cast<std::size_t>(game::Tools::randomInt(rows))]
+                                         [static_cast<std::size_t>(game::Tools::randomInt(columns))];
+            if (game::BaseBall* ball = cell->getBall(); ball != nullptr && ball->getSpecialKind() == 0 && !ball->isIngredient()) {
+                ball->setSpecialKind(1 + game::Tools::randomInt(3), false);
+            }
+            if (!playFirstMove(field())) break;
+            settle(30000);
+            run(2.0);
+            settle(30000);
+            if (game::FieldMechanics::isLevelFinished()) break;
+            EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
+            EXPECT_TRUE(everyFillableCellHoldsABall()) << board();
+        }
+        root->removeChild(main);
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+}  // namespace property_with_obstacles
 }  // namespace

@@ -1,0 +1,139 @@
+#include "board/EndOfMoveSteps.h"
+
+#include "board/BubbleField.h"
+#include "board/FreezeSpread.h"
+#include "board/PeriodicStrike.h"
+#include "board/SpecialCombinations.h"
+#include "board/WheelRoll.h"
+#include "pieces/BoosterTurnBack.h"
+#include "pieces/CellBush.h"
+#include "pieces/ControllerBoosters.h"
+#include "pieces/CellSpider.h"
+#include "pieces/FreezeGenerators.h"
+#include "pieces/ObstacleHooks.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <cstring>
+
+namespace game {
+namespace {
+namespace end_of_move {
+
+const CellGrid& liveGrid()
+{
+    static const CellGrid empty;
+    BubbleField* field = BubbleField::getInstance();
+    return field != nullptr ? field->getCells() : empty;
+}
+
+std::vector<EndOfMoveStep>& blockingSteps()
+{
+    static std::vector<EndOfMoveStep> steps = {
+        {"periodic strike", onSwirlTurn},
+        {"rocket turrets", nullptr},
+        {"snowflakes", nullptr},
+        {"medallions", nullptr},
+    };
+    return steps;
+}
+
+std::vector<EndOfMoveStep>& perMoveSteps()
+{
+    static std::vector<EndOfMoveStep> steps = {
+        {"freeze spread", [] { spreadFreeze(); return false; }},
+        {"anti-freeze spread", [] { processAntifreezeTurn(liveGrid()); return false; }},
+        {"bushes", [] { CellBush::processTurn(); return false; }},
+        {"spiders", [] { CellSpider::processTurn(liveGrid()); return false; }},
+    };
+    return steps;
+}
+
+/// The names of the boosters chosen before the level (their use counts start at 1).
+std::vector<std::string> chosenBoosterNames()
+{
+    std::vector<std::string> names;
+    const GGame* level = GGame::getInstance();
+    for (const auto& booster : BoosterCatalog::getInstance()->getBoosters()) {
+        if (level->isBoosterChosen(std::atoi(booster->id.c_str()))) names.push_back(booster->name);
+    }
+    return names;
+}
+
+void collectAtLevelStart()
+{
+    const CellGrid& grid = liveGrid();
+    resetFreezeSpawner();
+    armFreezeSpread(false);
+    CellBush::collectFromField(grid);
+    CellSpider::collectFromField(grid);
+    resetWheelRoll();
+    const GGame* level = GGame::getInstance();
+    armSwirl(level->isSwirlActive, static_cast<std::uint32_t>(level->swirlPeriod), level->multiSwirlCount);
+    BoosterTurnBack::reset();
+    ControllerBoosters::start(chosenBoosterNames());
+}
+
+void armPerMoveSteps()
+{
+    noteSwirlMove();
+    armFreezeSpread(true);
+    armAntifreezeTurn();
+    CellBush::armTurn();
+    CellSpider::armTurn();
+}
+
+void onCellKindSet(BubbleCell* cell, std::int32_t kind)
+{
+    if (kind == 30) CellBush::addForCell(cell);
+    if (kind == 24 && CellSpider::findForCell(cell) == nullptr) {
+        // A spider cell made in play (an undo restore) gets its spider.
+        CellSpider::collectFromField(liveGrid());
+    }
+}
+
+}  // namespace end_of_move
+}  // namespace
+
+const std::vector<EndOfMoveStep>& blockingEndOfMoveSteps() { return end_of_move::blockingSteps(); }
+const std::vector<EndOfMoveStep>& perMoveEndOfMoveSteps() { return end_of_move::perMoveSteps(); }
+
+bool setBlockingEndOfMoveStep(const char* name, const std::function<bool()>& run)
+{
+    for (EndOfMoveStep& step : end_of_move::blockingSteps()) {
+        if (std::strcmp(step.name, name) != 0) continue;
+        step.run = run;
+        return true;
+    }
+    return false;
+}
+
+void installEndOfMoveSteps()
+{
+    using namespace end_of_move;
+    ObstacleHooks& hooks = obstacleHooks();
+    hooks.collectAtLevelStart = collectAtLevelStart;
+    hooks.armPerMoveSteps = armPerMoveSteps;
+    hooks.disarmFreezeSpread = [] { armFreezeSpread(false); };
+    hooks.noteClearedCell = [](BubbleCell* cell) { noteClearedCell(cell); };
+    hooks.removeBush = [](BubbleCell* cell) { CellBush::removeForCell(cell); };
+    hooks.onCellKindSet = onCellKindSet;
+    hooks.startWheelRoll = startWheelRoll;
+    hooks.processBlockingTurn = [] {
+        for (const EndOfMoveStep& step : blockingSteps()) {
+            if (step.run && step.run()) return true;
+        }
+        return false;
+    };
+    hooks.processPerMoveTurn = [] {
+        for (const EndOfMoveStep& step : perMoveSteps()) step.run();
+    };
+    sweepObstacleHooks().hitSpiders = [](const CellRect& area) {
+        CellSpider::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);
+    };
+}
+
+}  // namespace game

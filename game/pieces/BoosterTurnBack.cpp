@@ -1,0 +1,129 @@
+#include "pieces/BoosterTurnBack.h"
+
+#include "board/BubbleCell.h"
+#include "board/BubbleField.h"
+#include "board/BubbleSuggest.h"
+#include "board/FieldMechanics.h"
+#include "pieces/BaseBall.h"
+#include "pieces/CellBush.h"
+#include "pieces/CellSpider.h"
+#include "pieces/ControllerBoosters.h"
+#include "pieces/GameFrameData.h"
+
+#include "event/EventDispatcher.h"
+#include "scene/Director.h"
+
+namespace game {
+namespace {
+namespace turn_back {
+
+GameFrameData* currentFrame = nullptr;
+GameFrameData* previousFrame = nullptr;
+
+void hold(GameFrameData*& slot, GameFrameData* frame)
+{
+    if (frame != nullptr) frame->retain();
+    if (slot != nullptr) slot->release();
+    slot = frame;
+}
+
+void restoreLevelRecord(const GameFrameData& frame, GGame& level)
+{
+    level.crysMap = frame.ballCodes;
+    level.tileMap = frame.cellKinds;
+    level.setScore(frame.score);
+    level.movesUsed = frame.movesUsed;
+    level.ingredients = frame.ingredients;
+}
+
+void removeAllBalls(BubbleField& field)
+{
+    if (field.getSuggest() != nullptr) field.getSuggest()->clearCells();
+    for (const auto& rowCells : field.getCells()) {
+        for (BubbleCell* cell : rowCells) cell->removeBall();
+    }
+}
+
+void restoreTimers(const GameFrameData& frame, BubbleField& field)
+{
+    for (const TimerListData& timer : frame.timers) {
+        BubbleCell* cell = field.getCell(timer.column, timer.row);
+        BaseBall* ball = cell != nullptr ? cell->getBallRaw() : nullptr;
+        if (ball != nullptr) ball->setBombTimer(timer.countdown);
+    }
+}
+
+/// Every cell's background is built anew.
+void redrawCells(BubbleField& field)
+{
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (const auto& rowCells : field.getCells()) {
+        for (BubbleCell* cell : rowCells) dispatcher->dispatchCustomEvent(BoardEventNames::kRedrawCell, cell);
+    }
+}
+
+}  // namespace turn_back
+}  // namespace
+
+void BoosterTurnBack::clear()
+{
+    turn_back::hold(turn_back::currentFrame, nullptr);
+    turn_back::hold(turn_back::previousFrame, nullptr);
+}
+
+void BoosterTurnBack::reset()
+{
+    clear();
+    saveFrame();
+}
+
+void BoosterTurnBack::saveFrame()
+{
+    using namespace turn_back;
+    hold(previousFrame, GameFrameData::clone(currentFrame));
+    hold(currentFrame, GameFrameData::capture(BubbleField::getInstance(), GGame::getInstance()));
+}
+
+bool BoosterTurnBack::canUndo() { return turn_back::previousFrame != nullptr && turn_back::currentFrame != nullptr; }
+
+GameFrameData* BoosterTurnBack::getCurrentFrame() { return turn_back::currentFrame; }
+
+bool BoosterTurnBack::apply(BubbleCell* cell, bool testOnly)
+{
+    (void)cell;
+    if (!canUndo() || testOnly) return canUndo();
+    if (!restoreFrame()) return false;
+    FieldMechanics::fallAndRefill();
+    if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->finish(true);
+    return true;
+}
+
+bool BoosterTurnBack::restoreFrame()
+{
+    using namespace turn_back;
+    BubbleField* field = BubbleField::getInstance();
+    GGame* level = GGame::getInstance();
+    if (!canUndo() || field == nullptr) return false;
+    GameFrameData* frame = currentFrame;
+    frame->retain();
+    // 1-5. The level record, then the grid and its balls rebuilt from it.
+    restoreLevelRecord(*frame, *level);
+    removeAllBalls(*field);
+    field->buildGrid(level->tileMap);
+    field->fillBalls(true);
+    restoreTimers(*frame, *field);
+    // The obstacles are bound to the new cells.
+    CellBush::collectFromField(field->getCells());
+    CellSpider::restoreAll(frame->spiders, field->getCells());
+    redrawCells(*field);
+    frame->release();
+    hold(previousFrame, nullptr);
+    return true;
+}
+
+void BoosterTurnBack::syncMovesUsed()
+{
+    if (turn_back::currentFrame != nullptr) turn_back::currentFrame->movesUsed = GGame::getInstance()->movesUsed;
+}
+
+}  // namespace game

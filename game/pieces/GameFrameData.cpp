@@ -1,0 +1,84 @@
+#include "pieces/GameFrameData.h"
+
+#include "board/BubbleCell.h"
+#include "board/BubbleField.h"
+#include "pieces/BaseBall.h"
+#include "pieces/CellSpider.h"
+
+#include <new>
+
+namespace game {
+
+std::int32_t encodeBallCode(const BaseBall* ball)
+{
+    if (ball == nullptr) return 0;
+    const std::int32_t c = ball->getColour();
+    const std::int32_t k = ball->getSpecialKind();
+    switch (k) {
+    case 0: return c;
+    case 1: return c + 100;
+    case 2: return c + 150;
+    case 3: return c + 200;
+    case 4: return 555;
+    case 5: return c + 1200;
+    case 6: return c + 1100;
+    case 7: return c + 1150;
+    case 8: return 1555;
+    case 9: return c + 1000;
+    case 12: case 16: case 17: case 18: case 19: return k;
+    case 13: return c + 300;
+    case 14: return c + 400;
+    case 15: return c + 450;
+    default: return 0;
+    }
+}
+
+GameFrameData* GameFrameData::create()
+{
+    auto* frame = new (std::nothrow) GameFrameData();
+    if (frame != nullptr) frame->autorelease();
+    return frame;
+}
+
+GameFrameData* GameFrameData::clone(const GameFrameData* frame)
+{
+    if (frame == nullptr) return nullptr;
+    GameFrameData* copy = create();
+    if (copy == nullptr) return nullptr;
+    copy->ballCodes = frame->ballCodes;
+    copy->cellKinds = frame->cellKinds;
+    copy->score = frame->score;
+    copy->movesUsed = frame->movesUsed;
+    copy->ingredients = frame->ingredients;
+    copy->timers = frame->timers;
+    copy->spiders = frame->spiders;
+    return copy;
+}
+
+GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* level)
+{
+    if (field == nullptr || level == nullptr) return nullptr;
+    GameFrameData* frame = create();
+    if (frame == nullptr) return nullptr;
+    for (const auto& rowCells : field->getCells()) {
+        std::vector<std::int32_t> codes;
+        std::vector<std::int32_t> kinds;
+        for (const BubbleCell* cell : rowCells) {
+            const BaseBall* ball = cell->getBallRaw();
+            codes.push_back(encodeBallCode(ball));
+            kinds.push_back(cell->getKindRaw());
+            if (ball != nullptr && ball->getSpecialKind() == BallKind::kTimeBomb) {
+                frame->timers.push_back({cell->getColumn(), cell->getRow(), ball->getBombTimer()});
+            }
+        }
+        frame->ballCodes.push_back(std::move(codes));
+        frame->cellKinds.push_back(std::move(kinds));
+    }
+    frame->score = level->getScore();
+    frame->movesUsed = level->movesUsed;
+    frame->ingredients = level->ingredients;
+    frame->spiders = CellSpider::cloneAll();
+    return frame;
+}
+
+}  // namespace game

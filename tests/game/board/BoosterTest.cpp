@@ -1,0 +1,201 @@
+// The boosters on a touched cell (strike, bomb maker, swap), the controller that holds and
+// counts them, and the undo of the last move restoring the exact board.
+
+#include "BoardTestSupport.h"
+
+#include "pieces/BallFactory.h"
+#include "pieces/BoosterTurnBack.h"
+#include "pieces/CellBoosters.h"
+#include "pieces/CellSpider.h"
+#include "pieces/ControllerBoosters.h"
+#include "shell/GameConfig.h"
+#include "shell/PlayerRecords.h"
+
+#include <rapidjson/document.h>
+
+#include <memory>
+
+namespace {
+namespace booster_test {
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+using boardtest::Rows;
+
+/// A 5 x 5 puzzle without lines whose last row holds a move (swap its third and fourth balls).
+LevelSpec movePuzzle(Rows tiles = boardtest::plainTiles(5, 5))
+{
+    LevelSpec spec;
+    spec.type = "puzzle";
+    spec.tileMap = tiles;
+    spec.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
+    for (std::size_t r = 0; r < tiles.size(); ++r) {
+        for (std::size_t c = 0; c < tiles[r].size(); ++c) {
+            if (tiles[r][c] != 1) spec.crysMap[r][c] = 0;
+        }
+    }
+    return spec;
+}
+
+std::unique_ptr<game::Booster> makeBooster(const char* id, const char* name)
+{
+    rapidjson::Document document;
+    const std::string text = std::string("{\"id\":\"") + id + "\",\"name\":\"" + name +
+                             "\",\"type\":\"board\",\"image\":\"b.png\",\"count\":\"1\"}";
+    document.Parse(text.c_str());
+    game::addUserBooster(std::atoi(id), 1);
+    return std::make_unique<game::Booster>(document);
+}
+
+class BoosterTest : public BoardTest {
+protected:
+    game::ControllerBoosters* controller() const { return game::ControllerBoosters::getInstance(); }
+    /// Selects the booster and applies it to the cell; the result of the application.
+    bool useOn(const game::Booster& booster, int column, int row)
+    {
+        EXPECT_TRUE(controller()->select(&booster));
+        const bool applied = controller()->applyToCell(field()->getCell(column, row), false);
+        settle();
+        return applied;
+    }
+    int uses(const char* name) const
+    {
+        const auto& counts = controller()->getUseCounts();
+        const auto found = counts.find(name);
+        return found == counts.end() ? 0 : found->second;
+    }
+};
+
+TEST_F(BoosterTest, the_strike_clears_one_ball_and_is_counted_once)
+{
+    start(movePuzzle());
+    const auto strike = makeBooster("1", "strike");
+    EXPECT_TRUE(useOn(*strike, 0, 0));
+    EXPECT_EQ(ballAt(0, 0), nullptr) << "a puzzle gets no new ball";
+    EXPECT_EQ(uses("strike"), 1);
+    EXPECT_TRUE(controller()->isReady());
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* boosterId;
+    int code;  // the ball put on (1, 1); 0 leaves the cell empty (a hole)
+};
+
+class BoosterRefusals : public BoosterTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BoosterRefusals, a_refused_cell_ends_booster_mode_unchanged_and_uncounted)
+{
+    const RefusalCase& c = GetParam();
+    Rows tiles = boardtest::plainTiles(5, 5);
+    if (c.code == 0) tiles[1][1] = 0;
+    start(movePuzzle(tiles));
+    if (c.code != 0) {
+        field()->getCell(1, 1)->removeBall();
+        field()->placeBall(game::createBallByCode(c.code), 1, 1);
+    }
+    const auto booster = makeBooster(c.boosterId, c.name);
+    const std::string before = board();
+    ASSERT_TRUE(controller()->select(booster.get()));
+    EXPECT_FALSE(controller()->applyToCell(field()->getCell(1, 1), true)) << "refused even as a test";
+    EXPECT_TRUE(controller()->isReady()) << "booster mode ended";
+    EXPECT_EQ(uses(c.name), 0);
+    EXPECT_EQ(board(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, BoosterRefusals,
+                         ::testing::Values(RefusalCase{"strike_on_an_ingredient", "1", 8},
+                                           RefusalCase{"strike_on_a_hole", "1", 0},
+                                           RefusalCase{"bomb_maker_on_a_line_ball", "7", 101},
+                                           RefusalCase{"bomb_maker_on_an_ingredient", "7", 9},
+                                           RefusalCase{"swap_on_a_reflector", "8", 12}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(BoosterTest, the_bomb_maker_turns_a_plain_ball_into_a_bomb)
+{
+    start(movePuzzle());
+    const auto maker = makeBooster("7", "bomb");
+    EXPECT_TRUE(useOn(*maker, 2, 2));
+    EXPECT_EQ(ballAt(2, 2)->getSpecialKind(), game::BallKind::kBomb);
+    EXPECT_EQ(uses("bomb"), 1);
+}
+
+TEST_F(BoosterTest, the_swap_exchanges_any_two_balls_in_two_taps_and_a_second_tap_on_the_pick_cancels)
+{
+    start(movePuzzle());
+    const auto swapBooster = makeBooster("8", "swap");
+    game::BaseBall* first = ballAt(0, 0);
+    game::BaseBall* second = ballAt(4, 0);
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    EXPECT_TRUE(controller()->applyToCell(field()->getCell(0, 0), false));
+    EXPECT_EQ(game::SwapStage, 1);
+    EXPECT_EQ(first->getOpacity(), 76);
+    EXPECT_FALSE(controller()->applyToCell(field()->getCell(0, 0), false)) << "the pick again cancels";
+    EXPECT_EQ(first->getOpacity(), 255);
+    EXPECT_TRUE(controller()->isReady());
+    EXPECT_EQ(uses("swap"), 0);
+
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    controller()->applyToCell(field()->getCell(0, 0), false);
+    EXPECT_TRUE(controller()->applyToCell(field()->getCell(4, 0), false));
+    EXPECT_EQ(game::SwapStage, 2);
+    settle();
+    run(1.0);
+    settle();
+    EXPECT_EQ(ballAt(0, 0), second) << "far apart and without a match, the swap still happens";
+    EXPECT_EQ(ballAt(4, 0), first);
+    EXPECT_EQ(uses("swap"), 1);
+}
+
+TEST_F(BoosterTest, undo_restores_the_exact_board_score_and_moves_of_before_the_last_move)
+{
+    LevelSpec spec = movePuzzle();
+    spec.type = "move";  // new balls enter, and the level goes on after the move
+    start(spec);
+    const std::string before = board();
+    const long long scoreBefore = game::GGame::getInstance()->getScore();
+    EXPECT_FALSE(game::BoosterTurnBack::apply(nullptr, true)) << "no move yet";
+    swap(2, 4, 3, 4);
+    ASSERT_EQ(game::GGame::getInstance()->movesUsed, 1);
+    ASSERT_NE(board(), before);
+    const auto undo = makeBooster("18", "undo");
+    EXPECT_TRUE(useOn(*undo, 0, 0));
+    EXPECT_EQ(board(), before);
+    EXPECT_EQ(game::GGame::getInstance()->getScore(), scoreBefore);
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0);
+    EXPECT_EQ(uses("undo"), 1);
+    for (const auto& rowCells : field()->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            const game::BaseBall* ball = cell->getBallRaw();
+            ASSERT_NE(ball, nullptr);
+            EXPECT_EQ(ball->getBubblePosition(), game::BubblePosition(cell->getColumn(), cell->getRow()));
+        }
+    }
+    // A second undo without a move between is refused and charges nothing.
+    ASSERT_TRUE(controller()->select(undo.get()));
+    EXPECT_FALSE(controller()->applyToCell(field()->getCell(0, 0), false));
+    EXPECT_EQ(uses("undo"), 1);
+    EXPECT_EQ(board(), before);
+}
+
+TEST_F(BoosterTest, undo_brings_back_a_spider_killed_after_the_move_and_steps_its_count_back)
+{
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[0][0] = 24;
+    start(movePuzzle(tiles));
+    swap(2, 4, 3, 4);
+    ASSERT_EQ(game::CellSpider::getTurnCounter(), 1);
+    for (int hit = 0; hit < 3; ++hit) game::CellSpider::hitInRect(field()->getCells(), 0, 0, 0, 0);
+    ASSERT_TRUE(game::CellSpider::liveList().empty());
+    ASSERT_TRUE(game::BoosterTurnBack::restoreFrame());
+    settle();
+    ASSERT_EQ(game::CellSpider::liveList().size(), 1u);
+    const game::CellSpider* spider = game::CellSpider::liveList().at(0);
+    EXPECT_EQ(spider->getHitPoints(), 3);
+    EXPECT_EQ(spider->getCell(), field()->getCell(0, 0));
+    EXPECT_EQ(field()->getCell(0, 0)->getKind(), 24);
+    EXPECT_EQ(game::CellSpider::getTurnCounter(), 0);
+}
+
+}  // namespace booster_test
+}  // namespace

@@ -1,0 +1,88 @@
+// The wheel: the direction it picks, the balls it turns on its way, and the board settling
+// again after it has rolled away.
+
+#include "BoardTestSupport.h"
+
+#include "board/WheelRoll.h"
+#include "pieces/BallFactory.h"
+
+namespace {
+namespace wheel_roll_test {
+
+using boardtest::BoardTest;
+using boardtest::LevelSpec;
+using boardtest::Rows;
+
+LevelSpec shiftedPuzzle()
+{
+    LevelSpec spec;
+    spec.type = "puzzle";
+    spec.tileMap = boardtest::plainTiles(5, 5);
+    spec.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
+    return spec;
+}
+
+struct DirectionCase {
+    const char* name;
+    int column, row;            // the wheel
+    int dc, dr;                 // its direction
+    std::vector<int> specials;  // cells (column + 5 x row) holding a bomb instead
+    int expectedDc, expectedDr;
+    std::size_t passed;
+};
+
+class WheelDirections : public BoardTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(WheelDirections, a_wheel_rolls_its_way_with_three_plain_balls_else_the_way_with_most)
+{
+    const DirectionCase& c = GetParam();
+    start(shiftedPuzzle(), false);
+    ballAt(c.column, c.row)->setSpecialKind(game::BallKind::kWheel, false);
+    for (int cell : c.specials) ballAt(cell % 5, cell / 5)->setSpecialKind(game::BallKind::kBomb, false);
+    std::vector<game::BaseBall*> passed;
+    const game::BubblePosition chosen = game::chooseWheelDirection(
+        field()->getCells(), {c.column, c.row}, {c.dc, c.dr}, &passed);
+    EXPECT_EQ(chosen, game::BubblePosition(c.expectedDc, c.expectedDr));
+    EXPECT_EQ(passed.size(), c.passed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WheelDirections,
+    ::testing::Values(DirectionCase{"its_own_way_holds_three", 0, 2, 1, 0, {}, 1, 0, 3},
+                      DirectionCase{"the_back_way_holds_more", 3, 2, 1, 0, {}, -1, 0, 3},
+                      DirectionCase{"specials_do_not_count_and_ties_keep_the_earlier_way", 2, 2, 1, 0, {13, 14}, -1, 0, 2},
+                      DirectionCase{"crossways_when_the_line_is_short", 0, 2, 0, 1, {5, 15, 20}, 1, 0, 3}),
+    [](const ::testing::TestParamInfo<DirectionCase>& info) { return info.param.name; });
+
+TEST_F(BoardTest, a_wheel_with_nothing_to_roll_over_keeps_its_direction)
+{
+    start(shiftedPuzzle(), false);
+    for (const auto& rowCells : field()->getCells()) {
+        for (game::BubbleCell* cell : rowCells) cell->removeBall();
+    }
+    EXPECT_EQ(game::chooseWheelDirection(field()->getCells(), {2, 2}, {0, -1}, nullptr), game::BubblePosition(0, -1));
+}
+
+TEST_F(BoardTest, a_swiped_wheel_rolls_away_after_the_board_settles_and_the_board_settles_again)
+{
+    start(shiftedPuzzle());
+    game::BaseBall* wheel = ballAt(1, 2);
+    wheel->setSpecialKind(game::BallKind::kWheel, false);
+    wheel->retain();
+    swap(1, 2, 2, 2);  // the wheel moves right
+    EXPECT_EQ(wheel->getRollDirection(), game::BubblePosition(1, 0));
+    for (int step = 0; step < 10 && (game::isWheelRolling() || !game::isAnimationQueueIdle()); ++step) {
+        run(1.0);
+        settle();
+    }
+    EXPECT_FALSE(game::isWheelRolling());
+    EXPECT_EQ(wheel->getParent(), nullptr) << "the wheel left the field";
+    EXPECT_EQ(countKind(game::BallKind::kWheel), 0);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    EXPECT_EQ(countKind(game::BallKind::kFiredHorizontalLine) + countKind(game::BallKind::kFiredVerticalLine), 0)
+        << "the balls it passed went off";
+    wheel->release();
+}
+
+}  // namespace wheel_roll_test
+}  // namespace
