@@ -4,6 +4,7 @@
 #include "particle3d/pu/PUCircleEmitter.h"
 #include "particle3d/pu/PUEmitter.h"
 #include "particle3d/pu/PULineEmitter.h"
+#include "particle3d/pu/PUMeshSurfaceEmitter.h"
 #include "particle3d/pu/PUPointEmitter.h"
 #include "particle3d/pu/PUPositionEmitter.h"
 #include "particle3d/pu/PUSlaveEmitter.h"
@@ -18,6 +19,7 @@ PUEmitterManager* PUEmitterManager::getInstance() {
 }
 
 PUEmitterManager::PUEmitterManager() {
+    _factory.add("MeshSurface", [] { return PUMeshSurfaceEmitter::create(); });
     _factory.add("Circle", [] { return PUCircleEmitter::create(); });
     _factory.add("Line", [] { return PULineEmitter::create(); });
     _factory.add("SphereSurface", [] { return PUSphereSurfaceEmitter::create(); });

@@ -4,6 +4,7 @@
 #include "particle3d/pu/PUCircleEmitter.h"
 #include "particle3d/pu/PUEmitterManager.h"
 #include "particle3d/pu/PULineEmitter.h"
+#include "particle3d/pu/PUMeshSurfaceEmitter.h"
 #include "particle3d/pu/PUPositionEmitter.h"
 #include "particle3d/pu/PUSlaveEmitter.h"
 #include "particle3d/pu/PUSphereSurfaceEmitter.h"
@@ -63,6 +64,27 @@ bool line(PULineEmitter* emitter, PUPropertyAbstractNode* property) {
     return false;
 }
 
+bool meshSurface(PUMeshSurfaceEmitter* emitter, PUPropertyAbstractNode* property) {
+    std::string text;
+    Vec3 scale;
+    if (T::isOneOf(property, {"mesh_name", "mesh_surface_mesh_name"})) {
+        return T::readString(property, text) && (emitter->setMeshName(text, true), true);
+    }
+    if (property->name == "mesh_surface_distribution") {
+        if (!T::readString(property, text)) return false;
+        using D = PUMeshSurfaceDistribution;
+        if (text == "edge") return emitter->setDistribution(D::Edge), true;
+        if (text == "heterogeneous_1") return emitter->setDistribution(D::Heterogeneous1), true;
+        if (text == "heterogeneous_2") return emitter->setDistribution(D::Heterogeneous2), true;
+        if (text == "homogeneous") return emitter->setDistribution(D::Homogeneous), true;
+        return false;
+    }
+    if (property->name == "mesh_surface_scale") {
+        return T::readVector3(property, scale) && (emitter->setMeshScale(scale), true);
+    }
+    return false;
+}
+
 bool sphereSurface(PUSphereSurfaceEmitter* emitter, PUPropertyAbstractNode* property) {
     if (T::isOneOf(property, {"radius", "sphere_surface_em_radius"})) {
         return real(property, emitter, &PUSphereSurfaceEmitter::setRadius);
@@ -102,6 +124,7 @@ void addBuiltInEmitterTranslators(PUEmitterManager& manager) {
     manager.registerTranslator("Box", typed(&box));
     manager.registerTranslator("Circle", typed(&circle));
     manager.registerTranslator("Line", typed(&line));
+    manager.registerTranslator("MeshSurface", typed(&meshSurface));
     manager.registerTranslator("Point", std::make_unique<PUTypePropertyTranslator<PUEmitter, PUEmitter>>());
     manager.registerTranslator("Position", typed(&position));
     manager.registerTranslator("Slave", typed(&slave));

@@ -6,6 +6,7 @@
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PURibbonTrailRender.h"
 #include "particle3d/pu/PUBeamRender.h"
+#include "particle3d/pu/PUParticle3DModelRender.h"
 #include "particle3d/pu/PUParticle3DBoxRender.h"
 #include "particle3d/pu/PUSphereRender.h"
 #include "particle3d/pu/script/PUMaterialCache.h"
@@ -177,6 +178,21 @@ void PURendererTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode*
         PUBeamRender* render = PUBeamRender::create(texPath);
         _renderer = render;
         apply = [render](PUPropertyAbstractNode* property) { return applyBeam(render, property); };
+    } else if (type == "Entity") {
+        // One model renderer per "mesh_name" (the last one made is attached); none without it.
+        for (auto& child : object->children) {
+            PUPropertyAbstractNode* property = asProperty(child.get());
+            std::string mesh;
+            if (property && property->name == "mesh_name" && T::readString(property, mesh)) {
+                const std::size_t dot = mesh.rfind('.');
+                const std::string model = (dot == std::string::npos ? std::string() : mesh.substr(0, dot + 1)) + "c3b";
+                _renderer = PUParticle3DModelRender::create(model, texPath);
+            }
+        }
+        if (!_renderer) {
+            return;
+        }
+        apply = [](PUPropertyAbstractNode* property) { return property->name == "mesh_name"; };
     } else if (type == "Box" || type == "Sphere") {
         _renderer = type == "Box" ? static_cast<PURender*>(PUParticle3DBoxRender::create(texPath))
                                   : static_cast<PURender*>(PUSphereRender::create(texPath));
