@@ -15,6 +15,8 @@
 #include "particle3d/pu/PUDoScaleEventHandler.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
 #include "particle3d/pu/PUEmitterManager.h"
+#include "particle3d/pu/PUForceFieldAffector.h"
+#include "particle3d/pu/PUMeshSurfaceEmitter.h"
 #include "particle3d/pu/PUGravityAffector.h"
 #include "particle3d/pu/PUJetAffector.h"
 #include "particle3d/pu/PULinearForceAffector.h"
@@ -214,6 +216,21 @@ TEST_F(ScriptTranslatorTest, affectors_take_common_and_own_properties) {
     EXPECT_EQ(t->getAffectors().size(), 6u);
     EXPECT_TRUE(loggedAbout("affectors.pu:21: property 'position' ignored"));
     EXPECT_TRUE(loggedAbout("affector type 'Unknown' is unknown"));
+}
+
+TEST_F(ScriptTranslatorTest, force_fields_and_mesh_surfaces_are_read_without_generating_anything) {
+    ASSERT_TRUE(load("fields.pu"));
+    auto* surface = dynamic_cast<PUMeshSurfaceEmitter*>(technique()->getEmitter("surface"));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->getMeshInfo(), nullptr);  // the mesh name builds the (empty) surface
+    EXPECT_EQ(surface->getMeshInfo()->distribution, PUMeshSurfaceDistribution::Homogeneous);  // set after the build
+    auto* field = dynamic_cast<PUForceFieldAffector*>(technique()->getAffector("field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->getForceField().hasCalculation());  // generated only when prepared
+    field->prepare();
+    EXPECT_TRUE(field->getForceField().hasCalculation());
+    EXPECT_EQ(field->getForceField().getForceFieldPositionBase(), Vec3(-50, -50, -50));  // a 100 box round it
+    EXPECT_FALSE(loggedAbout("fields.pu"));  // every property of the script was taken
 }
 
 TEST_F(ScriptTranslatorTest, observers_carry_their_handlers_in_script_order) {
