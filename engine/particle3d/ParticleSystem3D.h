@@ -42,13 +42,13 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
 
     /// Replaces the renderer (retained; this system becomes its owner).
-    void setRender(Particle3DRender* render);
+    virtual void setRender(Particle3DRender* render);
     Particle3DRender* getRender() const { return _render; }
     /// Replaces the emitter (retained; this system becomes its owner).
     void setEmitter(Particle3DEmitter* emitter);
     Particle3DEmitter* getEmitter() const { return _emitter; }
     /// Appends an affector (retained); a null or already added one is ignored.
-    void addAffector(Particle3DAffector* affector);
+    virtual void addAffector(Particle3DAffector* affector);
     /// Releases every affector.
     void removeAllAffectors();
     const std::vector<Particle3DAffector*>& getAffectors() const { return _affectors; }

@@ -3,6 +3,7 @@
 #include "base/ObjectFactory.h"
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
+#include "studio/Particle3DReader.h"
 #include "studio/Sprite3DReader.h"
 #include "studio/UserCameraReader.h"
 
@@ -15,6 +16,7 @@ void register3DReaders()
     factory->registerType(ObjectFactory::TInfo("Sprite3DReader", &Sprite3DReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("Light3DReader", &Light3DReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("UserCameraReader", &UserCameraReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("Particle3DReader", &Particle3DReader::createInstance));
 }
 
 }  // namespace engine::studio

@@ -281,6 +281,17 @@ TEST(PUEmitter, a_box_emitter_places_particles_inside_its_box_and_copies_its_siz
     EXPECT_EQ(PUEmitterManager::getInstance()->createEmitter("Vertex"), nullptr);
 }
 
+/// A plain affector, not made for script-driven systems.
+class PlainAffector : public Particle3DAffector {};
+
+TEST(PUParticleSystem3D, components_of_another_kind_are_refused_rather_than_miscast) {
+    PUParticleSystem3D* technique = PUParticleSystem3D::create();
+    auto* plain = new PlainAffector();
+    technique->addAffector(plain);
+    EXPECT_TRUE(technique->getAffectors().empty());
+    plain->release();
+}
+
 TEST(ParticleSystem3D, base_state_changes_only_from_the_states_that_allow_them) {
     auto* system = new ParticleSystem3D();
     system->pauseParticleSystem();

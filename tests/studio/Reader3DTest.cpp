@@ -2,13 +2,17 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "3d/PointLight.h"
 #include "3d/SpotLight.h"
 #include "3d/Sprite3D.h"
 #include "StudioTestSupport.h"
+#include "particle3d/pu/PUParticleSystem3D.h"
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
+#include "studio/Particle3DReader.h"
 #include "studio/Sprite3DReader.h"
 #include "studio/UserCameraReader.h"
 #include "scene/Camera.h"
@@ -35,6 +39,26 @@ protected:
 
     flatbuffers::FlatBufferBuilder builder;
 };
+
+TEST_F(Reader3D, a_particle_node_loads_its_script_and_starts_or_stays_empty_without_it)
+{
+    const std::string script = std::string(std::getenv("COPPER_TEST_SOURCE_DIR") ? std::getenv("COPPER_TEST_SOURCE_DIR") : ".") +
+                               "/tests/particle3d/fixtures/effects/scripts/flame.pu";
+    const std::string xml = "<AbstractNodeData Name=\"fire\"><Position3D X=\"4\" Y=\"5\" Z=\"6\"/>"
+                            "<FileData Path=\"" + script + "\"/></AbstractNodeData>";
+    auto* system = dynamic_cast<PUParticleSystem3D*>(createFromXml(Particle3DReader::getInstance(), xml.c_str()));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getName(), "fire");
+    EXPECT_EQ(system->getPosition3D(), Vec3(0, 0, 6));  // the common 2D position is applied over x and y
+    ASSERT_GT(system->getChildrenCount(), 0u);  // the script's techniques
+    EXPECT_EQ(system->getState(), ParticleSystem3D::State::Running);
+
+    auto* empty = dynamic_cast<PUParticleSystem3D*>(createFromXml(
+        Particle3DReader::getInstance(), R"(<AbstractNodeData><FileData Path="no-such-effect.pu"/></AbstractNodeData>)"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getChildrenCount(), 0u);
+    EXPECT_EQ(empty->getState(), ParticleSystem3D::State::Running);
+}
 
 TEST_F(Reader3D, a_light_node_holds_one_light_of_the_stored_kind)
 {

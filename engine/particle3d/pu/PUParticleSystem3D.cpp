@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/Log.h"
 #include "math/Mat4.h"
 #include "particle3d/pu/PUAffector.h"
 #include "particle3d/pu/PUAffectorManager.h"
@@ -219,6 +220,22 @@ void PUParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, std::ui
 }
 
 // ---- components -------------------------------------------------------------------------
+
+void PUParticleSystem3D::setRender(Particle3DRender* render) {
+    if (render && !dynamic_cast<PURender*>(render)) {
+        log("PUParticleSystem3D %s: a renderer of another kind is refused", getName().c_str());
+        return;
+    }
+    ParticleSystem3D::setRender(render);
+}
+
+void PUParticleSystem3D::addAffector(Particle3DAffector* affector) {
+    if (affector && !dynamic_cast<PUAffector*>(affector)) {
+        log("PUParticleSystem3D %s: an affector of another kind is refused", getName().c_str());
+        return;
+    }
+    ParticleSystem3D::addAffector(affector);
+}
 
 void PUParticleSystem3D::addEmitter(PUEmitter* emitter) {
     if (pu_system::appendRetained(_emitters, emitter)) {

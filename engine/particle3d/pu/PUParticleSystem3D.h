@@ -79,6 +79,10 @@ public:
     /// Turns `position` by the last frame's rotation of the node about its rotation centre.
     void rotationOffset(Vec3& position) const;
 
+    /// Only script-driven renderers and affectors belong to a script-driven system: any other
+    /// kind is refused with one logged line (the system's frame works on their hooks).
+    void setRender(Particle3DRender* render) override;
+    void addAffector(Particle3DAffector* affector) override;
     void addEmitter(PUEmitter* emitter);
     void addObserver(PUObserver* observer);
     void addBehaviourTemplate(PUBehaviour* behaviour);
