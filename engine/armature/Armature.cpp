@@ -4,10 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "2d/DrawNode.h"
 #include "armature/ArmatureAnimation.h"
 #include "armature/ArmatureDataManager.h"
 #include "armature/ArmatureDataModel.h"
 #include "armature/Bone.h"
+#include "armature/ColliderDetector.h"
 #include "armature/DisplayFactory.h"
 #include "armature/DisplayManager.h"
 #include "armature/Skin.h"
@@ -309,6 +311,22 @@ void Armature::onExit()
 {
     Node::onExit();
     unscheduleUpdate();
+}
+
+int Armature::drawContour()
+{
+    int drawn = 0;
+    for (const auto& entry : _boneDic) {
+        ColliderDetector* detector = entry.second->getColliderDetector();
+        if (!detector) continue;
+        for (ColliderBody* body : detector->getColliderBodyList()) {
+            const std::vector<Vec2>& vertices = body->getCalculatedVertexList();
+            if (vertices.size() < 2) continue;
+            DrawPrimitives::drawPoly(vertices.data(), static_cast<unsigned int>(vertices.size()), true);
+            ++drawn;
+        }
+    }
+    return drawn;
 }
 
 }  // namespace engine::studio

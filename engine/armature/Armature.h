@@ -63,6 +63,9 @@ public:
     virtual void setAnimation(ArmatureAnimation* animation);
     virtual ArmatureAnimation* getAnimation() const { return _animation; }
     virtual bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
+    /// Debugging aid: draws the outline of every collider contour as a closed polyline (with
+    /// the current model-view and draw colour); the number of outlines drawn.
+    virtual int drawContour();
     virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
     virtual ArmatureData* getArmatureData() const { return _armatureData; }
     /// Stores the enclosing bone and lets every bone pick it up.

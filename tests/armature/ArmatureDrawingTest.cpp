@@ -108,6 +108,7 @@ TEST_F(ArmatureDrawingTest, colliders_follow_their_moving_bone)
     frame();
     EXPECT_EQ(corners().front(), Vec2(16, 28));
     EXPECT_EQ(corners().back(), Vec2(24, 28));
+    EXPECT_EQ(armature->drawContour(), 1);  // one contour outlined
 
     armature->getAnimation()->play("slide", 0, 0);
     for (int i = 0; i < 12; ++i) frame();
