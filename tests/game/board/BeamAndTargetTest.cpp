@@ -11,7 +11,7 @@ namespace {
 namespace beam_and_target_test {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 struct BeamCase {
@@ -29,9 +29,9 @@ class Beams : public BoardTest, public ::testing::WithParamInterface<BeamCase> {
 TEST_P(Beams, a_beam_spans_its_lines_cells_up_to_the_reflectors_inside_the_board)
 {
     const BeamCase& c = GetParam();
-    LevelSpec spec;
-    spec.tileMap = c.tiles;
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = c.tiles;
+    start(setup, false);
     if (c.reflectorColumn >= 0) {
         field()->getCell(c.reflectorColumn, c.reflectorRow)->removeBall();
         field()->placeBall(game::createBallByCode(12), c.reflectorColumn, c.reflectorRow);
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardTest, a_line_beyond_the_board_has_no_cells)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(4, 6);
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(4, 6);
+    start(setup, false);
     const game::CellGrid& grid = field()->getCells();
     EXPECT_TRUE(game::lineHasCells(grid, 0, 0, true, 3));
     EXPECT_FALSE(game::lineHasCells(grid, 0, 0, true, -1));
@@ -80,9 +80,9 @@ class TargetCells : public BoardTest, public ::testing::WithParamInterface<Targe
 TEST_P(TargetCells, a_point_of_the_field_finds_the_cell_under_it_and_none_off_the_board)
 {
     const TargetCase& c = GetParam();
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(5, 5);
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(5, 5);
+    start(setup, false);
     game::BubbleCell* cell = game::findBoosterTargetCell(field()->getCells(), engine::Vec2(c.x, c.y));
     if (c.column < 0) {
         EXPECT_EQ(cell, nullptr);
@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardTest, only_boosters_with_frames_mark_a_frameable_cell)
 {
-    LevelSpec spec;
-    spec.tileMap = {{1, 6, 1}, {1, 1, 1}, {1, 1, 1}};
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = {{1, 6, 1}, {1, 1, 1}, {1, 1, 1}};
+    start(setup, false);
     game::BubbleCell* open = field()->getCell(0, 0);
     EXPECT_TRUE(game::boosterTargetFrames(1, open).empty());
     EXPECT_EQ(game::boosterTargetFrames(2, open), std::vector<game::BubbleCell*>{open});

@@ -8,7 +8,7 @@
 namespace {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 /// A random tile map: mostly plain cells, a few two-layer floors, holes in the top row and
@@ -65,14 +65,14 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
 {
     for (int levelIndex = 0; levelIndex < 50; ++levelIndex) {
         game::GameRandom::seed(static_cast<std::uint32_t>(1000 + levelIndex));
-        LevelSpec spec;
+        LevelSetup setup;
         const int rows = 3 + game::Tools::randomInt(7);
         const int columns = 3 + game::Tools::randomInt(7);
-        spec.tileMap = randomTiles(rows, columns);
-        spec.colours = 3 + game::Tools::randomInt(4);
-        spec.moveLimit = 100;
-        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(spec));
-        game::BubbleMain* main = start(spec);
+        setup.tileMap = randomTiles(rows, columns);
+        setup.colours = 3 + game::Tools::randomInt(4);
+        setup.moveLimit = 100;
+        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(setup));
+        game::BubbleMain* main = start(setup);
         run(2.0);  // a remix at level start animates
         for (int turn = 0; turn < 3 && !game::FieldMechanics::isLevelFinished(); ++turn) {
             if (!playFirstMove(field())) break;
@@ -102,21 +102,21 @@ TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_li
 {
     for (int levelIndex = 0; levelIndex < 20; ++levelIndex) {
         game::GameRandom::seed(static_cast<std::uint32_t>(5000 + levelIndex));
-        LevelSpec spec;
+        LevelSetup setup;
         const int rows = 4 + game::Tools::randomInt(6);
         const int columns = 4 + game::Tools::randomInt(6);
-        spec.tileMap = randomTiles(rows, columns);
+        setup.tileMap = randomTiles(rows, columns);
         for (int r = 1; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                int& kind = spec.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                int& kind = setup.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 if (kind != 1 || game::Tools::randomInt(8) != 0) continue;
                 kind = r + 1 == rows ? kObstacleKinds[game::Tools::randomInt(4)] : kObstacleKinds[0];
             }
         }
-        spec.colours = 4 + game::Tools::randomInt(3);
-        spec.moveLimit = 100;
-        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(spec));
-        game::BubbleMain* main = start(spec);
+        setup.colours = 4 + game::Tools::randomInt(3);
+        setup.moveLimit = 100;
+        SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(setup));
+        game::BubbleMain* main = start(setup);
         run(2.0);
         for (int turn = 0; turn < 6 && !game::FieldMechanics::isLevelFinished(); ++turn) {
             // A special ball somewhere, so blasts and chains run in the turn.

@@ -40,7 +40,7 @@ namespace boardtest {
 using Rows = std::vector<std::vector<int>>;
 
 /// A level fixture: the members of a level file that the board reads.
-struct LevelSpec {
+struct LevelSetup {
     std::string type = "move";
     Rows tileMap;
     Rows crysMap;  // empty: random colours
@@ -63,16 +63,16 @@ inline std::string rowsJson(const Rows& rows)
     return out.str();
 }
 
-inline std::string levelJson(const LevelSpec& spec)
+inline std::string levelJson(const LevelSetup& setup)
 {
     std::ostringstream out;
-    out << "{\"type\":\"" << spec.type << "\",\"tileMap\":" << rowsJson(spec.tileMap)
-        << ",\"moveLimit\":" << spec.moveLimit << ",\"numberOfColours\":" << spec.colours
+    out << "{\"type\":\"" << setup.type << "\",\"tileMap\":" << rowsJson(setup.tileMap)
+        << ",\"moveLimit\":" << setup.moveLimit << ",\"numberOfColours\":" << setup.colours
         << ",\"scoreTargets\":[";
-    for (std::size_t i = 0; i < spec.targets.size(); ++i) out << (i ? "," : "") << spec.targets[i];
+    for (std::size_t i = 0; i < setup.targets.size(); ++i) out << (i ? "," : "") << setup.targets[i];
     out << "]";
-    if (!spec.crysMap.empty()) out << ",\"crysMap\":" << rowsJson(spec.crysMap);
-    out << spec.extra << "}";
+    if (!setup.crysMap.empty()) out << ",\"crysMap\":" << rowsJson(setup.crysMap);
+    out << setup.extra << "}";
     return out.str();
 }
 
@@ -126,10 +126,10 @@ protected:
     }
 
     /// Loads the fixture, builds the gameplay layer, starts play and lets the board settle.
-    game::BubbleMain* start(const LevelSpec& spec, bool play = true)
+    game::BubbleMain* start(const LevelSetup& setup, bool play = true)
     {
         game::GGame* level = game::GGame::getInstance();
-        EXPECT_TRUE(level->loadLevelFromText(1, levelJson(spec), "fixture"));
+        EXPECT_TRUE(level->loadLevelFromText(1, levelJson(setup), "fixture"));
         game::BubbleMain* main = game::BubbleMain::create(1);
         EXPECT_NE(main, nullptr);
         root->addChild(main);

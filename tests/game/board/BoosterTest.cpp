@@ -19,22 +19,22 @@ namespace {
 namespace booster_test {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 /// A 5 x 5 puzzle without lines whose last row holds a move (swap its third and fourth balls).
-LevelSpec movePuzzle(Rows tiles = boardtest::plainTiles(5, 5))
+LevelSetup movePuzzle(Rows tiles = boardtest::plainTiles(5, 5))
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = tiles;
-    spec.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = tiles;
+    setup.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
     for (std::size_t r = 0; r < tiles.size(); ++r) {
         for (std::size_t c = 0; c < tiles[r].size(); ++c) {
-            if (tiles[r][c] != 1) spec.crysMap[r][c] = 0;
+            if (tiles[r][c] != 1) setup.crysMap[r][c] = 0;
         }
     }
-    return spec;
+    return setup;
 }
 
 std::unique_ptr<game::Booster> makeBooster(const char* id, const char* name)
@@ -149,9 +149,9 @@ TEST_F(BoosterTest, the_swap_exchanges_any_two_balls_in_two_taps_and_a_second_ta
 
 TEST_F(BoosterTest, undo_restores_the_exact_board_score_and_moves_of_before_the_last_move)
 {
-    LevelSpec spec = movePuzzle();
-    spec.type = "move";  // new balls enter, and the level goes on after the move
-    start(spec);
+    LevelSetup setup = movePuzzle();
+    setup.type = "move";  // new balls enter, and the level goes on after the move
+    start(setup);
     const std::string before = board();
     const long long scoreBefore = game::GGame::getInstance()->getScore();
     EXPECT_FALSE(game::BoosterTurnBack::apply(nullptr, true)) << "no move yet";

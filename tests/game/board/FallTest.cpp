@@ -9,7 +9,7 @@
 namespace {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 /// The steps of the trajectory of the ball that stood at (column, row) before the fall.
@@ -26,11 +26,11 @@ std::vector<game::TrajectoryItem> stepsOf(game::BaseBall* ball)
 
 TEST_F(BoardTest, a_ball_above_holes_falls_across_them_into_the_empty_cell_in_one_step)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = {{1, 1, 1}, {0, 1, 1}, {0, 1, 1}, {1, 1, 1}};
-    spec.crysMap = {{3, 1, 2}, {0, 2, 1}, {0, 1, 2}, {0, 2, 1}};
-    start(spec, false);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = {{1, 1, 1}, {0, 1, 1}, {0, 1, 1}, {1, 1, 1}};
+    setup.crysMap = {{3, 1, 2}, {0, 2, 1}, {0, 1, 2}, {0, 2, 1}};
+    start(setup, false);
     game::BaseBall* ball = ballAt(0, 0);
     game::runFallSimulation(field()->getCells(), "puzzle");
     const auto steps = stepsOf(ball);
@@ -45,11 +45,11 @@ TEST_F(BoardTest, a_ball_above_holes_falls_across_them_into_the_empty_cell_in_on
 
 TEST_F(BoardTest, empty_cells_under_a_blocked_cell_fill_diagonally_and_new_balls_enter_at_the_top)
 {
-    LevelSpec spec;
-    spec.tileMap = {{1, 6, 1}, {1, 1, 1}, {1, 1, 1}};
-    spec.crysMap = {{1, 0, 2}, {3, 0, 4}, {5, 0, 1}};
-    spec.colours = 6;
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = {{1, 6, 1}, {1, 1, 1}, {1, 1, 1}};
+    setup.crysMap = {{1, 0, 2}, {3, 0, 4}, {5, 0, 1}};
+    setup.colours = 6;
+    start(setup, false);
     field()->getCell(1, 1)->removeBall();
     field()->getCell(1, 2)->removeBall();
     game::runFallSimulation(field()->getCells(), "move");
@@ -69,11 +69,11 @@ TEST_F(BoardTest, empty_cells_under_a_blocked_cell_fill_diagonally_and_new_balls
 
 TEST_F(BoardTest, balls_keep_step_a_ball_first_moving_in_a_later_pass_waits_that_many_ticks)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(4, 1);
-    spec.crysMap = {{1}, {2}, {0}, {0}};
-    start(spec, false);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(4, 1);
+    setup.crysMap = {{1}, {2}, {0}, {0}};
+    start(setup, false);
     game::BaseBall* upper = ballAt(0, 0);
     game::BaseBall* lower = ballAt(0, 1);
     game::runFallSimulation(field()->getCells(), "puzzle");
@@ -93,11 +93,11 @@ TEST_F(BoardTest, balls_keep_step_a_ball_first_moving_in_a_later_pass_waits_that
 
 TEST_F(BoardTest, a_fall_with_nothing_to_move_leaves_no_trajectory_and_resolves_at_once)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(3, 5);
-    spec.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
-    start(spec);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    setup.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    start(setup);
     game::runFallSimulation(field()->getCells(), "puzzle");
     EXPECT_TRUE(game::fallTrajectories().empty());
     EXPECT_FALSE(game::isFallRunning());
@@ -108,11 +108,11 @@ TEST_F(BoardTest, a_fall_with_nothing_to_move_leaves_no_trajectory_and_resolves_
 
 TEST_F(BoardTest, a_landing_of_a_ball_without_a_picture_still_ends_its_fall)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(3, 1);
-    spec.crysMap = {{1}, {0}, {0}};
-    start(spec, false);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(3, 1);
+    setup.crysMap = {{1}, {0}, {0}};
+    start(setup, false);
     game::BaseBall* ball = ballAt(0, 0);
     ball->getImage()->removeFromParent();
     ball->setImage(nullptr);
@@ -123,16 +123,16 @@ TEST_F(BoardTest, a_landing_of_a_ball_without_a_picture_still_ends_its_fall)
 
 TEST_F(BoardTest, a_swap_that_clears_balls_settles_with_every_cell_full_and_no_line_left)
 {
-    LevelSpec spec;
-    spec.tileMap = {{0, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
-    spec.crysMap = {{0, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    LevelSetup setup;
+    setup.tileMap = {{0, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
+    setup.crysMap = {{0, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
     int finished = 0;
     auto* listener = director->getEventDispatcher()->addCustomEventListener(
         game::BoardEventNames::kFinDoStep, [&finished](engine::EventCustom*) {
             EXPECT_TRUE(game::isAnimationQueueIdle());
             ++finished;
         });
-    start(spec);
+    start(setup);
     swap(2, 1, 2, 2);
     EXPECT_EQ(finished, 1) << "the turn ends once, after the last cascade";
     EXPECT_TRUE(everyFillableCellHoldsABall());

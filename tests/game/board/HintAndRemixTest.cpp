@@ -11,7 +11,7 @@
 namespace {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 std::map<int, int> colourCounts(game::BubbleField* field)
@@ -27,11 +27,11 @@ std::map<int, int> colourCounts(game::BubbleField* field)
 
 TEST_F(BoardTest, the_hint_names_two_balls_of_a_colour_and_the_ball_that_completes_their_line)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(3, 5);
-    spec.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
-    start(spec);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    setup.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    start(setup);
     const std::vector<game::BubbleCell*> cells = field()->getSuggest()->findMove();
     ASSERT_EQ(cells.size(), 3u);
     // The cells hold, as the board stands, two balls of the line's colour and the ball that the
@@ -49,11 +49,11 @@ TEST_F(BoardTest, the_hint_names_two_balls_of_a_colour_and_the_ball_that_complet
 
 TEST_F(BoardTest, the_hint_comes_six_seconds_after_the_level_starts_and_five_after_a_turn)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(3, 5);
-    spec.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
-    start(spec);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    setup.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
+    start(setup);
     game::BubbleSuggest* suggest = field()->getSuggest();
     auto pending = [suggest] { return suggest->getActionByTag(game::BubbleSuggest::kHintTimerTag) != nullptr ? 1u : 0u; };
     run(5.9);
@@ -69,10 +69,10 @@ TEST_F(BoardTest, the_hint_comes_six_seconds_after_the_level_starts_and_five_aft
 
 TEST_F(BoardTest, a_board_without_a_move_is_reshuffled_into_one_that_has_a_move_and_no_line)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(4, 4);
-    spec.crysMap = {{1, 2, 3, 4}, {3, 4, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
-    start(spec);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(4, 4);
+    setup.crysMap = {{1, 2, 3, 4}, {3, 4, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
+    start(setup);
     const auto before = colourCounts(field());
     run(2.0);
     EXPECT_TRUE(game::FieldMechanics::isBoardReady());
@@ -98,10 +98,10 @@ class HopelessBoards : public BoardTest, public ::testing::WithParamInterface<Ho
 
 TEST_P(HopelessBoards, a_board_that_no_reshuffle_can_give_a_move_ends_the_level_with_reason_12)
 {
-    LevelSpec spec;
-    spec.tileMap = GetParam().tiles;
-    spec.crysMap = GetParam().balls;
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = GetParam().tiles;
+    setup.crysMap = GetParam().balls;
+    start(setup, false);
     EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
     EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kNoMoveAfterRemix);
     EXPECT_EQ(screens.gameOverDialogs, 1);
@@ -115,20 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardTest, a_single_colour_board_fills_in_bounded_time_and_keeps_its_lines_for_the_resolver)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(4, 4);
-    spec.colours = 1;
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(4, 4);
+    setup.colours = 1;
+    start(setup, false);
     EXPECT_TRUE(everyFillableCellHoldsABall());
     EXPECT_EQ(colourCounts(field()), (std::map<int, int>{{1, 16}}));
 }
 
 TEST_F(BoardTest, more_colours_than_pictures_give_only_the_six_playable_colours)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(6, 6);
-    spec.colours = 9;
-    start(spec);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(6, 6);
+    setup.colours = 9;
+    start(setup);
     for (int i = 0; i < 200; ++i) {
         EXPECT_TRUE(game::BallColour::isPlain(field()->getGenerator()->randomColour()));
         EXPECT_TRUE(game::BallColour::isPlain(field()->getGenerator()->neighbourAwareColour(i % 6, i % 5)));
@@ -138,10 +138,10 @@ TEST_F(BoardTest, more_colours_than_pictures_give_only_the_six_playable_colours)
 
 TEST_F(BoardTest, the_fill_never_places_a_colour_that_completes_a_line)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(9, 9);
-    spec.colours = 3;
-    start(spec, false);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(9, 9);
+    setup.colours = 3;
+    start(setup, false);
     EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
 }
 

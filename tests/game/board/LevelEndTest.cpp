@@ -8,7 +8,7 @@
 namespace {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
 /// The "Three" fixture: swiping (2, 1) down clears three balls of colour 1 in the bottom row.
@@ -32,15 +32,15 @@ class LevelEnds : public BoardTest, public ::testing::WithParamInterface<EndCase
 TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
 {
     const EndCase& c = GetParam();
-    LevelSpec spec;
-    spec.type = c.type;
-    spec.tileMap = c.tiles.empty() ? boardtest::plainTiles(3, 5) : c.tiles;
-    spec.crysMap = kThree;
-    spec.moveLimit = c.moveLimit;
-    spec.targets = c.targets;
-    spec.extra = c.extra;
+    LevelSetup setup;
+    setup.type = c.type;
+    setup.tileMap = c.tiles.empty() ? boardtest::plainTiles(3, 5) : c.tiles;
+    setup.crysMap = kThree;
+    setup.moveLimit = c.moveLimit;
+    setup.targets = c.targets;
+    setup.extra = c.extra;
     screens.timeUp = c.timeUp;
-    start(spec);
+    start(setup);
     if (c.timeBomb) {
         ballAt(4, 2)->setSpecialKind(game::BallKind::kTimeBomb, false);
         ballAt(4, 2)->setBombTimer(game::GGame::getInstance()->bombTimer);
@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(2, 3);
-    spec.crysMap = {{0, 1, 0}, {1, 2, 1}};
-    start(spec);
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(2, 3);
+    setup.crysMap = {{0, 1, 0}, {1, 2, 1}};
+    start(setup);
     swap(1, 0, 1, 1);
     run(2.0);
     EXPECT_EQ(board(), ".../.2.");
@@ -95,10 +95,10 @@ TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
 
 TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)
 {
-    LevelSpec spec;
-    spec.tileMap = boardtest::plainTiles(3, 5);
-    spec.crysMap = kThree;
-    start(spec);
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    setup.crysMap = kThree;
+    start(setup);
     game::decideLevelEnd(game::LevelEndReason::kTimeBomb);
     game::decideLevelEnd(game::LevelEndReason::kGoalMet);
     EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeBomb);

@@ -14,16 +14,16 @@ namespace {
 namespace special_combination_test {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
-LevelSpec puzzle(const Rows& balls)
+LevelSetup puzzle(const Rows& balls)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(static_cast<int>(balls.size()), static_cast<int>(balls[0].size()));
-    spec.crysMap = balls;
-    return spec;
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(static_cast<int>(balls.size()), static_cast<int>(balls[0].size()));
+    setup.crysMap = balls;
+    return setup;
 }
 
 /// Level files hold plain codes only: the special balls of `codes` (100 and above) stand on a

@@ -9,16 +9,16 @@
 namespace {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
-LevelSpec puzzle(const Rows& balls)
+LevelSetup puzzle(const Rows& balls)
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(static_cast<int>(balls.size()), static_cast<int>(balls[0].size()));
-    spec.crysMap = balls;
-    return spec;
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(static_cast<int>(balls.size()), static_cast<int>(balls[0].size()));
+    setup.crysMap = balls;
+    return setup;
 }
 
 struct ShapeCase {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                   200, "...64/4.545/51:3656/62464"}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
-LevelSpec threeFixture()
+LevelSetup threeFixture()
 {
     return puzzle({{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}});
 }

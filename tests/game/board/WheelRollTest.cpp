@@ -10,16 +10,16 @@ namespace {
 namespace wheel_roll_test {
 
 using boardtest::BoardTest;
-using boardtest::LevelSpec;
+using boardtest::LevelSetup;
 using boardtest::Rows;
 
-LevelSpec shiftedPuzzle()
+LevelSetup shiftedPuzzle()
 {
-    LevelSpec spec;
-    spec.type = "puzzle";
-    spec.tileMap = boardtest::plainTiles(5, 5);
-    spec.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
-    return spec;
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(5, 5);
+    setup.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
+    return setup;
 }
 
 struct DirectionCase {
