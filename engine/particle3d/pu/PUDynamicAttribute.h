@@ -129,4 +129,13 @@ public:
     }
 };
 
+/// Stores `attribute` in an owner's `slot`, deleting the attribute it held (the owner owns
+/// its attributes; storing the one already held changes nothing).
+inline void replaceDynamicAttribute(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
+    if (slot != attribute) {
+        delete slot;
+        slot = attribute;
+    }
+}
+
 }  // namespace engine

@@ -15,14 +15,6 @@ namespace pu_emitter {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-/// Replaces an owned attribute, deleting the previous one.
-void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
-}
-
 PUDynamicAttribute* cloneOf(const PUDynamicAttribute* attribute) { return attribute ? attribute->clone() : nullptr; }
 
 float drawBetween(float start, float end, float unit) {
@@ -32,7 +24,6 @@ float drawBetween(float start, float end, float unit) {
 }  // namespace pu_emitter
 }  // namespace
 
-using pu_emitter::replace;
 
 PUEmitter::PUEmitter()
     : _angle(new PUDynamicAttributeFixed(20.0f)),
@@ -222,41 +213,41 @@ void PUEmitter::setForceEmission(bool force) {
     _forceEmissionDoneAtStart = false;
 }
 
-void PUEmitter::setEmissionRate(PUDynamicAttribute* attribute) { replace(_emissionRate, attribute); }
-void PUEmitter::setTimeToLive(PUDynamicAttribute* attribute) { replace(_timeToLive, attribute); }
-void PUEmitter::setMass(PUDynamicAttribute* attribute) { replace(_mass, attribute); }
-void PUEmitter::setAngle(PUDynamicAttribute* attribute) { replace(_angle, attribute); }
-void PUEmitter::setVelocity(PUDynamicAttribute* attribute) { replace(_velocity, attribute); }
+void PUEmitter::setEmissionRate(PUDynamicAttribute* attribute) { replaceDynamicAttribute(_emissionRate, attribute); }
+void PUEmitter::setTimeToLive(PUDynamicAttribute* attribute) { replaceDynamicAttribute(_timeToLive, attribute); }
+void PUEmitter::setMass(PUDynamicAttribute* attribute) { replaceDynamicAttribute(_mass, attribute); }
+void PUEmitter::setAngle(PUDynamicAttribute* attribute) { replaceDynamicAttribute(_angle, attribute); }
+void PUEmitter::setVelocity(PUDynamicAttribute* attribute) { replaceDynamicAttribute(_velocity, attribute); }
 
 void PUEmitter::setDuration(PUDynamicAttribute* attribute) {
-    replace(_duration, attribute);
+    replaceDynamicAttribute(_duration, attribute);
     _durationSet = true;
     startTimers();
 }
 
 void PUEmitter::setRepeatDelay(PUDynamicAttribute* attribute) {
-    replace(_repeatDelay, attribute);
+    replaceDynamicAttribute(_repeatDelay, attribute);
     _repeatDelaySet = true;
     startTimers();
 }
 
 void PUEmitter::setAllParticleDimensions(PUDynamicAttribute* attribute) {
-    replace(_allParticleDimensions, attribute);
+    replaceDynamicAttribute(_allParticleDimensions, attribute);
     _allParticleDimensionsSet = true;
 }
 
 void PUEmitter::setParticleWidth(PUDynamicAttribute* attribute) {
-    replace(_particleWidth, attribute);
+    replaceDynamicAttribute(_particleWidth, attribute);
     _particleWidthSet = true;
 }
 
 void PUEmitter::setParticleHeight(PUDynamicAttribute* attribute) {
-    replace(_particleHeight, attribute);
+    replaceDynamicAttribute(_particleHeight, attribute);
     _particleHeightSet = true;
 }
 
 void PUEmitter::setParticleDepth(PUDynamicAttribute* attribute) {
-    replace(_particleDepth, attribute);
+    replaceDynamicAttribute(_particleDepth, attribute);
     _particleDepthSet = true;
 }
 
@@ -432,13 +423,13 @@ void PUEmitter::copyAttributesTo(PUEmitter* emitter) {
     emitter->_keepLocal = _keepLocal;
 
     using pu_emitter::cloneOf;
-    if (_emissionRate) replace(emitter->_emissionRate, cloneOf(_emissionRate));
-    if (_timeToLive) replace(emitter->_timeToLive, cloneOf(_timeToLive));
-    if (_velocity) replace(emitter->_velocity, cloneOf(_velocity));
+    if (_emissionRate) replaceDynamicAttribute(emitter->_emissionRate, cloneOf(_emissionRate));
+    if (_timeToLive) replaceDynamicAttribute(emitter->_timeToLive, cloneOf(_timeToLive));
+    if (_velocity) replaceDynamicAttribute(emitter->_velocity, cloneOf(_velocity));
     if (_durationSet && _duration) emitter->setDuration(cloneOf(_duration));
     if (_repeatDelaySet && _repeatDelay) emitter->setRepeatDelay(cloneOf(_repeatDelay));
-    if (_mass) replace(emitter->_mass, cloneOf(_mass));
-    if (_angle) replace(emitter->_angle, cloneOf(_angle));
+    if (_mass) replaceDynamicAttribute(emitter->_mass, cloneOf(_mass));
+    if (_angle) replaceDynamicAttribute(emitter->_angle, cloneOf(_angle));
     if (_allParticleDimensionsSet && _allParticleDimensions) emitter->setAllParticleDimensions(cloneOf(_allParticleDimensions));
     if (_particleWidthSet && _particleWidth) emitter->setParticleWidth(cloneOf(_particleWidth));
     if (_particleHeightSet && _particleHeight) emitter->setParticleHeight(cloneOf(_particleHeight));

@@ -23,13 +23,6 @@ PUGeometryRotator::~PUGeometryRotator() { delete _dynRotationSpeed; }
 namespace {
 namespace pu_geometry_rotator {
 
-void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
-}
-
 float randomUnit() { return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f); }
 
 }  // namespace pu_geometry_rotator
@@ -40,7 +33,7 @@ void PUGeometryRotator::setRotationAxis(const Vec3& axis) {
     _rotationAxisSet = true;
 }
 
-void PUGeometryRotator::setRotationSpeed(PUDynamicAttribute* speed) { pu_geometry_rotator::replace(_dynRotationSpeed, speed); }
+void PUGeometryRotator::setRotationSpeed(PUDynamicAttribute* speed) { replaceDynamicAttribute(_dynRotationSpeed, speed); }
 
 void PUGeometryRotator::initParticleForEmission(PUParticle3D* particle) {
     using pu_geometry_rotator::randomUnit;

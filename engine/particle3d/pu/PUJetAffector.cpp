@@ -20,10 +20,7 @@ PUJetAffector::PUJetAffector() : _dynAcceleration(new PUDynamicAttributeFixed(1.
 PUJetAffector::~PUJetAffector() { delete _dynAcceleration; }
 
 void PUJetAffector::setDynAcceleration(PUDynamicAttribute* acceleration) {
-    if (acceleration != _dynAcceleration) {
-        delete _dynAcceleration;
-        _dynAcceleration = acceleration;
-    }
+    replaceDynamicAttribute(_dynAcceleration, acceleration);
 }
 
 void PUJetAffector::updatePUAffector(PUParticle3D* particle, float deltaTime) {

@@ -31,36 +31,23 @@ PUScaleAffector::~PUScaleAffector() {
     delete _dynScaleXYZ;
 }
 
-namespace {
-namespace pu_scale {
-
-void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
-}
-
-}  // namespace pu_scale
-}  // namespace
-
 void PUScaleAffector::setDynScaleX(PUDynamicAttribute* scale) {
-    pu_scale::replace(_dynScaleX, scale);
+    replaceDynamicAttribute(_dynScaleX, scale);
     _dynScaleXSet = true;
 }
 
 void PUScaleAffector::setDynScaleY(PUDynamicAttribute* scale) {
-    pu_scale::replace(_dynScaleY, scale);
+    replaceDynamicAttribute(_dynScaleY, scale);
     _dynScaleYSet = true;
 }
 
 void PUScaleAffector::setDynScaleZ(PUDynamicAttribute* scale) {
-    pu_scale::replace(_dynScaleZ, scale);
+    replaceDynamicAttribute(_dynScaleZ, scale);
     _dynScaleZSet = true;
 }
 
 void PUScaleAffector::setDynScaleXYZ(PUDynamicAttribute* scale) {
-    pu_scale::replace(_dynScaleXYZ, scale);
+    replaceDynamicAttribute(_dynScaleXYZ, scale);
     _dynScaleXYZSet = true;
 }
 

@@ -21,21 +21,8 @@ PUScaleVelocityAffector::PUScaleVelocityAffector() : _dynScaleVelocity(new PUDyn
 
 PUScaleVelocityAffector::~PUScaleVelocityAffector() { delete _dynScaleVelocity; }
 
-namespace {
-namespace pu_scale_velocity {
-
-void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
-}
-
-}  // namespace pu_scale_velocity
-}  // namespace
-
 void PUScaleVelocityAffector::setDynScaleVelocity(PUDynamicAttribute* scale) {
-    pu_scale_velocity::replace(_dynScaleVelocity, scale);
+    replaceDynamicAttribute(_dynScaleVelocity, scale);
 }
 
 void PUScaleVelocityAffector::updatePUAffector(PUParticle3D* particle, float deltaTime) {

@@ -25,22 +25,9 @@ PUTextureRotator::~PUTextureRotator() {
     delete _dynRotationSpeed;
 }
 
-namespace {
-namespace pu_texture_rotator {
+void PUTextureRotator::setRotation(PUDynamicAttribute* rotation) { replaceDynamicAttribute(_dynRotation, rotation); }
 
-void replace(PUDynamicAttribute*& slot, PUDynamicAttribute* attribute) {
-    if (slot != attribute) {
-        delete slot;
-        slot = attribute;
-    }
-}
-
-}  // namespace pu_texture_rotator
-}  // namespace
-
-void PUTextureRotator::setRotation(PUDynamicAttribute* rotation) { pu_texture_rotator::replace(_dynRotation, rotation); }
-
-void PUTextureRotator::setRotationSpeed(PUDynamicAttribute* speed) { pu_texture_rotator::replace(_dynRotationSpeed, speed); }
+void PUTextureRotator::setRotationSpeed(PUDynamicAttribute* speed) { replaceDynamicAttribute(_dynRotationSpeed, speed); }
 
 void PUTextureRotator::initParticleForEmission(PUParticle3D* particle) {
     PUParticleSystem3D* technique = getTechnique();

@@ -22,10 +22,7 @@ PUVortexAffector::PUVortexAffector() : _dynRotationSpeed(new PUDynamicAttributeF
 PUVortexAffector::~PUVortexAffector() { delete _dynRotationSpeed; }
 
 void PUVortexAffector::setRotationSpeed(PUDynamicAttribute* speed) {
-    if (speed != _dynRotationSpeed) {
-        delete _dynRotationSpeed;
-        _dynRotationSpeed = speed;
-    }
+    replaceDynamicAttribute(_dynRotationSpeed, speed);
 }
 
 void PUVortexAffector::preUpdateAffector(float deltaTime) {
