@@ -127,7 +127,9 @@ bool readSkin(BundleReader& reader, SkinBoneData& skin)
     Mat4 bindShape;
     if (!reader.readMat4(&bindShape)) return false;
     std::uint32_t boneCount = 0;
-    if (!readCount(reader, &boneCount, 4 + 64) || boneCount == 0) return false;
+    if (!readCount(reader, &boneCount, 4 + 64) || boneCount == 0 || boneCount > SkinBoneData::kMaxBones) {
+        return false;
+    }
     for (std::uint32_t i = 0; i < boneCount; ++i) {
         skin.addDeformingBone(reader.readText());
         Mat4 inverseBindPose;
@@ -143,7 +145,7 @@ bool readSkin(BundleReader& reader, SkinBoneData& skin)
 
     std::uint32_t linkCount = 0;
     if (!reader.read(&linkCount)) return true;  // a skin may end before its links
-    if (!countFits(reader, linkCount, 4 + 4 + 64)) return false;
+    if (!countFits(reader, linkCount, 4 + 4 + 64) || linkCount > SkinBoneData::kMaxBones) return false;
     for (std::uint32_t i = 0; i < linkCount; ++i) {
         const std::string bone = reader.readText();
         const std::string parent = reader.readText();

@@ -171,7 +171,7 @@ bool readOldMesh(const Value& meshObject, MeshData& mesh, std::size_t textSize)
 // rest transform ("tansform") and is listed under its parent.
 bool readSkinHierarchy(const Value& object, SkinBoneData& skin, int depth)
 {
-    if (!object.IsObject() || depth > kMaxNodeDepth) return false;
+    if (!object.IsObject() || depth > kMaxNodeDepth || skin.boneCount() > SkinBoneData::kMaxBones) return false;
     const int bone = skin.setBoneRest(stringMember(object, "id"), matrixMember(object, "tansform"));
     if (skin.rootBone < 0) skin.rootBone = bone;
     const Value* children = arrayMember(object, "children");
@@ -329,7 +329,7 @@ bool Bundle3D::loadSkinDataJson(SkinBoneData& skin)
     if (!list || list->Empty()) return false;
     // 1. The deforming bones with their inverse bind poses.
     const bundle_json::Value* bones = bundle_json::arrayMember((*list)[0], "bones");
-    if (!bones) return false;
+    if (!bones || bones->Size() > SkinBoneData::kMaxBones) return false;
     for (const bundle_json::Value& bone : bones->GetArray()) {
         const bundle_json::Value* name = bundle_json::member(bone, "node");
         if (!name || !name->IsString()) return false;

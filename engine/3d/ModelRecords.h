@@ -117,6 +117,9 @@ struct NodeDatas {
 /// The skin as the old layouts store it. Bone indices count deforming bones first, then
 /// hierarchy bones.
 struct SkinBoneData {
+    /// More bones than any real skeleton has: a file that names more is refused.
+    static constexpr int kMaxBones = 4096;
+
     std::vector<std::string> deformingBones;
     std::vector<std::string> hierarchyBones;
     std::vector<Mat4> inverseBindPoses;
