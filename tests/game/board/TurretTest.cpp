@@ -145,6 +145,25 @@ TEST_F(TurretTest, the_periodic_strike_on_a_turret_leaves_a_plain_cell_and_no_tu
     settle();
 }
 
+TEST_F(TurretTest, a_struck_ball_stays_valid_after_leaving_the_board_until_the_list_lets_go)
+{
+    start(boardtest::movePuzzle());
+    game::BaseBall* ball = ballAt(1, 1);
+    const int colour = ball->getColour();
+    {
+        game::StruckBalls struck;
+        game::hitCellByProjectile(field()->getCell(1, 1), struck, 0);
+        field()->getCell(1, 1)->removeBall();  // the board lets go of it
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        ASSERT_EQ(struck.size(), 1u);
+        EXPECT_EQ(struck.list().front()->getColour(), colour);
+        const auto handed = struck.take();
+        EXPECT_TRUE(struck.empty());
+        EXPECT_EQ(handed->size(), 1u);
+    }
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();  // released once, never twice
+}
+
 struct HitCase {
     const char* name;
     int kind;    // the kind the struck cell takes first

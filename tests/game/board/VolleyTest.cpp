@@ -159,6 +159,7 @@ TEST_F(VolleyTest, fish_strike_their_band_for_60_points_each_and_a_band_without_
     EXPECT_EQ(shotTargets(game::BoosterFishVolley::volley()).size(), 10u);
     EXPECT_EQ(game::BoosterFishVolley::getLeftmostColumn(), 0);
     EXPECT_FALSE(controller()->applyToCell(field()->getCell(2, 4), false)) << "the board waits for the fish";
+    EXPECT_EQ(controller()->getCurrentBoosterId(), 17) << "the flying volley's booster stays in hand";
     run(0.6);
     EXPECT_TRUE(game::BoosterFishVolley::volley().isFlying()) << "fish swim for 1.2 s";
     run(1.0);
