@@ -5,8 +5,12 @@
 #include "board/PeriodicStrike.h"
 #include "board/SpecialCombinations.h"
 #include "board/WheelRoll.h"
+#include "pieces/BoosterStarVolley.h"
+#include "pieces/BoosterFishVolley.h"
+#include "pieces/BoosterTargetPreview.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBush.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/CellSpider.h"
 #include "pieces/FreezeGenerators.h"
@@ -34,7 +38,7 @@ std::vector<EndOfMoveStep>& blockingSteps()
 {
     static std::vector<EndOfMoveStep> steps = {
         {"periodic strike", onSwirlTurn},
-        {"rocket turrets", nullptr},
+        {"rocket turrets", CellRocketTurret::processTurn},
         {"snowflakes", nullptr},
         {"medallions", nullptr},
     };
@@ -66,15 +70,19 @@ std::vector<std::string> chosenBoosterNames()
 void collectAtLevelStart()
 {
     const CellGrid& grid = liveGrid();
+    BoosterStarVolley::prepare();
+    BoosterFishVolley::prepare();
     resetFreezeSpawner();
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
     CellSpider::collectFromField(grid);
+    CellRocketTurret::collectFromField(grid);
     resetWheelRoll();
     const GGame* level = GGame::getInstance();
     armSwirl(level->isSwirlActive, static_cast<std::uint32_t>(level->swirlPeriod), level->multiSwirlCount);
     BoosterTurnBack::reset();
     ControllerBoosters::start(chosenBoosterNames());
+    resetTargetPreview();
 }
 
 void armPerMoveSteps()
@@ -89,6 +97,7 @@ void armPerMoveSteps()
 void onCellKindSet(BubbleCell* cell, std::int32_t kind)
 {
     if (kind == 30) CellBush::addForCell(cell);
+    if (kind == 27) CellRocketTurret::addForCell(cell);
     if (kind == 24 && CellSpider::findForCell(cell) == nullptr) {
         // A spider cell made in play (an undo restore) gets its spider.
         CellSpider::collectFromField(liveGrid());
@@ -122,6 +131,9 @@ void installEndOfMoveSteps()
     hooks.removeBush = [](BubbleCell* cell) { CellBush::removeForCell(cell); };
     hooks.onCellKindSet = onCellKindSet;
     hooks.startWheelRoll = startWheelRoll;
+    hooks.hitTurret = [](BubbleCell* cell) {
+        if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) turret->hit();
+    };
     hooks.processBlockingTurn = [] {
         for (const EndOfMoveStep& step : blockingSteps()) {
             if (step.run && step.run()) return true;

@@ -14,6 +14,7 @@
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterScreens.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 
@@ -91,24 +92,25 @@ bool strikeBall(BubbleCell* cell, BaseBall* ball, bool testOnly)
     return true;
 }
 
-/// The strike on a cell without a visible ball; false for kinds it cannot hit.
+/// The strike on a cell without a visible ball: a spider takes a hit, a turret fires. Any other
+/// cell is refused, the covered and shielded cells (21, 22, 29, 31) too: a strike there would
+/// change nothing and cost the booster.
 bool strikeEmptyCell(BubbleCell* cell, bool testOnly)
 {
-    const std::int32_t kind = cell->getKind();
-    const bool shows = kind == 21 || kind == 22 || kind == 29 || kind == 31;
-    CellSpider* spider = kind == 24 ? CellSpider::findForCell(cell) : nullptr;
-    if (!shows && spider == nullptr) return false;
+    CellSpider* spider = CellSpider::findForCell(cell);
+    CellRocketTurret* turret = CellRocketTurret::findForCell(cell);
+    if (spider == nullptr && turret == nullptr) return false;
     if (testOnly) return true;
-    const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
-    BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
-    if (shows) {
-        const engine::Vec2 at = BoardGeometry::cellPosition(cell->getColumn(), cell->getRow());
-        BoardScreens::get().showScoreDelayed(60, 1, static_cast<int>(at.x), static_cast<int>(at.y), 0);
-    } else {
-        spider->hit();
-    }
     holdBoard();
-    FieldMechanics::fallAndRefill();
+    if (spider != nullptr) {
+        const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
+        BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
+        spider->hit();
+        FieldMechanics::fallAndRefill();
+    } else {
+        turret->hit();
+        CellRocketTurret::processTurn();  // starts the fall and refill itself
+    }
     resetSwapper();
     finishBooster(true);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/BubblePosition.h"
 #include "shell/GGame.h"
 
 #include "base/Ref.h"
@@ -7,12 +8,14 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace game {
 
 class BaseBall;
 class BubbleField;
+class CellRocketTurret;
 class CellSpider;
 
 /// The ball code of a live ball (its special kind and colour); 0 for kinds that have none.
@@ -25,8 +28,14 @@ struct TimerListData {
     std::int32_t countdown = 0;
 };
 
-/// The board before a move: every cell's kind and ball, the level's score, moves and ingredient
-/// counters, the time bombs' countdowns and copies of the obstacles.
+/// The chest balls of a board by position; the snapshot holds a reference to each ball.
+struct SavedChests {
+    std::vector<BubblePosition> positions;
+    engine::Vector<BaseBall*> balls;  // in the order of `positions`
+};
+
+/// The board before a move: every cell's kind and ball, the level's score, moves, ingredient and
+/// collect counters, the time bombs' countdowns, the chests and copies of the obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -43,6 +52,10 @@ public:
     std::map<std::int32_t, IngredientCounter> ingredients;
     std::vector<TimerListData> timers;
     engine::Vector<CellSpider*> spiders;
+    /// The collect level's six goal counters by name; empty on other level types.
+    std::map<std::string, std::int64_t> collectCounters;
+    engine::Vector<CellRocketTurret*> turrets;
+    SavedChests chests;
 
 private:
     GameFrameData() = default;

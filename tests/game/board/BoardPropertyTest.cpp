@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 
+#include "pieces/CellRocketTurret.h"
 #include "shell/Tools.h"
 
 namespace {
@@ -95,8 +96,10 @@ namespace {
 namespace property_with_obstacles {
 
 /// Obstacle kinds sprinkled over a random level: bushes below the top row, and in the bottom row
-/// (where no cell below waits for balls to pass them) spiders, freeze and anti-freeze generators.
-constexpr int kObstacleKinds[] = {30, 24, 19, 22};
+/// (where no cell below waits for balls to pass them) spiders, freeze and anti-freeze generators
+/// and rocket turrets.
+constexpr int kObstacleKinds[] = {30, 24, 19, 22, 27};
+constexpr int kObstacleKindCount = static_cast<int>(sizeof kObstacleKinds / sizeof kObstacleKinds[0]);
 
 TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_line_and_a_full_board)
 {
@@ -110,7 +113,7 @@ TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_li
             for (int c = 0; c < columns; ++c) {
                 int& kind = setup.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 if (kind != 1 || game::Tools::randomInt(8) != 0) continue;
-                kind = r + 1 == rows ? kObstacleKinds[game::Tools::randomInt(4)] : kObstacleKinds[0];
+                kind = r + 1 == rows ? kObstacleKinds[game::Tools::randomInt(kObstacleKindCount)] : kObstacleKinds[0];
             }
         }
         setup.colours = 4 + game::Tools::randomInt(3);
@@ -125,6 +128,10 @@ TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_li
                                          [static_cast<std::size_t>(game::Tools::randomInt(columns))];
             if (game::BaseBall* ball = cell->getBall(); ball != nullptr && ball->getSpecialKind() == 0 && !ball->isIngredient()) {
                 ball->setSpecialKind(1 + game::Tools::randomInt(3), false);
+            }
+            // Some turrets armed, so rockets fly at the end of the move.
+            for (game::CellRocketTurret* turret : game::CellRocketTurret::liveList()) {
+                if (game::Tools::randomInt(2) == 0) turret->hit();
             }
             if (!playFirstMove(field())) break;
             settle(30000);

@@ -79,12 +79,36 @@ inline std::string levelJson(const LevelSetup& setup)
 /// A plain board of `rows` x `columns` cells of kind 1.
 inline Rows plainTiles(int rows, int columns) { return Rows(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns), 1)); }
 
+/// A puzzle of `tiles` whose ball cells repeat five colours in shifted rows (no line) and whose
+/// last row holds a move, so the level neither ends nor reshuffles at start; cells that hold
+/// no ball get code 0.
+inline LevelSetup obstacleLevel(const Rows& tiles)
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = tiles;
+    setup.crysMap = tiles;
+    for (std::size_t r = 0; r < tiles.size(); ++r) {
+        for (std::size_t c = 0; c < tiles[r].size(); ++c) {
+            const int kind = tiles[r][c];
+            const bool holdsBall = kind == 1 || kind == 3 || kind == 4 || kind == 30;
+            setup.crysMap[r][c] = holdsBall ? static_cast<int>((c + r) % 5) + 1 : 0;
+            // The last row starts 5 5 1 5: swapping its third and fourth balls makes a line.
+            static const int kMoveRow[] = {5, 5, 1, 5};
+            if (holdsBall && r + 1 == tiles.size() && c < 4) setup.crysMap[r][c] = kMoveRow[c];
+        }
+    }
+    return setup;
+}
+
 /// Screens that record what the board asks of them, with a settable time-up flag.
 struct RecordingScreens : game::BoardScreens {
     bool timeUp = false;
     int winDialogs = 0;
     int gameOverDialogs = 0;
+    int waves = 0;
     std::vector<std::string> sounds;
+    void playWaveAnimation() override { ++waves; }
     bool isTimeUp() const override { return timeUp; }
     void playSound(const std::string& name) override { sounds.push_back(name); }
     void stopMusic() override {}
@@ -193,6 +217,17 @@ protected:
             }
         }
         return text;
+    }
+
+    /// True when a cell of the board holds `ball` (hidden or not).
+    bool holdsBall(const game::BaseBall* ball) const
+    {
+        for (const auto& rowCells : field()->getCells()) {
+            for (const game::BubbleCell* cell : rowCells) {
+                if (cell->getBallRaw() == ball) return true;
+            }
+        }
+        return false;
     }
 
     /// The number of balls of special kind `kind` on the board.
