@@ -84,10 +84,35 @@ struct TileLayers {
     }
 };
 
+// The triangles (three indices each) whose bounds cross the square from `bmin` to `bmax` on
+// the ground plane.
+std::vector<int> trianglesOver(const std::vector<float>& vertices, const std::vector<int>& allIndices,
+                               const float* bmin, const float* bmax)
+{
+    std::vector<int> indices;
+    for (std::size_t t = 0; t + 2 < allIndices.size(); t += 3) {
+        float low[2] = {vertices[allIndices[t] * 3], vertices[allIndices[t] * 3 + 2]};
+        float high[2] = {low[0], low[1]};
+        for (std::size_t corner = t + 1; corner < t + 3; ++corner) {
+            const float x = vertices[allIndices[corner] * 3];
+            const float z = vertices[allIndices[corner] * 3 + 2];
+            low[0] = std::min(low[0], x);
+            low[1] = std::min(low[1], z);
+            high[0] = std::max(high[0], x);
+            high[1] = std::max(high[1], z);
+        }
+        if (low[0] <= bmax[0] && high[0] >= bmin[0] && low[1] <= bmax[2] && high[1] >= bmin[2]) {
+            indices.insert(indices.end(), allIndices.begin() + t, allIndices.begin() + t + 3);
+        }
+    }
+    return indices;
+}
+
 // Rasterises the triangles over one tile and splits the walkable spans into layers.
-bool buildTileLayers(TileLayers& build, const std::vector<float>& vertices, const std::vector<int>& indices,
+bool buildTileLayers(TileLayers& build, const std::vector<float>& vertices, const std::vector<int>& allIndices,
                      const rcConfig& config)
 {
+    const std::vector<int> indices = trianglesOver(vertices, allIndices, config.bmin, config.bmax);
     const int vertexCount = static_cast<int>(vertices.size() / 3);
     const int triangleCount = static_cast<int>(indices.size() / 3);
     build.heightfield = rcAllocHeightfield();

@@ -39,7 +39,6 @@ public:
 
     /// A mesh built from `vertices` and triangle `indices` (three per triangle); autoreleased,
     /// or null when the geometry gives no walkable surface (or indices name missing vertices).
-    /// Every tile rasterises all the triangles: meant for level-sized geometry.
     static NavMesh* create(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                            const NavMeshBuildSettings& settings = NavMeshBuildSettings());
     ~NavMesh() override;

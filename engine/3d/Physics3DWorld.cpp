@@ -47,9 +47,9 @@ struct Physics3DWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
+    btGhostPairCallback ghostPairCallback;  // outlives the world, whose pair cache may call it
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics3d_world::DebugDrawer debugDrawer;
-    btGhostPairCallback ghostPairCallback;
     bool hasGhostPairCallback = false;
 };
 

@@ -69,6 +69,7 @@ TEST_F(NavMeshTest, an_obstacle_on_the_floor_bends_the_path_around_it_until_it_m
     ASSERT_TRUE(mesh->findPath(start, end, path));
     EXPECT_EQ(path.size(), 2u);
     EXPECT_EQ(NavMeshObstacle::create(0.0f, 2.0f), nullptr);
+    EXPECT_FALSE(mesh->addNavMeshObstacle(NavMeshObstacle::create(1.0f, 2.0f)));  // on no node
 }
 
 TEST_F(NavMeshTest, an_off_mesh_connection_carries_a_path_across_a_gap)
