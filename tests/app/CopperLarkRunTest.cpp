@@ -210,6 +210,22 @@ TEST(CopperLarkRun, a_window_without_a_display_reports_only_the_real_cause)
     EXPECT_EQ((outcome.out + outcome.err).find("is required"), std::string::npos) << outcome.out << outcome.err;
 }
 
+// The video and web engines pull in some two hundred libraries; loading and relocating them
+// before main() would more than double the time to the first frame, so they are opened on
+// first use. The dynamic loader's listing (what it would load at start) must not name them.
+TEST(CopperLarkRun, starts_without_loading_the_video_or_web_engine_libraries)
+{
+    std::vector<std::string> variables{"LD_TRACE_LOADED_OBJECTS=1"};
+    for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing({}, environment.data());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_NE(outcome.out.find("libEGL"), std::string::npos) << outcome.out;  // it is the listing
+    for (const char* library : {"libavformat", "libavcodec", "libswscale", "libWPEWebKit", "libWPEBackend"}) {
+        EXPECT_EQ(outcome.out.find(library), std::string::npos) << library << " is loaded at start";
+    }
+}
+
 // Nothing presents an offscreen frame: unless each frame waits for the GL, the driver keeps
 // every frame's buffers queued and a long headless run grows without limit.
 TEST(CopperLarkRun, a_long_headless_run_keeps_its_memory_flat)

@@ -1,11 +1,10 @@
 #include "platform/linux/GlfwControllerNotifications.h"
+#include "platform/linux/GlfwLibrary.h"
 
 #include "base/NotificationCenter.h"
 #include "platform/GCControllerConnectionEventHandler.h"
 #include "platform/GameController.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <map>
 
@@ -13,6 +12,8 @@ namespace engine {
 
 namespace {
 namespace glfw_controllers {
+
+const GlfwLibrary& glfw() { return GlfwLibrary::get(); }
 
 // Slot -> the controller announced for it (retained until its disconnect).
 std::map<int, GameController*>& connected()
@@ -26,8 +27,8 @@ std::string text(const char* value) { return value ? value : ""; }
 void onJoystickEvent(int id, int event)
 {
     if (event == GLFW_CONNECTED) {
-        GlfwControllerNotifications::joystickConnected(id, text(glfwGetJoystickName(id)),
-                                                       text(glfwGetJoystickGUID(id)));
+        GlfwControllerNotifications::joystickConnected(id, text(glfw().glfwGetJoystickName(id)),
+                                                       text(glfw().glfwGetJoystickGUID(id)));
     } else if (event == GLFW_DISCONNECTED) {
         GlfwControllerNotifications::joystickDisconnected(id);
     }
@@ -38,9 +39,10 @@ void onJoystickEvent(int id, int event)
 
 void GlfwControllerNotifications::install()
 {
-    glfwSetJoystickCallback(glfw_controllers::onJoystickEvent);
+    const GlfwLibrary& glfw = glfw_controllers::glfw();
+    glfw.glfwSetJoystickCallback(glfw_controllers::onJoystickEvent);
     for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST; ++id) {
-        if (glfwJoystickPresent(id) && !glfw_controllers::connected().count(id)) {
+        if (glfw.glfwJoystickPresent(id) && !glfw_controllers::connected().count(id)) {
             glfw_controllers::onJoystickEvent(id, GLFW_CONNECTED);
         }
     }

@@ -2,14 +2,15 @@
 
 #include "base/Log.h"
 #include "platform/linux/GlfwControllerNotifications.h"
+#include "platform/linux/GlfwLibrary.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace engine {
 
 namespace {
 namespace glfw_window {
+
+const GlfwLibrary& glfw() { return GlfwLibrary::get(); }
 
 int s_glfwWindowCount = 0;
 // The library's last error, and why the last window could not be opened.
@@ -34,8 +35,8 @@ void fail(const std::string& what)
 bool acquireLibrary()
 {
     if (s_glfwWindowCount == 0) {
-        glfwSetErrorCallback(reportError);
-        if (!glfwInit()) return false;
+        glfw().glfwSetErrorCallback(reportError);
+        if (!glfw().glfwInit()) return false;
         GlfwControllerNotifications::install();
     }
     ++s_glfwWindowCount;
@@ -46,8 +47,26 @@ void releaseLibrary()
 {
     if (--s_glfwWindowCount == 0) {
         GlfwControllerNotifications::reset();
-        glfwTerminate();
+        glfw().glfwTerminate();
     }
+}
+
+// An OpenGL ES 2.0 window through EGL with the bit sizes of `attrs`, fixed in size.
+void applyWindowHints(const GLContextAttrs& attrs)
+{
+    const GlfwLibrary& library = glfw();
+    library.glfwDefaultWindowHints();
+    library.glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    library.glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    library.glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    library.glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    library.glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    library.glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
+    library.glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
+    library.glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
+    library.glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
+    library.glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
+    library.glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
 }
 
 GLFWwindow* handle(void* window)
@@ -62,7 +81,7 @@ GLFWwindow* handle(void* window)
 struct GlfwWindow::Callbacks {
     static GlfwWindow* owner(GLFWwindow* window)
     {
-        return static_cast<GlfwWindow*>(glfwGetWindowUserPointer(window));
+        return static_cast<GlfwWindow*>(glfw_window::glfw().glfwGetWindowUserPointer(window));
     }
 
     static void mouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
@@ -71,7 +90,7 @@ struct GlfwWindow::Callbacks {
         if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
         double x = 0.0;
         double y = 0.0;
-        glfwGetCursorPos(window, &x, &y);
+        glfw_window::glfw().glfwGetCursorPos(window, &x, &y);
         if (action == GLFW_PRESS && !self->_pointerDown) {
             self->_pointerDown = true;
             if (self->_listener) self->_listener->onPointerDown(float(x), float(y));
@@ -126,23 +145,16 @@ std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int wid
 std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width, int height,
                                              const GLContextAttrs& attrs)
 {
+    if (!GlfwLibrary::load()) {
+        glfw_window::fail("the window library cannot be loaded");
+        return nullptr;
+    }
     if (!glfw_window::acquireLibrary()) {
         glfw_window::fail("no display available");
         return nullptr;
     }
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
-    GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+    glfw_window::applyWindowHints(attrs);
+    GLFWwindow* window = glfw_window::glfw().glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
         glfw_window::fail("cannot open a " + std::to_string(width) + " x " + std::to_string(height) +
                        " OpenGL ES 2.0 window");
@@ -150,12 +162,13 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
         return nullptr;
     }
     std::unique_ptr<GlfwWindow> result(new GlfwWindow(window));
-    glfwSetWindowUserPointer(window, result.get());
-    glfwSetMouseButtonCallback(window, Callbacks::mouseButton);
-    glfwSetCursorPosCallback(window, Callbacks::cursorMoved);
-    glfwSetWindowIconifyCallback(window, Callbacks::iconified);
-    glfwSetCharCallback(window, Callbacks::character);
-    glfwSetKeyCallback(window, Callbacks::key);
+    const GlfwLibrary& glfw = GlfwLibrary::get();
+    glfw.glfwSetWindowUserPointer(window, result.get());
+    glfw.glfwSetMouseButtonCallback(window, Callbacks::mouseButton);
+    glfw.glfwSetCursorPosCallback(window, Callbacks::cursorMoved);
+    glfw.glfwSetWindowIconifyCallback(window, Callbacks::iconified);
+    glfw.glfwSetCharCallback(window, Callbacks::character);
+    glfw.glfwSetKeyCallback(window, Callbacks::key);
     if (!result->makeCurrent()) return nullptr;
     result->setSwapInterval(1);
     return result;
@@ -168,15 +181,16 @@ GlfwWindow::GlfwWindow(void* window) : _window(window)
 GlfwWindow::~GlfwWindow()
 {
     GLFWwindow* window = glfw_window::handle(_window);
-    if (glfwGetCurrentContext() == window) glfwMakeContextCurrent(nullptr);
-    glfwDestroyWindow(window);
+    const GlfwLibrary& glfw = glfw_window::glfw();
+    if (glfw.glfwGetCurrentContext() == window) glfw.glfwMakeContextCurrent(nullptr);
+    glfw_window::glfw().glfwDestroyWindow(window);
     glfw_window::releaseLibrary();
 }
 
 bool GlfwWindow::makeCurrent()
 {
-    glfwMakeContextCurrent(glfw_window::handle(_window));
-    if (glfwGetCurrentContext() != glfw_window::handle(_window)) {
+    glfw_window::glfw().glfwMakeContextCurrent(glfw_window::handle(_window));
+    if (glfw_window::glfw().glfwGetCurrentContext() != glfw_window::handle(_window)) {
         log("GlfwWindow: cannot make the window's context current");
         return false;
     }
@@ -186,26 +200,27 @@ bool GlfwWindow::makeCurrent()
 bool GlfwWindow::resize(int width, int height)
 {
     if (width <= 0 || height <= 0) return false;
-    glfwSetWindowSize(glfw_window::handle(_window), width, height);
+    glfw_window::glfw().glfwSetWindowSize(glfw_window::handle(_window), width, height);
     return getWindowWidth() == width && getWindowHeight() == height;
 }
 
 bool GlfwWindow::swapBuffers()
 {
-    glfwSwapBuffers(glfw_window::handle(_window));
+    glfw_window::glfw().glfwSwapBuffers(glfw_window::handle(_window));
     return true;
 }
 
 void GlfwWindow::setSwapInterval(int interval)
 {
-    if (glfwGetCurrentContext() == glfw_window::handle(_window)) glfwSwapInterval(interval);
+    const GlfwLibrary& glfw = glfw_window::glfw();
+    if (glfw.glfwGetCurrentContext() == glfw_window::handle(_window)) glfw.glfwSwapInterval(interval);
 }
 
 int GlfwWindow::getWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
+    glfw_window::glfw().glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -213,7 +228,7 @@ int GlfwWindow::getHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
+    glfw_window::glfw().glfwGetFramebufferSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
@@ -221,7 +236,7 @@ int GlfwWindow::getWindowWidth() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
+    glfw_window::glfw().glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return width;
 }
 
@@ -229,23 +244,23 @@ int GlfwWindow::getWindowHeight() const
 {
     int width = 0;
     int height = 0;
-    glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
+    glfw_window::glfw().glfwGetWindowSize(glfw_window::handle(_window), &width, &height);
     return height;
 }
 
 void GlfwWindow::pollEvents()
 {
-    glfwPollEvents();
+    glfw_window::glfw().glfwPollEvents();
 }
 
 void GlfwWindow::waitEvents(double seconds)
 {
-    glfwWaitEventsTimeout(seconds);
+    glfw_window::glfw().glfwWaitEventsTimeout(seconds);
 }
 
 bool GlfwWindow::shouldClose() const
 {
-    return glfwWindowShouldClose(glfw_window::handle(_window)) == GLFW_TRUE;
+    return glfw_window::glfw().glfwWindowShouldClose(glfw_window::handle(_window)) == GLFW_TRUE;
 }
 
 }  // namespace engine

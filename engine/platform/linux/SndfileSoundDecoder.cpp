@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/SharedLibraries.h"
 
 namespace engine {
 
@@ -42,6 +43,36 @@ sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t memoryTell(void* user) { return static_cast<Cursor*>(user)->position; }
 
+// Every libsndfile function the decoder calls.
+#define COPPER_SNDFILE_FUNCTIONS(X)                                                               \
+    X(sf_open) X(sf_open_virtual) X(sf_strerror) X(sf_command) X(sf_close) X(sf_readf_short)      \
+    X(sf_error) X(sf_seek)
+
+/// The decoder's libsndfile functions, found in the library when the first sound is decoded
+/// instead of linked: a program that plays no sound never loads it nor the codec libraries
+/// below it (see SharedLibraries).
+struct SndfileFunctions {
+    COPPER_SNDFILE_FUNCTIONS(COPPER_SHARED_FUNCTION_FIELD)
+};
+
+/// Opens the library and finds every function, once; null (logged) when it is not installed.
+const SndfileFunctions* loadSndfile()
+{
+    return SharedLibraries::loadOnce<SndfileFunctions>(
+        {"libsndfile.so.1"},
+        [](const SharedLibraries& libraries, SndfileFunctions& functions) {
+            return true COPPER_SNDFILE_FUNCTIONS(COPPER_SHARED_FUNCTION_BIND);
+        });
+}
+
+#undef COPPER_SNDFILE_FUNCTIONS
+
+/// The functions, once loadSndfile() has succeeded (no sound file is open before).
+const SndfileFunctions& sndfile()
+{
+    return *loadSndfile();
+}
+
 }  // namespace sndfile_decoder
 }  // namespace
 
@@ -62,11 +93,15 @@ std::unique_ptr<SoundDecoder> SoundDecoder::openMemory(const void* bytes, std::s
 std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openFile(const std::string& path,
                                                                    std::string* error)
 {
+    if (!sndfile_decoder::loadSndfile()) {
+        *error = "the sound-file library cannot be loaded";
+        return nullptr;
+    }
     std::unique_ptr<SndfileSoundDecoder> decoder(new SndfileSoundDecoder());
     SF_INFO info{};
-    decoder->_file = sf_open(path.c_str(), SFM_READ, &info);
+    decoder->_file = sndfile_decoder::sndfile().sf_open(path.c_str(), SFM_READ, &info);
     if (!decoder->_file) {
-        *error = sf_strerror(nullptr);
+        *error = sndfile_decoder::sndfile().sf_strerror(nullptr);
         return nullptr;
     }
     if (!decoder->takeFormat(error)) return nullptr;
@@ -77,6 +112,10 @@ std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openBytes(const void* 
                                                                     std::size_t size,
                                                                     std::string* error)
 {
+    if (!sndfile_decoder::loadSndfile()) {
+        *error = "the sound-file library cannot be loaded";
+        return nullptr;
+    }
     std::unique_ptr<SndfileSoundDecoder> decoder(new SndfileSoundDecoder());
     decoder->_cursor.bytes = static_cast<const unsigned char*>(bytes);
     decoder->_cursor.size = static_cast<std::int64_t>(size);
@@ -84,9 +123,9 @@ std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openBytes(const void* 
                      sndfile_decoder::memoryRead, sndfile_decoder::memoryWrite,
                      sndfile_decoder::memoryTell};
     SF_INFO info{};
-    decoder->_file = sf_open_virtual(&io, SFM_READ, &info, &decoder->_cursor);
+    decoder->_file = sndfile_decoder::sndfile().sf_open_virtual(&io, SFM_READ, &info, &decoder->_cursor);
     if (!decoder->_file) {
-        *error = sf_strerror(nullptr);
+        *error = sndfile_decoder::sndfile().sf_strerror(nullptr);
         return nullptr;
     }
     if (!decoder->takeFormat(error)) return nullptr;
@@ -96,7 +135,7 @@ std::unique_ptr<SndfileSoundDecoder> SndfileSoundDecoder::openBytes(const void* 
 bool SndfileSoundDecoder::takeFormat(std::string* error)
 {
     SF_INFO info{};
-    sf_command(_file, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+    sndfile_decoder::sndfile().sf_command(_file, SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
     if (info.channels < 1 || info.channels > kMaxChannels) {
         *error = "unsupported channel count " + std::to_string(info.channels);
         return false;
@@ -110,7 +149,7 @@ bool SndfileSoundDecoder::takeFormat(std::string* error)
         return false;
     }
     // Float sources keep their level (1.0 is full scale) and clip instead of wrapping.
-    sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sndfile_decoder::sndfile().sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     _format.channels = info.channels;
     _format.sampleRate = info.samplerate;
     _format.frames = info.frames;
@@ -119,22 +158,22 @@ bool SndfileSoundDecoder::takeFormat(std::string* error)
 
 SndfileSoundDecoder::~SndfileSoundDecoder()
 {
-    if (_file) sf_close(_file);
+    if (_file) sndfile_decoder::sndfile().sf_close(_file);
 }
 
 std::int64_t SndfileSoundDecoder::readFrames(std::int16_t* out, std::int64_t frames)
 {
     if (frames <= 0) return 0;
-    const sf_count_t read = sf_readf_short(_file, out, frames);
+    const sf_count_t read = sndfile_decoder::sndfile().sf_readf_short(_file, out, frames);
     if (read < 0) return -1;
-    if (read == 0 && sf_error(_file) != SF_ERR_NO_ERROR) return -1;
+    if (read == 0 && sndfile_decoder::sndfile().sf_error(_file) != SF_ERR_NO_ERROR) return -1;
     return read;
 }
 
 bool SndfileSoundDecoder::seekToFrame(std::int64_t frame)
 {
     if (frame < 0) return false;
-    return sf_seek(_file, frame, SEEK_SET) == frame;
+    return sndfile_decoder::sndfile().sf_seek(_file, frame, SEEK_SET) == frame;
 }
 
 }  // namespace engine
