@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/Log.h"
 #include "studio/BinaryJsonLoader.h"
 #include "studio/DictionaryHelper.h"
 
@@ -63,16 +64,21 @@ void ActionManagerEx::initWithBinary(const std::string& fileName, Ref* root, con
                                      const BinaryJsonNode& animation)
 {
     Vector<ActionObject*> actions;
+    ActionNode::binaryEntryBudget() = ActionNode::kBinaryEntriesPerFile;
     for (int i = 0; i < animation.getChildCount(); ++i) {
         const BinaryJsonNode list = animation.getChild(i);
         if (std::strcmp(list.getName(), "actionlist") != 0) continue;
-        for (int k = 0; k < list.getChildCount(); ++k) {
+        for (int k = 0; k < list.getChildCount() && ActionNode::binaryEntryBudget() > 0; ++k) {
             ActionObject* action = ActionObject::create();
             if (action == nullptr) continue;
             action->initWithBinary(loader, list.getChild(k), root);
             actions.pushBack(action);
         }
         break;
+    }
+    if (ActionNode::binaryEntryBudget() <= 0) {
+        log("UI file %s: its animations name more entries than can be read; the rest is left out",
+            fileName.c_str());
     }
     store(fileName, std::move(actions));
 }

@@ -177,12 +177,13 @@ void ActionNode::initWithBinary(const BinaryJsonLoader*, const BinaryJsonNode& n
         frame->setEasingParameter(state.parameters);
         addFrame(frame);
     };
-    for (int f = 0; f < frameList.getChildCount(); ++f) {
+    long& budget = binaryEntryBudget();
+    for (int f = 0; f < frameList.getChildCount() && --budget > 0; ++f) {
         const BinaryJsonNode frameObject = frameList.getChild(f);
         state.parameters.clear();
         state.green = 255;
         state.blue = 255;
-        for (int k = 0; k < frameObject.getChildCount(); ++k) {
+        for (int k = 0; k < frameObject.getChildCount() && --budget > 0; ++k) {
             const BinaryJsonNode member = frameObject.getChild(k);
             const std::string key = member.getName();
             const char* value = member.getValue();
@@ -233,6 +234,12 @@ void ActionNode::initWithBinary(const BinaryJsonLoader*, const BinaryJsonNode& n
     }
     // 3. The target.
     setObject(root);
+}
+
+long& ActionNode::binaryEntryBudget()
+{
+    static long budget = kBinaryEntriesPerFile;
+    return budget;
 }
 
 void ActionNode::setUnitTime(float unitTime)

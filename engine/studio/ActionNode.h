@@ -72,6 +72,13 @@ public:
     /// Largest index among the last frames of the non-empty lists (at least -1); 0 when every
     /// list is empty.
     int getLastFrameIndex() const;
+    /// Entries of the binary JSON form that initWithBinary may still read; a binary file can
+    /// name one node many times, so its readers share this budget (reset by ActionManagerEx for
+    /// each file). Reading stops when it runs out.
+    static long& binaryEntryBudget();
+    /// The budget of one file.
+    static constexpr long kBinaryEntriesPerFile = 500000;
+
     /// Adds a frame to the list of its kind, after the ones there.
     void addFrame(ActionFrame* frame);
     /// The frames of one list, in reading order.

@@ -67,7 +67,7 @@ void ActionObject::initWithBinary(const BinaryJsonLoader* loader, const BinaryJs
     if (nodeListIndex < 0) return;
     const BinaryJsonNode nodeList = object.getChild(nodeListIndex);
     long long longestSpan = 0;
-    for (int i = 0; i < nodeList.getChildCount(); ++i) {
+    for (int i = 0; i < nodeList.getChildCount() && ActionNode::binaryEntryBudget() > 0; ++i) {
         ActionNode* node = ActionNode::create();
         if (node == nullptr) continue;
         node->initWithBinary(loader, nodeList.getChild(i), root);

@@ -44,13 +44,6 @@ bool isEngineWidgetName(const std::string& name)
                        [&](const char* engineName) { return name == engineName; });
 }
 
-/// The name up to and including its last "/"; empty without one.
-std::string folderOf(const std::string& fileName)
-{
-    const std::size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 const DictionaryHelper* dict() { return DictionaryHelper::getInstance(); }
 
 std::string stringOf(const rapidjson::Value& object, const char* key)
@@ -133,7 +126,7 @@ Node* CSLoader::createNodeFromJsonFile(const std::string& filename)
     }
     const std::string fullPath = files->fullPathForFilename(filename);
     if (!mayOpenFile(fullPath, filename)) return nullptr;
-    FolderScope folder(_jsonPath, _recordJsonPath ? folderOf(filename) : std::string());
+    FolderScope folder(_jsonPath, _recordJsonPath ? GUIReader::folderOf(filename) : std::string());
     _openFiles.push_back(fullPath);
     Node* root = loadJsonFile(filename);
     _openFiles.pop_back();

@@ -26,13 +26,6 @@ GUIReader*& readerInstance()
     return instance;
 }
 
-/// The name up to and including its last "/"; empty without one.
-std::string folderOf(const std::string& fileName)
-{
-    const std::size_t slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 }  // namespace gui_reader
 }  // namespace
 
@@ -56,6 +49,12 @@ void GUIReader::destroyInstance()
 {
     if (readerInstance() != nullptr) readerInstance()->release();
     readerInstance() = nullptr;
+}
+
+std::string GUIReader::folderOf(const std::string& fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
 void GUIReader::setFilePath(const std::string& filePath)

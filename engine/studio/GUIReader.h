@@ -31,6 +31,9 @@ public:
     /// Deletes the reader.
     static void destroyInstance();
 
+    /// The folder of a file name: up to and including its last "/"; empty without one.
+    static std::string folderOf(const std::string& fileName);
+
     /// The folder put before the path of a file resource in the JSON form.
     const std::string& getFilePath() const { return _filePath; }
     /// Sets that folder (also for the widget readers' JSON resources).

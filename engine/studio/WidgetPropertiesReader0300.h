@@ -10,7 +10,7 @@ namespace engine::studio {
 class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
 public:
     /// Most widgets one file may build.
-    static constexpr int kMaxWidgets = 100000;
+    static constexpr int kMaxWidgets = 20000;
 
     /// A new walker, autoreleased; null on allocation failure.
     static WidgetPropertiesReader0300* create();
