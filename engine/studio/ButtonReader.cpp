@@ -2,11 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "text/Label.h"
 #include "ui/Button.h"
-#include "studio/BinaryJsonLoader.h"
-#include "studio/DictionaryHelper.h"
 
 namespace engine::studio {
 
@@ -159,10 +159,10 @@ void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
     loadJsonImage(options, "disabledData", "button image", loaderOf(button, &ui::Button::loadTextureDisabled));
     // 5-6. Insets and the nine-slice size (both keys needed).
     if (scale9) {
-        button->setCapInsets(Rect(d.getFloatValue(options, "capInsetsX"), d.getFloatValue(options, "capInsetsY"),
-                                  d.getFloatValue(options, "capInsetsWidth"), d.getFloatValue(options, "capInsetsHeight")));
+        button->setCapInsets(capInsetsFromJson(options, 0.0f));
         if (d.checkObjectExists(options, "scale9Width") && d.checkObjectExists(options, "scale9Height")) {
-            button->setContentSize(Size(d.getFloatValue(options, "scale9Width"), d.getFloatValue(options, "scale9Height")));
+            button->setContentSize(
+                Size(d.getFloatValue(options, "scale9Width"), d.getFloatValue(options, "scale9Height")));
         }
     }
     // 7-10. The title.

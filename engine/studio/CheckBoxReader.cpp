@@ -2,9 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
 #include "ui/CheckBox.h"
-#include "studio/BinaryJsonLoader.h"
 
 namespace engine::studio {
 
@@ -110,7 +110,9 @@ void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value
     auto* box = dynamic_cast<ui::CheckBox*>(widget);
     if (box == nullptr) return;
     WidgetReader::setPropsFromJson(box, options);
-    for (const CheckBoxImage& image : kCheckBoxImages) loadJsonImage(options, image.key, "check box image", loaderOf(box, image.load));
+    for (const CheckBoxImage& image : kCheckBoxImages) {
+        loadJsonImage(options, image.key, "check box image", loaderOf(box, image.load));
+    }
     setColorPropsFromJson(box, options);
 }
 
@@ -119,10 +121,12 @@ void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* lo
     auto* box = dynamic_cast<ui::CheckBox*>(widget);
     if (box == nullptr || loader == nullptr || options == nullptr) return;
     auto image = [&](int i) {
-        return BinaryKey{kCheckBoxImages[i].key, loadImageEntry(loader, "check box image", loaderOf(box, kCheckBoxImages[i].load))};
+        const CheckBoxImage& entry = kCheckBoxImages[i];
+        return BinaryKey{entry.key, loadImageEntry(loader, "check box image", loaderOf(box, entry.load))};
     };
     saveBasicProperties(box);
-    walkBinaryProperties(box, loader, *options, kBasicKeys | kColorKeys, {image(0), image(1), image(2), image(3), image(4)});
+    walkBinaryProperties(box, loader, *options, kBasicKeys | kColorKeys,
+                         {image(0), image(1), image(2), image(3), image(4)});
     applyBasicProperties(box);
 }
 

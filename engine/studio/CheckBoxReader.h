@@ -12,7 +12,8 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
-    /// Applies a JSON check box object: common keys, the five images, then the colour keys (the states stay as created).
+    /// Applies a JSON check box object: common keys, the five images, then the colour keys (the states stay as
+    /// created).
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
     /// Applies a binary JSON check box node: the common keys through the stash and the five images at once.
     void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;

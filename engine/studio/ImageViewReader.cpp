@@ -2,10 +2,10 @@
 
 #include <tinyxml2.h>
 
-#include "studio/CsbReaderSupport.h"
-#include "ui/ImageView.h"
 #include "studio/BinaryJsonLoader.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "ui/ImageView.h"
 
 namespace engine::studio {
 
@@ -91,9 +91,9 @@ void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Valu
     const bool scale9 = d.getBooleanValue(options, "scale9Enable");
     view->setScale9Enabled(scale9);
     if (scale9) {
-        view->setContentSize(Size(d.getFloatValue(options, "scale9Width", 80.0f), d.getFloatValue(options, "scale9Height", 80.0f)));
-        view->setCapInsets(Rect(d.getFloatValue(options, "capInsetsX"), d.getFloatValue(options, "capInsetsY"),
-                                d.getFloatValue(options, "capInsetsWidth", 1.0f), d.getFloatValue(options, "capInsetsHeight", 1.0f)));
+        view->setContentSize(
+            Size(d.getFloatValue(options, "scale9Width", 80.0f), d.getFloatValue(options, "scale9Height", 80.0f)));
+        view->setCapInsets(capInsetsFromJson(options, 1.0f));
     }
     setColorPropsFromJson(view, options);
 }

@@ -121,19 +121,20 @@ void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
     layout->setBackGroundImageScale9Enabled(scale9);
     // 5-8. The background colours (defaults by the widget's kind), vector, type and opacity.
     const BackgroundColorDefaults defaults = backgroundDefaultsFor(layout);
-    layout->setBackGroundColorVector(Vec2(d.getFloatValue(options, "vectorX"), d.getFloatValue(options, "vectorY", -0.5f)));
+    layout->setBackGroundColorVector(
+        Vec2(d.getFloatValue(options, "vectorX"), d.getFloatValue(options, "vectorY", -0.5f)));
     const int colorOpacity = d.getIntValue(options, "bgColorOpacity", 100);
-    layout->setBackGroundColorType(enumFrom<ui::Layout::BackGroundColorType>(d.getIntValue(options, "colorType", 1), 2));
+    const int colorType = d.getIntValue(options, "colorType", 1);
+    layout->setBackGroundColorType(enumFrom<ui::Layout::BackGroundColorType>(colorType, 2));
     layout->setBackGroundColorGradient(jsonColor(options, "bgStartColor", defaults.start),
                                        jsonColor(options, "bgEndColor", defaults.end));
     layout->setBackGroundColor(jsonColor(options, "bgColor", defaults.solid));
     layout->setBackGroundColorOpacity(static_cast<std::uint8_t>(colorOpacity));
     // 9-10. The background image and its insets.
-    loadJsonImage(options, "backGroundImageData", "background image", loaderOf(layout, &ui::Layout::setBackGroundImage));
+    loadJsonImage(options, "backGroundImageData", "background image",
+                  loaderOf(layout, &ui::Layout::setBackGroundImage));
     if (scale9) {
-        layout->setBackGroundImageCapInsets(Rect(d.getFloatValue(options, "capInsetsX"), d.getFloatValue(options, "capInsetsY"),
-                                                 d.getFloatValue(options, "capInsetsWidth", 1.0f),
-                                                 d.getFloatValue(options, "capInsetsHeight", 1.0f)));
+        layout->setBackGroundImageCapInsets(capInsetsFromJson(options, 1.0f));
     }
     // 11. The layout type; 12. the image's colour and opacity; 13. the colour keys.
     if (d.checkObjectExists(options, "layoutType")) {

@@ -14,9 +14,12 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
-    /// Applies a JSON panel object: common keys, size, clipping, background colours (defaults by the widget's kind: page, list, scroll view or panel), image with insets, layout type, image colour, then the colour keys.
+    /// Applies a JSON panel object: common keys, size, clipping, background colours (defaults by the widget's
+    /// kind: page, list, scroll view or panel), image with insets, layout type, image colour, then the colour
+    /// keys.
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
-    /// Applies a binary JSON panel node: a pass with the common keys, then a walk with the panel's keys whose colours, vector, insets and type are applied at its end.
+    /// Applies a binary JSON panel node: a pass with the common keys, then a walk with the panel's keys whose
+    /// colours, vector, insets and type are applied at its end.
     void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// The editor's resource type text as a type: "Normal" and "Default" 0, "MarkedSubImage" 0
     /// in the converter's simulator mode and 1 otherwise, any other text 1.

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "studio/LayoutBackgroundOptions.h"
-#include "ui/ListView.h"
 #include "studio/BinaryJsonLoader.h"
 #include "studio/DictionaryHelper.h"
+#include "studio/LayoutBackgroundOptions.h"
+#include "ui/ListView.h"
 
 namespace engine::studio {
 
@@ -128,7 +128,8 @@ void ListViewReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* lo
     walkBinaryProperties(
         list, loader, *options, kNoCommonKeys,
         {{"direction", [&](const BinaryJsonNode& e) { list->setDirection(directionFrom(valueToInt(e.getValue()))); }},
-         {"gravity", [&](const BinaryJsonNode& e) { list->setGravity(enumFrom<Gravity>(valueToInt(e.getValue()), kLastGravity)); }},
+         {"gravity",
+          [&](const BinaryJsonNode& e) { list->setGravity(enumFrom<Gravity>(valueToInt(e.getValue()), kLastGravity)); }},
          {"itemMargin", [&](const BinaryJsonNode& e) { list->setItemsMargin(valueToFloat(e.getValue())); }}});
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "studio/CsbReaderSupport.h"
-#include "ui/LoadingBar.h"
 #include "studio/BinaryJsonLoader.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "ui/LoadingBar.h"
 
 namespace engine::studio {
 
@@ -82,8 +82,7 @@ void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Val
     const bool scale9 = d.getBooleanValue(options, "scale9Enable");
     bar->setScale9Enabled(scale9);
     if (scale9) {
-        bar->setCapInsets(Rect(d.getFloatValue(options, "capInsetsX"), d.getFloatValue(options, "capInsetsY"),
-                               d.getFloatValue(options, "capInsetsWidth", 1.0f), d.getFloatValue(options, "capInsetsHeight", 1.0f)));
+        bar->setCapInsets(capInsetsFromJson(options, 1.0f));
     }
     bar->setContentSize(Size(d.getFloatValue(options, "width"), d.getFloatValue(options, "height")));
     bar->setDirection(enumFrom<ui::LoadingBar::Direction>(d.getIntValue(options, "direction"), 1));

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "studio/LayoutBackgroundOptions.h"
-#include "ui/ScrollView.h"
 #include "studio/BinaryJsonLoader.h"
 #include "studio/DictionaryHelper.h"
+#include "studio/LayoutBackgroundOptions.h"
+#include "ui/ScrollView.h"
 
 namespace engine::studio {
 
@@ -91,7 +91,8 @@ void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Val
     if (view == nullptr) return;
     const DictionaryHelper& d = *DictionaryHelper::getInstance();
     LayoutReader::setPropsFromJson(view, options);
-    view->setInnerContainerSize(Size(d.getFloatValue(options, "innerWidth", 200.0f), d.getFloatValue(options, "innerHeight", 200.0f)));
+    view->setInnerContainerSize(
+        Size(d.getFloatValue(options, "innerWidth", 200.0f), d.getFloatValue(options, "innerHeight", 200.0f)));
     view->setDirection(directionFrom(d.getFloatValue(options, "direction", 1.0f)));
     view->setBounceEnabled(d.getBooleanValue(options, "bounceEnable"));
     setColorPropsFromJson(view, options);

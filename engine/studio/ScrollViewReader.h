@@ -14,9 +14,11 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
-    /// Applies a JSON scroll view object: the panel's keys, inner size (200 by 200), direction (vertical), bouncing, then the colour keys again.
+    /// Applies a JSON scroll view object: the panel's keys, inner size (200 by 200), direction (vertical),
+    /// bouncing, then the colour keys again.
     void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
-    /// Applies a binary JSON scroll view node: the panel's passes, then a walk for direction and bouncing; the inner size (0 by 0 when absent) last.
+    /// Applies a binary JSON scroll view node: the panel's passes, then a walk for direction and bouncing; the
+    /// inner size (0 by 0 when absent) last.
     void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(

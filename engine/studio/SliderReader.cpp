@@ -2,10 +2,10 @@
 
 #include <tinyxml2.h>
 
-#include "studio/CsbReaderSupport.h"
-#include "ui/Slider.h"
 #include "studio/BinaryJsonLoader.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "ui/Slider.h"
 
 namespace engine::studio {
 
@@ -119,7 +119,9 @@ void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
     // 4. The bar, whose length sets the width of a nine-slice slider; 5-8. the other images.
     loadJsonImage(options, "barFileNameData", "slider image", loaderOf(slider, &ui::Slider::loadBarTexture));
     if (scale9) slider->setContentSize(Size(length, slider->getContentSize().height));
-    for (const SliderImage& image : kSliderImages) loadJsonImage(options, image.key, "slider image", loaderOf(slider, image.load));
+    for (const SliderImage& image : kSliderImages) {
+        loadJsonImage(options, image.key, "slider image", loaderOf(slider, image.load));
+    }
     setColorPropsFromJson(slider, options);
 }
 

@@ -2,10 +2,10 @@
 
 #include <tinyxml2.h>
 
-#include "studio/CsbReaderSupport.h"
-#include "ui/TextAtlas.h"
 #include "studio/BinaryJsonLoader.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "ui/TextAtlas.h"
 
 namespace engine::studio {
 

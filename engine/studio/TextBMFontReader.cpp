@@ -2,11 +2,11 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "text/FontAtlasCache.h"
 #include "ui/TextBMFont.h"
-#include "studio/BinaryJsonLoader.h"
-#include "studio/DictionaryHelper.h"
 
 namespace engine::studio {
 

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "studio/CsbReaderSupport.h"
-#include "ui/Text.h"
 #include "studio/BinaryJsonLoader.h"
+#include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "ui/Text.h"
 
 namespace engine::studio {
 

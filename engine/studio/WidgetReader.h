@@ -6,6 +6,7 @@
 
 #include "base/Ref.h"
 #include "base/Color.h"
+#include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
 #include "studio/CsbReaderSupport.h"
@@ -54,6 +55,9 @@ public:
     /// The anchor step of setColorPropsFromJson: nothing when neither coordinate is present, else
     /// the present ones with the widget's current value for a missing one.
     static void applyAnchorPointFromJson(ui::Widget* widget, const rapidjson::Value& options);
+    /// The nine-slice insets of the keys "capInsetsX", "capInsetsY" (0 when absent),
+    /// "capInsetsWidth" and "capInsetsHeight" (`sizeDefault` when absent).
+    static Rect capInsetsFromJson(const rapidjson::Value& options, float sizeDefault);
     /// The name of the resource whose path text is `options[key]`: type 0 the JSON resource
     /// prefix followed by the text, type 1 the text itself (a sprite-frame name); "" for an
     /// absent text or another type.

@@ -181,6 +181,14 @@ void WidgetReader::applyAnchorPointFromJson(ui::Widget* widget, const rapidjson:
                                 d.getFloatValue(options, "anchorPointY", current.y)));
 }
 
+Rect WidgetReader::capInsetsFromJson(const rapidjson::Value& options, float sizeDefault)
+{
+    const DictionaryHelper& d = dictionary();
+    return Rect(d.getFloatValue(options, "capInsetsX"), d.getFloatValue(options, "capInsetsY"),
+                d.getFloatValue(options, "capInsetsWidth", sizeDefault),
+                d.getFloatValue(options, "capInsetsHeight", sizeDefault));
+}
+
 std::string WidgetReader::resolveResourcePath(const rapidjson::Value& options, const char* key, int resourceType)
 {
     return resourceName(textOf(options, key), resourceType);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
@@ -171,6 +172,22 @@ TEST_F(ContainerReadersJsonTest, marked_sub_images_are_sprite_frames_unless_the_
         EXPECT_EQ(ScrollViewReader::getResourceType(c.text), c.simulated);
         CsbReaderSupport::setSimulatorMode(false);
     }
+    // The conversion writes the type it maps and lists the sheet of a sprite-frame image only.
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.Parse(R"(<Panel><FileData Path="gem.png" Plist="sheet.plist" Type="MarkedSubImage"/></Panel>)"),
+              tinyxml2::XML_SUCCESS);
+    for (bool simulated : {false, true}) {
+        SCOPED_TRACE(simulated);
+        CsbReaderSupport::setSimulatorMode(simulated);
+        CsbReaderSupport::sheetsMet().clear();
+        flatbuffers::FlatBufferBuilder builder;
+        builder.Finish(CsbReaderSupport::writeResource(xml.RootElement(), "FileData", builder, true));
+        const auto* written = flatbuffers::GetRoot<csb::ResourceRefTable>(builder.GetBufferPointer());
+        EXPECT_EQ(written->resourceType(), simulated ? 0 : 1);
+        EXPECT_EQ(CsbReaderSupport::sheetsMet().size(), simulated ? 0u : 1u);
+    }
+    CsbReaderSupport::setSimulatorMode(false);
+    CsbReaderSupport::sheetsMet().clear();
 }
 
 }  // namespace
