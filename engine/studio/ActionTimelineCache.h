@@ -47,7 +47,7 @@ public:
     ActionTimeline* loadJsonTimelineFile(const std::string& filename);
     /// The cached prototype for `filename`, built from the JSON text when not cached yet: the
     /// object "action" gives "duration" (0), "speed" (1.0) and the tracks of "timelines". Text
-    /// that does not parse or has no "action" gives an empty timeline (one logged line).
+    /// that does not parse (one logged line) or has no "action" gives an empty timeline.
     ActionTimeline* loadJsonTimelineContent(const std::string& filename, const std::string& content);
     /// A new autoreleased timeline from a verified root table.
     ActionTimeline* buildTimelineFromCsbRoot(const csb::CsbFileTable* root);

@@ -195,17 +195,17 @@ ActionTimeline* ActionTimelineCache::buildTimelineFromJson(const std::string& fi
     const DictionaryHelper* dict = DictionaryHelper::getInstance();
     // 1. The parsed text and its "action" object.
     rapidjson::Document document;
-    document.Parse(content.c_str(), content.size());
+    // Iterative parsing: no depth of nesting can exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(content.c_str(), content.size());
     const bool parsed = !document.HasParseError() && document.IsObject();
     const rapidjson::Value& action = parsed ? dict->getSubDictionary(document, "action") : document;
     // 2. The timeline with its duration and speed.
     ActionTimeline* timeline = ActionTimeline::create();
     if (timeline == nullptr) return nullptr;
     timeline->setTimeSpeed(1.0f);
-    if (!parsed || !action.IsObject()) {
-        log("Layout file %s has no readable timeline", filename.c_str());
-        return timeline;
-    }
+    if (!parsed) log("Layout file %s has no readable timeline", filename.c_str());
+    // A layout without animation has an empty timeline.
+    if (!parsed || !action.IsObject()) return timeline;
     timeline->setDuration(dict->getIntValue(action, "duration", 0));
     timeline->setTimeSpeed(dict->getFloatValue(action, "speed", 1.0f));
     // 3. The tracks whose frame type has a loader.

@@ -97,13 +97,19 @@ void CSLoader::destroyInstance()
     loaderInstance() = nullptr;
 }
 
-CSLoader::CSLoader() : _nodeLimit(CsbLimits::kMaxNodes) { registerEngineReaders(); }
+CSLoader::CSLoader() : _nodeLimit(CsbLimits::kMaxNodes)
+{
+    registerEngineReaders();
+    initJsonLoaders();
+}
 
 Node* CSLoader::createNode(const std::string& filename) { return createNode(filename, nullptr); }
 
 Node* CSLoader::createNode(const std::string& filename, const NodeCallback& callback)
 {
-    if (extensionOf(filename) != "csb") return nullptr;
+    const std::string extension = extensionOf(filename);
+    if (extension == "json" || extension == "ExportJson") return getInstance()->createNodeFromJsonFile(filename);
+    if (extension != "csb") return nullptr;
     return getInstance()->createNodeFromCsbFile(filename, callback);
 }
 
@@ -112,7 +118,7 @@ timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename)
     const std::string extension = extensionOf(filename);
     auto* cache = timeline::ActionTimelineCache::getInstance();
     if (extension == "csb") return cache->createTimelineFromCsbFile(filename);
-    if (extension == "json") return cache->createTimelineFromJsonFile(filename);
+    if (extension == "json" || extension == "ExportJson") return cache->createTimelineFromJsonFile(filename);
     return nullptr;
 }
 
@@ -152,15 +158,7 @@ Node* CSLoader::createNodeFromCsbData(const std::uint8_t* bytes, std::size_t siz
 {
     if (bytes == nullptr || size == 0) return nullptr;
     const std::string label = filename.empty() ? std::string("(memory)") : filename;
-    if (!filename.empty() && isFileOpen(filename)) {
-        log("Layout file %s includes itself; the nested copy is left out", label.c_str());
-        return nullptr;
-    }
-    if (_openFiles.size() >= CsbLimits::kMaxNestedFiles) {
-        log("Layout file %s is nested too deeply", label.c_str());
-        return nullptr;
-    }
-    if (_openFiles.empty()) _nodesBuilt = 0;
+    if (!mayOpenFile(filename, label)) return nullptr;
     const std::size_t handlersBefore = _handlerStack.size();
     BuildContext context{bytes, size, label};
     BuildContext* outer = _context;
@@ -325,6 +323,20 @@ Node* CSLoader::buildNestedFile(const std::string& fileName, const NodeCallback&
         timeline::ActionTimelineCache::getInstance()->loadCsbTimelineData(data.getBytes(), size, fileName);
     *timelineOut = prototype ? prototype->clone() : nullptr;
     return node;
+}
+
+bool CSLoader::mayOpenFile(const std::string& fullPath, const std::string& label)
+{
+    if (!fullPath.empty() && isFileOpen(fullPath)) {
+        log("Layout file %s includes itself; the nested copy is left out", label.c_str());
+        return false;
+    }
+    if (_openFiles.size() >= CsbLimits::kMaxNestedFiles) {
+        log("Layout file %s is nested too deeply", label.c_str());
+        return false;
+    }
+    if (_openFiles.empty()) _nodesBuilt = 0;
+    return true;
 }
 
 bool CSLoader::isFileOpen(const std::string& fullPath) const

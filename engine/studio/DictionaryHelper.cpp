@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "studio/JsonReadScope.h"
+
 namespace engine::studio {
 
 namespace {
@@ -11,6 +13,15 @@ const rapidjson::Value& sharedNull()
 {
     static const rapidjson::Value null;
     return null;
+}
+
+/// `value` when the member's kind is right; otherwise the default, reported to the file's scope.
+template <typename T>
+T checkedValue(bool rightKind, const char* key, T value, T defaultValue)
+{
+    if (rightKind) return value;
+    JsonReadScope::reportWrongType(key);
+    return defaultValue;
 }
 
 }  // namespace label_dictionary
@@ -35,32 +46,41 @@ const rapidjson::Value* DictionaryHelper::presentMember(const rapidjson::Value& 
 int DictionaryHelper::getIntValue(const rapidjson::Value& root, const char* key, int defaultValue) const
 {
     const rapidjson::Value* member = presentMember(root, key);
-    return member && member->IsInt() ? member->GetInt() : defaultValue;
+    if (member == nullptr) return defaultValue;
+    return checkedValue(member->IsInt(), key, member->IsInt() ? member->GetInt() : 0, defaultValue);
 }
 
 float DictionaryHelper::getFloatValue(const rapidjson::Value& root, const char* key, float defaultValue) const
 {
     const rapidjson::Value* member = presentMember(root, key);
-    return member && member->IsNumber() ? static_cast<float>(member->GetDouble()) : defaultValue;
+    if (member == nullptr) return defaultValue;
+    const bool number = member->IsNumber();
+    return checkedValue(number, key, number ? static_cast<float>(member->GetDouble()) : 0.0f, defaultValue);
 }
 
 bool DictionaryHelper::getBooleanValue(const rapidjson::Value& root, const char* key, bool defaultValue) const
 {
     const rapidjson::Value* member = presentMember(root, key);
-    return member ? member->IsTrue() : defaultValue;
+    if (member == nullptr) return defaultValue;
+    // Any other kind reads as false, as before, but is still reported.
+    return checkedValue(member->IsBool(), key, member->IsTrue(), false);
 }
 
 const char* DictionaryHelper::getStringValue(const rapidjson::Value& root, const char* key,
                                              const char* defaultValue) const
 {
     const rapidjson::Value* member = presentMember(root, key);
-    return member && member->IsString() ? member->GetString() : defaultValue;
+    if (member == nullptr) return defaultValue;
+    const bool text = member->IsString();
+    return checkedValue(text, key, text ? member->GetString() : nullptr, defaultValue);
 }
 
 int DictionaryHelper::getArrayCount(const rapidjson::Value& root, const char* key, int defaultValue) const
 {
     const rapidjson::Value* member = presentMember(root, key);
-    return member && member->IsArray() ? static_cast<int>(member->Size()) : defaultValue;
+    if (member == nullptr) return defaultValue;
+    const bool array = member->IsArray();
+    return checkedValue(array, key, array ? static_cast<int>(member->Size()) : 0, defaultValue);
 }
 
 bool DictionaryHelper::checkObjectExists(const rapidjson::Value& root, const char* key) const

@@ -1,0 +1,143 @@
+#include "studio/ActionObject.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Utils.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
+#include "studio/BinaryJsonLoader.h"
+#include "studio/DictionaryHelper.h"
+
+namespace engine::studio {
+
+ActionObject* ActionObject::create() { return createAutoreleased<ActionObject>(); }
+
+bool ActionObject::init()
+{
+    assignRetained(_scheduler, Director::getInstance()->getScheduler());
+    return true;
+}
+
+ActionObject::~ActionObject()
+{
+    if (_scheduler != nullptr) _scheduler->unscheduleAllForTarget(this);
+    safeRelease(_scheduler);
+}
+
+void ActionObject::initWithDictionary(const rapidjson::Value& object, Ref* root)
+{
+    const DictionaryHelper* dict = DictionaryHelper::getInstance();
+    // 1. Name, loop flag and unit time (set while there are no nodes yet).
+    _name = dict->getStringValue(object, "name", "");
+    _loop = dict->getBooleanValue(object, "loop", false);
+    setUnitTime(dict->getFloatValue(object, "unittime", 0.0f));
+    // 2. The nodes, each finding its widget and building its actions.
+    long long longestSpan = 0;
+    const int count = dict->getArrayCount(object, "actionnodelist", 0);
+    for (int i = 0; i < count; ++i) {
+        ActionNode* node = ActionNode::create();
+        if (node == nullptr) continue;
+        node->initWithDictionary(dict->getDictionaryFromArray(object, "actionnodelist", i), root);
+        addNodeAndMeasure(node, longestSpan);
+    }
+    // 3. The length of the longest node.
+    _totalTime = static_cast<float>(longestSpan) * _unitTime;
+}
+
+void ActionObject::initWithBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& object, Ref* root)
+{
+    int nodeListIndex = -1;
+    for (int i = 0; i < object.getChildCount(); ++i) {
+        const BinaryJsonNode child = object.getChild(i);
+        const char* key = child.getName();
+        if (std::strcmp(key, "name") == 0) {
+            _name = child.getValue();
+        } else if (std::strcmp(key, "loop") == 0) {
+            _loop = std::strtol(child.getValue(), nullptr, 10) == 1;
+        } else if (std::strcmp(key, "unittime") == 0) {
+            setUnitTime(static_cast<float>(utils::atof(child.getValue())));
+        } else if (std::strcmp(key, "actionnodelist") == 0) {
+            nodeListIndex = i;
+        }
+    }
+    if (nodeListIndex < 0) return;
+    const BinaryJsonNode nodeList = object.getChild(nodeListIndex);
+    long long longestSpan = 0;
+    for (int i = 0; i < nodeList.getChildCount() && ActionNode::binaryEntryBudget() > 0; ++i) {
+        ActionNode* node = ActionNode::create();
+        if (node == nullptr) continue;
+        node->initWithBinary(loader, nodeList.getChild(i), root);
+        addNodeAndMeasure(node, longestSpan);
+    }
+    _totalTime = static_cast<float>(longestSpan) * _unitTime;
+}
+
+void ActionObject::addNodeAndMeasure(ActionNode* node, long long& longestSpan)
+{
+    node->setUnitTime(_unitTime);
+    _actionNodeList.pushBack(node);
+    const long long span = static_cast<long long>(node->getLastFrameIndex()) - node->getFirstFrameIndex();
+    longestSpan = std::max(longestSpan, span);
+}
+
+void ActionObject::addActionNode(ActionNode* node)
+{
+    if (node != nullptr) _actionNodeList.pushBack(node);
+}
+
+void ActionObject::setUnitTime(float unitTime)
+{
+    _unitTime = unitTime;
+    for (ActionNode* node : _actionNodeList) node->setUnitTime(unitTime);
+}
+
+void ActionObject::play()
+{
+    stop();
+    restartNodes();
+    _playing = true;
+    if (_scheduler != nullptr) {
+        _scheduler->schedule(scheduleSelector(&ActionObject::watchPlayback), this, 0.0f, false);
+    }
+}
+
+void ActionObject::stop()
+{
+    for (ActionNode* node : _actionNodeList) node->stop();
+    _playing = false;
+    if (_scheduler != nullptr) _scheduler->unschedule(scheduleSelector(&ActionObject::watchPlayback), this);
+}
+
+void ActionObject::updateToFrameByTime(float time)
+{
+    for (ActionNode* node : _actionNodeList) node->seekToTime(time);
+}
+
+void ActionObject::restartNodes()
+{
+    // The widgets take their first key frames' values, then run towards the later ones.
+    updateToFrameByTime(0.0f);
+    for (ActionNode* node : _actionNodeList) node->play();
+}
+
+bool ActionObject::allNodesDone()
+{
+    return std::all_of(_actionNodeList.begin(), _actionNodeList.end(),
+                       [](ActionNode* node) { return node->isDone(); });
+}
+
+void ActionObject::watchPlayback(float)
+{
+    if (!allNodesDone()) return;
+    if (_loop) {
+        restartNodes();
+        return;
+    }
+    stop();
+}
+
+}  // namespace engine::studio
