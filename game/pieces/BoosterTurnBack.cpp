@@ -1,5 +1,6 @@
 #include "pieces/BoosterTurnBack.h"
 
+#include "board/BubbleBackground.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
@@ -93,6 +94,7 @@ bool BoosterTurnBack::apply(BubbleCell* cell, bool testOnly)
     (void)cell;
     if (!canUndo() || testOnly) return canUndo();
     if (!restoreFrame()) return false;
+    if (BubbleBackground* background = BubbleBackground::current()) background->playWaveAnimation();
     FieldMechanics::fallAndRefill();
     if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->finish(true);
     return true;
