@@ -246,19 +246,25 @@ void BaseBall::flyToGoal()
     path.endPosition = flightTarget;
     path.controlPoint1 = getPosition();
     path.controlPoint2 = getPosition() + engine::Vec2(140.0f, 0.0f);
-    retain();  // the flight ends by taking the ball off the board
+    // The flight's own actions keep the ball alive until it lands; the reference below keeps it
+    // for the slot release, which runs on the field.
     runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::BezierTo::create(1.0f, path),
                                        engine::CallFunc::create([this] { onGoalReached(); }), nullptr));
     runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(0.3f),
                                                      engine::CallFunc::create([this] { setLocalZOrder(1000); })));
+    retain();
     BubbleField::getInstance()->runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(0.6f), engine::CallFunc::create([this] { releaseSlot(); })));
+        engine::DelayTime::create(0.6f), engine::CallFunc::create([this] {
+            releaseSlot();
+            release();
+        })));
 }
 
 void BaseBall::onGoalReached()
 {
     BoardScreens::get().playSound("fall");
     BoardScreens::get().updateCollectGoal(true);
+    retain();
     removeFromParent();
     release();
 }

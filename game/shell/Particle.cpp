@@ -9,6 +9,7 @@
 #include "action/DelayTime.h"
 #include "action/RepeatForever.h"
 #include "action/Sequence.h"
+#include "scene/Director.h"
 
 #include <algorithm>
 #include <array>
@@ -40,9 +41,22 @@ struct Emission {
     bool gravity = false;
 };
 
+using TypeLists = std::array<std::vector<Particle*>, Particle::kTypeCount>;
+
+/// The per-type lists live for the whole run (never destroyed, so the particles they hold stay
+/// reachable until the process ends).
+struct Lists {
+    TypeLists active;
+    TypeLists pools;
+};
+
+Lists& lists()
+{
+    static Lists* made = new Lists();
+    return *made;
+}
+
 Emission scratch;
-std::array<std::vector<Particle*>, Particle::kTypeCount> active;
-std::array<std::vector<Particle*>, Particle::kTypeCount> pools;
 engine::Node* driver = nullptr;
 bool driverIdle = true;
 
@@ -86,6 +100,12 @@ std::string Particle::frameForType(int type)
 void Particle::spawn(engine::Node* layer, const std::string& presetName, int x, int y, bool restartDriver,
                      int variant)
 {
+    // Particles remember the director they were made under: a reset of the director frees them.
+    static const bool purgedWithDirector = [] {
+        engine::Director::addPurgeHook(&Particle::releaseAll);
+        return true;
+    }();
+    (void)purgedWithDirector;
     if (layer == nullptr) return;
     auto* preset = new ParticlesPreset(presetName, variant);
     for (int i = 0; i < preset->count; ++i) {
@@ -121,7 +141,7 @@ void Particle::emitOne(engine::Node* layer, int particleType)
 {
     using namespace game_particle;
     if (!validType(particleType)) return;
-    auto& pool = pools[static_cast<std::size_t>(particleType - 1)];
+    auto& pool = lists().pools[static_cast<std::size_t>(particleType - 1)];
     Particle* particle = nullptr;
     if (pool.empty()) {
         particle = new (std::nothrow) Particle();  // the lists' reference
@@ -134,7 +154,7 @@ void Particle::emitOne(engine::Node* layer, int particleType)
         pool.pop_back();
         particle->takeEmission(particleType);
     }
-    active[static_cast<std::size_t>(particleType - 1)].push_back(particle);
+    lists().active[static_cast<std::size_t>(particleType - 1)].push_back(particle);
     if (particle->getParent() != nullptr) particle->removeFromParent();
     layer->addChild(particle);
 }
@@ -194,7 +214,7 @@ void Particle::stepAll()
     using namespace game_particle;
     driverIdle = true;
     for (int t = 0; t < kTypeCount; ++t) {
-        auto& list = active[static_cast<std::size_t>(t)];
+        auto& list = lists().active[static_cast<std::size_t>(t)];
         std::vector<Particle*> still;
         still.reserve(list.size());
         for (Particle* particle : list) {
@@ -204,7 +224,7 @@ void Particle::stepAll()
                 still.push_back(particle);
                 continue;
             }
-            pools[static_cast<std::size_t>(t)].push_back(particle);
+            lists().pools[static_cast<std::size_t>(t)].push_back(particle);
             particle->removeFromParent();
         }
         list = std::move(still);
@@ -214,13 +234,15 @@ void Particle::stepAll()
 void Particle::startDriver(engine::Node* layer)
 {
     using namespace game_particle;
+    // A fresh driver each time: it takes the running director's action manager, also after the
+    // director was made anew.
     if (driver != nullptr) {
         driver->stopAllActions();
         if (driver->getParent() != nullptr) driver->removeFromParent();
-    } else {
-        driver = engine::Node::create();
-        driver->retain();
+        driver->release();
     }
+    driver = engine::Node::create();
+    driver->retain();
     layer->addChild(driver);
     driver->runAction(engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
         engine::DelayTime::create(1.0f / static_cast<float>(kStepsPerSecond)),
@@ -235,19 +257,19 @@ void Particle::onDriverTick()
 
 std::size_t Particle::activeCount(int type)
 {
-    return game_particle::validType(type) ? game_particle::active[static_cast<std::size_t>(type - 1)].size() : 0;
+    return game_particle::validType(type) ? game_particle::lists().active[static_cast<std::size_t>(type - 1)].size() : 0;
 }
 
 std::size_t Particle::pooledCount(int type)
 {
-    return game_particle::validType(type) ? game_particle::pools[static_cast<std::size_t>(type - 1)].size() : 0;
+    return game_particle::validType(type) ? game_particle::lists().pools[static_cast<std::size_t>(type - 1)].size() : 0;
 }
 
 void Particle::releaseAll()
 {
     using namespace game_particle;
-    for (auto* lists : {&active, &pools}) {
-        for (auto& list : *lists) {
+    for (TypeLists* typeLists : {&lists().active, &lists().pools}) {
+        for (auto& list : *typeLists) {
             for (Particle* particle : list) {
                 if (particle->getParent() != nullptr) particle->removeFromParent();
                 particle->release();

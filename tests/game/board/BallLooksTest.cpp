@@ -200,6 +200,41 @@ TEST_F(LooksTest, a_ball_zapped_from_a_source_draws_a_streak_between_the_two_cel
     run(0.25);
     EXPECT_EQ(streak->getParent(), nullptr) << "the streak goes when its head arrives";
     streak->release();
+    settle();
+}
+
+TEST_F(LooksTest, a_goal_ball_of_a_collect_level_flies_to_its_goal_icon_and_others_burst_in_place)
+{
+    lookstest::LevelSetup setup = plainBoard();
+    setup.type = "collect";
+    setup.extra = R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"3")";
+    start(setup);
+    struct Case {
+        int column, row;
+        bool flies;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 0, false}};  // colours 1 (the goal's) and 2
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ball " << c.column << "," << c.row);
+        game::BaseBall* ball = field()->getBallAt(c.column, c.row);
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->isGoalBall(), c.flies);
+        ball->retain();
+        destroyBallAt(ball);
+        run(0.5);
+        EXPECT_EQ(field()->getCell(c.column, c.row)->getBallRaw() == ball, c.flies) << "a flying ball frees its cell at 0.6 s";
+        run(0.2);
+        EXPECT_EQ(field()->getCell(c.column, c.row)->getBallRaw(), nullptr);
+        run(0.7);
+        EXPECT_EQ(ball->getParent(), nullptr) << "the ball has left the board";
+        if (c.flies) {
+            const engine::Vec2 icon = field()->convertToNodeSpace(screens.goalIconWorldPosition(1));
+            EXPECT_EQ(ball->getFlightTarget(), icon - engine::Vec2(33, 33));
+            EXPECT_NEAR(ball->getPosition().x, ball->getFlightTarget().x, 0.5f);
+            EXPECT_NEAR(ball->getPosition().y, ball->getFlightTarget().y, 0.5f);
+        }
+        ball->release();
+    }
 }
 
 TEST_F(LooksTest, game_particles_retire_into_their_pool_and_are_reused)
