@@ -2,6 +2,8 @@
 
 #include "shell/SafeAudio.h"
 
+#include "scene/Director.h"
+
 namespace game {
 
 namespace {
@@ -27,6 +29,21 @@ BoardScreens& BoardScreens::get()
 void BoardScreens::playSound(const std::string& name) { SafeAudio::playEffect(name); }
 
 void BoardScreens::stopMusic() { SafeAudio::getInstance()->stopMusic(); }
+
+engine::Rect BoardScreens::boardArea() const
+{
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+    return engine::Rect(origin.x, origin.y, size.width, size.height);
+}
+
+engine::Vec2 BoardScreens::goalIconWorldPosition(std::int32_t slot) const
+{
+    const engine::Rect area = boardArea();
+    const float quarter = area.size.width / 4.0f;
+    return engine::Vec2(area.origin.x + (slot == 1 ? quarter : 3.0f * quarter), area.origin.y + area.size.height);
+}
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "math/Rect.h"
+#include "math/Vec2.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +35,18 @@ public:
     virtual bool isBoosterModeActive() const { return false; }
     /// True while a board booster is in hand.
     virtual bool isBoosterInHand() const { return false; }
+    /// Where the board stands and its scale, as laid out by the display (origin, 1 by default).
+    virtual engine::Vec2 boardOrigin() const { return engine::Vec2::ZERO; }
+    virtual float boardScale() const { return 1.0f; }
+    /// The screen area between the display's upper and lower bars, in world coordinates (the
+    /// whole visible area by default).
+    virtual engine::Rect boardArea() const;
+    /// The goal icons of a "collect" level, in world coordinates (the screen's top centre by
+    /// default), and the count of a goal ball that has reached its icon.
+    virtual engine::Vec2 goalIconWorldPosition(std::int32_t slot) const;
+    virtual void updateCollectGoal(bool /*delivered*/) {}
+    /// True once the display shows the collect goals complete.
+    virtual bool isGoalCompleteShown() const { return false; }
 
     // Level timer of "time" levels.
     virtual void setTimer(std::int32_t /*limitSeconds*/, std::int32_t /*tickMs*/) {}

@@ -2,17 +2,22 @@
 
 #include "board/BallGenerator.h"
 #include "board/BoardGeometry.h"
+#include "board/BubbleCellBackground.h"
 #include "board/BubbleSuggest.h"
 #include "board/FallSimulation.h"
 #include "board/FieldMechanics.h"
 #include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
+#include "pieces/CellSpider.h"
+#include "shell/ArtLookup.h"
 #include "shell/GGame.h"
 #include "shell/Tools.h"
 #include "shell/User.h"
 #include "shell/Utils.h"
 
+#include "2d/Sprite.h"
+#include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 #include "scene/Director.h"
@@ -29,6 +34,22 @@ BubbleField* liveField = nullptr;
 
 /// Attempts to draw a colour that completes no line before the first free colour is taken.
 constexpr int kColourDraws = 32;
+
+/// Z-orders of the field's layers: cell backgrounds below the balls, the floating layer on top.
+constexpr int kBackgroundZ = -3;
+constexpr int kFloatingZ = 1001;
+constexpr int kMarksZ = 2;
+constexpr int kMarksTag = 13;
+constexpr int kFloatingTag = 14;
+
+/// Kinds whose background is drawn above the balls, on the effect node.
+bool drawsAboveBalls(std::int32_t kind)
+{
+    switch (kind) {
+    case 5: case 7: case 8: case 21: case 25: case 29: case 31: case 32: case 33: return true;
+    default: return false;
+    }
+}
 
 }  // namespace bubble_field
 }  // namespace
@@ -99,9 +120,12 @@ void BubbleField::prepareLevel(const std::vector<std::vector<std::int32_t>>& map
     addChild(suggest);
     FieldMechanics::init(this);
     User::getInstance()->addStartedLevel(level->level);
-    // Cell backgrounds are drawn by the backgrounds layer; the field only keeps the hook.
     redrawListener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        BoardEventNames::kRedrawCell, [](engine::EventCustom*) {});
+        BoardEventNames::kRedrawCell, [this](engine::EventCustom* event) {
+            auto* cell = static_cast<BubbleCell*>(event->getUserData());
+            redrawCellBackgrounds(cell, cell != nullptr);
+        });
+    redrawCellBackgrounds(nullptr, false);
 }
 
 void BubbleField::buildGrid(const std::vector<std::vector<std::int32_t>>& map)
@@ -334,14 +358,101 @@ void BubbleField::placeBall(BaseBall* ball, std::int32_t column, std::int32_t ro
     ball->release();
 }
 
-engine::Node* BubbleField::getEffectNode()
+engine::Node* BubbleField::layerByTag(int tag, int zOrder)
 {
-    engine::Node* effect = getChildByTag(kEffectTag);
-    if (effect == nullptr) {
-        effect = engine::Layer::create();
-        addChild(effect, 1, kEffectTag);
+    engine::Node* layer = getChildByTag(tag);
+    if (layer == nullptr) {
+        layer = engine::Layer::create();
+        addChild(layer, zOrder, tag);
     }
-    return effect;
+    return layer;
+}
+
+engine::Node* BubbleField::getEffectNode() { return layerByTag(kEffectTag, 1); }
+
+engine::Node* BubbleField::getBackgroundLayer() { return layerByTag(kBackgroundTag, bubble_field::kBackgroundZ); }
+
+engine::Node* BubbleField::getFloatingLayer()
+{
+    return layerByTag(bubble_field::kFloatingTag, bubble_field::kFloatingZ);
+}
+
+engine::Node* BubbleField::getMarksLayer() { return layerByTag(bubble_field::kMarksTag, bubble_field::kMarksZ); }
+
+int BubbleField::backgroundTag(const BubbleCell* cell)
+{
+    return cell->getColumn() + cell->getRow() * BoardGeometry::columns() + 1000;
+}
+
+BubbleCellBackground* BubbleField::getCellBackground(const BubbleCell* cell)
+{
+    if (cell == nullptr) return nullptr;
+    const int tag = backgroundTag(cell);
+    engine::Node* found = getBackgroundLayer()->getChildByTag(tag);
+    if (found == nullptr) found = getEffectNode()->getChildByTag(tag);
+    return dynamic_cast<BubbleCellBackground*>(found);
+}
+
+void BubbleField::redrawCellBackgrounds(BubbleCell* cell, bool animate)
+{
+    getBackgroundLayer();
+    getEffectNode();
+    if (cell != nullptr) {
+        if (BubbleCellBackground* old = getCellBackground(cell)) {
+            engine::Node* home = bubble_field::drawsAboveBalls(old->getKind()) ? getEffectNode() : getBackgroundLayer();
+            if (old->getParent() != home) {
+                old->retain();
+                old->removeFromParent();
+                home->addChild(old);
+                old->release();
+            }
+            old->removeLayer(animate);
+        }
+        if (cell->getKind() > 1) addCellBackground(cell);
+    } else {
+        for (const auto& rowCells : grid) {
+            for (BubbleCell* each : rowCells) {
+                if (each->getKind() > 1) addCellBackground(each);
+            }
+        }
+    }
+    redrawMarks();
+}
+
+void BubbleField::addCellBackground(BubbleCell* cell)
+{
+    BubbleCellBackground* background = BubbleCellBackground::create(cell->getKind());
+    if (background == nullptr) return;
+    background->setTag(backgroundTag(cell));
+    background->setPosition(BoardGeometry::cellPosition(cell->getColumn(), cell->getRow()));
+    engine::Node* home = bubble_field::drawsAboveBalls(cell->getKind()) ? getEffectNode() : getBackgroundLayer();
+    home->addChild(background);
+    auto* spider = dynamic_cast<CellSpider*>(cell->spider);
+    if (cell->getKind() == 24 && spider != nullptr && background->getLayer() != nullptr) {
+        background->getLayer()->setRotation(spider->getRotation());
+    }
+}
+
+void BubbleField::redrawMarks()
+{
+    engine::Node* marks = getMarksLayer();
+    marks->removeAllChildren();
+    if (level == nullptr) return;
+    const float lastRow = static_cast<float>(BoardGeometry::lastRow());
+    auto addMark = [marks](const char* frame, float x, float y) {
+        if (engine::Sprite* mark = ArtLookup::frameSprite(frame)) {
+            mark->setPosition(engine::Vec2(x, y));
+            marks->addChild(mark);
+        }
+    };
+    for (const BubblePosition& at : level->spawnCells) {
+        addMark("IngStartPoint", (static_cast<float>(at.column) + 0.28f) * 66.0f,
+                (lastRow - static_cast<float>(at.row) + 0.2f) * 66.0f);
+    }
+    for (const BubblePosition& at : level->markedCells2) {
+        addMark("IngStartPoint1", (static_cast<float>(at.column) + 0.28f) * 66.0f,
+                (lastRow - static_cast<float>(at.row)) * 66.0f - 66.0f);
+    }
 }
 
 std::int32_t BubbleField::countClearGoalCells() const

@@ -18,6 +18,7 @@ namespace game {
 
 class BaseBall;
 class BallGenerator;
+class BubbleCellBackground;
 class BubbleSuggest;
 class GGame;
 
@@ -65,6 +66,20 @@ public:
     void placeBall(BaseBall* ball, std::int32_t column, std::int32_t row);
     /// The effect node (tag 12), made on first use.
     engine::Node* getEffectNode();
+    /// The background layer (tag 11, below the balls), made on first use.
+    engine::Node* getBackgroundLayer();
+    /// The layer above the board (z-order 1001) that holds its short-lived effect sprites.
+    engine::Node* getFloatingLayer();
+    /// The layer of the "markMap" marks.
+    engine::Node* getMarksLayer();
+    /// The background of a cell: by its tag in the background layer, then in the effect node;
+    /// null when the cell has none.
+    BubbleCellBackground* getCellBackground(const BubbleCell* cell);
+    /// The tag of a cell's background: column + row x columns + 1000.
+    static int backgroundTag(const BubbleCell* cell);
+    /// Redraws one cell's background (the old one breaks up when `animate`), or with a null
+    /// cell draws every background; then the marks.
+    void redrawCellBackgrounds(BubbleCell* cell, bool animate);
 
     std::int32_t countClearGoalCells() const;
     bool hasClearGoalCells() const;
@@ -92,6 +107,9 @@ private:
     std::int32_t drawColourWithoutLine(std::int32_t column, std::int32_t row) const;
     void spreadIngredients();
     void placeBoosterSpecials();
+    engine::Node* layerByTag(int tag, int zOrder);
+    void addCellBackground(BubbleCell* cell);
+    void redrawMarks();
 
     CellGrid grid;
     std::vector<std::vector<std::int32_t>> tileMap;

@@ -1,6 +1,9 @@
 #include "board/BubbleMain.h"
 
 #include "board/AnimationQueue.h"
+#include "board/BoardEdgeGlow.h"
+#include "board/BubbleBackground.h"
+#include "board/BubbleFieldMask.h"
 #include "board/BallGenerator.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRules.h"
@@ -22,7 +25,11 @@
 
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
+#include "action/FadeTo.h"
+#include "action/MoveBy.h"
 #include "action/Sequence.h"
+#include "action/Spawn.h"
+#include "text/Label.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -98,9 +105,12 @@ bool BubbleMain::init()
     initMatchPatterns();
     installBoardRules();
     FieldMechanics::setTurnChain({[this] { endOfTurn(); }, [this] { return endOfTurnDone; }});
+    buildBoardLooks();
     field = BubbleField::create();
     if (field == nullptr) return false;
     field->retain();
+    field->setPosition(BoardScreens::get().boardOrigin());
+    field->setScale(BoardScreens::get().boardScale());
     addChild(field);
     field->prepareLevel(tileMap, level);
     scoreCounter = std::make_unique<ScoreCounter>();
@@ -111,6 +121,30 @@ bool BubbleMain::init()
     BoardScreens::get().setLevelFinished(false);
     startLevel();
     return true;
+}
+
+void BubbleMain::buildBoardLooks()
+{
+    const BoardScreens& screens = BoardScreens::get();
+    mask = BubbleFieldMask::create();
+    background = BubbleBackground::create();
+    for (engine::Node* look : {static_cast<engine::Node*>(mask), static_cast<engine::Node*>(background)}) {
+        if (look == nullptr) continue;
+        look->setPosition(screens.boardOrigin());
+        look->setScale(screens.boardScale());
+        addChild(look);
+    }
+    if (mask != nullptr) mask->build(level->tileMap);
+    if (background != nullptr) background->setup(level->tileMap);
+    const engine::Rect area = screens.boardArea();
+    const engine::Vec2 low = convertToNodeSpace(area.origin);
+    const engine::Vec2 high = convertToNodeSpace(area.origin + engine::Vec2(area.size.width, area.size.height));
+    edgeGlow = std::make_unique<BoardEdgeGlow>(this, engine::Rect(0, low.y, area.size.width, high.y - low.y));
+}
+
+void BubbleMain::setEdgeEffectsVisible(bool visible)
+{
+    if (edgeGlow != nullptr) edgeGlow->setVisible(visible);
 }
 
 void BubbleMain::startLevel()
@@ -267,8 +301,31 @@ void BubbleMain::onAddBonusTime(engine::EventCustom* event)
 {
     auto* ball = static_cast<BaseBall*>(event->getUserData());
     if (ball == nullptr) return;
+    engine::Label* label = ball->takeLabel();
     const std::int32_t seconds = ball->setBonusTime(0);
-    if (seconds > 0 && !FieldMechanics::isLevelFinished()) BoardScreens::get().addTime(seconds);
+    if (label == nullptr) {
+        // No label to fly (no font): the time counts at once.
+        if (seconds > 0 && !FieldMechanics::isLevelFinished()) BoardScreens::get().addTime(seconds);
+        return;
+    }
+    flyBonusLabel(label, ball, seconds);
+    label->release();
+}
+
+void BubbleMain::flyBonusLabel(engine::Label* label, BaseBall* ball, std::int32_t seconds)
+{
+    engine::Node* floating = field->getFloatingLayer();
+    const engine::Vec2 world = ball->convertToWorldSpace(label->getPosition());
+    label->setPosition(floating->convertToNodeSpace(world));
+    floating->addChild(label);
+    label->runAction(engine::Sequence::create(
+        engine::Spawn::createWithTwoActions(engine::MoveTo::create(0.5f, engine::Vec2(320.0f, 1000.0f)),
+                                            engine::FadeOut::create(0.5f)),
+        engine::CallFunc::create([label, seconds] {
+            if (!FieldMechanics::isLevelFinished()) BoardScreens::get().addTime(seconds);
+            label->removeFromParent();
+        }),
+        nullptr));
 }
 
 void BubbleMain::onIngredientDelivered(engine::EventCustom* event)

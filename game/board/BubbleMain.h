@@ -6,13 +6,18 @@
 #include <memory>
 
 namespace engine {
+class Label;
 class EventCustom;
 class EventListenerCustom;
 }  // namespace engine
 
 namespace game {
 
+class BaseBall;
+class BoardEdgeGlow;
+class BubbleBackground;
 class BubbleField;
+class BubbleFieldMask;
 class GGame;
 class ScoreCounter;
 class ToolBallSwapper;
@@ -57,6 +62,8 @@ public:
     /// Adds points to the score (5 % more with booster 14).
     void addScore(std::int64_t points);
     void resetSwapper();
+    /// Shows or hides the glow along the board's edges (while a booster is in hand).
+    void setEdgeEffectsVisible(bool visible);
     /// The chain that runs once a turn has settled.
     void endOfTurn();
     bool isEndOfTurnDone() const { return endOfTurnDone; }
@@ -64,6 +71,9 @@ public:
     void onFinDoStep();
 
     BubbleField* getField() const { return field; }
+    BubbleFieldMask* getMask() const { return mask; }
+    BubbleBackground* getBackground() const { return background; }
+    BoardEdgeGlow* getEdgeGlow() const { return edgeGlow.get(); }
     ToolBallSwapper* getSwapper() const { return swapper; }
 
 private:
@@ -75,9 +85,14 @@ private:
     void onAddBonusTime(engine::EventCustom* event);
     void onIngredientDelivered(engine::EventCustom* event);
     void postUpdateMoves();
+    void buildBoardLooks();
+    void flyBonusLabel(engine::Label* label, BaseBall* ball, std::int32_t seconds);
 
     GGame* level;
     BubbleField* field = nullptr;
+    BubbleFieldMask* mask = nullptr;              // a child
+    BubbleBackground* background = nullptr;       // a child
+    std::unique_ptr<BoardEdgeGlow> edgeGlow;      // its clipping node is a child
     std::unique_ptr<ScoreCounter> scoreCounter;
     ToolBallSwapper* swapper = nullptr;
     engine::EventListenerCustom* finDoStepListener = nullptr;

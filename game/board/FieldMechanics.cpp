@@ -4,6 +4,7 @@
 #include "board/BallTrajectory.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardScreens.h"
+#include "board/BubbleBackground.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FallSimulation.h"
@@ -267,7 +268,7 @@ void restartAfterUndo()
     using namespace field_mechanics;
     clearPendingSteps();
     if (!BoosterTurnBack::restoreFrame()) return;
-    BoardScreens::get().playWaveAnimation();
+    BubbleBackground::playWave();
     resetAnimationQueue();
     state().activatedBalls.reset();
     fallAndRefill();

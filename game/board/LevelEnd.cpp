@@ -1,6 +1,7 @@
 #include "board/LevelEnd.h"
 
 #include "board/BoardScreens.h"
+#include "board/BubbleBackground.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "board/SideGoals.h"
@@ -108,6 +109,7 @@ void decideLevelEnd(std::int32_t code)
         showLevelEndDialog();
     } else {
         screens.showComboWord(100, false);
+        if (BubbleBackground* background = BubbleBackground::current()) background->playRingAnimation(true);
         auto bonus = [] { BoardScreens::get().startBonusSequence([] { showLevelEndDialog(); }); };
         if (BubbleField* field = BubbleField::getInstance()) {
             field->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(1.0f),

@@ -5,11 +5,14 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "pieces/BallImage.h"
+#include "shell/Particle.h"
 
+#include "action/BezierBy.h"
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/FadeTo.h"
 #include "action/MoveBy.h"
+#include "action/ScaleTo.h"
 #include "action/Sequence.h"
 #include "action/Spawn.h"
 
@@ -165,19 +168,39 @@ void IngridientBall::destroy(AnimationEvent* event)
 
 void IngridientBall::collect()
 {
+    BoardScreens& screens = BoardScreens::get();
     const engine::Vec2 p = getPosition();
-    BoardScreens::get().showScoreDelayed(10000, 0, static_cast<int>(p.x), static_cast<int>(p.y), 0);
-    runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.3f),
-        engine::Spawn::createWithTwoActions(engine::MoveBy::create(0.5f, engine::Vec2(0, -66)),
-                                            engine::FadeOut::create(0.5f)),
-        engine::CallFunc::create([this] { removeFromParent(); }), nullptr));
+    screens.showScoreDelayed(10000, 0, static_cast<int>(p.x), static_cast<int>(p.y), 0);
+    const engine::Vec2 icon = screens.goalIconWorldPosition(colour == BallColour::kIngredient1 ? 1 : 2);
+    flightTarget = (getParent() != nullptr ? getParent()->convertToNodeSpace(icon) : icon) - engine::Vec2(33, 33);
+    const float s = getScale();
+    if (image != nullptr) {
+        image->runAction(engine::Sequence::createWithTwoActions(engine::ScaleTo::create(0.15f, s + 0.3f),
+                                                                engine::ScaleTo::create(0.15f, s)));
+    }
+    engine::BezierConfig path;
+    path.endPosition = flightTarget;
+    path.controlPoint1 = p;
+    path.controlPoint2 = p + engine::Vec2(100.0f, -100.0f);
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::BezierTo::create(1.5f, path),
+                                       engine::CallFunc::create([this] {
+                                           BoardScreens::get().updateCounters();
+                                           removeFromParent();
+                                       }),
+                                       nullptr));
+    runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(0.3f),
+                                                     engine::CallFunc::create([this] { setLocalZOrder(10000); })));
 }
 
 void ColorPotBall::recolour(std::int32_t colour)
 {
     ball->setColour(colour);
     ball->setSpecialKind(BallKind::kPlain, true);
+    if (BubbleField* field = BubbleField::getInstance()) {
+        const engine::Vec2 p = ball->getPosition();
+        Particle::spawn(field->getFloatingLayer(), "FireworkFragments", static_cast<int>(p.x + 33.0f),
+                        static_cast<int>(p.y + 33.0f), true, 1);
+    }
     ball->setAttached(nullptr);
     release();
 }

@@ -1,5 +1,6 @@
 #include "pieces/BallImage.h"
 
+#include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BallKinds.h"
 
@@ -121,7 +122,7 @@ std::string BallImage::spriteFrameFor(const std::string& frame, std::int32_t fra
     if (frameKind == 16) return "crystal_death.png";
     if (frameKind == 18) return "Pitcher.png";
     if (frameKind == 19) return "crystal_colored.png";
-    if (frameKind == 17) return "CryTrunk.png";
+    if (frameKind == 17) return "CryTrunk.png";  // a chest picture without its ball
     if (frame == "embedback_reflect") return "Reflector.png";
     if (startsWith(frame, "Cry0") && frame.size() >= 6) {
         const std::string colour = frame.substr(4, 1);
@@ -135,9 +136,23 @@ std::string BallImage::spriteFrameFor(const std::string& frame, std::int32_t fra
     return "";
 }
 
+BallImage::ChestStage BallImage::chestStage(std::int32_t hitPoints)
+{
+    switch (hitPoints) {
+    case 5: return {"CryTrunk.png", 255};
+    case 4: return {"CryTrunk.png", 204};
+    case 3: return {"CryTrunk2.png", 255};
+    case 2: return {"CryTrunk2.png", 204};
+    case 1: return {"CryTrunk3.png", 255};
+    default: return {"CryTrunk.png", 255};
+    }
+}
+
 void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
 {
-    const std::string spriteFrame = spriteFrameFor(frame, frameKind);
+    const auto* chest = frameKind == BallKind::kChest ? dynamic_cast<const ChestBall*>(ball) : nullptr;
+    const ChestStage stage = chestStage(chest != nullptr ? chest->getHitPoints() : 5);
+    const std::string spriteFrame = chest != nullptr ? stage.frame : spriteFrameFor(frame, frameKind);
     if (spriteFrame.empty()) return;
     engine::SpriteFrame* frameEntry = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrame);
     if (frameEntry == nullptr) {
@@ -160,6 +175,7 @@ void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
     if (!unscaled && extent > 0.0f) {
         sprite->setScale(66.0f / (extent + (frame == "CryCube" ? 8.0f : 3.0f)));
     }
+    if (chest != nullptr) sprite->setOpacity(stage.opacity);
     baseScale = sprite->getScale();
     if (frame == "CryCube") {
         spin = engine::RotateBy::create(1.5f, 360.0f);
@@ -190,6 +206,12 @@ void BallImage::startPulse()
     if (kind == BallKind::kChest) return;
     if (animationName == kDie) {
         // A picture-less ball still reports the end of its die step, so the ball leaves.
+        if (ball != nullptr && ball->isGoalBall()) {
+            // No shrink: the ball flies to its goal instead.
+            runAction(engine::Sequence::createWithTwoActions(
+                engine::DelayTime::create(0.0f), engine::CallFunc::create([this] { postComplete(); })));
+            return;
+        }
         if (sprite == nullptr) {
             runAction(engine::Sequence::createWithTwoActions(
                 engine::DelayTime::create(0.6f),
@@ -237,6 +259,7 @@ void BallImage::onPulseCycle()
 void BallImage::playDie()
 {
     animationName = kDie;
+    playActivationEffects();
     startPulse();
 }
 

@@ -36,6 +36,13 @@ public:
     /// The sprite-frame name and fitting rule for a frame name and kind; empty when none.
     static std::string spriteFrameFor(const std::string& frame, std::int32_t frameKind);
 
+    /// The picture of a chest ball by its hit points: sprite frame and opacity.
+    struct ChestStage {
+        const char* frame;
+        std::uint8_t opacity;
+    };
+    static ChestStage chestStage(std::int32_t hitPoints);
+
     void startPulse();
     void stopPulse();
     /// Plays the die animation, which ends by calling the completion callback.
@@ -54,6 +61,8 @@ private:
     void makeSprite(const std::string& frame, std::int32_t frameKind);
     void postComplete();
     void onPulseCycle();
+    void playActivationEffects();
+    void playBeam(bool horizontal, std::int32_t offset);
 
     std::function<void(BallImage*)> onComplete;
     engine::Sprite* sprite = nullptr;

@@ -62,6 +62,7 @@ BaseBall::~BaseBall()
     if (stateData != nullptr) stateData->release();
     if (image != nullptr) image->release();
     if (attached != nullptr && attached != this) attached->release();
+    releaseLooks();
 }
 
 engine::EventDispatcher* BaseBall::ballDispatcher()
@@ -87,6 +88,7 @@ bool BaseBall::init()
         listener, this);
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
+    initLooks();
     return true;
 }
 
@@ -115,13 +117,6 @@ void BaseBall::setState(std::int32_t newState, AnimationEvent* data, bool burst)
         stateData = nullptr;
     }
     release();
-}
-
-std::int32_t BaseBall::setBonusTime(std::int32_t value)
-{
-    const std::int32_t old = bonusTime;
-    bonusTime = value;
-    return old;
 }
 
 void BaseBall::setSpecAnimation(const std::string& name)
@@ -169,6 +164,7 @@ void BaseBall::updateImage(const std::string& animation, std::int32_t frameKind)
     if (image != nullptr) image->removeFromParent();
     setImage(made);
     addChild(made, 0);
+    if (animation == BallImage::kDie) playBurstEffect();
     made->setPosition(engine::Vec2(33.0f, 33.0f));
 }
 
@@ -189,8 +185,8 @@ void BaseBall::setSpecialKind(std::int32_t newKind, bool animate)
     case BallKind::kFiredBomb: armedPicture(3); break;
     case BallKind::kFiredColourCube: armedPicture(4); break;
     case BallKind::kWheel: colour = BallColour::kWheel; updateImage(BallImage::kIdle); break;
-    case BallKind::kQuestion:
-    case BallKind::kMinus: break;
+    case BallKind::kQuestion: showQuestionLabel(); break;
+    case BallKind::kMinus: showMinusLabel(); break;
     case BallKind::kDeathCrystal: colour = 0; updateImage(BallImage::kIdle); break;
     default: updateImage(BallImage::kIdle); break;
     }
@@ -293,7 +289,10 @@ void BaseBall::destroy(AnimationEvent* event)
     setState(BallState::kDestroyed, event, true);
     if (before == 1 || before == 2 || before == 6 || before == 7) raiseBatchSound(BatchSound::kBlitz);
     if (before == BallKind::kFiredBomb) raiseBatchSound(BatchSound::kBomb);
-    if (event != nullptr && event->getSourceBall() != nullptr) raiseBatchSound(BatchSound::kColourCube);
+    if (event != nullptr && event->getSourceBall() != nullptr) {
+        raiseBatchSound(BatchSound::kColourCube);
+        playStreakFrom(event, 0);
+    }
     setState(BallState::kIdle, event, true);
     release();
 }
@@ -310,6 +309,7 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
     }
     if (!alreadyRegistered) addRunningAnimation(this);
     const bool rolls = kind == BallKind::kWheel && obstacleHooks().startWheelRoll && obstacleHooks().startWheelRoll(this);
+    if (!rolls) playBurstEffect();
     if (image != nullptr && !rolls) {
         image->setOnComplete([this](BallImage*) { onDieComplete(); });
         image->playDie();
@@ -317,6 +317,10 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
     BubbleField* field = BubbleField::getInstance();
     if (field == nullptr) {
         releaseSlot();
+        return;
+    }
+    if (!rolls && isGoalBall()) {
+        flyToGoal();
         return;
     }
     retain();
@@ -340,6 +344,7 @@ void BaseBall::releaseSlot()
 
 void BaseBall::onDieComplete()
 {
+    if (isGoalBall()) return;  // the goal flight takes the ball away
     if (image != nullptr) image->removeFromParent();
     removeFromParent();
 }
@@ -361,6 +366,7 @@ void BaseBall::transform(AnimationEvent* event)
     }
     if (event->getSourceBall() != nullptr) {
         raiseBatchSound(BatchSound::kColourCube);
+        playStreakFrom(event, 1);
     } else {
         raiseBatchSound(BatchSound::kSpecialCreated);
     }
@@ -428,7 +434,12 @@ void BaseBall::onTouchMoved(engine::Touch* touch, engine::Event*)
     swipeTowards(direction);
 }
 
-void BaseBall::onTouchEnded(engine::Touch*, engine::Event*) {}
+void BaseBall::onTouchEnded(engine::Touch* touch, engine::Event*)
+{
+    const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
+    const engine::Size size = getContentSize();
+    if (!swipeDone && engine::Rect(0, 0, size.width, size.height).containsPoint(p)) doClickJellyEffect();
+}
 
 void BaseBall::swipeTowards(BubblePosition direction)
 {

@@ -45,6 +45,8 @@
 
 namespace engine {
 class EventDispatcher;
+class Label;
+class ParticleSystemQuad;
 class EventListenerTouchOneByOne;
 class Touch;
 class Event;
@@ -106,11 +108,20 @@ public:
     BubblePosition getRollDirection() const { return rollDirection; }
     void setRollDirection(BubblePosition direction) { rollDirection = direction; }
     std::int32_t getBombTimer() const { return bombTimer; }
-    /// Stores the time-bomb counter.
-    void setBombTimer(std::int32_t value) { bombTimer = value; }
+    /// Stores the time-bomb counter and shows it as a number label (no label below 1).
+    void setBombTimer(std::int32_t value);
     std::int32_t getBonusTime() const { return bonusTime; }
-    /// Stores the bonus seconds; answers the bonus time it carried before.
+    /// Stores the bonus seconds and shows them as a "+N" label (no label below 1); answers the
+    /// bonus time it carried before.
     std::int32_t setBonusTime(std::int32_t value);
+    /// Takes the ball's label (tag 3) off the ball and hands it over with one reference the
+    /// caller releases; null when the ball shows none.
+    engine::Label* takeLabel();
+    /// The label the ball shows now (tag 3 of its label holder), or null.
+    engine::Label* getLabel() const;
+    /// The "?" of a question ball and the "-" of a minus ball.
+    void showQuestionLabel();
+    void showMinusLabel();
     const std::string& getSpecAnimation() const { return specAnimation; }
     /// Keeps the three known activation names; any other name becomes "SpecAnimationOff".
     void setSpecAnimation(const std::string& name);
@@ -134,6 +145,20 @@ public:
     void updateImage(const std::string& animation, std::int32_t frameKind = -1);
     /// Starts or stops the hint pulse of an idle picture.
     void showHint(bool on);
+    /// The tap wobble of the picture; nothing while one plays or without a picture.
+    void doClickJellyEffect();
+    bool isJellyRunning() const { return jellyRunning; }
+    /// The clearing burst at the ball's centre on the field's effect node: side waves for a
+    /// wheel, the local explosion and the ball's white sparks for a plain ball.
+    void playBurstEffect();
+    /// The ball counts for a colour goal of the running "collect" level.
+    bool isGoalBall() const;
+    /// The flight of a cleared goal ball to its goal icon; the cell is freed after 0.6 s.
+    void flyToGoal();
+    /// The end point of the goal flight, in the ball's parent's space.
+    const engine::Vec2& getFlightTarget() const { return flightTarget; }
+    /// The ball's own sparks (null when "particle_white.plist" is missing).
+    engine::ParticleSystemQuad* getWhiteParticles() const { return whiteParticles; }
 
     /// Moves into (column, row) from one cell above, fading in.
     void moveToCell(std::int32_t toColumn, std::int32_t toRow, AnimationEvent* event, float speed);
@@ -173,6 +198,18 @@ protected:
     void finishTransform(AnimationEvent* event);
     void applyTransform(AnimationEvent* event);
     engine::Vec2 cellPosition(std::int32_t c, std::int32_t r) const;
+    void initLooks();
+    void releaseLooks();
+    void showLabel(const std::string& text, float size, int alignment, const engine::Vec2& anchor,
+                   const engine::Vec2& position, std::uint32_t rgb);
+    void removeLabel();
+    void onGoalReached();
+    void playStreakFrom(AnimationEvent* event, int variant);
+
+    bool jellyRunning = false;
+    engine::Node* labelHolder = nullptr;
+    engine::ParticleSystemQuad* whiteParticles = nullptr;
+    engine::Vec2 flightTarget;
 
     std::int32_t colour = 0;
     std::int32_t bonusTime = 0;

@@ -1,6 +1,7 @@
 #include "pieces/BoosterTurnBack.h"
 
 #include "board/BoardScreens.h"
+#include "board/BubbleBackground.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
@@ -124,7 +125,7 @@ bool BoosterTurnBack::apply(BubbleCell* cell, bool testOnly)
     (void)cell;
     if (!canUndo() || testOnly) return canUndo();
     if (!restoreFrame()) return false;
-    BoardScreens::get().playWaveAnimation();
+    BubbleBackground::playWave();
     FieldMechanics::fallAndRefill();
     if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->finish(true);
     return true;
