@@ -6,7 +6,11 @@
 #include "board/SpecialCombinations.h"
 #include "board/WheelRoll.h"
 #include "pieces/BoosterTurnBack.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/CellSpider.h"
 #include "pieces/FreezeGenerators.h"
@@ -35,8 +39,8 @@ std::vector<EndOfMoveStep>& blockingSteps()
     static std::vector<EndOfMoveStep> steps = {
         {"periodic strike", onSwirlTurn},
         {"rocket turrets", nullptr},
-        {"snowflakes", nullptr},
-        {"medallions", nullptr},
+        {"snowflakes", [] { return CellSnowflake::processTurn(liveGrid()); }},
+        {"medallions", [] { return CellMedallion::processTurn(liveGrid()); }},
     };
     return steps;
 }
@@ -70,6 +74,9 @@ void collectAtLevelStart()
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
     CellSpider::collectFromField(grid);
+    CellDeath::collectFromField(grid);
+    CellMedallion::collectFromField(grid);
+    CellSnowflake::collectFromField(grid);
     resetWheelRoll();
     const GGame* level = GGame::getInstance();
     armSwirl(level->isSwirlActive, static_cast<std::uint32_t>(level->swirlPeriod), level->multiSwirlCount);
@@ -93,6 +100,31 @@ void onCellKindSet(BubbleCell* cell, std::int32_t kind)
         // A spider cell made in play (an undo restore) gets its spider.
         CellSpider::collectFromField(liveGrid());
     }
+    if (kind == CellDeath::kCellKind) CellDeath::addForCell(cell);
+    if (kind == CellMedallion::kCellKind) CellMedallion::addForCell(cell);
+}
+
+/// The periodic strike's removal of the obstacle on a cell; false when none stands there.
+bool removeCellObstacle(BubbleCell* cell)
+{
+    if (CellDeath* death = CellDeath::findForCell(cell)) {
+        death->remove();
+    } else if (CellMedallion* medallion = CellMedallion::findForCell(cell)) {
+        medallion->remove();
+    } else if (CellSnowflake* snowflake = CellSnowflake::findForCell(cell)) {
+        snowflake->remove();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// The grid is rebuilt or released: runes give their cells back; a closing board also ends
+/// the runes still fading.
+void removeBigRunes(bool boardClosing)
+{
+    CellBigRune::removeAll();
+    if (boardClosing) CellBigRune::releaseFading();
 }
 
 }  // namespace end_of_move
@@ -130,6 +162,17 @@ void installEndOfMoveSteps()
     };
     hooks.processPerMoveTurn = [] {
         for (const EndOfMoveStep& step : perMoveSteps()) step.run();
+    };
+    hooks.triggerMedallion = CellMedallion::activateCell;
+    hooks.hitSnowflake = CellSnowflake::hitCell;
+    hooks.hitDeathCell = CellDeath::hitCell;
+    hooks.resetDeathMarks = CellDeath::resetPassMarks;
+    hooks.removeCellObstacle = removeCellObstacle;
+    hooks.removeBigRunes = removeBigRunes;
+    hooks.placeBigRunes = [](const GGame::IntRows& crystalMap) { CellBigRune::createFromMap(liveGrid(), crystalMap); };
+    hooks.countRuneClearGoalCells = CellBigRune::countClearGoalCells;
+    sweepObstacleHooks().hitBigRunes = [](const CellRect& area) {
+        CellBigRune::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);
     };
     sweepObstacleHooks().hitSpiders = [](const CellRect& area) {
         CellSpider::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);

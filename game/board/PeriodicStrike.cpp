@@ -4,6 +4,7 @@
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "pieces/BaseBall.h"
+#include "pieces/ObstacleHooks.h"
 #include "shell/Tools.h"
 #include "shell/Utils.h"
 
@@ -42,10 +43,14 @@ void spinAwayBall(BubbleCell* cell, const engine::Vec2& anchor, float turns)
     cell->setBall(nullptr);
 }
 
-/// The cell becomes plain; a turret cell keeps its kind (spider cells are never struck).
+/// The cell becomes plain, through its obstacle's removal when one stands on it; a turret cell
+/// keeps its kind (spider cells are never struck).
 void clearCellKind(BubbleCell* cell)
 {
-    if (cell->getKind() != 27) cell->setKind(1);
+    if (cell->getKind() == 27) return;
+    const ObstacleHooks& hooks = obstacleHooks();
+    if (hooks.removeCellObstacle && hooks.removeCellObstacle(cell)) return;
+    cell->setKind(1);
 }
 
 void strikeSwirlCell(std::vector<BubbleCell*>& targets)

@@ -5,7 +5,11 @@
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
 #include "pieces/BaseBall.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/GameFrameData.h"
@@ -34,6 +38,28 @@ void restoreLevelRecord(const GameFrameData& frame, GGame& level)
     level.setScore(frame.score);
     level.movesUsed = frame.movesUsed;
     level.ingredients = frame.ingredients;
+}
+
+/// The crystal map marks each saved rune's anchor, so the rebuilt grid makes the rune again;
+/// an anchor outside the map is skipped.
+void markRuneAnchors(const GameFrameData& frame, GGame& level)
+{
+    for (const RuneCellsData& rune : frame.runes) {
+        const BubblePosition at = rune.anchor;
+        if (at.row < 0 || static_cast<std::size_t>(at.row) >= level.crysMap.size()) continue;
+        auto& cells = level.crysMap[static_cast<std::size_t>(at.row)];
+        if (at.column >= 0 && static_cast<std::size_t>(at.column) < cells.size()) {
+            cells[static_cast<std::size_t>(at.column)] = CellBigRune::kMapCode;
+        }
+    }
+}
+
+/// Each rebuilt rune takes its saved stage and the cells it covered before the move.
+void restoreRunes(const GameFrameData& frame)
+{
+    for (const RuneCellsData& saved : frame.runes) {
+        if (CellBigRune* rune = CellBigRune::findByAnchor(saved.anchor)) rune->restoreState(saved.stage, saved.savedCells);
+    }
 }
 
 void removeAllBalls(BubbleField& field)
@@ -108,13 +134,19 @@ bool BoosterTurnBack::restoreFrame()
     frame->retain();
     // 1-5. The level record, then the grid and its balls rebuilt from it.
     restoreLevelRecord(*frame, *level);
+    markRuneAnchors(*frame, *level);
     removeAllBalls(*field);
     field->buildGrid(level->tileMap);
     field->fillBalls(true);
     restoreTimers(*frame, *field);
+    restoreRunes(*frame);
     // The obstacles are bound to the new cells.
-    CellBush::collectFromField(field->getCells());
-    CellSpider::restoreAll(frame->spiders, field->getCells());
+    const CellGrid& grid = field->getCells();
+    CellBush::collectFromField(grid);
+    CellSpider::restoreAll(frame->spiders, grid);
+    CellDeath::restoreAll(frame->deaths, grid);
+    CellMedallion::restoreAll(frame->medallions, grid);
+    CellSnowflake::restoreAll(frame->snowflakes, grid);
     redrawCells(*field);
     frame->release();
     hold(previousFrame, nullptr);

@@ -14,6 +14,7 @@
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterScreens.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 
@@ -91,21 +92,34 @@ bool strikeBall(BubbleCell* cell, BaseBall* ball, bool testOnly)
     return true;
 }
 
+/// The strike on a big rune: a burst at the centre of its block and one stage off, never a break.
+void strikeRune(CellBigRune& rune)
+{
+    const engine::Vec2 topLeft = BoardGeometry::cellPosition(rune.getAnchor().column, rune.getAnchor().row);
+    BoosterScreens::get().playStrikeEffect(topLeft.x + BoardGeometry::kCellSize, topLeft.y);
+    rune.hit(false, 0);
+}
+
 /// The strike on a cell without a visible ball; false for kinds it cannot hit.
 bool strikeEmptyCell(BubbleCell* cell, bool testOnly)
 {
     const std::int32_t kind = cell->getKind();
     const bool shows = kind == 21 || kind == 22 || kind == 29 || kind == 31;
     CellSpider* spider = kind == 24 ? CellSpider::findForCell(cell) : nullptr;
-    if (!shows && spider == nullptr) return false;
+    CellBigRune* rune = kind == CellBigRune::kCellKind ? CellBigRune::findForCell(cell) : nullptr;
+    if (!shows && spider == nullptr && rune == nullptr) return false;
     if (testOnly) return true;
-    const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
-    BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
-    if (shows) {
-        const engine::Vec2 at = BoardGeometry::cellPosition(cell->getColumn(), cell->getRow());
-        BoardScreens::get().showScoreDelayed(60, 1, static_cast<int>(at.x), static_cast<int>(at.y), 0);
+    if (rune != nullptr) {
+        strikeRune(*rune);
     } else {
-        spider->hit();
+        const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
+        BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
+        if (shows) {
+            const engine::Vec2 at = BoardGeometry::cellPosition(cell->getColumn(), cell->getRow());
+            BoardScreens::get().showScoreDelayed(60, 1, static_cast<int>(at.x), static_cast<int>(at.y), 0);
+        } else {
+            spider->hit();
+        }
     }
     holdBoard();
     FieldMechanics::fallAndRefill();

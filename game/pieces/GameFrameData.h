@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/BubblePosition.h"
 #include "shell/GGame.h"
 
 #include "base/Ref.h"
@@ -12,7 +13,11 @@
 namespace game {
 
 class BaseBall;
+class BubbleCell;
 class BubbleField;
+class CellDeath;
+class CellMedallion;
+class CellSnowflake;
 class CellSpider;
 
 /// The ball code of a live ball (its special kind and colour); 0 for kinds that have none.
@@ -25,8 +30,17 @@ struct TimerListData {
     std::int32_t countdown = 0;
 };
 
+/// A big rune in a snapshot: its anchor, its stage and copies of the cells it covers as they
+/// were before it. The record holds a reference to each copy (copying the record adds one).
+struct RuneCellsData {
+    BubblePosition anchor;
+    std::int32_t stage = 0;
+    engine::Vector<BubbleCell*> savedCells;
+};
+
 /// The board before a move: every cell's kind and ball, the level's score, moves and ingredient
-/// counters, the time bombs' countdowns and copies of the obstacles.
+/// counters, the big runes' stages and covered cells, the time bombs' countdowns and copies of the
+/// obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -41,8 +55,12 @@ public:
     std::int64_t score = 0;
     std::int32_t movesUsed = 0;
     std::map<std::int32_t, IngredientCounter> ingredients;
+    std::vector<RuneCellsData> runes;
     std::vector<TimerListData> timers;
     engine::Vector<CellSpider*> spiders;
+    engine::Vector<CellMedallion*> medallions;
+    engine::Vector<CellSnowflake*> snowflakes;
+    engine::Vector<CellDeath*> deaths;
 
 private:
     GameFrameData() = default;

@@ -79,6 +79,29 @@ inline std::string levelJson(const LevelSetup& setup)
 /// A plain board of `rows` x `columns` cells of kind 1.
 inline Rows plainTiles(int rows, int columns) { return Rows(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns), 1)); }
 
+/// A puzzle of `tiles` whose ball cells repeat five colours in shifted rows (no line) and whose
+/// last row holds a move, so the level neither ends nor reshuffles at start; cells that hold
+/// no ball get code 0.
+inline LevelSetup obstacleLevel(const Rows& tiles)
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = tiles;
+    setup.crysMap = tiles;
+    for (std::size_t r = 0; r < tiles.size(); ++r) {
+        for (std::size_t c = 0; c < tiles[r].size(); ++c) {
+            const int kind = tiles[r][c];
+            const bool holdsBall = kind == 1 || kind == 3 || kind == 4 || kind == 26 || kind == 28 ||
+                                   kind == 30 || kind == 31;
+            setup.crysMap[r][c] = holdsBall ? static_cast<int>((c + r) % 5) + 1 : 0;
+            // The last row starts 5 5 1 5: swapping its third and fourth balls makes a line.
+            static const int kMoveRow[] = {5, 5, 1, 5};
+            if (holdsBall && r + 1 == tiles.size() && c < 4) setup.crysMap[r][c] = kMoveRow[c];
+        }
+    }
+    return setup;
+}
+
 /// Screens that record what the board asks of them, with a settable time-up flag.
 struct RecordingScreens : game::BoardScreens {
     bool timeUp = false;
@@ -207,6 +230,17 @@ protected:
         }
         return count;
     }
+
+    /// The number of cells of `kind`.
+    int countCells(int kind) const
+    {
+        int count = 0;
+        for (const auto& rowCells : field()->getCells()) {
+            for (const game::BubbleCell* cell : rowCells) count += cell->getKind() == kind ? 1 : 0;
+        }
+        return count;
+    }
+    int kindAt(int column, int row) const { return field()->getCell(column, row)->getKind(); }
 
     /// Every cell that allows a ball holds one.
     bool everyFillableCellHoldsABall() const

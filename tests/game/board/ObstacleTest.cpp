@@ -17,41 +17,9 @@ namespace obstacle_test {
 using boardtest::BoardTest;
 using boardtest::LevelSetup;
 using boardtest::Rows;
+using boardtest::obstacleLevel;
 
-/// A puzzle of `tiles` whose ball cells repeat five colours in shifted rows (no line) and whose
-/// last row holds a move, so the level neither ends nor reshuffles at start; cells that hold
-/// no ball get code 0.
-LevelSetup obstacleLevel(const Rows& tiles)
-{
-    LevelSetup setup;
-    setup.type = "puzzle";
-    setup.tileMap = tiles;
-    setup.crysMap = tiles;
-    for (std::size_t r = 0; r < tiles.size(); ++r) {
-        for (std::size_t c = 0; c < tiles[r].size(); ++c) {
-            const int kind = tiles[r][c];
-            const bool holdsBall = kind == 1 || kind == 3 || kind == 4 || kind == 30;
-            setup.crysMap[r][c] = holdsBall ? static_cast<int>((c + r) % 5) + 1 : 0;
-            // The last row starts 5 5 1 5: swapping its third and fourth balls makes a line.
-            static const int kMoveRow[] = {5, 5, 1, 5};
-            if (holdsBall && r + 1 == tiles.size() && c < 4) setup.crysMap[r][c] = kMoveRow[c];
-        }
-    }
-    return setup;
-}
-
-class ObstacleTest : public BoardTest {
-protected:
-    int countCells(int kind) const
-    {
-        int count = 0;
-        for (const auto& rowCells : field()->getCells()) {
-            for (const game::BubbleCell* cell : rowCells) count += cell->getKind() == kind ? 1 : 0;
-        }
-        return count;
-    }
-    int kindAt(int column, int row) const { return field()->getCell(column, row)->getKind(); }
-};
+class ObstacleTest : public BoardTest {};
 
 TEST_F(ObstacleTest, ice_spreads_to_a_plain_neighbour_before_background_cells_and_one_cell_per_move)
 {
