@@ -119,12 +119,14 @@ bool removeCellObstacle(BubbleCell* cell)
     return true;
 }
 
-/// The grid is rebuilt or released: runes give their cells back; a closing board also ends
-/// the runes still fading.
+/// The grid is rebuilt: runes give their cells back; the board closes: runes simply go.
 void removeBigRunes(bool boardClosing)
 {
-    CellBigRune::removeAll();
-    if (boardClosing) CellBigRune::releaseFading();
+    if (boardClosing) {
+        CellBigRune::discardAll();
+    } else {
+        CellBigRune::removeAll();
+    }
 }
 
 }  // namespace end_of_move

@@ -158,10 +158,13 @@ void CellBigRune::removeAll()
     }
 }
 
-void CellBigRune::releaseFading()
+void CellBigRune::discardAll()
 {
-    const std::vector<CellBigRune*> runes = big_rune::fading();
-    for (CellBigRune* rune : runes) {
+    std::vector<CellBigRune*> runes = std::move(big_rune::live());
+    big_rune::live().clear();
+    for (CellBigRune* rune : runes) rune->release();
+    const std::vector<CellBigRune*> fadingRunes = big_rune::fading();
+    for (CellBigRune* rune : fadingRunes) {
         if (rune->image != nullptr) rune->image->stopAllActions();
         rune->finishFade();
     }

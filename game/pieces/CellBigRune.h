@@ -37,8 +37,9 @@ public:
     static void createFromMap(const CellGrid& grid, const std::vector<std::vector<std::int32_t>>& crystalMap);
     /// Every listed rune gives its cells back and goes; the list is emptied.
     static void removeAll();
-    /// Ends the fades still running (the board goes away): their runes go at once.
-    static void releaseFading();
+    /// The board goes away: every rune, listed or fading, goes at once and leaves the cells
+    /// as they are.
+    static void discardAll();
     /// The listed rune anchored at `anchor`, or null.
     static CellBigRune* findByAnchor(BubblePosition anchor);
     /// The listed rune covering `cell`, or null.

@@ -165,6 +165,24 @@ TEST_F(BigRuneTest, each_blast_rectangle_takes_one_stage_and_the_fifth_breaks_th
     image->release();
 }
 
+TEST_F(BigRuneTest, a_board_closed_while_runes_stand_or_fade_lets_every_rune_and_its_image_go)
+{
+    game::BubbleMain* main = start(runeLevel({{1, 1}, {2, 3}}), false);
+    engine::Sprite* fading = CellBigRune::liveList().front()->getImage();
+    engine::Sprite* standing = CellBigRune::liveList().back()->getImage();
+    fading->retain();
+    standing->retain();
+    CellBigRune::liveList().front()->hit(true, 0);
+    root->removeChild(main);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(field(), nullptr);
+    EXPECT_TRUE(CellBigRune::liveList().empty());
+    EXPECT_EQ(fading->getParent(), nullptr) << "the fade ended with the board";
+    EXPECT_EQ(standing->getParent(), nullptr);
+    fading->release();
+    standing->release();
+}
+
 TEST_F(BigRuneTest, a_projectile_breaks_a_rune_at_once_and_only_plain_balls_become_bombs)
 {
     start(runeLevel({{1, 1}}), false);
