@@ -44,11 +44,12 @@ find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+find_library(DETOUR_TILE_CACHE_LIBRARY DetourTileCache REQUIRED)
 find_library(RECAST_DEBUG_UTILS_LIBRARY DebugUtils REQUIRED)
 add_library(deps_recast INTERFACE)
 target_include_directories(deps_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(deps_recast INTERFACE ${RECAST_DEBUG_UTILS_LIBRARY} ${DETOUR_CROWD_LIBRARY}
-                      ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+                      ${DETOUR_TILE_CACHE_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
 add_library(deps::recast ALIAS deps_recast)
 
 find_program(FLATC_EXECUTABLE flatc REQUIRED)

@@ -1,5 +1,6 @@
 // Shared body of the model bundle fuzz targets: the bytes are read as a bundle of the given
-// extension; whatever loads must hold only indices that name vertices of their mesh.
+// extension; whatever loads must hold only indices that name vertices of their mesh, and a
+// skin that loads has one inverse bind pose per bone.
 #pragma once
 
 #include "3d/Bundle3D.h"
@@ -34,6 +35,8 @@ inline void readBundle(const char* path, const std::uint8_t* data, std::size_t s
         if (bundle->loadMeshDatas(meshes)) checkMeshes(meshes);
         bundle->loadMaterials(materials);
         bundle->loadNodes(nodes);
+        SkinBoneData skin;
+        if (bundle->loadSkinData(skin) && skin.inverseBindPoses.size() != skin.deformingBones.size()) std::abort();
         bundle->loadAnimationData("", &clip);
         bundle->loadAnimationData("move", &clip);
     }

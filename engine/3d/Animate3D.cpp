@@ -1,9 +1,16 @@
 #include "3d/Animate3D.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "3d/Bone3D.h"
 #include "3d/Skeleton3D.h"
 #include "3d/Sprite3D.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
 #include "renderer/Configuration.h"
+#include "scene/Director.h"
 
 namespace engine {
 
@@ -58,6 +65,7 @@ bool Animate3D::init(Animation3D* clip)
 Animate3D::~Animate3D()
 {
     removeFromSharedTables();
+    for (auto& entry : _frameEvents) entry.second->release();
     safeRelease(_clip);
 }
 
@@ -187,11 +195,13 @@ void Animate3D::update(float t)
     retain();  // stopping removes the action from its manager
     const bool alive = advanceFade(t);
     if (alive) {
+        const float previous = _previousFraction;
         _previousFraction = t;
         if (_quality != 0 && _weight > 0.0f) {
-            const float clipTime = _windowStart + (_reversed ? 1.0f - t : t) * _windowLength;
+            const float clipTime = clipTimeAt(t);
             poseBones(clipTime);
             poseNodes(clipTime);
+            if (!_frameUserData.empty()) postKeyFrameEvents(previous, t);
         }
     }
     release();
@@ -236,6 +246,54 @@ void Animate3D::poseNodes(float clipTime)
             transform.scale(v[0], v[1], v[2]);
         }
         entry.first->setAdditionalTransform(&transform);
+    }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Animate3D::setKeyFrameUserInfo(int frame, const ValueMap& userInfo) { _frameUserData[frame] = userInfo; }
+
+const ValueMap* Animate3D::getKeyFrameUserInfo(int frame) const
+{
+    const auto found = _frameUserData.find(frame);
+    return found == _frameUserData.end() ? nullptr : &found->second;
+}
+
+float Animate3D::clipTimeAt(float t) const { return _windowStart + (_reversed ? 1.0f - t : t) * _windowLength; }
+
+// The key-frame number that action fraction `t` shows.
+float Animate3D::frameAtFraction(float t) const { return clipTimeAt(t) * getDuration() * _framesPerSecond; }
+
+// Posts the events of the registered frames passed between the two fractions, in playing
+// order. Only a move in the playing direction passes frames: the jump back to the start when
+// a repeat begins again passes none.
+void Animate3D::postKeyFrameEvents(float previousFraction, float t)
+{
+    const float before = frameAtFraction(previousFraction);
+    const float now = frameAtFraction(t);
+    std::vector<int> passed;
+    for (const auto& entry : _frameUserData) {
+        const auto frame = static_cast<float>(entry.first);
+        const bool forward = !_reversed && before <= frame && frame < now;
+        const bool backward = _reversed && now <= frame && frame < before;
+        if (forward || backward) passed.push_back(entry.first);
+    }
+    if (_reversed) {
+        std::sort(passed.begin(), passed.end(), std::greater<int>());
+    } else {
+        std::sort(passed.begin(), passed.end());
+    }
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (int frame : passed) {
+        EventCustom*& event = _frameEvents[frame];
+        if (!event) event = new EventCustom(kKeyFrameEventName);
+        KeyFramePayload& payload = _framePayloads[frame];
+        payload = {frame, getTarget(), &_frameUserData[frame]};
+        event->setUserData(&payload);
+        // A listener may stop this action: it stays alive until the update ends.
+        dispatcher->dispatchEvent(event);
     }
 }
 

@@ -4,17 +4,30 @@
 
 #include "3d/Animation3D.h"
 #include "action/ActionInterval.h"
+#include "base/Value.h"
 
 namespace engine {
 
 class Bone3D;
+class EventCustom;
 
 /// Plays one clip on a node: on a 3D sprite it poses the skeleton's bones the clip animates,
 /// and other named descendants through their additional transform. Starting a second one on a
-/// node already playing one cross-fades between them over 0.1 s.
+/// node already playing one cross-fades between them over 0.1 s. Playback passing a registered
+/// key frame posts the event "CCAnimate3DDisplayedNotification" with a `KeyFramePayload`.
 class Animate3D : public ActionInterval {
 public:
     enum class Phase { FadingIn = 0, FadingOut = 1, Playing = 2 };
+
+    /// The name of the event posted when playback passes a registered key frame.
+    static constexpr const char* kKeyFrameEventName = "CCAnimate3DDisplayedNotification";
+
+    /// The user data of a key-frame event: which frame, on which node, with what user data.
+    struct KeyFramePayload {
+        int frame = 0;
+        Node* target = nullptr;
+        const ValueMap* userData = nullptr;
+    };
 
     /// Plays `clip` (retained, not null) over its duration; autoreleased.
     static Animate3D* create(Animation3D* clip);
@@ -39,6 +52,12 @@ public:
     }
     Animation3D* getAnimation() const { return _clip; }
 
+    /// Registers key frame `frame` (counted at 30 frames per second of clip time) with the
+    /// user data its event carries; registering a frame again replaces its data.
+    void setKeyFrameUserInfo(int frame, const ValueMap& userInfo);
+    /// The user data registered for `frame`, or null.
+    const ValueMap* getKeyFrameUserInfo(int frame) const;
+
 private:
     static constexpr float kTransitionTime = 0.1f;
 
@@ -52,6 +71,9 @@ private:
     void poseBones(float clipTime);
     void poseNodes(float clipTime);
     void removeFromSharedTables();
+    float clipTimeAt(float t) const;
+    float frameAtFraction(float t) const;
+    void postKeyFrameEvents(float previousFraction, float t);
 
     Phase _phase = Phase::Playing;
     Animation3D* _clip = nullptr;  // retained
@@ -68,6 +90,10 @@ private:
     int _quality = 2;
     std::unordered_map<Bone3D*, const Animation3D::BoneTracks*> _boundBones;
     std::unordered_map<Node*, const Animation3D::BoneTracks*> _boundNodes;
+    float _framesPerSecond = 30.0f;
+    std::unordered_map<int, ValueMap> _frameUserData;
+    std::unordered_map<int, EventCustom*> _frameEvents;  // owned
+    std::unordered_map<int, KeyFramePayload> _framePayloads;
 };
 
 }  // namespace engine

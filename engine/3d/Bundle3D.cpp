@@ -1,6 +1,7 @@
 #include "3d/Bundle3D.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "storage/FileUtils.h"
 
@@ -12,6 +13,7 @@ namespace bundle_binary {
 // Limits that keep a damaged file from asking for absurd work: no real model comes near them.
 constexpr std::uint32_t kMaxComponents = 16;
 constexpr int kMaxNodeDepth = 128;
+constexpr unsigned int kGLFloat = 5126;
 
 struct NamedCode {
     const char* name;
@@ -67,6 +69,109 @@ bool versionIn(const std::string& version, std::initializer_list<const char*> ve
         if (version == candidate) return true;
     }
     return false;
+}
+
+// The attribute slot of a usage code of the old mesh layout: position 0, texture coordinate 2,
+// normal 3, blend weight 4 and blend index 5 are renumbered; other codes name their slot, and
+// codes past the last slot are unknown.
+int slotOfUsageCode(std::uint32_t code)
+{
+    constexpr int kRenumbered[] = {0, 1, 2, 6, 7, 8};
+    if (code < std::size(kRenumbered)) return kRenumbered[code];
+    return code <= 8 ? static_cast<int>(code) : -1;
+}
+
+// The one mesh of the old layout: attributes by usage code, the vertices, one id-less part.
+bool readOldMesh(BundleReader& reader, MeshData& mesh)
+{
+    std::uint32_t attributeCount = 0;
+    if (!readCount(reader, &attributeCount, 8) || attributeCount == 0) return false;
+    for (std::uint32_t i = 0; i < attributeCount; ++i) {
+        std::uint32_t usage = 0;
+        std::uint32_t components = 0;
+        if (!reader.read(&usage) || !reader.read(&components) || components == 0 ||
+            components > kMaxComponents) {
+            return false;
+        }
+        VertexAttribDesc attribute;
+        attribute.componentCount = static_cast<int>(components);
+        attribute.byteSize = attribute.componentCount * 4;
+        attribute.glType = kGLFloat;
+        attribute.attribSlot = slotOfUsageCode(usage);
+        mesh.attributes.push_back(attribute);
+    }
+    mesh.attributeCount = static_cast<int>(attributeCount);
+
+    std::uint32_t floatCount = 0;
+    if (!readCount(reader, &floatCount, 4) || floatCount == 0) return false;
+    mesh.vertexFloatCount = static_cast<int>(floatCount);
+    mesh.vertices.resize(floatCount);
+    if (reader.read(mesh.vertices.data(), 4, floatCount) != floatCount) return false;
+
+    std::uint32_t indexCount = 0;
+    if (!readCount(reader, &indexCount, 2)) return false;
+    std::vector<std::uint16_t> indices(indexCount);
+    if (reader.read(indices.data(), 2, indexCount) != indexCount) return false;
+    if (!indicesNameVertices(mesh, indices)) return false;
+    mesh.partAABBs.push_back(computeIndexedAABB(mesh.vertices, mesh.vertexByteSize(), indices));
+    mesh.partIndices.push_back(std::move(indices));
+    mesh.partCount = 1;
+    return true;
+}
+
+// The skin section: deforming bones with their inverse bind poses, the root bone and the
+// links from bone to parent with the bones' rest transforms.
+bool readSkin(BundleReader& reader, SkinBoneData& skin)
+{
+    reader.readText();  // the skin's id is not used
+    Mat4 bindShape;
+    if (!reader.readMat4(&bindShape)) return false;
+    std::uint32_t boneCount = 0;
+    if (!readCount(reader, &boneCount, 4 + 64) || boneCount == 0 || boneCount > SkinBoneData::kMaxBones) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < boneCount; ++i) {
+        skin.addDeformingBone(reader.readText());
+        Mat4 inverseBindPose;
+        if (!reader.readMat4(&inverseBindPose)) return false;
+        skin.inverseBindPoses.push_back(inverseBindPose);
+    }
+    skin.deformingBoneRests.assign(skin.deformingBones.size(), Mat4::IDENTITY);
+
+    const std::string rootName = reader.readText();
+    Mat4 rootTransform;
+    if (!reader.readMat4(&rootTransform)) rootTransform = Mat4::IDENTITY;
+    skin.rootBone = skin.setBoneRest(rootName, rootTransform);
+
+    std::uint32_t linkCount = 0;
+    if (!reader.read(&linkCount)) return true;  // a skin may end before its links
+    if (!countFits(reader, linkCount, 4 + 4 + 64) || linkCount > SkinBoneData::kMaxBones) return false;
+    for (std::uint32_t i = 0; i < linkCount; ++i) {
+        const std::string bone = reader.readText();
+        const std::string parent = reader.readText();
+        Mat4 transform;
+        if (!reader.readMat4(&transform)) return false;
+        const int boneIndex = skin.setBoneRest(bone, transform);
+        skin.childBones[skin.indexOfBoneAdding(parent)].push_back(boneIndex);
+    }
+    return true;
+}
+
+// The node of `bone` with the nodes of its children below it. Each bone is placed once, so a
+// bone listed under two parents, or under its own descendant, stays where it was met first.
+std::unique_ptr<NodeData> boneTree(const SkinBoneData& skin, int bone, std::vector<bool>& placed, int depth)
+{
+    placed[static_cast<std::size_t>(bone)] = true;
+    auto node = std::make_unique<NodeData>();
+    node->id = skin.boneName(bone);
+    node->transform = skin.boneRest(bone);
+    const auto children = skin.childBones.find(bone);
+    if (children == skin.childBones.end() || depth >= kMaxNodeDepth) return node;
+    for (int child : children->second) {
+        if (child < 0 || child >= skin.boneCount() || placed[static_cast<std::size_t>(child)]) continue;
+        node->children.push_back(boneTree(skin, child, placed, depth + 1));
+    }
+    return node;
 }
 
 
@@ -129,7 +234,7 @@ bool Bundle3D::loadFromBytes(const std::string& path, const Data& bytes)
     return loaded;
 }
 
-bool Bundle3D::isOldLayout() const
+bool Bundle3D::nodesDerivedFromSkin() const
 {
     return bundle_binary::versionIn(_version, {"0.1", "0.2", "1.2"});
 }
@@ -194,27 +299,53 @@ void Bundle3D::clear()
 bool Bundle3D::loadMeshDatas(MeshDatas& meshes)
 {
     meshes.reset();
-    if (_path.empty() || isOldLayout()) return false;
-    return _binaryMode ? loadMeshDatasBinary(meshes) : loadMeshDatasJson(meshes);
+    if (_path.empty()) return false;
+    if (_binaryMode) {
+        return bundle_binary::versionIn(_version, {"0.1", "0.2"}) ? loadOldMeshBinary(meshes)
+                                                                  : loadMeshDatasBinary(meshes);
+    }
+    return bundle_binary::versionIn(_version, {"1.2", "0.2"}) ? loadOldMeshJson(meshes)
+                                                              : loadMeshDatasJson(meshes);
 }
 
 bool Bundle3D::loadMaterials(MaterialDatas& materials)
 {
     materials.reset();
-    if (_path.empty() || isOldLayout()) return false;
-    return _binaryMode ? loadMaterialsBinary(materials) : loadMaterialsJson(materials);
+    if (_path.empty()) return false;
+    if (_binaryMode) {
+        if (_version == "0.1") return loadSinglePathMaterialBinary(materials);
+        if (_version == "0.2") return loadPathListMaterialsBinary(materials);
+        return loadMaterialsBinary(materials);
+    }
+    if (_version == "1.2") return loadBaseMaterialJson(materials);
+    if (_version == "0.2") return loadTextureListMaterialJson(materials);
+    return loadMaterialsJson(materials);
 }
 
 bool Bundle3D::loadNodes(NodeDatas& nodes)
 {
-    if (_path.empty() || isOldLayout()) return false;
+    if (_path.empty()) return false;
+    if (nodesDerivedFromSkin()) return loadNodesFromSkin(nodes);
     return _binaryMode ? loadNodesBinary(nodes) : loadNodesJson(nodes);
+}
+
+bool Bundle3D::loadSkinData(SkinBoneData& skin)
+{
+    skin.reset();
+    if (_path.empty()) return false;
+    const bool loaded = _binaryMode ? loadSkinDataBinary(skin) : loadSkinDataJson(skin);
+    // A repeated bone name would leave a bone without its pose, or a pose without its bone.
+    if (!loaded || skin.inverseBindPoses.size() != skin.deformingBones.size() || skin.rootBone < 0) {
+        skin.reset();
+        return false;
+    }
+    return true;
 }
 
 bool Bundle3D::loadAnimationData(const std::string& clipId, AnimationClipData* data)
 {
     data->reset();
-    if (_path.empty() || isOldLayout()) return false;
+    if (_path.empty()) return false;
     const bool loaded = _binaryMode ? loadAnimationDataBinary(clipId, data)
                                     : loadAnimationDataJson(clipId, data);
     // Key times out of order would make the curves' binary search miss; they are sorted here.
@@ -291,7 +422,40 @@ bool Bundle3D::readMeshBinary(MeshData& mesh)
     return true;
 }
 
+bool Bundle3D::loadOldMeshBinary(MeshDatas& meshes)
+{
+    if (!seekToSection(Mesh, "")) return false;
+    auto mesh = std::make_unique<MeshData>();
+    if (!bundle_binary::readOldMesh(_reader, *mesh)) return false;
+    meshes.meshDatas.push_back(std::move(mesh));
+    return true;
+}
+
 // ---- materials ---------------------------------------------------------------------------
+
+bool Bundle3D::loadSinglePathMaterialBinary(MaterialDatas& materials)
+{
+    if (!seekToSection(Material, "")) return false;
+    const std::string path = _reader.readText();
+    if (path.empty()) return false;
+    materials.materials.push_back(diffuseMaterial(_modelDirectory + path));
+    return true;
+}
+
+bool Bundle3D::loadPathListMaterialsBinary(MaterialDatas& materials)
+{
+    if (!seekToSection(Material, "")) return false;
+    std::uint32_t materialCount = 1;
+    if (!_reader.read(&materialCount)) materialCount = 1;
+    // Every path takes at least its length field, so the list ends with the file at the latest.
+    for (std::uint32_t i = 0; i < materialCount; ++i) {
+        const std::string path = _reader.readText();
+        if (path.empty()) break;
+        materials.materials.push_back(diffuseMaterial(_modelDirectory + path));
+    }
+    return true;
+}
+
 
 bool Bundle3D::loadMaterialsBinary(MaterialDatas& materials)
 {
@@ -326,6 +490,30 @@ bool Bundle3D::loadMaterialsBinary(MaterialDatas& materials)
 }
 
 // ---- nodes -------------------------------------------------------------------------------
+
+bool Bundle3D::loadSkinDataBinary(SkinBoneData& skin)
+{
+    return seekToSection(MeshSkin, "") && bundle_binary::readSkin(_reader, skin);
+}
+
+bool Bundle3D::loadNodesFromSkin(NodeDatas& nodes)
+{
+    // 1-2. Without a skin the model is one node holding the one mesh part.
+    auto part = std::make_unique<ModelData>();
+    SkinBoneData skin;
+    if (loadSkinData(skin)) {
+        // 3. The bone hierarchy from the root bone is the skeleton.
+        std::vector<bool> placed(static_cast<std::size_t>(skin.boneCount()), false);
+        nodes.skeleton.push_back(bundle_binary::boneTree(skin, skin.rootBone, placed, 0));
+        // 4. The mesh part is skinned by the deforming bones.
+        part->bones = skin.deformingBones;
+        part->inverseBindPoses = skin.inverseBindPoses;
+    }
+    auto node = std::make_unique<NodeData>();
+    node->modelParts.push_back(std::move(part));
+    nodes.nodes.push_back(std::move(node));
+    return true;
+}
 
 bool Bundle3D::loadNodesBinary(NodeDatas& nodes)
 {

@@ -15,8 +15,8 @@ namespace engine {
 /// materials, nodes and animation clips as plain records. Create one, load a file, ask for what
 /// you need, destroy it. The readers never log: every failure is a false result. Everything a
 /// file declares (counts, offsets, sizes, indices) is checked against the file before use.
-/// Supported layouts: binary versions 0.3 and later, JSON versions other than the old "0.2" and
-/// array-versioned ones.
+/// Every layout is read: the old ones (binary "0.1" and "0.2", JSON "0.2" and array-versioned
+/// files, read as "1.2") keep one mesh with one part and derive their nodes from the skin.
 class Bundle3D {
 public:
     /// Section kinds of the binary reference table.
@@ -41,6 +41,9 @@ public:
     /// Reads the file at `path` (by its extension); true at once when `path` is already loaded.
     /// False for an empty path, an unknown extension or a damaged header.
     virtual bool load(const std::string& path);
+    /// The skin of the old layouts into `skin` (reset first); false when it is missing or
+    /// damaged.
+    virtual bool loadSkinData(SkinBoneData& skin);
     /// As load, from bytes already in memory; `path` gives the extension and the model folder.
     bool loadFromBytes(const std::string& path, const Data& bytes);
 
@@ -49,7 +52,8 @@ public:
     virtual bool loadAnimationData(const std::string& clipId, AnimationClipData* data);
     /// Every mesh into `meshes` (reset first); false, list empty, on a damaged mesh.
     virtual bool loadMeshDatas(MeshDatas& meshes);
-    /// Appends the node trees; false when the node section is missing or damaged.
+    /// Appends the node trees; false when the node section is missing or damaged. The old
+    /// layouts derive them from the skin (one skeleton tree, one skinned node) and never fail.
     virtual bool loadNodes(NodeDatas& nodes);
     /// Every material into `materials` (reset first); false when the section is missing.
     virtual bool loadMaterials(MaterialDatas& materials);
@@ -83,19 +87,28 @@ private:
 
     bool loadBinary(const Data& bytes);
     bool loadJson(const Data& bytes);
-    bool isOldLayout() const;
+    bool nodesDerivedFromSkin() const;
+    bool loadNodesFromSkin(NodeDatas& nodes);
 
     bool seekToSection(std::uint32_t type, const std::string& id);
     bool loadMeshDatasBinary(MeshDatas& meshes);
     bool readMeshBinary(MeshData& mesh);
+    bool loadOldMeshBinary(MeshDatas& meshes);
     bool loadMaterialsBinary(MaterialDatas& materials);
+    bool loadSinglePathMaterialBinary(MaterialDatas& materials);
+    bool loadPathListMaterialsBinary(MaterialDatas& materials);
+    bool loadSkinDataBinary(SkinBoneData& skin);
     bool loadNodesBinary(NodeDatas& nodes);
     std::unique_ptr<NodeData> readNodeBinary(bool singleRoot, bool& skeleton, int depth);
     bool loadAnimationDataBinary(const std::string& clipId, AnimationClipData* data);
     bool readClipBinary(AnimationClipData* data, std::string& clipName);
 
     bool loadMeshDatasJson(MeshDatas& meshes);
+    bool loadOldMeshJson(MeshDatas& meshes);
     bool loadMaterialsJson(MaterialDatas& materials);
+    bool loadBaseMaterialJson(MaterialDatas& materials);
+    bool loadTextureListMaterialJson(MaterialDatas& materials);
+    bool loadSkinDataJson(SkinBoneData& skin);
     bool loadNodesJson(NodeDatas& nodes);
     bool loadAnimationDataJson(const std::string& clipId, AnimationClipData* data);
 

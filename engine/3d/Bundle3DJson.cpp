@@ -125,6 +125,64 @@ bool readMesh(const Value& meshObject, MeshData& mesh)
     return true;
 }
 
+// A non-negative integer member no larger than `limit`; a missing member reads as 0.
+bool sizeMember(const Value& object, const char* name, std::size_t limit, std::size_t* size)
+{
+    const Value* value = member(object, name);
+    *size = 0;
+    if (!value) return true;
+    if (!value->IsUint() || value->GetUint() > limit) return false;
+    *size = value->GetUint();
+    return true;
+}
+
+// The one mesh of the old layout: its "body" declares the vertex and index counts, and the
+// lists are written from the start (the rest stays 0). Counts beyond the size of the file's
+// text cannot be real and are refused.
+bool readOldMesh(const Value& meshObject, MeshData& mesh, std::size_t textSize)
+{
+    if (!readAttributes(meshObject, mesh)) return false;
+    const Value* body = arrayMember(meshObject, "body");
+    if (!body || body->Empty() || !(*body)[0].IsObject()) return false;
+    const Value& first = (*body)[0];
+    std::size_t vertexSize = 0;
+    std::size_t indexCount = 0;
+    if (!sizeMember(first, "vertexsize", textSize, &vertexSize) ||
+        !sizeMember(first, "indexnum", textSize, &indexCount)) {
+        return false;
+    }
+    mesh.vertices.assign(vertexSize, 0.0f);
+    mesh.vertexFloatCount = static_cast<int>(vertexSize);
+    if (const Value* vertices = arrayMember(first, "vertices")) {
+        if (vertices->Size() > vertexSize) return false;
+        for (rapidjson::SizeType i = 0; i < vertices->Size(); ++i) mesh.vertices[i] = floatOf((*vertices)[i]);
+    }
+    std::vector<std::uint16_t> indices;
+    if (!readIndices(first, indices) || indices.size() > indexCount) return false;
+    indices.resize(indexCount);
+    if (!indicesNameVertices(mesh, indices)) return false;
+    mesh.partAABBs.push_back(computeIndexedAABB(mesh.vertices, mesh.vertexByteSize(), indices));
+    mesh.partIndices.push_back(std::move(indices));
+    mesh.partCount = 1;
+    return true;
+}
+
+// One node of the skin's bone hierarchy and, depth first, its children: each gives its bone's
+// rest transform ("tansform") and is listed under its parent.
+bool readSkinHierarchy(const Value& object, SkinBoneData& skin, int depth)
+{
+    if (!object.IsObject() || depth > kMaxNodeDepth || skin.boneCount() > SkinBoneData::kMaxBones) return false;
+    const int bone = skin.setBoneRest(stringMember(object, "id"), matrixMember(object, "tansform"));
+    if (skin.rootBone < 0) skin.rootBone = bone;
+    const Value* children = arrayMember(object, "children");
+    if (!children) return true;
+    for (const Value& child : children->GetArray()) {
+        skin.childBones[bone].push_back(skin.indexOfBoneAdding(stringMember(child, "id")));
+        if (!readSkinHierarchy(child, skin, depth + 1)) return false;
+    }
+    return true;
+}
+
 std::unique_ptr<NodeData> readNode(const Value& object, bool singleRoot, bool oldVersion, int depth)
 {
     if (!object.IsObject() || depth > kMaxNodeDepth) return nullptr;
@@ -222,6 +280,68 @@ bool Bundle3D::loadMeshDatasJson(MeshDatas& meshes)
     return true;
 }
 
+bool Bundle3D::loadOldMeshJson(MeshDatas& meshes)
+{
+    const bundle_json::Value* list = bundle_json::arrayMember(_json->document, "mesh");
+    if (!list || list->Empty()) return true;
+    auto mesh = std::make_unique<MeshData>();
+    if (!bundle_json::readOldMesh((*list)[0], *mesh, _json->text.size())) return false;
+    meshes.meshDatas.push_back(std::move(mesh));
+    return true;
+}
+
+bool Bundle3D::loadBaseMaterialJson(MaterialDatas& materials)
+{
+    const bundle_json::Value* list = bundle_json::arrayMember(_json->document, "material");
+    if (!list) return false;
+    if (list->Empty()) return true;
+    const bundle_json::Value* base = bundle_json::member((*list)[0], "base");
+    if (!base) return true;
+    if (!base->IsArray() || base->Empty()) return false;
+    const bundle_json::Value* name = bundle_json::member((*base)[0], "filename");
+    if (!name || !name->IsString()) return false;
+    const std::string filename(name->GetString(), name->GetStringLength());
+    materials.materials.push_back(diffuseMaterial(filename.empty() ? filename : _modelDirectory + filename));
+    return true;
+}
+
+bool Bundle3D::loadTextureListMaterialJson(MaterialDatas& materials)
+{
+    const bundle_json::Value* list = bundle_json::arrayMember(_json->document, "material");
+    if (!list) return false;
+    MaterialData material;
+    for (const bundle_json::Value& entry : list->GetArray()) {
+        const bundle_json::Value* name = bundle_json::member(entry, "textures");
+        if (!name || !name->IsString()) return false;
+        MaterialTextureData texture;
+        const std::string filename(name->GetString(), name->GetStringLength());
+        texture.filename = filename.empty() ? filename : _modelDirectory + filename;
+        texture.usage = TextureUsage::Diffuse;
+        material.textures.push_back(std::move(texture));
+    }
+    materials.materials.push_back(std::move(material));
+    return true;
+}
+
+bool Bundle3D::loadSkinDataJson(SkinBoneData& skin)
+{
+    const bundle_json::Value* list = bundle_json::arrayMember(_json->document, "skin");
+    if (!list || list->Empty()) return false;
+    // 1. The deforming bones with their inverse bind poses.
+    const bundle_json::Value* bones = bundle_json::arrayMember((*list)[0], "bones");
+    if (!bones || bones->Size() > SkinBoneData::kMaxBones) return false;
+    for (const bundle_json::Value& bone : bones->GetArray()) {
+        const bundle_json::Value* name = bundle_json::member(bone, "node");
+        if (!name || !name->IsString()) return false;
+        skin.addDeformingBone(std::string(name->GetString(), name->GetStringLength()));
+        skin.inverseBindPoses.push_back(bundle_json::matrixMember(bone, "bindshape"));
+    }
+    // 2. Their rest transforms start as the identity.
+    skin.deformingBoneRests.assign(skin.deformingBones.size(), Mat4::IDENTITY);
+    // 3. The bone hierarchy.
+    return list->Size() >= 2 && bundle_json::readSkinHierarchy((*list)[1], skin, 0);
+}
+
 bool Bundle3D::loadMaterialsJson(MaterialDatas& materials)
 {
     const bundle_json::Value* list = bundle_json::arrayMember(_json->document, "materials");
@@ -264,7 +384,8 @@ bool Bundle3D::loadNodesJson(NodeDatas& nodes)
 
 bool Bundle3D::loadAnimationDataJson(const std::string& clipId, AnimationClipData* data)
 {
-    const bundle_json::Value* clips = bundle_json::arrayMember(_json->document, "animations");
+    const bool oldLayout = _version == "1.2" || _version == "0.2";
+    const bundle_json::Value* clips = bundle_json::arrayMember(_json->document, oldLayout ? "animation" : "animations");
     if (!clips || clips->Empty()) return false;
     const bundle_json::Value* clip = nullptr;
     if (clipId.empty()) {

@@ -77,6 +77,7 @@ void DebugDraw3D::drawNow(Renderer* renderer)
     glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), _vertices[0].position);
     glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), _vertices[0].color);
     glEnable(GL_DEPTH_TEST);
+    GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // translucent debug colours
     for (const Batch& batch : _batches) {
         glDepthMask(batch.depthWrite ? GL_TRUE : GL_FALSE);
         if (batch.mode == GL_LINES) glLineWidth(batch.lineWidth);

@@ -100,6 +100,54 @@ int SkinBoneData::indexOfBone(const std::string& name) const
     return static_cast<int>(deformingBones.size() + (found - hierarchyBones.begin()));
 }
 
+MaterialData diffuseMaterial(const std::string& filename)
+{
+    MaterialData material;
+    MaterialTextureData texture;
+    texture.filename = filename;
+    texture.usage = TextureUsage::Diffuse;
+    material.textures.push_back(std::move(texture));
+    return material;
+}
+
+int SkinBoneData::indexOfBoneAdding(const std::string& name)
+{
+    const int index = indexOfBone(name);
+    if (index >= 0) return index;
+    hierarchyBones.push_back(name);
+    hierarchyBoneRests.resize(hierarchyBones.size());
+    return boneCount() - 1;
+}
+
+int SkinBoneData::setBoneRest(const std::string& name, const Mat4& rest)
+{
+    const int index = indexOfBoneAdding(name);
+    const auto deformingCount = static_cast<int>(deformingBones.size());
+    if (index < deformingCount) {
+        if (deformingBoneRests.size() < deformingBones.size()) deformingBoneRests.resize(deformingBones.size());
+        deformingBoneRests[static_cast<std::size_t>(index)] = rest;
+    } else {
+        hierarchyBoneRests.resize(hierarchyBones.size());
+        hierarchyBoneRests[static_cast<std::size_t>(index - deformingCount)] = rest;
+    }
+    return index;
+}
+
+const std::string& SkinBoneData::boneName(int index) const
+{
+    const auto deformingCount = static_cast<int>(deformingBones.size());
+    return index < deformingCount ? deformingBones[static_cast<std::size_t>(index)]
+                                  : hierarchyBones[static_cast<std::size_t>(index - deformingCount)];
+}
+
+Mat4 SkinBoneData::boneRest(int index) const
+{
+    const auto deformingCount = static_cast<int>(deformingBones.size());
+    const std::vector<Mat4>& rests = index < deformingCount ? deformingBoneRests : hierarchyBoneRests;
+    const auto at = static_cast<std::size_t>(index < deformingCount ? index : index - deformingCount);
+    return at < rests.size() ? rests[at] : Mat4::IDENTITY;
+}
+
 void AnimationClipData::reset()
 {
     translationTracks.clear();

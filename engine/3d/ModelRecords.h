@@ -70,6 +70,9 @@ struct MaterialData {
     const MaterialTextureData* getTextureData(TextureUsage usage) const;
 };
 
+/// A material with an empty id and one Diffuse texture (the old layouts' only kind).
+MaterialData diffuseMaterial(const std::string& filename);
+
 /// The materials of a model.
 struct MaterialDatas {
     std::vector<MaterialData> materials;
@@ -114,6 +117,9 @@ struct NodeDatas {
 /// The skin as the old layouts store it. Bone indices count deforming bones first, then
 /// hierarchy bones.
 struct SkinBoneData {
+    /// More bones than any real skeleton has: a file that names more is refused.
+    static constexpr int kMaxBones = 4096;
+
     std::vector<std::string> deformingBones;
     std::vector<std::string> hierarchyBones;
     std::vector<Mat4> inverseBindPoses;
@@ -130,6 +136,17 @@ struct SkinBoneData {
     int indexOfDeformingBone(const std::string& name) const;
     /// Deforming index, else deforming count + hierarchy position, else -1.
     int indexOfBone(const std::string& name) const;
+    /// The bone's index, adding it as a hierarchy bone with an identity rest when unknown.
+    int indexOfBoneAdding(const std::string& name);
+    /// Sets a bone's rest transform, adding it as a hierarchy bone when unknown; returns its
+    /// index. Keeps one rest per bone whatever order the file names them in.
+    int setBoneRest(const std::string& name, const Mat4& rest);
+    /// Deforming plus hierarchy bones.
+    int boneCount() const { return static_cast<int>(deformingBones.size() + hierarchyBones.size()); }
+    /// The name of bone `index` (0 <= index < boneCount()).
+    const std::string& boneName(int index) const;
+    /// The rest transform of bone `index`; identity when the file gave none.
+    Mat4 boneRest(int index) const;
 };
 
 /// The key frames of one animation clip; key times are fractions of the clip (0 to 1).

@@ -3,9 +3,35 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/Node.h"
 
 namespace engine {
+
+namespace {
+namespace nav_mesh_agent {
+
+constexpr float kTurningSpeed = 0.3f;  // slower along every axis: the owner keeps its facing
+
+// The rotation turning unit vector `from` onto unit vector `to`; a half turn about some axis
+// across `from` when they are opposite.
+Quaternion rotationBetween(const Vec3& from, const Vec3& to)
+{
+    const float cosine = std::max(-1.0f, std::min(1.0f, from.dot(to)));
+    Vec3 axis;
+    Vec3::cross(from, to, &axis);
+    if (axis.lengthSquared() < 1e-12f) {
+        if (cosine > 0.0f) return Quaternion::identity();
+        Vec3::cross(from, std::fabs(from.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), &axis);
+    }
+    axis.normalize();
+    return Quaternion(axis, std::acos(cosine));
+}
+
+}  // namespace nav_mesh_agent
+}  // namespace
 
 NavMeshAgent* NavMeshAgent::create(const Parameters& parameters)
 {
@@ -18,6 +44,12 @@ bool NavMeshAgent::init(const Parameters& parameters)
     _parameters = parameters;
     setName("NavMeshAgent");
     return true;
+}
+
+void NavMeshAgent::setParameters(const Parameters& parameters)
+{
+    _parameters = parameters;
+    _parametersChanged = true;
 }
 
 void NavMeshAgent::move(const Vec3& destination, MoveCallback callback)
@@ -66,6 +98,21 @@ void NavMeshAgent::syncToAgent()
     agent->npos[0] = world.m[12];
     agent->npos[1] = world.m[13];
     agent->npos[2] = world.m[14];
+    if (_parametersChanged) {
+        dtCrowdAgentParams params = agent->params;
+        params.radius = _parameters.radius;
+        params.height = _parameters.height;
+        params.maxAcceleration = _parameters.maxAcceleration;
+        params.maxSpeed = _parameters.maxSpeed;
+        if (_parameters.collisionQueryRange > 0.0f) params.collisionQueryRange = _parameters.collisionQueryRange;
+        if (_parameters.pathOptimizationRange > 0.0f) params.pathOptimizationRange = _parameters.pathOptimizationRange;
+        params.separationWeight = _parameters.separationWeight;
+        params.updateFlags = _parameters.updateFlags;
+        params.obstacleAvoidanceType = _parameters.obstacleAvoidanceType;
+        params.queryFilterType = _parameters.queryFilterType;
+        _crowd->updateAgentParameters(_agentId, &params);
+        _parametersChanged = false;
+    }
 }
 
 void NavMeshAgent::syncToNode()
@@ -76,6 +123,19 @@ void NavMeshAgent::syncToNode()
     if (Node* parent = getOwner()->getParent()) parent->getWorldToNodeTransform().transformPoint(&position);
     getOwner()->setPosition3D(position);
     _state = agent->state;
+    if (_autoOrientation) faceVelocity(agent->vel);
+}
+
+void NavMeshAgent::faceVelocity(const float* velocity)
+{
+    const float fastest = std::max({std::fabs(velocity[0]), std::fabs(velocity[1]), std::fabs(velocity[2])});
+    if (fastest <= nav_mesh_agent::kTurningSpeed) return;
+    Vec3 direction(velocity[0], velocity[1], velocity[2]);
+    if (Node* parent = getOwner()->getParent()) parent->getWorldToNodeTransform().transformVector(&direction);
+    direction.normalize();
+    Vec3 axis = _rotRefAxes;
+    axis.normalize();
+    getOwner()->setRotationQuat(nav_mesh_agent::rotationBetween(axis, direction));
 }
 
 }  // namespace engine

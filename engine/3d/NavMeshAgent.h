@@ -17,12 +17,20 @@ public:
     enum NavMeshAgentSyncFlag { NONE = 0, NODE_TO_AGENT = 1, AGENT_TO_NODE = 2, NODE_AND_NODE = 3 };
     using MoveCallback = std::function<void(NavMeshAgent*, float)>;
 
-    /// Crowd parameters of the agent.
+    /// Crowd parameters of the agent. A range or weight left at 0 when the agent joins a mesh
+    /// takes its usual value from the radius (collision query 12 radii, path optimisation 30).
     struct Parameters {
         float radius = 0.6f;
         float height = 2.0f;
         float maxAcceleration = 8.0f;
         float maxSpeed = 3.5f;
+        float collisionQueryRange = 0.0f;
+        float pathOptimizationRange = 0.0f;
+        float separationWeight = 2.0f;
+        /// Crowd update flags: turn anticipation, visibility and topology path optimisation.
+        unsigned char updateFlags = 1 | 8 | 16;
+        unsigned char obstacleAvoidanceType = 0;
+        unsigned char queryFilterType = 0;
     };
 
     /// An agent with `parameters`; autoreleased.
@@ -34,6 +42,15 @@ public:
     /// 0 not on the mesh, 1 walking, 2 on an off-mesh link.
     int getState() const { return _state; }
     const Parameters& getParameters() const { return _parameters; }
+    /// New parameters, handed to the crowd at the next node-to-agent sync.
+    void setParameters(const Parameters& parameters);
+    /// Whether the owner turns to face the way it walks (after each update that moves it by
+    /// more than 0.3 units per second along some axis).
+    void setAutoOrientation(bool enabled) { _autoOrientation = enabled; }
+    bool isAutoOrientation() const { return _autoOrientation; }
+    /// The owner's facing direction in its own space (default +z), turned toward the velocity.
+    void setOrientationRefAxes(const Vec3& axis) { _rotRefAxes = axis; }
+    const Vec3& getOrientationRefAxes() const { return _rotRefAxes; }
     /// The crowd agent's current velocity.
     Vec3 getVelocity() const;
 
@@ -56,13 +73,17 @@ private:
     bool init(const Parameters& parameters);
     void syncToAgent();
     void syncToNode();
+    void faceVelocity(const float* velocity);
 
     Parameters _parameters;
     int _syncFlag = NODE_AND_NODE;
     MoveCallback _moveCallback;
     Vec3 _destination;
+    Vec3 _rotRefAxes{0.0f, 0.0f, 1.0f};
     int _state = 0;
+    bool _autoOrientation = false;
     int _agentId = -1;
+    bool _parametersChanged = false;
     bool _needMove = false;
     float _totalTimeAfterMove = 0.0f;
     dtCrowd* _crowd = nullptr;

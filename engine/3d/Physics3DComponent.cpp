@@ -57,9 +57,8 @@ void Physics3DComponent::postSimulate()
 
 void Physics3DComponent::syncNodeToPhysics()
 {
-    if (_physics3DObj->getObjType() != Physics3DObject::PhysicsObjType::RIGID_BODY) return;
     const Mat4 world = physics3d_component::withoutScale(getOwner()->getNodeToWorldTransform()) * _transformInPhysics;
-    static_cast<Physics3DRigidBody*>(_physics3DObj)->setWorldTransform(world);
+    _physics3DObj->setWorldTransform(world);
 }
 
 void Physics3DComponent::syncPhysicsToNode()

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "3d/Physics3DObject.h"
 #include "math/Mat4.h"
 
 namespace engine::physics3d {
@@ -23,6 +24,14 @@ inline Mat4 fromBullet(const btTransform& transform)
     transform.getOpenGLMatrix(values);
     for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(values[i]);
     return m;
+}
+
+/// A new Bullet shape as described (the caller owns it).
+inline btCollisionShape* newShape(const Physics3DShapeDes& description)
+{
+    if (description.shape == Physics3DShapeDes::Shape::Sphere) return new btSphereShape(description.sphereRadius);
+    const Vec3& half = description.boxHalfExtents;
+    return new btBoxShape(btVector3(half.x, half.y, half.z));
 }
 
 }  // namespace engine::physics3d

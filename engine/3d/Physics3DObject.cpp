@@ -13,12 +13,7 @@ Physics3DRigidBody* Physics3DRigidBody::create(const Physics3DRigidBodyDes& desc
 
 bool Physics3DRigidBody::init(const Physics3DRigidBodyDes& description)
 {
-    if (description.shape == Physics3DRigidBodyDes::Shape::Sphere) {
-        _shape = new btSphereShape(description.sphereRadius);
-    } else {
-        const Vec3& half = description.boxHalfExtents;
-        _shape = new btBoxShape(btVector3(half.x, half.y, half.z));
-    }
+    _shape = physics3d::newShape(description);
     btVector3 inertia(0, 0, 0);
     if (description.mass > 0.0f) _shape->calculateLocalInertia(description.mass, inertia);
     auto* motionState = new btDefaultMotionState(physics3d::toBullet(description.originalTransform));
@@ -48,6 +43,8 @@ void Physics3DRigidBody::setWorldTransform(const Mat4& transform)
     motionState->setWorldTransform(physics3d::toBullet(transform));
     _body->setMotionState(motionState);  // the body reads the transform back
 }
+
+btCollisionObject* Physics3DRigidBody::getCollisionObject() const { return _body; }
 
 Vec3 Physics3DRigidBody::getLinearVelocity() const
 {

@@ -7,6 +7,7 @@
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 
+class btCollisionObject;
 class btRigidBody;
 class btCollisionShape;
 
@@ -37,6 +38,10 @@ public:
     virtual PhysicsObjType getObjType() const = 0;
     /// The body's world transform.
     virtual Mat4 getWorldTransform() const = 0;
+    /// Moves the body to `transform` (rotation and translation only).
+    virtual void setWorldTransform(const Mat4& transform) = 0;
+    /// The Bullet object the world simulates (a rigid body or a ghost object).
+    virtual btCollisionObject* getCollisionObject() const = 0;
     /// Called after a step in which the body touched another (empty: not called).
     void setCollisionCallback(CollisionCallbackFunc callback) { _collisionCallback = std::move(callback); }
     const CollisionCallbackFunc& getCollisionCallback() const { return _collisionCallback; }
@@ -45,14 +50,18 @@ private:
     CollisionCallbackFunc _collisionCallback;
 };
 
-/// How a rigid body is made: its mass (0: static) and its shape.
-struct Physics3DRigidBodyDes {
+/// The shape of a body and where it starts.
+struct Physics3DShapeDes {
     enum class Shape { Box, Sphere };
-    float mass = 1.0f;
     Shape shape = Shape::Box;
     Vec3 boxHalfExtents{0.5f, 0.5f, 0.5f};
     float sphereRadius = 0.5f;
     Mat4 originalTransform;  ///< the body's starting world transform
+};
+
+/// How a rigid body is made: its shape and its mass (0: static).
+struct Physics3DRigidBodyDes : Physics3DShapeDes {
+    float mass = 1.0f;
 };
 
 /// A rigid body over a Bullet rigid body.
@@ -65,7 +74,8 @@ public:
     PhysicsObjType getObjType() const override { return PhysicsObjType::RIGID_BODY; }
     Mat4 getWorldTransform() const override;
     /// Moves the body (through its motion state, as a step would read it back).
-    void setWorldTransform(const Mat4& transform);
+    void setWorldTransform(const Mat4& transform) override;
+    btCollisionObject* getCollisionObject() const override;
     /// The body's linear velocity.
     Vec3 getLinearVelocity() const;
 

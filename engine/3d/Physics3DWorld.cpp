@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "3d/DebugDraw3D.h"
+#include "3d/Physics3DCollider.h"
 #include "3d/Physics3DComponent.h"
 #include "3d/Physics3DObject.h"
 
@@ -46,8 +47,10 @@ struct Physics3DWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
+    btGhostPairCallback ghostPairCallback;  // outlives the world, whose pair cache may call it
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics3d_world::DebugDrawer debugDrawer;
+    bool hasGhostPairCallback = false;
 };
 
 Physics3DWorld::Physics3DWorld() = default;
@@ -64,9 +67,7 @@ bool Physics3DWorld::init(const Vec3& gravity)
 Physics3DWorld::~Physics3DWorld()
 {
     for (Physics3DObject* object : _objects) {
-        if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
-            _impl->world.removeRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
-        }
+        _impl->world.removeCollisionObject(object->getCollisionObject());
         object->release();
     }
     for (Physics3DComponent* component : _components) component->release();
@@ -79,20 +80,28 @@ void Physics3DWorld::addPhysics3DObject(Physics3DObject* object)
     _objects.push_back(object);
     if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
         _impl->world.addRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
+    } else {
+        _impl->world.addCollisionObject(object->getCollisionObject(), btBroadphaseProxy::SensorTrigger,
+                                        btBroadphaseProxy::AllFilter);
     }
     _needCollisionChecking = true;
+    _needGhostPairCallbackChecking = true;
 }
 
 void Physics3DWorld::removePhysics3DObject(Physics3DObject* object)
 {
     auto found = std::find(_objects.begin(), _objects.end(), object);
     if (found == _objects.end()) return;
-    if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY) {
-        _impl->world.removeRigidBody(static_cast<Physics3DRigidBody*>(object)->getRigidBody());
-    }
+    _impl->world.removeCollisionObject(object->getCollisionObject());
     _objects.erase(found);
+    for (Physics3DObject* other : _objects) {
+        if (other->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER) {
+            static_cast<Physics3DCollider*>(other)->forgetTouchingObject(object);
+        }
+    }
     object->release();
     _needCollisionChecking = true;
+    _needGhostPairCallbackChecking = true;
 }
 
 void Physics3DWorld::addPhysics3DComponent(Physics3DComponent* component)
@@ -113,10 +122,23 @@ void Physics3DWorld::removePhysics3DComponent(Physics3DComponent* component)
 
 void Physics3DWorld::stepSimulate(float deltaTime)
 {
+    setGhostPairCallback();
     for (Physics3DComponent* component : _components) component->preSimulate();
     _impl->world.stepSimulation(deltaTime, physics3d_world::kMaxSubSteps, physics3d_world::kFixedTimeStep);
     for (Physics3DComponent* component : _components) component->postSimulate();
     if (needCollisionChecking()) collisionChecking();
+    triggerChecking();
+}
+
+void Physics3DWorld::setGhostPairCallback()
+{
+    if (!_needGhostPairCallbackChecking) return;
+    const bool hasCollider = std::any_of(_objects.begin(), _objects.end(), [](const Physics3DObject* o) {
+        return o->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER;
+    });
+    _impl->world.getPairCache()->setInternalGhostPairCallback(hasCollider ? &_impl->ghostPairCallback : nullptr);
+    _impl->hasGhostPairCallback = hasCollider;
+    _needGhostPairCallbackChecking = false;
 }
 
 bool Physics3DWorld::needCollisionChecking()
@@ -132,10 +154,7 @@ bool Physics3DWorld::needCollisionChecking()
 Physics3DObject* Physics3DWorld::objectOf(const void* collisionObject) const
 {
     for (Physics3DObject* object : _objects) {
-        if (object->getObjType() == Physics3DObject::PhysicsObjType::RIGID_BODY &&
-            static_cast<const void*>(static_cast<Physics3DRigidBody*>(object)->getRigidBody()) == collisionObject) {
-            return object;
-        }
+        if (static_cast<const void*>(object->getCollisionObject()) == collisionObject) return object;
     }
     return nullptr;
 }
@@ -163,6 +182,44 @@ void Physics3DWorld::collisionChecking()
         if (a->getCollisionCallback()) a->getCollisionCallback()(info);
         if (b->getCollisionCallback()) b->getCollisionCallback()(info);
     }
+}
+
+// Each collider hears which objects came and went. The objects are kept alive while the
+// callbacks run, since a callback may remove any of them from the world.
+void Physics3DWorld::triggerChecking()
+{
+    if (!_impl->hasGhostPairCallback) return;
+    const std::vector<Physics3DObject*> objects = _objects;
+    for (Physics3DObject* object : objects) object->retain();
+    for (Physics3DObject* object : objects) {
+        const bool stillHere = std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+        if (stillHere && object->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER) {
+            static_cast<Physics3DCollider*>(object)->updateTouchingObjects(touchingObjectsOf(object));
+        }
+    }
+    for (Physics3DObject* object : objects) object->release();
+}
+
+// The objects whose bounds overlap the collider's (its ghost's pair list) and whose contact
+// manifold with it holds a point.
+std::vector<Physics3DObject*> Physics3DWorld::touchingObjectsOf(Physics3DObject* collider) const
+{
+    std::vector<Physics3DObject*> touching;
+    btGhostObject* ghost = static_cast<Physics3DCollider*>(collider)->getGhostObject();
+    btOverlappingPairCache* pairs = _impl->world.getPairCache();
+    btManifoldArray manifolds;
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+        btCollisionObject* other = ghost->getOverlappingObject(i);
+        btBroadphasePair* pair = pairs->findPair(ghost->getBroadphaseHandle(), other->getBroadphaseHandle());
+        if (!pair || !pair->m_algorithm) continue;
+        manifolds.clear();
+        pair->m_algorithm->getAllContactManifolds(manifolds);
+        bool inContact = false;
+        for (int m = 0; m < manifolds.size(); ++m) inContact = inContact || manifolds[m]->getNumContacts() > 0;
+        Physics3DObject* object = objectOf(other);
+        if (inContact && object) touching.push_back(object);
+    }
+    return touching;
 }
 
 void Physics3DWorld::setDebugDrawEnable(bool enabled)

@@ -30,7 +30,7 @@ public:
     void removePhysics3DComponent(Physics3DComponent* component);
 
     /// Components' node-to-physics sync, at most 3 sub-steps of 1/60 s, physics-to-node sync,
-    /// then the collision callbacks.
+    /// then the collision callbacks and the colliders' enter and exit callbacks.
     void stepSimulate(float deltaTime);
     void step(float deltaTime) override { stepSimulate(deltaTime); }
 
@@ -44,14 +44,18 @@ private:
     template <typename T, typename... Args>
     friend T* engine::createAutoreleased(Args&&... args);
     bool init(const Vec3& gravity);
+    void setGhostPairCallback();
     bool needCollisionChecking();
     void collisionChecking();
+    void triggerChecking();
+    std::vector<Physics3DObject*> touchingObjectsOf(Physics3DObject* collider) const;
     Physics3DObject* objectOf(const void* collisionObject) const;
 
     std::vector<Physics3DObject*> _objects;           // retained
     std::vector<Physics3DComponent*> _components;     // retained
     bool _collisionCheckingFlag = false;
     bool _needCollisionChecking = false;
+    bool _needGhostPairCallbackChecking = false;
     std::unique_ptr<Impl> _impl;
 };
 

@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "text/Label.h"
 #include "ui/Button.h"
 
@@ -141,6 +143,69 @@ Node* ButtonReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
 bool ButtonReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::ButtonOptions>(verifier, options);
+}
+
+void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* button = dynamic_cast<ui::Button*>(widget);
+    if (button == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(button, options);
+    // 1-4. Nine-slice switch and the state images.
+    const bool scale9 = d.getBooleanValue(options, "scale9Enable");
+    button->setScale9Enabled(scale9);
+    loadJsonImage(options, "normalData", "button image", loaderOf(button, &ui::Button::loadTextureNormal));
+    loadJsonImage(options, "pressedData", "button image", loaderOf(button, &ui::Button::loadTexturePressed));
+    loadJsonImage(options, "disabledData", "button image", loaderOf(button, &ui::Button::loadTextureDisabled));
+    // 5-6. Insets and the nine-slice size (both keys needed).
+    if (scale9) {
+        button->setCapInsets(capInsetsFromJson(options, 0.0f));
+        if (d.checkObjectExists(options, "scale9Width") && d.checkObjectExists(options, "scale9Height")) {
+            button->setContentSize(
+                Size(d.getFloatValue(options, "scale9Width"), d.getFloatValue(options, "scale9Height")));
+        }
+    }
+    // 7-10. The title.
+    if (const char* text = d.getStringValue(options, "text")) button->setTitleText(text);
+    auto component = [&](const char* key) { return static_cast<std::uint8_t>(d.getIntValue(options, key, 255)); };
+    button->setTitleColor(Color3B(component("textColorR"), component("textColorG"), component("textColorB")));
+    button->setTitleFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 14)));
+    button->setTitleFontName(d.getStringValue(options, "fontName", ""));
+    setColorPropsFromJson(button, options);
+}
+
+void ButtonReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* button = dynamic_cast<ui::Button*>(widget);
+    if (button == nullptr || loader == nullptr || options == nullptr) return;
+    Rect insets;
+    Size scale9Size;
+    Color3B titleColor(255, 255, 255);
+    saveBasicProperties(button);
+    walkBinaryProperties(
+        button, loader, *options, kBasicKeys | kColorKeys,
+        {{"scale9Enable", [&](const BinaryJsonNode& e) { button->setScale9Enabled(valueToBool(e.getValue())); }},
+         {"normalData", loadImageEntry(loader, "button image", loaderOf(button, &ui::Button::loadTextureNormal))},
+         {"pressedData", loadImageEntry(loader, "button image", loaderOf(button, &ui::Button::loadTexturePressed))},
+         {"disabledData", loadImageEntry(loader, "button image", loaderOf(button, &ui::Button::loadTextureDisabled))},
+         {"text", [&](const BinaryJsonNode& e) { button->setTitleText(e.getValue()); }},
+         {"capInsetsX", storeFloat(insets.origin.x)},
+         {"capInsetsY", storeFloat(insets.origin.y)},
+         {"capInsetsWidth", storeFloat(insets.size.width)},
+         {"capInsetsHeight", storeFloat(insets.size.height)},
+         {"scale9Width", storeFloat(scale9Size.width)},
+         {"scale9Height", storeFloat(scale9Size.height)},
+         {"textColorR", storeByte(titleColor.r)},
+         {"textColorG", storeByte(titleColor.g)},
+         {"textColorB", storeByte(titleColor.b)},
+         {"fontSize", [&](const BinaryJsonNode& e) { button->setTitleFontSize(valueToFloat(e.getValue())); }},
+         {"fontName", [&](const BinaryJsonNode& e) { button->setTitleFontName(e.getValue()); }}});
+    applyBasicProperties(button);
+    if (button->isScale9Enabled()) {
+        button->setCapInsets(insets);
+        button->setContentSize(scale9Size);
+    }
+    button->setTitleColor(titleColor);
 }
 
 }  // namespace engine::studio

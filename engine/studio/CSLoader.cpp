@@ -277,7 +277,7 @@ NodeReaderProtocol* CSLoader::readerForClass(const std::string& className)
 {
     if (className == "ProjectNode") return ProjectNodeReader::getInstance();
     if (className == "SimpleAudio") return ComAudioReader::getInstance();
-    installStudioReaders();
+    label_loader::registerEngineReaders();  // the layout compiler asks before any load
     const std::string readerName = mapLegacyClassName(className) + "Reader";
     return dynamic_cast<NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
 }

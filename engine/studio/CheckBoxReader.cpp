@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
 #include "ui/CheckBox.h"
 
@@ -28,6 +29,19 @@ void applyImages(ui::CheckBox* box, const csb::CheckBoxOptions& o)
                                     [box, loader = loader](const std::string& n, ui::TextureResType t) { (box->*loader)(n, t); });
     }
 }
+
+/// The five images of the older forms, in their load order: key and setter.
+struct CheckBoxImage {
+    const char* key;
+    void (ui::AbstractCheckButton::*load)(const std::string&, ui::TextureResType);
+};
+const CheckBoxImage kCheckBoxImages[] = {
+    {"backGroundBoxData", &ui::AbstractCheckButton::loadTextureBackGround},
+    {"backGroundBoxSelectedData", &ui::AbstractCheckButton::loadTextureBackGroundSelected},
+    {"frontCrossData", &ui::AbstractCheckButton::loadTextureFrontCross},
+    {"backGroundBoxDisabledData", &ui::AbstractCheckButton::loadTextureBackGroundDisabled},
+    {"frontCrossDisabledData", &ui::AbstractCheckButton::loadTextureFrontCrossDisabled},
+};
 
 }  // namespace label_check_box_reader
 }  // namespace
@@ -89,6 +103,31 @@ Node* CheckBoxReader::createNodeWithFlatBuffers(const flatbuffers::Table* option
 bool CheckBoxReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::CheckBoxOptions>(verifier, options);
+}
+
+void CheckBoxReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* box = dynamic_cast<ui::CheckBox*>(widget);
+    if (box == nullptr) return;
+    WidgetReader::setPropsFromJson(box, options);
+    for (const CheckBoxImage& image : kCheckBoxImages) {
+        loadJsonImage(options, image.key, "check box image", loaderOf(box, image.load));
+    }
+    setColorPropsFromJson(box, options);
+}
+
+void CheckBoxReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* box = dynamic_cast<ui::CheckBox*>(widget);
+    if (box == nullptr || loader == nullptr || options == nullptr) return;
+    auto image = [&](int i) {
+        const CheckBoxImage& entry = kCheckBoxImages[i];
+        return BinaryKey{entry.key, loadImageEntry(loader, "check box image", loaderOf(box, entry.load))};
+    };
+    saveBasicProperties(box);
+    walkBinaryProperties(box, loader, *options, kBasicKeys | kColorKeys,
+                         {image(0), image(1), image(2), image(3), image(4)});
+    applyBasicProperties(box);
 }
 
 }  // namespace engine::studio

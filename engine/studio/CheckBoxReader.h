@@ -12,6 +12,11 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
+    /// Applies a JSON check box object: common keys, the five images, then the colour keys (the states stay as
+    /// created).
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
+    /// Applies a binary JSON check box node: the common keys through the stash and the five images at once.
+    void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;

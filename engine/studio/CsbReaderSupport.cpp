@@ -17,34 +17,44 @@ std::string CsbReaderSupport::pathOf(const csb::ResourceRefTable* resource)
 
 std::string CsbReaderSupport::existingFile(const csb::ResourceRefTable* resource, const char* what)
 {
-    const std::string path = pathOf(resource);
-    if (path.empty() || resource->resourceType() != 0) return std::string();
+    if (resource == nullptr || resource->resourceType() != 0) return std::string();
+    return existingNamedFile(pathOf(resource), what);
+}
+
+std::string CsbReaderSupport::existingNamedFile(const std::string& name, const char* what)
+{
+    if (name.empty()) return std::string();
     FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path)) {
-        log("Layout %s %s is missing; it is left out", what, path.c_str());
+    if (!files->isFileExist(name)) {
+        log("Layout %s %s is missing; it is left out", what, name.c_str());
         return std::string();
     }
-    return files->fullPathForFilename(path);
+    return files->fullPathForFilename(name);
 }
 
 bool CsbReaderSupport::loadImage(const csb::ResourceRefTable* resource, const char* what,
                                  const ResourceLoader& load)
 {
-    const std::string path = pathOf(resource);
-    if (path.empty()) return false;
-    switch (resource->resourceType()) {
+    if (resource == nullptr) return false;
+    return loadNamedImage(pathOf(resource), resource->resourceType(), what, load);
+}
+
+bool CsbReaderSupport::loadNamedImage(const std::string& name, int type, const char* what, const ResourceLoader& load)
+{
+    if (name.empty()) return false;
+    switch (type) {
     case 0: {
-        const std::string fullPath = existingFile(resource, what);
+        const std::string fullPath = existingNamedFile(name, what);
         if (fullPath.empty()) return false;
         load(fullPath, ui::TextureResType::LOCAL);
         return true;
     }
     case 1:
-        if (SpriteFrameCache::getInstance()->getSpriteFrameByName(path) == nullptr) {
-            log("Layout %s frame %s is not in a loaded sprite sheet; it is left out", what, path.c_str());
+        if (SpriteFrameCache::getInstance()->getSpriteFrameByName(name) == nullptr) {
+            log("Layout %s frame %s is not in a loaded sprite sheet; it is left out", what, name.c_str());
             return false;
         }
-        load(path, ui::TextureResType::PLIST);
+        load(name, ui::TextureResType::PLIST);
         return true;
     default:
         return false;
@@ -86,10 +96,28 @@ std::string CsbReaderSupport::text(const tinyxml2::XMLElement* element, const ch
     return value != nullptr ? value : fallback;
 }
 
+namespace {
+namespace label_csb_reader_support {
+
+bool& simulatorMode()
+{
+    static bool on = false;
+    return on;
+}
+
+}  // namespace label_csb_reader_support
+}  // namespace
+
+void CsbReaderSupport::setSimulatorMode(bool on) { label_csb_reader_support::simulatorMode() = on; }
+
+bool CsbReaderSupport::isSimulatorMode() { return label_csb_reader_support::simulatorMode(); }
+
 int CsbReaderSupport::resourceType(const char* typeText)
 {
     if (typeText == nullptr) return 0;
-    return std::strcmp(typeText, "Normal") == 0 || std::strcmp(typeText, "Default") == 0 ? 0 : 1;
+    if (std::strcmp(typeText, "Normal") == 0 || std::strcmp(typeText, "Default") == 0) return 0;
+    if (std::strcmp(typeText, "MarkedSubImage") == 0) return isSimulatorMode() ? 0 : 1;
+    return 1;
 }
 
 csb::ByteColor CsbReaderSupport::color(const tinyxml2::XMLElement* parent, const char* childName,

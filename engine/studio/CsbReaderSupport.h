@@ -19,6 +19,9 @@ namespace engine::studio {
 /// paths and one logged line for a missing resource) and writing the editor XML forms.
 class CsbReaderSupport {
 public:
+    /// The full path of file `name` found through the search paths; "" for an empty name or a
+    /// missing file (logged once, naming it and `what`).
+    static std::string existingNamedFile(const std::string& name, const char* what);
     /// Loads an image or font by name and kind (file or sprite frame).
     using ResourceLoader = std::function<void(const std::string& name, ui::TextureResType type)>;
 
@@ -30,6 +33,10 @@ public:
     /// type 1 when the sprite-frame cache holds the frame; a missing one is logged and skipped.
     /// Whether something was loaded.
     static bool loadImage(const csb::ResourceRefTable* resource, const char* what, const ResourceLoader& load);
+    /// Loads an image named in one of the older forms: type 0 a file found through the search
+    /// paths, type 1 a frame of a loaded sprite sheet; an empty name loads nothing, a missing
+    /// file or frame is logged (naming `what`) and left out. Whether something was loaded.
+    static bool loadNamedImage(const std::string& name, int type, const char* what, const ResourceLoader& load);
     /// As loadImage, but a sprite-frame name is passed to `load` as the file gives it: the widget
     /// itself handles a frame it does not know. Whether something was passed.
     static bool passImage(const csb::ResourceRefTable* resource, const char* what, const ResourceLoader& load);
@@ -60,9 +67,14 @@ public:
     static bool flag(const tinyxml2::XMLElement* element, const char* name, bool fallback = false);
     /// The attribute's text, or `fallback` when it is absent.
     static std::string text(const tinyxml2::XMLElement* element, const char* name, const char* fallback = "");
-    /// The editor's resource type text as a type: "Normal" and "Default" are files (0), any
-    /// other text a sprite frame (1), no text a file.
+    /// The editor's resource type text as a type: "Normal" and "Default" are files (0),
+    /// "MarkedSubImage" a file in simulator mode and a sprite frame otherwise, any other text a
+    /// sprite frame (1), no text a file.
     static int resourceType(const char* typeText);
+    /// Switches the editor conversion's simulator mode (off by default).
+    static void setSimulatorMode(bool on);
+    /// Whether the editor conversion runs in simulator mode.
+    static bool isSimulatorMode();
     /// A colour child element ("A", "R", "G", "B"), or `fallback` when the child is absent.
     static csb::ByteColor color(const tinyxml2::XMLElement* parent, const char* childName,
                                 const csb::ByteColor& fallback);

@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "ui/ImageView.h"
 
 namespace engine::studio {
@@ -76,6 +78,48 @@ Node* ImageViewReader::createNodeWithFlatBuffers(const flatbuffers::Table* optio
 bool ImageViewReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::ImageViewOptions>(verifier, options);
+}
+
+void ImageViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* view = dynamic_cast<ui::ImageView*>(widget);
+    if (view == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(view, options);
+    // 1. The image; 2. the nine-slice switch; 3-5. its size and insets.
+    loadJsonImage(options, "fileNameData", "image", loaderOf(view, &ui::ImageView::loadTexture));
+    const bool scale9 = d.getBooleanValue(options, "scale9Enable");
+    view->setScale9Enabled(scale9);
+    if (scale9) {
+        view->setContentSize(
+            Size(d.getFloatValue(options, "scale9Width", 80.0f), d.getFloatValue(options, "scale9Height", 80.0f)));
+        view->setCapInsets(capInsetsFromJson(options, 1.0f));
+    }
+    setColorPropsFromJson(view, options);
+}
+
+void ImageViewReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* view = dynamic_cast<ui::ImageView*>(widget);
+    if (view == nullptr || loader == nullptr || options == nullptr) return;
+    Rect insets;
+    saveBasicProperties(view);
+    walkBinaryProperties(
+        view, loader, *options, kBasicKeys | kColorKeys,
+        {{"scale9Enable", [&](const BinaryJsonNode& e) { view->setScale9Enabled(valueToBool(e.getValue())); }},
+         {"fileNameData", loadImageEntry(loader, "image", loaderOf(view, &ui::ImageView::loadTexture))},
+         {"scale9Width", [&](const BinaryJsonNode& e) {
+              view->setContentSize(Size(valueToFloat(e.getValue()), view->getContentSize().height));
+          }},
+         {"scale9Height", [&](const BinaryJsonNode& e) {
+              view->setContentSize(Size(view->getContentSize().width, valueToFloat(e.getValue())));
+          }},
+         {"capInsetsX", storeFloat(insets.origin.x)},
+         {"capInsetsY", storeFloat(insets.origin.y)},
+         {"capInsetsWidth", storeFloat(insets.size.width)},
+         {"capInsetsHeight", storeFloat(insets.size.height)}});
+    if (view->isScale9Enabled()) view->setCapInsets(insets);
+    applyBasicProperties(view);
 }
 
 }  // namespace engine::studio

@@ -2,55 +2,61 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
+#include "studio/LayoutBackgroundOptions.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
+#include "ui/ScrollView.h"
 
 namespace engine::studio {
 
 namespace {
 namespace label_layout_reader {
 
-using tinyxml2::XMLElement;
+/// The JSON background colours a panel gets for absent keys, by the widget's kind.
+struct BackgroundColorDefaults {
+    Color3B solid;
+    Color3B start;
+    Color3B end;
+};
 
-Color3B color3Of(const csb::ByteColor* c) { return c ? Color3B(c->r(), c->g(), c->b()) : Color3B(0, 0, 0); }
-
-/// Steps 1-8: clipping, the background colours and the background image.
-void applyBackground(ui::Layout* layout, const csb::LayoutOptionsTable& o)
+/// Defaults of a page view, a list view, a scroll view and any other panel, tested in that order.
+BackgroundColorDefaults backgroundDefaultsFor(const ui::Layout* layout)
 {
-    layout->setClippingEnabled(o.clipEnabled());
-    layout->setBackGroundImageScale9Enabled(o.backGroundScale9Enabled());
-    if (o.colorVector()) layout->setBackGroundColorVector(Vec2(o.colorVector()->x(), o.colorVector()->y()));
-    layout->setBackGroundColorType(static_cast<ui::Layout::BackGroundColorType>(o.colorType()));
-    layout->setBackGroundColorGradient(color3Of(o.bgStartColor()), color3Of(o.bgEndColor()));
-    layout->setBackGroundColor(color3Of(o.bgColor()));
-    layout->setBackGroundColorOpacity(o.bgColorOpacity());
-    CsbReaderSupport::loadImage(o.backGroundImageData(), "background image",
-                                [layout](const std::string& name, ui::TextureResType type) {
-                                    layout->setBackGroundImage(name, type);
-                                });
+    static const BackgroundColorDefaults kPageView{{150, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    static const BackgroundColorDefaults kListView{{150, 150, 255}, {255, 255, 255}, {150, 150, 255}};
+    static const BackgroundColorDefaults kScrollView{{255, 150, 100}, {255, 255, 255}, {255, 150, 100}};
+    static const BackgroundColorDefaults kPanel{{150, 200, 255}, {255, 255, 255}, {150, 200, 255}};
+    if (dynamic_cast<const ui::PageView*>(layout)) return kPageView;
+    if (dynamic_cast<const ui::ListView*>(layout)) return kListView;
+    if (dynamic_cast<const ui::ScrollView*>(layout)) return kScrollView;
+    return kPanel;
 }
 
-/// Step 11: a nine-slice background gives the insets and size, else the common size.
-void applySize(ui::Layout* layout, const csb::LayoutOptionsTable& o)
+/// The JSON colour whose components are `prefix` + "R", "G", "B" (low bytes), `fallback`'s
+/// components for absent keys.
+Color3B jsonColor(const rapidjson::Value& options, const std::string& prefix, const Color3B& fallback)
 {
-    if (o.backGroundScale9Enabled()) {
-        if (const csb::CapInsets* insets = o.capInsets()) {
-            layout->setBackGroundImageCapInsets(Rect(insets->x(), insets->y(), insets->width(), insets->height()));
-        }
-        if (o.scale9Size()) layout->setContentSize(Size(o.scale9Size()->width(), o.scale9Size()->height()));
-    } else if (!layout->isIgnoreContentAdaptWithSize() && o.widgetOptions() && o.widgetOptions()->size()) {
-        layout->setContentSize(Size(o.widgetOptions()->size()->width(), o.widgetOptions()->size()->height()));
-    }
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    auto component = [&](const char* suffix, std::uint8_t def) {
+        return static_cast<std::uint8_t>(d.getIntValue(options, (prefix + suffix).c_str(), def));
+    };
+    return Color3B(component("R", fallback.r), component("G", fallback.g), component("B", fallback.b));
 }
 
-csb::ByteColor colorChild(const XMLElement* element, const char* name)
-{
-    const XMLElement* child = element->FirstChildElement(name);
-    if (child == nullptr) return csb::ByteColor(255, 0, 0, 0);
-    return csb::ByteColor(255, static_cast<std::uint8_t>(child->IntAttribute("R")),
-                          static_cast<std::uint8_t>(child->IntAttribute("G")),
-                          static_cast<std::uint8_t>(child->IntAttribute("B")));
-}
+/// What the binary walk holds until its end: background colours, vector, opacity, insets, type.
+struct BinaryBackground {
+    Color3B solid{0, 0, 0};
+    Color3B start{0, 0, 0};
+    Color3B end{0, 0, 0};
+    Vec2 vector;
+    int opacity = 0;
+    Rect capInsets;
+    int layoutType = 0;
+};
 
 }  // namespace label_layout_reader
 }  // namespace
@@ -65,29 +71,16 @@ LayoutReader* LayoutReader::getInstance()
 
 Ref* LayoutReader::createInstance() { return getInstance(); }
 
+int LayoutReader::getResourceType(const std::string& text) { return CsbReaderSupport::resourceType(text.c_str()); }
+
 flatbuffers::Offset<flatbuffers::Table> LayoutReader::createOptionsWithFlatBuffers(
-    const XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
+    const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)
 {
-    using S = CsbReaderSupport;
     const auto common = WidgetReader::createOptionsWithFlatBuffers(element, builder);
-    const bool scale9 = S::flag(element, "Scale9Enable");
-    const XMLElement* sizeElement = element->FirstChildElement("Size");
-    const csb::FloatSize scale9Size = scale9 && sizeElement
-                                          ? csb::FloatSize(sizeElement->FloatAttribute("X"), sizeElement->FloatAttribute("Y"))
-                                          : csb::FloatSize(0, 0);
-    const csb::CapInsets insets(element->FloatAttribute("Scale9OriginX"), element->FloatAttribute("Scale9OriginY"),
-                                element->FloatAttribute("Scale9Width"), element->FloatAttribute("Scale9Height"));
-    const XMLElement* vectorElement = element->FirstChildElement("ColorVector");
-    const csb::FloatPair vector(vectorElement ? vectorElement->FloatAttribute("ScaleX") : 0.0f,
-                                vectorElement ? vectorElement->FloatAttribute("ScaleY") : -0.5f);
-    const csb::ByteColor single = colorChild(element, "SingleColor"), first = colorChild(element, "FirstColor"),
-                         end = colorChild(element, "EndColor");
-    const auto image = S::writeResource(element, "FileData", *builder, true);
+    const LayoutBackgroundOptions bg = LayoutBackgroundOptions::fromXml(element, *builder);
     const auto options = csb::CreateLayoutOptionsTable(
-        *builder, flatbuffers::Offset<csb::WidgetOptions>(common.o), image, S::flag(element, "ClipAble"), &single,
-        &first, &end, element->IntAttribute("ComboBoxIndex"),
-        static_cast<std::uint8_t>(element->IntAttribute("BackColorAlpha", 255)), &vector, &insets, &scale9Size,
-        scale9);
+        *builder, flatbuffers::Offset<csb::WidgetOptions>(common.o), bg.image, bg.clipEnabled, &bg.single, &bg.first,
+        &bg.end, bg.colorType, bg.opacity, &bg.vector, &bg.capInsets, &bg.scale9Size, bg.scale9Enabled);
     return flatbuffers::Offset<flatbuffers::Table>(options.o);
 }
 
@@ -96,15 +89,10 @@ void LayoutReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Table*
     auto* layout = dynamic_cast<ui::Layout*>(node);
     if (layout == nullptr || options == nullptr) return;
     const auto& o = *CsbReaderSupport::as<csb::LayoutOptionsTable>(options);
-    applyBackground(layout, o);
-    // 9. The layout's own colour and opacity; 10. the common options; 11. the size.
-    const csb::WidgetOptions* common = o.widgetOptions();
-    if (common != nullptr) {
-        if (common->color()) layout->setColor(color3Of(common->color()));
-        layout->setOpacity(common->alpha());
-    }
-    applyWidgetOptions(layout, common);
-    applySize(layout, o);
+    // 1-9. Background and the layout's own colour; 10. the common options; 11. the size.
+    LayoutBackgroundOptions::apply(layout, o);
+    applyWidgetOptions(layout, o.widgetOptions());
+    LayoutBackgroundOptions::applySize(layout, o);
 }
 
 Node* LayoutReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
@@ -117,6 +105,93 @@ Node* LayoutReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
 bool LayoutReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::LayoutOptionsTable>(verifier, options);
+}
+
+void LayoutReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* layout = dynamic_cast<ui::Layout*>(widget);
+    if (layout == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(layout, options);
+    // 2. The size again; 3-4. clipping and the nine-slice switch.
+    if (d.getBooleanValue(options, "adaptScreen")) layout->setContentSize(windowSize());
+    else layout->setContentSize(Size(d.getFloatValue(options, "width"), d.getFloatValue(options, "height")));
+    layout->setClippingEnabled(d.getBooleanValue(options, "clipAble"));
+    const bool scale9 = d.getBooleanValue(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    // 5-8. The background colours (defaults by the widget's kind), vector, type and opacity.
+    const BackgroundColorDefaults defaults = backgroundDefaultsFor(layout);
+    layout->setBackGroundColorVector(
+        Vec2(d.getFloatValue(options, "vectorX"), d.getFloatValue(options, "vectorY", -0.5f)));
+    const int colorOpacity = d.getIntValue(options, "bgColorOpacity", 100);
+    const int colorType = d.getIntValue(options, "colorType", 1);
+    layout->setBackGroundColorType(enumFrom<ui::Layout::BackGroundColorType>(colorType, 2));
+    layout->setBackGroundColorGradient(jsonColor(options, "bgStartColor", defaults.start),
+                                       jsonColor(options, "bgEndColor", defaults.end));
+    layout->setBackGroundColor(jsonColor(options, "bgColor", defaults.solid));
+    layout->setBackGroundColorOpacity(static_cast<std::uint8_t>(colorOpacity));
+    // 9-10. The background image and its insets.
+    loadJsonImage(options, "backGroundImageData", "background image",
+                  loaderOf(layout, &ui::Layout::setBackGroundImage));
+    if (scale9) {
+        layout->setBackGroundImageCapInsets(capInsetsFromJson(options, 1.0f));
+    }
+    // 11. The layout type; 12. the image's colour and opacity; 13. the colour keys.
+    if (d.checkObjectExists(options, "layoutType")) {
+        layout->setLayoutType(enumFrom<ui::Layout::Type>(d.getIntValue(options, "layoutType"), 3));
+    }
+    layout->setBackGroundImageColor(jsonColor(options, "color", Color3B(255, 255, 255)));
+    layout->setBackGroundImageOpacity(static_cast<std::uint8_t>(d.getIntValue(options, "opacity", 255)));
+    setColorPropsFromJson(layout, options);
+}
+
+void LayoutReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* layout = dynamic_cast<ui::Layout*>(widget);
+    if (layout == nullptr || loader == nullptr || options == nullptr) return;
+    // 1. A full pass with the common keys; 2. the held values start.
+    WidgetReader::setPropsFromBinary(layout, loader, options);
+    BinaryBackground bg;
+    bg.opacity = layout->getBackGroundColorOpacity();
+    // 3. The walk.
+    saveBasicProperties(layout);
+    walkBinaryProperties(
+        layout, loader, *options, kBasicKeys | kColorKeys | kAdaptScreenKey,
+        {{"clipAble", [&](const BinaryJsonNode& e) { layout->setClippingEnabled(valueToBool(e.getValue())); }},
+         {"backGroundScale9Enable",
+          [&](const BinaryJsonNode& e) { layout->setBackGroundImageScale9Enabled(valueToBool(e.getValue())); }},
+         {"bgColorR", storeByte(bg.solid.r)},
+         {"bgColorG", storeByte(bg.solid.g)},
+         {"bgColorB", storeByte(bg.solid.b)},
+         {"bgStartColorR", storeByte(bg.start.r)},
+         {"bgStartColorG", storeByte(bg.start.g)},
+         {"bgStartColorB", storeByte(bg.start.b)},
+         {"bgEndColorR", storeByte(bg.end.r)},
+         {"bgEndColorG", storeByte(bg.end.g)},
+         {"bgEndColorB", storeByte(bg.end.b)},
+         {"vectorX", storeFloat(bg.vector.x)},
+         {"vectorY", storeFloat(bg.vector.y)},
+         {"bgColorOpacity", storeInt(bg.opacity)},
+         {"colorType", [&](const BinaryJsonNode& e) {
+              layout->setBackGroundColorType(enumFrom<ui::Layout::BackGroundColorType>(valueToInt(e.getValue()), 2));
+          }},
+         {"backGroundImageData",
+          loadImageEntry(loader, "background image", loaderOf(layout, &ui::Layout::setBackGroundImage))},
+         {"capInsetsX", storeFloat(bg.capInsets.origin.x)},
+         {"capInsetsY", storeFloat(bg.capInsets.origin.y)},
+         {"capInsetsWidth", storeFloat(bg.capInsets.size.width)},
+         {"capInsetsHeight", storeFloat(bg.capInsets.size.height)},
+         {"layoutType", storeInt(bg.layoutType)}});
+    // 4. The held values, then the stash.
+    layout->setBackGroundColorGradient(bg.start, bg.end);
+    layout->setBackGroundColor(bg.solid);
+    layout->setBackGroundColorVector(bg.vector);
+    layout->setBackGroundColorOpacity(static_cast<std::uint8_t>(bg.opacity));
+    layout->setBackGroundImageColor(_stash.color);
+    layout->setBackGroundImageOpacity(static_cast<std::uint8_t>(_stash.opacity));
+    if (layout->isBackGroundImageScale9Enabled()) layout->setBackGroundImageCapInsets(bg.capInsets);
+    layout->setLayoutType(enumFrom<ui::Layout::Type>(bg.layoutType, 3));
+    applyBasicProperties(layout);
 }
 
 }  // namespace engine::studio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "studio/WidgetReader.h"
 
 namespace engine::studio {
@@ -12,6 +14,16 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
+    /// Applies a JSON panel object: common keys, size, clipping, background colours (defaults by the widget's
+    /// kind: page, list, scroll view or panel), image with insets, layout type, image colour, then the colour
+    /// keys.
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
+    /// Applies a binary JSON panel node: a pass with the common keys, then a walk with the panel's keys whose
+    /// colours, vector, insets and type are applied at its end.
+    void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
+    /// The editor's resource type text as a type: "Normal" and "Default" 0, "MarkedSubImage" 0
+    /// in the converter's simulator mode and 1 otherwise, any other text 1.
+    static int getResourceType(const std::string& text);
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "studio/BinaryJsonLoader.h"
+#include "studio/DictionaryHelper.h"
 #include "studio/LayoutBackgroundOptions.h"
 #include "ui/ListView.h"
 
@@ -13,6 +15,7 @@ namespace {
 namespace label_list_view_reader {
 
 using Gravity = ui::ListView::Gravity;
+constexpr int kLastGravity = static_cast<int>(Gravity::CENTER_VERTICAL);
 
 /// One alignment text of the editor and the gravity it selects.
 struct GravityName {
@@ -104,6 +107,30 @@ Node* ListViewReader::createNodeWithFlatBuffers(const flatbuffers::Table* option
 bool ListViewReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::ListViewOptions>(verifier, options);
+}
+
+void ListViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* list = dynamic_cast<ui::ListView*>(widget);
+    if (list == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    ScrollViewReader::setPropsFromJson(list, options);
+    list->setDirection(directionFrom(d.getFloatValue(options, "direction", 2.0f)));
+    list->setGravity(enumFrom<Gravity>(d.getIntValue(options, "gravity", 3), kLastGravity));
+    list->setItemsMargin(d.getFloatValue(options, "itemMargin"));
+}
+
+void ListViewReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* list = dynamic_cast<ui::ListView*>(widget);
+    if (list == nullptr || loader == nullptr || options == nullptr) return;
+    ScrollViewReader::setPropsFromBinary(list, loader, options);
+    walkBinaryProperties(
+        list, loader, *options, kNoCommonKeys,
+        {{"direction", [&](const BinaryJsonNode& e) { list->setDirection(directionFrom(valueToInt(e.getValue()))); }},
+         {"gravity",
+          [&](const BinaryJsonNode& e) { list->setGravity(enumFrom<Gravity>(valueToInt(e.getValue()), kLastGravity)); }},
+         {"itemMargin", [&](const BinaryJsonNode& e) { list->setItemsMargin(valueToFloat(e.getValue())); }}});
 }
 
 }  // namespace engine::studio

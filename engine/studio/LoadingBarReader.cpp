@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "ui/LoadingBar.h"
 
 namespace engine::studio {
@@ -67,6 +69,49 @@ Node* LoadingBarReader::createNodeWithFlatBuffers(const flatbuffers::Table* opti
 bool LoadingBarReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::LoadingBarOptions>(verifier, options);
+}
+
+void LoadingBarReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* bar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (bar == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(bar, options);
+    // 1. The image; 2-4. nine-slice switch and insets; 5. size; 6. direction; 7. percent.
+    loadJsonImage(options, "textureData", "loading bar image", loaderOf(bar, &ui::LoadingBar::loadTexture));
+    const bool scale9 = d.getBooleanValue(options, "scale9Enable");
+    bar->setScale9Enabled(scale9);
+    if (scale9) {
+        bar->setCapInsets(capInsetsFromJson(options, 1.0f));
+    }
+    bar->setContentSize(Size(d.getFloatValue(options, "width"), d.getFloatValue(options, "height")));
+    bar->setDirection(enumFrom<ui::LoadingBar::Direction>(d.getIntValue(options, "direction"), 1));
+    bar->setPercent(static_cast<float>(d.getIntValue(options, "percent", 100)));
+    setColorPropsFromJson(bar, options);
+}
+
+void LoadingBarReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* bar = dynamic_cast<ui::LoadingBar*>(widget);
+    if (bar == nullptr || loader == nullptr || options == nullptr) return;
+    int percent = static_cast<int>(bar->getPercent());
+    Rect insets;
+    saveBasicProperties(bar);
+    walkBinaryProperties(
+        bar, loader, *options, kBasicKeys | kColorKeys,
+        {{"scale9Enable", [&](const BinaryJsonNode& e) { bar->setScale9Enabled(valueToBool(e.getValue())); }},
+         {"textureData", loadImageEntry(loader, "loading bar image", loaderOf(bar, &ui::LoadingBar::loadTexture))},
+         {"capInsetsX", storeFloat(insets.origin.x)},
+         {"capInsetsY", storeFloat(insets.origin.y)},
+         {"capInsetsWidth", storeFloat(insets.size.width)},
+         {"capInsetsHeight", storeFloat(insets.size.height)},
+         {"direction", [&](const BinaryJsonNode& e) {
+              bar->setDirection(enumFrom<ui::LoadingBar::Direction>(valueToInt(e.getValue()), 1));
+          }},
+         {"percent", storeInt(percent)}});
+    if (bar->isScale9Enabled()) bar->setCapInsets(insets);
+    bar->setPercent(static_cast<float>(percent));
+    applyBasicProperties(bar);
 }
 
 }  // namespace engine::studio

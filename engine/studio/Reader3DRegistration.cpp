@@ -1,6 +1,7 @@
 #include "studio/Reader3DRegistration.h"
 
 #include "base/ObjectFactory.h"
+#include "studio/GameNode3DReader.h"
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
 #include "studio/Particle3DReader.h"
@@ -17,6 +18,7 @@ void register3DReaders()
     factory->registerType(ObjectFactory::TInfo("Light3DReader", &Light3DReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("UserCameraReader", &UserCameraReader::createInstance));
     factory->registerType(ObjectFactory::TInfo("Particle3DReader", &Particle3DReader::createInstance));
+    factory->registerType(ObjectFactory::TInfo("GameNode3DReader", &GameNode3DReader::createInstance));
 }
 
 }  // namespace engine::studio

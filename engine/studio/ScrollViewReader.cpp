@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "studio/BinaryJsonLoader.h"
+#include "studio/DictionaryHelper.h"
 #include "studio/LayoutBackgroundOptions.h"
 #include "ui/ScrollView.h"
 
@@ -81,6 +83,40 @@ Node* ScrollViewReader::createNodeWithFlatBuffers(const flatbuffers::Table* opti
 bool ScrollViewReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::ScrollViewOptionsTable>(verifier, options);
+}
+
+void ScrollViewReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* view = dynamic_cast<ui::ScrollView*>(widget);
+    if (view == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    LayoutReader::setPropsFromJson(view, options);
+    view->setInnerContainerSize(
+        Size(d.getFloatValue(options, "innerWidth", 200.0f), d.getFloatValue(options, "innerHeight", 200.0f)));
+    view->setDirection(directionFrom(d.getFloatValue(options, "direction", 1.0f)));
+    view->setBounceEnabled(d.getBooleanValue(options, "bounceEnable"));
+    setColorPropsFromJson(view, options);
+}
+
+void ScrollViewReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* view = dynamic_cast<ui::ScrollView*>(widget);
+    if (view == nullptr || loader == nullptr || options == nullptr) return;
+    LayoutReader::setPropsFromBinary(view, loader, options);
+    Size inner;
+    walkBinaryProperties(
+        view, loader, *options, kNoCommonKeys,
+        {{"innerWidth", storeFloat(inner.width)},
+         {"innerHeight", storeFloat(inner.height)},
+         {"direction", [&](const BinaryJsonNode& e) { view->setDirection(directionFrom(valueToInt(e.getValue()))); }},
+         {"bounceEnable", [&](const BinaryJsonNode& e) { view->setBounceEnabled(valueToBool(e.getValue())); }}});
+    view->setInnerContainerSize(inner);
+}
+
+ui::ScrollView::Direction ScrollViewReader::directionFrom(float value)
+{
+    // Cut toward zero; a value outside the four directions scrolls nowhere.
+    return enumFrom<ui::ScrollView::Direction>(value > -1.0f && value < 4.0f ? static_cast<int>(value) : 0, 3);
 }
 
 }  // namespace engine::studio

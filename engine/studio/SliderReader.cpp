@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "ui/Slider.h"
 
 namespace engine::studio {
@@ -28,6 +30,18 @@ void applyImages(ui::Slider* slider, const csb::SliderOptions& o)
                                     [slider, loader = loader](const std::string& n, ui::TextureResType t) { (slider->*loader)(n, t); });
     }
 }
+
+/// The images of the older forms after the bar, in their load order: key and setter.
+struct SliderImage {
+    const char* key;
+    void (ui::Slider::*load)(const std::string&, ui::TextureResType);
+};
+const SliderImage kSliderImages[] = {
+    {"ballNormalData", &ui::Slider::loadSlidBallTextureNormal},
+    {"ballPressedData", &ui::Slider::loadSlidBallTexturePressed},
+    {"ballDisabledData", &ui::Slider::loadSlidBallTextureDisabled},
+    {"progressBarData", &ui::Slider::loadProgressBarTexture},
+};
 
 }  // namespace label_slider_reader
 }  // namespace
@@ -89,6 +103,51 @@ Node* SliderReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
 bool SliderReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::SliderOptions>(verifier, options);
+}
+
+void SliderReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* slider = dynamic_cast<ui::Slider*>(widget);
+    if (slider == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(slider, options);
+    // 1-3. Nine-slice switch, percent and the bar length.
+    const bool scale9 = d.getBooleanValue(options, "scale9Enable");
+    slider->setScale9Enabled(scale9);
+    slider->setPercent(d.getIntValue(options, "percent"));
+    const float length = d.getFloatValue(options, "length", 290.0f);
+    // 4. The bar, whose length sets the width of a nine-slice slider; 5-8. the other images.
+    loadJsonImage(options, "barFileNameData", "slider image", loaderOf(slider, &ui::Slider::loadBarTexture));
+    if (scale9) slider->setContentSize(Size(length, slider->getContentSize().height));
+    for (const SliderImage& image : kSliderImages) {
+        loadJsonImage(options, image.key, "slider image", loaderOf(slider, image.load));
+    }
+    setColorPropsFromJson(slider, options);
+}
+
+void SliderReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* slider = dynamic_cast<ui::Slider*>(widget);
+    if (slider == nullptr || loader == nullptr || options == nullptr) return;
+    int percent = slider->getPercent();
+    float length = 0;
+    auto image = [&](const char* key, void (ui::Slider::*load)(const std::string&, ui::TextureResType)) {
+        return BinaryKey{key, loadImageEntry(loader, "slider image", loaderOf(slider, load))};
+    };
+    saveBasicProperties(slider);
+    walkBinaryProperties(
+        slider, loader, *options, kBasicKeys | kColorKeys,
+        {{"scale9Enable", [&](const BinaryJsonNode& e) { slider->setScale9Enabled(valueToBool(e.getValue())); }},
+         {"percent", storeInt(percent)},
+         {"length", storeFloat(length)},
+         image("barFileNameData", &ui::Slider::loadBarTexture),
+         image(kSliderImages[0].key, kSliderImages[0].load),
+         image(kSliderImages[1].key, kSliderImages[1].load),
+         image(kSliderImages[2].key, kSliderImages[2].load),
+         image(kSliderImages[3].key, kSliderImages[3].load)});
+    if (slider->isScale9Enabled()) slider->setContentSize(Size(length, slider->getContentSize().height));
+    slider->setPercent(percent);
+    applyBasicProperties(slider);
 }
 
 }  // namespace engine::studio

@@ -12,6 +12,12 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
+    /// Applies a JSON atlas object: common keys, the character map with text ("12345678"), 24 by 32 cells and
+    /// first character when the map file exists, then the colour keys.
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
+    /// Applies a binary JSON atlas node: the common keys through the stash; the map, text and cells after the
+    /// walk when the map file exists.
+    void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;

@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "text/Label.h"
 #include "ui/TextField.h"
 
@@ -91,6 +93,57 @@ Node* TextFieldReader::createNodeWithFlatBuffers(const flatbuffers::Table* optio
 bool TextFieldReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::TextFieldOptionsTable>(verifier, options);
+}
+
+void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* field = dynamic_cast<ui::TextField*>(widget);
+    if (field == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(field, options);
+    // 2-5. Place-holder (when present), text, size and font.
+    if (d.checkObjectExists(options, "placeHolder")) {
+        field->setPlaceHolder(d.getStringValue(options, "placeHolder", "input words here"));
+    }
+    field->setString(d.getStringValue(options, "text", "Text Tield"));
+    field->setFontSize(d.getIntValue(options, "fontSize", 20));
+    field->setFontName(fontNameOrFile(d.getStringValue(options, "fontName", "")));
+    // 6. The touch area (both keys needed); 7-8. maximum length and password mode.
+    if (d.checkObjectExists(options, "touchSizeWidth") && d.checkObjectExists(options, "touchSizeHeight")) {
+        field->setTouchSize(Size(d.getFloatValue(options, "touchSizeWidth"), d.getFloatValue(options, "touchSizeHeight")));
+    }
+    const bool maxLength = d.getBooleanValue(options, "maxLengthEnable");
+    field->setMaxLengthEnabled(maxLength);
+    if (maxLength) field->setMaxLength(d.getIntValue(options, "maxLength", 10));
+    const bool password = d.getBooleanValue(options, "passwordEnable");
+    field->setPasswordEnabled(password);
+    if (password) field->setPasswordStyleText(d.getStringValue(options, "passwordStyleText", "*"));
+    setColorPropsFromJson(field, options);
+}
+
+void TextFieldReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* field = dynamic_cast<ui::TextField*>(widget);
+    if (field == nullptr || loader == nullptr || options == nullptr) return;
+    auto value = [](const BinaryJsonNode& e) { return e.getValue(); };
+    saveBasicProperties(field);
+    walkBinaryProperties(
+        field, loader, *options, kBasicKeys | kColorKeys,
+        {{"placeHolder", [&](const BinaryJsonNode& e) { field->setPlaceHolder(value(e)); }},
+         {"text", [&](const BinaryJsonNode& e) { field->setString(value(e)); }},
+         {"fontSize", [&](const BinaryJsonNode& e) { field->setFontSize(valueToInt(value(e))); }},
+         {"fontName", [&](const BinaryJsonNode& e) { field->setFontName(value(e)); }},
+         {"touchSizeWidth", [&](const BinaryJsonNode& e) {
+              field->setTouchSize(Size(valueToFloat(value(e)), field->getTouchSize().height));
+          }},
+         {"touchSizeHeight", [&](const BinaryJsonNode& e) {
+              field->setTouchSize(Size(field->getTouchSize().width, valueToFloat(value(e))));
+          }},
+         {"maxLengthEnable", [&](const BinaryJsonNode& e) { field->setMaxLengthEnabled(valueToBool(value(e))); }},
+         {"maxLength", [&](const BinaryJsonNode& e) { field->setMaxLength(valueToInt(value(e))); }},
+         {"passwordEnable", [&](const BinaryJsonNode& e) { field->setPasswordEnabled(valueToBool(value(e))); }},
+         {"passwordStyleText", [&](const BinaryJsonNode& e) { field->setPasswordStyleText(value(e)); }}});
+    applyBasicProperties(field);
 }
 
 }  // namespace engine::studio

@@ -12,6 +12,11 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
+    /// Applies a JSON text field object: common keys, place-holder, text ("Text Tield"), size (20), font, touch
+    /// area, maximum length, password mode, then the colour keys.
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
+    /// Applies a binary JSON text field node: the common keys through the stash, the field's keys at once.
+    void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
+#include "studio/DictionaryHelper.h"
 #include "ui/Text.h"
 
 namespace engine::studio {
@@ -110,6 +112,57 @@ Node* TextReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)
 bool TextReader::verifyOptions(flatbuffers::Verifier& verifier, const flatbuffers::Table* options) const
 {
     return CsbReaderSupport::verifyAs<csb::TextOptions>(verifier, options);
+}
+
+void TextReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options)
+{
+    auto* text = dynamic_cast<ui::Text*>(widget);
+    if (text == nullptr) return;
+    const DictionaryHelper& d = *DictionaryHelper::getInstance();
+    WidgetReader::setPropsFromJson(text, options);
+    // 1-4. Touch scaling, string, size and font (a file next to the JSON file, else a system font).
+    text->setTouchScaleChangeEnabled(d.getBooleanValue(options, "touchScaleEnable"));
+    text->setString(d.getStringValue(options, "text", "Text Label"));
+    text->setFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 20)));
+    text->setFontName(fontNameOrFile(d.getStringValue(options, "fontName", "")));
+    // 5-7. The text area (both keys needed) and the alignments.
+    if (d.checkObjectExists(options, "areaWidth") && d.checkObjectExists(options, "areaHeight")) {
+        text->setTextAreaSize(Size(d.getFloatValue(options, "areaWidth"), d.getFloatValue(options, "areaHeight")));
+    }
+    if (d.checkObjectExists(options, "hAlignment")) {
+        text->setTextHorizontalAlignment(enumFrom<TextHAlignment>(d.getIntValue(options, "hAlignment"), 2));
+    }
+    if (d.checkObjectExists(options, "vAlignment")) {
+        text->setTextVerticalAlignment(enumFrom<TextVAlignment>(d.getIntValue(options, "vAlignment"), 2));
+    }
+    setColorPropsFromJson(text, options);
+}
+
+void TextReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options)
+{
+    auto* text = dynamic_cast<ui::Text*>(widget);
+    if (text == nullptr || loader == nullptr || options == nullptr) return;
+    auto value = [](const BinaryJsonNode& e) { return e.getValue(); };
+    saveBasicProperties(text);
+    walkBinaryProperties(
+        text, loader, *options, kBasicKeys | kColorKeys,
+        {{"touchScaleEnable", [&](const BinaryJsonNode& e) { text->setTouchScaleChangeEnabled(valueToBool(value(e))); }},
+         {"text", [&](const BinaryJsonNode& e) { text->setString(value(e)); }},
+         {"fontSize", [&](const BinaryJsonNode& e) { text->setFontSize(static_cast<float>(valueToInt(value(e)))); }},
+         {"fontName", [&](const BinaryJsonNode& e) { text->setFontName(fontNameOrFile(value(e))); }},
+         {"areaWidth", [&](const BinaryJsonNode& e) {
+              text->setTextAreaSize(Size(valueToFloat(value(e)), text->getTextAreaSize().height));
+          }},
+         {"areaHeight", [&](const BinaryJsonNode& e) {
+              text->setTextAreaSize(Size(text->getTextAreaSize().width, valueToFloat(value(e))));
+          }},
+         {"hAlignment", [&](const BinaryJsonNode& e) {
+              text->setTextHorizontalAlignment(enumFrom<TextHAlignment>(valueToInt(value(e)), 2));
+          }},
+         {"vAlignment", [&](const BinaryJsonNode& e) {
+              text->setTextVerticalAlignment(enumFrom<TextVAlignment>(valueToInt(value(e)), 2));
+          }}});
+    applyBasicProperties(text);
 }
 
 }  // namespace engine::studio

@@ -12,6 +12,11 @@ public:
     /// The registry's creation function: the single reader.
     static Ref* createInstance();
 
+    /// Applies a JSON text object: common keys, touch scaling, string ("Text Label"), size (20), font, text
+    /// area, alignments, then the colour keys.
+    void setPropsFromJson(ui::Widget* widget, const rapidjson::Value& options) override;
+    /// Applies a binary JSON text node: the common keys through the stash, the text keys at once.
+    void setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader, BinaryJsonNode* options) override;
     /// Writes the reader's options table from an editor XML element; returns its offset.
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;

@@ -7,8 +7,8 @@
 #include "scene/Camera.h"
 #include "scene/CameraBackgroundBrush.h"
 #include "scene/Director.h"
-#include "storage/FileUtils.h"
 #include "studio/CsbFile_generated.h"
+#include "studio/GameNode3DReader.h"
 #include "studio/Node3DReader.h"
 
 namespace engine::studio {
@@ -16,36 +16,18 @@ namespace engine::studio {
 namespace {
 namespace user_camera_reader {
 
-constexpr const char* kFaceNames[] = {"LeftImage", "RightImage", "UpImage", "DownImage", "ForwardImage", "BackImage"};
-
 const csb::UserCameraOptionsTable* asOptions(const flatbuffers::Table* options)
 {
     return reinterpret_cast<const csb::UserCameraOptionsTable*>(options);
 }
 
-std::string pathOf(const csb::ResourceRefTable* image)
+// The camera's own sky box when complete, else the scene's, else null (the default brush stays).
+CameraBackgroundBrush* backgroundOf(const csb::UserCameraOptionsTable* table)
 {
-    return image && image->path() ? image->path()->str() : std::string();
-}
-
-// A sky box from the six faces (+x, -x, +y, -y, +z, -z) when every file exists, else null.
-CameraBackgroundBrush* skyBoxOf(const csb::UserCameraOptionsTable* table)
-{
-    const std::string faces[] = {pathOf(table->leftImage()), pathOf(table->rightImage()), pathOf(table->upImage()),
-                                 pathOf(table->downImage()), pathOf(table->forwardImage()), pathOf(table->backImage())};
-    for (const std::string& face : faces) {
-        if (face.empty() || !FileUtils::getInstance()->isFileExist(face)) return nullptr;
+    if (table->skyBoxEnabled()) {
+        if (CameraBackgroundBrush* own = GameNode3DReader::createSkyBox(*table)) return own;
     }
-    return CameraBackgroundSkyBoxBrush::create(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5]);
-}
-
-flatbuffers::Offset<csb::ResourceRefTable> imageOf(const tinyxml2::XMLElement* element, const char* name,
-                                                   flatbuffers::FlatBufferBuilder& builder)
-{
-    const tinyxml2::XMLElement* child = element->FirstChildElement(name);
-    const char* path = child ? child->Attribute("Path") : nullptr;
-    const char* plist = child ? child->Attribute("Plist") : nullptr;
-    return csb::CreateResourceRefTableDirect(builder, path ? path : "", plist ? plist : "", 0);
+    return GameNode3DReader::getSceneBrush();
 }
 
 int cameraFlagOf(const tinyxml2::XMLElement* element)
@@ -79,7 +61,7 @@ flatbuffers::Offset<flatbuffers::Table> UserCameraReader::createOptionsWithFlatB
     using namespace user_camera_reader;
     const auto node3D = Node3DReader::getInstance()->createOptionsWithFlatBuffers(element, builder);
     flatbuffers::Offset<csb::ResourceRefTable> images[6];
-    for (int i = 0; i < 6; ++i) images[i] = imageOf(element, kFaceNames[i], *builder);
+    GameNode3DReader::writeSkyBoxFaces(element, *builder, images);
     const tinyxml2::XMLElement* clip = element->FirstChildElement("ClipPlane");
     const float nearClip = clip ? clip->FloatAttribute("X", 0.0f) : 1.0f;
     const float farClip = clip ? clip->FloatAttribute("Y", 0.0f) : 1000.0f;
@@ -100,9 +82,7 @@ void UserCameraReader::setPropsWithFlatBuffers(Node* node, const flatbuffers::Ta
     if (const csb::Node3DOptionsTable* node3D = table->node3DOption()) {
         Node3DReader::getInstance()->setPropsWithFlatBuffers(camera, reinterpret_cast<const flatbuffers::Table*>(node3D));
     }
-    if (table->skyBoxEnabled()) {
-        if (CameraBackgroundBrush* brush = user_camera_reader::skyBoxOf(table)) camera->setBackgroundBrush(brush);
-    }
+    if (CameraBackgroundBrush* brush = user_camera_reader::backgroundOf(table)) camera->setBackgroundBrush(brush);
 }
 
 Node* UserCameraReader::createNodeWithFlatBuffers(const flatbuffers::Table* options)

@@ -6,7 +6,7 @@
 namespace engine::studio {
 
 /// The reader of "UserCamera" nodes: a perspective camera with its flag, the 3D and common
-/// options and a sky box when all six face files exist.
+/// options and its own sky box when all six face files exist, else the scene's sky box.
 class UserCameraReader : public Ref, public NodeReaderProtocol {
 public:
     static UserCameraReader* getInstance();
@@ -18,7 +18,8 @@ public:
     /// Y far; "LeftImage" ... "BackImage" children with "Path").
     flatbuffers::Offset<flatbuffers::Table> createOptionsWithFlatBuffers(
         const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder) override;
-    /// Camera flag (low 16 bits), 3D options, then the sky box when complete.
+    /// Camera flag (low 16 bits), 3D options, then the background: its own sky box when
+    /// complete, else the scene's (`GameNode3DReader::getSceneBrush`), else the default.
     void setPropsWithFlatBuffers(Node* node, const flatbuffers::Table* options) override;
     /// A perspective camera with the window's aspect ratio and the options applied.
     Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;

@@ -24,6 +24,8 @@ public:
     virtual bool isLevelFinishedShown() const { return levelFinishedShown; }
     virtual void setLevelFinished(bool finished) { levelFinishedShown = finished; }
     virtual void setFinalPhase(bool /*on*/) {}
+    /// The board background's wave (an undo restored the board).
+    virtual void playWaveAnimation() {}
     /// Redraws moves or time and the goal counters.
     virtual void updateCounters() {}
     /// True while the display's booster mode takes the touches on balls.

@@ -205,8 +205,17 @@ void BubbleMain::resumeAfterDialog()
 void BubbleMain::addMoves(std::int32_t n)
 {
     level->movesUsed -= n;
+    BoosterTurnBack::syncMovesUsed();  // an undo must not take the given moves back
     postUpdateMoves();
     resumeAfterDialog();
+}
+
+bool BubbleMain::turnBack()
+{
+    if (!BoosterTurnBack::canUndo()) return false;
+    resumeAfterDialog();
+    FieldMechanics::restartAfterUndo();
+    return true;
 }
 
 void BubbleMain::addTimeToBombs(std::int32_t n)

@@ -45,6 +45,9 @@ public:
     void resumeAfterDialog();
     /// A continue offer: n moves back.
     void addMoves(std::int32_t n);
+    /// The turn-back bought after a lost level: play goes on from the board as it stood before
+    /// the last move. False (the level stays lost, nothing changes) when no move can be undone.
+    bool turnBack();
     /// A continue offer: n turns more for every time bomb.
     void addTimeToBombs(std::int32_t n);
     /// A bought extra: `count` bombs after 0.7 s.

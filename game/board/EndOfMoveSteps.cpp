@@ -5,16 +5,21 @@
 #include "board/PeriodicStrike.h"
 #include "board/SpecialCombinations.h"
 #include "board/WheelRoll.h"
+#include "pieces/BoosterStarVolley.h"
+#include "pieces/BoosterFishVolley.h"
+#include "pieces/BoosterTargetPreview.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
 #include "pieces/CellDeath.h"
 #include "pieces/CellMedallion.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/CellSnowflake.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/CellSpider.h"
 #include "pieces/FreezeGenerators.h"
 #include "pieces/ObstacleHooks.h"
+#include "pieces/ProjectileHits.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 
@@ -38,7 +43,7 @@ std::vector<EndOfMoveStep>& blockingSteps()
 {
     static std::vector<EndOfMoveStep> steps = {
         {"periodic strike", onSwirlTurn},
-        {"rocket turrets", nullptr},
+        {"rocket turrets", CellRocketTurret::processTurn},
         {"snowflakes", [] { return CellSnowflake::processTurn(liveGrid()); }},
         {"medallions", [] { return CellMedallion::processTurn(liveGrid()); }},
     };
@@ -70,6 +75,8 @@ std::vector<std::string> chosenBoosterNames()
 void collectAtLevelStart()
 {
     const CellGrid& grid = liveGrid();
+    BoosterStarVolley::prepare();
+    BoosterFishVolley::prepare();
     resetFreezeSpawner();
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
@@ -77,11 +84,13 @@ void collectAtLevelStart()
     CellDeath::collectFromField(grid);
     CellMedallion::collectFromField(grid);
     CellSnowflake::collectFromField(grid);
+    CellRocketTurret::collectFromField(grid);
     resetWheelRoll();
     const GGame* level = GGame::getInstance();
     armSwirl(level->isSwirlActive, static_cast<std::uint32_t>(level->swirlPeriod), level->multiSwirlCount);
     BoosterTurnBack::reset();
     ControllerBoosters::start(chosenBoosterNames());
+    resetTargetPreview();
 }
 
 void armPerMoveSteps()
@@ -96,6 +105,7 @@ void armPerMoveSteps()
 void onCellKindSet(BubbleCell* cell, std::int32_t kind)
 {
     if (kind == 30) CellBush::addForCell(cell);
+    if (kind == 27) CellRocketTurret::addForCell(cell);
     if (kind == 24 && CellSpider::findForCell(cell) == nullptr) {
         // A spider cell made in play (an undo restore) gets its spider.
         CellSpider::collectFromField(liveGrid());
@@ -107,7 +117,9 @@ void onCellKindSet(BubbleCell* cell, std::int32_t kind)
 /// The periodic strike's removal of the obstacle on a cell; false when none stands there.
 bool removeCellObstacle(BubbleCell* cell)
 {
-    if (CellDeath* death = CellDeath::findForCell(cell)) {
+    if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) {
+        turret->remove();
+    } else if (CellDeath* death = CellDeath::findForCell(cell)) {
         death->remove();
     } else if (CellMedallion* medallion = CellMedallion::findForCell(cell)) {
         medallion->remove();
@@ -117,6 +129,34 @@ bool removeCellObstacle(BubbleCell* cell)
         return false;
     }
     return true;
+}
+
+/// Points of a death cell, medallion or snowflake taken off by a projectile when none are given.
+constexpr std::int64_t kProjectileRemovalPoints = 100;
+
+/// A projectile takes the obstacle off its cell through the obstacle's own removal (the cell
+/// becomes plain, the obstacle's effect never runs), then the cell scores.
+template <typename Obstacle>
+void removeByProjectile(BubbleCell* cell, std::int64_t points)
+{
+    if (Obstacle* obstacle = Obstacle::findForCell(cell)) {
+        obstacle->remove();
+    } else {
+        cell->setKind(1);
+    }
+    scoreCell(cell, points != 0 ? points : kProjectileRemovalPoints);
+}
+
+/// What rockets, stars and fish do to big runes, death cells, medallions and snowflakes: a rune
+/// breaks at once, the others go without their effect.
+void registerProjectileHandlers()
+{
+    setProjectileObstacleHandler(CellBigRune::kCellKind, [](BubbleCell* cell, std::int64_t points) {
+        if (CellBigRune* rune = CellBigRune::findForCell(cell)) rune->hit(true, points);
+    });
+    setProjectileObstacleHandler(CellDeath::kCellKind, removeByProjectile<CellDeath>);
+    setProjectileObstacleHandler(CellMedallion::kCellKind, removeByProjectile<CellMedallion>);
+    setProjectileObstacleHandler(CellSnowflake::kCellKind, removeByProjectile<CellSnowflake>);
 }
 
 /// The grid is rebuilt: runes give their cells back; the board closes: runes simply go.
@@ -156,6 +196,9 @@ void installEndOfMoveSteps()
     hooks.removeBush = [](BubbleCell* cell) { CellBush::removeForCell(cell); };
     hooks.onCellKindSet = onCellKindSet;
     hooks.startWheelRoll = startWheelRoll;
+    hooks.hitTurret = [](BubbleCell* cell) {
+        if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) turret->hit();
+    };
     hooks.processBlockingTurn = [] {
         for (const EndOfMoveStep& step : blockingSteps()) {
             if (step.run && step.run()) return true;
@@ -173,6 +216,7 @@ void installEndOfMoveSteps()
     hooks.removeBigRunes = removeBigRunes;
     hooks.placeBigRunes = [](const GGame::IntRows& crystalMap) { CellBigRune::createFromMap(liveGrid(), crystalMap); };
     hooks.countRuneClearGoalCells = CellBigRune::countClearGoalCells;
+    registerProjectileHandlers();
     sweepObstacleHooks().hitBigRunes = [](const CellRect& area) {
         CellBigRune::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);
     };

@@ -11,6 +11,7 @@
 #include "board/MatchFinder.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
+#include "pieces/BoosterTurnBack.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/Tools.h"
@@ -259,6 +260,17 @@ void fallAndRefill()
         resolveBoard();
     });
     enqueueAnimationBatch(batch);
+}
+
+void restartAfterUndo()
+{
+    using namespace field_mechanics;
+    clearPendingSteps();
+    if (!BoosterTurnBack::restoreFrame()) return;
+    BoardScreens::get().playWaveAnimation();
+    resetAnimationQueue();
+    state().activatedBalls.reset();
+    fallAndRefill();
 }
 
 void resolveBoard()

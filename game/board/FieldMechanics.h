@@ -65,6 +65,10 @@ void resolveAfterActivation(const Step& continuation, bool defer, std::unique_pt
 void endTurn();
 /// Reshuffles the balls until a move exists; ends the level when none can be found.
 void remix();
+/// The turn-back bought after a lost level (the gameplay layer has resumed play): waiting steps
+/// are dropped, the board before the last move is restored, its background waves, the queue
+/// starts afresh and the balls fall and refill. Nothing when no undo is available.
+void restartAfterUndo();
 /// The continuation of a rejected swap.
 void onSwapRejected();
 /// Shows a level's prescribed hint cells ([column, row] pairs).

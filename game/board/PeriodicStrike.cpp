@@ -43,11 +43,10 @@ void spinAwayBall(BubbleCell* cell, const engine::Vec2& anchor, float turns)
     cell->setBall(nullptr);
 }
 
-/// The cell becomes plain, through its obstacle's removal when one stands on it; a turret cell
-/// keeps its kind (spider cells are never struck).
+/// The cell becomes plain, through the removal of the obstacle standing on it when there is one
+/// (a turret leaves with its rocket; spider cells are never struck).
 void clearCellKind(BubbleCell* cell)
 {
-    if (cell->getKind() == 27) return;
     const ObstacleHooks& hooks = obstacleHooks();
     if (hooks.removeCellObstacle && hooks.removeCellObstacle(cell)) return;
     cell->setKind(1);

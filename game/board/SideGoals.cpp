@@ -94,6 +94,10 @@ std::string specialIcon(const std::string& name)
     return "";
 }
 
+/// The names of the goal counters, by goal kind (1 to 6).
+constexpr const char* kCounterNames[7] = {"", "crystalsCount", "mixesCount", "activatedCrystalsCount",
+                                          "destroyedBlocksCount", "currentTurnScores", "crystalsCount2"};
+
 }  // namespace side_goals
 }  // namespace
 
@@ -211,6 +215,29 @@ void recomputeSideGoals()
         goal.done = used[kind] && goal.count >= goal.target;
         if (goal.done) goal.count = goal.target;
     }
+}
+
+std::map<std::string, std::int64_t> getSideGoalCounters()
+{
+    std::map<std::string, std::int64_t> counters;
+    for (std::int32_t kind = 1; kind <= 6; ++kind) {
+        counters[side_goals::kCounterNames[kind]] = static_cast<std::int64_t>(side_goals::state().goals[kind].count);
+    }
+    return counters;
+}
+
+void setSideGoalCounters(const std::map<std::string, std::int64_t>& counters)
+{
+    using namespace side_goals;
+    State& s = state();
+    for (std::int32_t kind = 1; kind <= 6; ++kind) {
+        const auto found = counters.find(kCounterNames[kind]);
+        if (found == counters.end()) continue;
+        s.goals[kind].count = static_cast<std::uint64_t>(std::max<std::int64_t>(found->second, 0));
+        if (kind == SideGoalKind::kSpecial) s.specialCounter = static_cast<float>(s.goals[kind].count);
+    }
+    recomputeSideGoals();
+    BoardScreens::get().updateCounters();
 }
 
 bool isSideGoalDone(std::int32_t slot)

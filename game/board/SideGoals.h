@@ -5,6 +5,7 @@
 // ignored.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace game {
@@ -39,6 +40,11 @@ bool countObstacleGoal(std::int32_t kind);
 bool addTurnScore(std::int64_t points);
 void restartTurnScore();
 void recomputeSideGoals();
+/// The six counters by name ("crystalsCount", "crystalsCount2", "mixesCount",
+/// "activatedCrystalsCount", "destroyedBlocksCount", "currentTurnScores"), for the undo snapshot.
+std::map<std::string, std::int64_t> getSideGoalCounters();
+/// Sets the counters named in `counters` (other names are ignored) and recomputes the goals.
+void setSideGoalCounters(const std::map<std::string, std::int64_t>& counters);
 
 bool isSideGoalDone(std::int32_t slot);
 bool areSideGoalsDone();

@@ -124,6 +124,15 @@ void ChestBall::hit()
     updateImage("idle");
 }
 
+void ChestBall::setHitPoints(std::int32_t value)
+{
+    if (value == hitPoints) return;
+    hitPoints = value;
+    if (image != nullptr) image->removeFromParent();
+    setImage(nullptr);
+    updateImage("idle");
+}
+
 void ChestBall::open(AnimationEvent* event)
 {
     setState(BallState::kDestroyed, event, true);

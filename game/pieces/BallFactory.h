@@ -32,6 +32,8 @@ class ChestBall : public BaseBall {
 public:
     void destroy(AnimationEvent* event) override;
     std::int32_t getHitPoints() const { return hitPoints; }
+    /// Sets the hit points left (an undo hands back a chest's damage) and redraws the chest.
+    void setHitPoints(std::int32_t value);
 
 private:
     void hit();

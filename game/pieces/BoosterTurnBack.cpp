@@ -1,18 +1,23 @@
 #include "pieces/BoosterTurnBack.h"
 
+#include "board/BoardScreens.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
+#include "board/SideGoals.h"
+#include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
 #include "pieces/CellDeath.h"
 #include "pieces/CellMedallion.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/GameFrameData.h"
+#include "shell/GameEvents.h"
 
 #include "event/EventDispatcher.h"
 #include "scene/Director.h"
@@ -38,6 +43,7 @@ void restoreLevelRecord(const GameFrameData& frame, GGame& level)
     level.setScore(frame.score);
     level.movesUsed = frame.movesUsed;
     level.ingredients = frame.ingredients;
+    if (!frame.collectCounters.empty()) setSideGoalCounters(frame.collectCounters);
 }
 
 /// The crystal map marks each saved rune's anchor, so the rebuilt grid makes the rune again;
@@ -77,6 +83,31 @@ void restoreTimers(const GameFrameData& frame, BubbleField& field)
         BaseBall* ball = cell != nullptr ? cell->getBallRaw() : nullptr;
         if (ball != nullptr) ball->setBombTimer(timer.countdown);
     }
+}
+
+/// Chests keep what the undone move did to them: a chest hit then keeps its lower hit points,
+/// a chest opened then stays gone.
+void restoreChests(const GameFrameData& frame, BubbleField& field)
+{
+    const SavedChests& chests = frame.chests;
+    for (std::size_t i = 0; i < chests.positions.size() && i < chests.balls.size(); ++i) {
+        const auto* saved = dynamic_cast<const ChestBall*>(chests.balls.at(i));
+        BubbleCell* cell = field.getCell(chests.positions[i].column, chests.positions[i].row);
+        if (saved == nullptr || cell == nullptr) continue;
+        if (saved->getHitPoints() <= 0) {
+            cell->removeBall();
+        } else if (auto* chest = dynamic_cast<ChestBall*>(cell->getBallRaw())) {
+            chest->setHitPoints(saved->getHitPoints());
+        }
+    }
+}
+
+/// The head-up display shows the restored moves and goals.
+void postUpdateMoves(GGame& level)
+{
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(GameEvents::kUpdateMoves,
+                                                                                &level.ingredients);
+    BoardScreens::get().updateCounters();
 }
 
 /// Every cell's background is built anew.
@@ -119,6 +150,7 @@ bool BoosterTurnBack::apply(BubbleCell* cell, bool testOnly)
     (void)cell;
     if (!canUndo() || testOnly) return canUndo();
     if (!restoreFrame()) return false;
+    BoardScreens::get().playWaveAnimation();
     FieldMechanics::fallAndRefill();
     if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->finish(true);
     return true;
@@ -147,7 +179,10 @@ bool BoosterTurnBack::restoreFrame()
     CellDeath::restoreAll(frame->deaths, grid);
     CellMedallion::restoreAll(frame->medallions, grid);
     CellSnowflake::restoreAll(frame->snowflakes, grid);
+    restoreChests(*frame, *field);
+    CellRocketTurret::restoreAll(frame->turrets, grid);
     redrawCells(*field);
+    postUpdateMoves(*level);
     frame->release();
     hold(previousFrame, nullptr);
     return true;

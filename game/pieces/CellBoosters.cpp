@@ -15,6 +15,7 @@
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterScreens.h"
 #include "pieces/CellBigRune.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 
@@ -100,29 +101,29 @@ void strikeRune(CellBigRune& rune)
     rune.hit(false, 0);
 }
 
-/// The strike on a cell without a visible ball; false for kinds it cannot hit.
+/// The strike on a cell without a visible ball: a spider takes a hit, a big rune loses a stage,
+/// a turret fires. Any other cell is refused, the covered and shielded cells (21, 22, 29, 31)
+/// too: a strike there would change nothing and cost the booster.
 bool strikeEmptyCell(BubbleCell* cell, bool testOnly)
 {
-    const std::int32_t kind = cell->getKind();
-    const bool shows = kind == 21 || kind == 22 || kind == 29 || kind == 31;
-    CellSpider* spider = kind == 24 ? CellSpider::findForCell(cell) : nullptr;
-    CellBigRune* rune = kind == CellBigRune::kCellKind ? CellBigRune::findForCell(cell) : nullptr;
-    if (!shows && spider == nullptr && rune == nullptr) return false;
+    CellSpider* spider = CellSpider::findForCell(cell);
+    CellBigRune* rune = cell->getKind() == CellBigRune::kCellKind ? CellBigRune::findForCell(cell) : nullptr;
+    CellRocketTurret* turret = CellRocketTurret::findForCell(cell);
+    if (spider == nullptr && rune == nullptr && turret == nullptr) return false;
     if (testOnly) return true;
-    if (rune != nullptr) {
-        strikeRune(*rune);
-    } else {
+    holdBoard();
+    if (spider != nullptr) {
         const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
         BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
-        if (shows) {
-            const engine::Vec2 at = BoardGeometry::cellPosition(cell->getColumn(), cell->getRow());
-            BoardScreens::get().showScoreDelayed(60, 1, static_cast<int>(at.x), static_cast<int>(at.y), 0);
-        } else {
-            spider->hit();
-        }
+        spider->hit();
+        FieldMechanics::fallAndRefill();
+    } else if (rune != nullptr) {
+        strikeRune(*rune);
+        FieldMechanics::fallAndRefill();
+    } else {
+        turret->hit();
+        CellRocketTurret::processTurn();  // starts the fall and refill itself
     }
-    holdBoard();
-    FieldMechanics::fallAndRefill();
     resetSwapper();
     finishBooster(true);
     return true;

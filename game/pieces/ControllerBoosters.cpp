@@ -3,7 +3,9 @@
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
+#include "pieces/BoosterFishVolley.h"
 #include "pieces/BoosterScreens.h"
+#include "pieces/BoosterStarVolley.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
 #include "shell/GameConfig.h"
@@ -29,7 +31,9 @@ const std::vector<BoosterAction>& boosterActions()
         {1, strikeCell},
         {7, makeBombAtCell},
         {8, swapAtCell},
+        {BoosterFishVolley::kBoosterId, BoosterFishVolley::apply},
         {BoosterTurnBack::kBoosterId, BoosterTurnBack::apply},
+        {BoosterStarVolley::kBoosterId, BoosterStarVolley::apply},
     };
     return actions;
 }

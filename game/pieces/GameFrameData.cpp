@@ -2,16 +2,38 @@
 
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
+#include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
 #include "pieces/CellBigRune.h"
 #include "pieces/CellDeath.h"
 #include "pieces/CellMedallion.h"
+#include "pieces/CellRocketTurret.h"
 #include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 
 #include <new>
 
 namespace game {
+namespace {
+namespace game_frame_data {
+
+/// The visible chest balls, rows from the top, each from the left.
+SavedChests saveChests(const BubbleField& field)
+{
+    SavedChests chests;
+    for (const auto& rowCells : field.getCells()) {
+        for (const BubbleCell* cell : rowCells) {
+            BaseBall* ball = cell->getBall();
+            if (ball == nullptr || ball->getSpecialKind() != BallKind::kChest) continue;
+            chests.positions.emplace_back(cell->getColumn(), cell->getRow());
+            chests.balls.pushBack(ball);
+        }
+    }
+    return chests;
+}
+
+}  // namespace game_frame_data
+}  // namespace
 
 std::int32_t encodeBallCode(const BaseBall* ball)
 {
@@ -60,6 +82,9 @@ GameFrameData* GameFrameData::clone(const GameFrameData* frame)
     copy->medallions = frame->medallions;
     copy->snowflakes = frame->snowflakes;
     copy->deaths = frame->deaths;
+    copy->collectCounters = frame->collectCounters;
+    copy->turrets = frame->turrets;
+    copy->chests = frame->chests;
     return copy;
 }
 
@@ -92,6 +117,9 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
     frame->deaths = CellDeath::cloneAll();
     frame->medallions = CellMedallion::cloneAll();
     frame->snowflakes = CellSnowflake::cloneAll();
+    if (level->type == GGame::kTypeCollect) frame->collectCounters = getSideGoalCounters();
+    frame->turrets = CellRocketTurret::cloneAll();
+    frame->chests = game_frame_data::saveChests(*field);
     return frame;
 }
 

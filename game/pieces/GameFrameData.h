@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -17,6 +18,7 @@ class BubbleCell;
 class BubbleField;
 class CellDeath;
 class CellMedallion;
+class CellRocketTurret;
 class CellSnowflake;
 class CellSpider;
 
@@ -38,9 +40,15 @@ struct RuneCellsData {
     engine::Vector<BubbleCell*> savedCells;
 };
 
-/// The board before a move: every cell's kind and ball, the level's score, moves and ingredient
-/// counters, the big runes' stages and covered cells, the time bombs' countdowns and copies of the
-/// obstacles.
+/// The chest balls of a board by position; the snapshot holds a reference to each ball.
+struct SavedChests {
+    std::vector<BubblePosition> positions;
+    engine::Vector<BaseBall*> balls;  // in the order of `positions`
+};
+
+/// The board before a move: every cell's kind and ball, the level's score, moves, ingredient and
+/// collect counters, the big runes' stages and covered cells, the time bombs' countdowns, the
+/// chests and copies of the obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -61,6 +69,10 @@ public:
     engine::Vector<CellMedallion*> medallions;
     engine::Vector<CellSnowflake*> snowflakes;
     engine::Vector<CellDeath*> deaths;
+    /// The collect level's six goal counters by name; empty on other level types.
+    std::map<std::string, std::int64_t> collectCounters;
+    engine::Vector<CellRocketTurret*> turrets;
+    SavedChests chests;
 
 private:
     GameFrameData() = default;

@@ -68,12 +68,27 @@ TEST(BundleReader, text_longer_than_the_bytes_left_is_empty_and_consumes_only_it
     EXPECT_EQ(reader.tell(), 4u);
 }
 
+struct ModelForm {
+    const char* name;
+    std::string contents;
+};
+
+// The model in every bundle layout: the current ones and the four old ones.
+std::vector<ModelForm> bundleForms(const FixtureModel& model)
+{
+    return {{"current.c3t", toC3t(model)},         {"current.c3b", toC3b(model)},
+            {"old-0.2.c3t", toOldC3t(model, false)}, {"old-array.c3t", toOldC3t(model, true)},
+            {"old-0.1.c3b", toOldC3b(model, 1)},    {"old-0.2.c3b", toOldC3b(model, 2)}};
+}
+
 TEST(ModelFormats, the_cube_reads_into_the_same_records_from_each_form)
 {
     const FixtureModel cube = cubeModel();
-    const LoadedModel forms[] = {loadBundle("cube.c3t", toC3t(cube)), loadBundle("cube.c3b", toC3b(cube)),
-                                 loadObjText(toObj(cube))};
-    for (const LoadedModel& model : forms) {
+    std::vector<std::pair<std::string, LoadedModel>> forms;
+    for (const ModelForm& form : bundleForms(cube)) forms.emplace_back(form.name, loadBundle(form.name, form.contents));
+    forms.emplace_back("cube.obj", loadObjText(toObj(cube)));
+    for (const auto& [name, model] : forms) {
+        SCOPED_TRACE(name);
         ASSERT_TRUE(model.loaded);
         ASSERT_EQ(model.meshes.meshDatas.size(), 1u);
         const MeshData& mesh = *model.meshes.meshDatas[0];
@@ -89,15 +104,31 @@ TEST(ModelFormats, the_cube_reads_into_the_same_records_from_each_form)
         EXPECT_EQ(mesh.partAABBs[0].max, Vec3(1, 1, 1));
         ASSERT_EQ(model.nodes.nodes.size(), 1u);
         ASSERT_EQ(model.nodes.nodes[0]->modelParts.size(), 1u);
-        EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->meshPartId, mesh.partIds[0]);
+        // The old layouts' one part has no id, and so has the node part that draws it.
+        EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->meshPartId, mesh.partIds.empty() ? "" : mesh.partIds[0]);
     }
 }
 
-TEST(ModelFormats, the_skinned_strip_reads_its_skeleton_skin_and_sorted_clip_from_both_bundles)
+TEST(ModelFormats, old_layouts_take_one_diffuse_texture_from_the_model_folder)
 {
-    const FixtureModel strip = skinnedStripModel();
-    for (const auto& [name, contents] : {std::pair{std::string("strip.c3t"), toC3t(strip)},
-                                         std::pair{std::string("strip.c3b"), toC3b(strip)}}) {
+    for (const ModelForm& form : bundleForms(skinnedStripModel())) {
+        if (std::string(form.name).rfind("old", 0) != 0) continue;
+        SCOPED_TRACE(form.name);
+        const LoadedModel model = loadBundle(std::string("models/") + form.name, form.contents);
+        ASSERT_TRUE(model.loaded);
+        ASSERT_EQ(model.materials.materials.size(), 1u);
+        const MaterialData& material = model.materials.materials[0];
+        EXPECT_EQ(material.id, "");
+        ASSERT_NE(material.getTextureData(TextureUsage::Diffuse), nullptr);
+        EXPECT_EQ(material.getTextureData(TextureUsage::Diffuse)->filename, "models/skin.png");
+        EXPECT_EQ(model.meshes.meshDatas[0]->partIds, std::vector<std::string>{});
+        EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->materialId, "");
+    }
+}
+
+TEST(ModelFormats, the_skinned_strip_reads_its_skeleton_skin_and_sorted_clip_from_every_bundle_layout)
+{
+    for (const auto& [name, contents] : bundleForms(skinnedStripModel())) {
         SCOPED_TRACE(name);
         const LoadedModel model = loadBundle(name, contents);
         ASSERT_TRUE(model.loaded);
@@ -107,6 +138,8 @@ TEST(ModelFormats, the_skinned_strip_reads_its_skeleton_skin_and_sorted_clip_fro
         EXPECT_EQ(model.nodes.skeleton[0]->children[0]->transform.m[12], 1.0f);
         ASSERT_EQ(model.nodes.nodes.size(), 1u);
         EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->bones, (std::vector<std::string>{"root", "tip"}));
+        ASSERT_EQ(model.nodes.nodes[0]->modelParts[0]->inverseBindPoses.size(), 2u);
+        EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->inverseBindPoses[1].m[12], -1.0f);
 
         Bundle3D* bundle = Bundle3D::create();
         AnimationClipData clip;
@@ -128,6 +161,57 @@ TEST(ModelFormats, every_truncation_of_a_binary_bundle_fails_cleanly)
         const LoadedModel model = loadBundle("strip.c3b", full.substr(0, length));
             // Cuts inside the last (animation) section, 61 bytes, leave the model itself whole.
         if (model.loaded) EXPECT_GE(length, full.size() - 61) << length;
+    }
+}
+
+TEST(ModelFormats, every_truncation_of_an_old_binary_bundle_fails_cleanly_or_keeps_its_mesh)
+{
+    const std::string cube = toOldC3b(cubeModel(), 1);
+    for (std::size_t length = 0; length < cube.size(); ++length) {
+        EXPECT_FALSE(loadBundle("cube.c3b", cube.substr(0, length)).loaded) << length;
+    }
+    // The strip's skin and clip follow its mesh and material: a cut skin leaves the model unskinned.
+    const std::string strip = toOldC3b(skinnedStripModel(), 2);
+    for (std::size_t length = 0; length < strip.size(); ++length) {
+        const LoadedModel model = loadBundle("strip.c3b", strip.substr(0, length));
+        if (!model.loaded) continue;
+        ASSERT_EQ(model.meshes.meshDatas.size(), 1u) << length;
+        ASSERT_EQ(model.nodes.nodes.size(), 1u) << length;
+        EXPECT_LE(model.nodes.skeleton.size(), 1u) << length;
+    }
+}
+
+TEST(ModelFormats, old_skins_that_repeat_or_loop_bones_are_read_without_looping)
+{
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;
+        std::size_t skeletonRoots;
+        std::size_t rootChildren;
+        std::size_t skinBones;
+    };
+    const Case cases[] = {
+        // The tip lists the root as its child: the root stays the top of the tree.
+        {"a loop", "\"id\":\"tip\",", "\"children\":[{\"id\":\"root\"}],\"id\":\"tip\",", 1, 1, 2},
+        // The root lists itself as its child.
+        {"a self-parent", "\"children\":[{\"id\":\"tip\"", "\"children\":[{\"id\":\"root\"},{\"id\":\"tip\"", 1, 1, 2},
+        // Two deforming bones of one name: the skin is refused and the model stays unskinned.
+        {"a repeated bone", "{\"node\":\"tip\"", "{\"node\":\"root\"", 0, 0, 0},
+    };
+    const std::string good = toOldC3t(skinnedStripModel(), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = good;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        const LoadedModel model = loadBundle("strip.c3t", text);
+        ASSERT_TRUE(model.loaded);
+        ASSERT_EQ(model.nodes.skeleton.size(), c.skeletonRoots);
+        if (c.skeletonRoots) EXPECT_EQ(model.nodes.skeleton[0]->children.size(), c.rootChildren);
+        ASSERT_EQ(model.nodes.nodes.size(), 1u);
+        EXPECT_EQ(model.nodes.nodes[0]->modelParts[0]->bones.size(), c.skinBones);
     }
 }
 
@@ -159,6 +243,22 @@ TEST(ModelFormats, damaged_declarations_are_refused)
     cases.push_back({"index past the vertices", badIndex});
     cases.push_back({"wrong magic", "C3X" + good.substr(3)});
     for (const Case& c : cases) EXPECT_FALSE(loadBundle("cube.c3b", c.bytes).loaded) << c.what;
+
+    const std::string oldCube = toOldC3b(cubeModel(), 1);
+    std::string oldBadIndex = oldCube;
+    // The 36 indices end the mesh section, right before the material's path.
+    oldBadIndex[oldCube.find("skin.png") - 4 - 36 * 2] = static_cast<char>(0xFF);
+    EXPECT_FALSE(loadBundle("cube.c3b", oldBadIndex).loaded) << "old index past the vertices";
+
+    const std::string oldText = toOldC3t(cubeModel(), true);
+    auto withOld = [&](const char* from, const char* to) {
+        std::string text = oldText;
+        text.replace(text.find(from), std::strlen(from), to);
+        return text;
+    };
+    EXPECT_FALSE(loadBundle("cube.c3t", withOld("\"vertexsize\":144", "\"vertexsize\":1000000000")).loaded);
+    EXPECT_FALSE(loadBundle("cube.c3t", withOld("\"vertexsize\":144", "\"vertexsize\":143")).loaded);
+    EXPECT_FALSE(loadBundle("cube.c3t", withOld("\"indices\":[0,", "\"indices\":[24,")).loaded);
 
     EXPECT_FALSE(loadBundle("cube.c3t", "{\"version\":\"0.7\",\"meshes\":[").loaded);
     EXPECT_FALSE(loadBundle("cube.c3t", "{\"version\":\"0.7\",\"meshes\":[{\"attributes\":[{\"size\":1e9}]}]}").loaded);

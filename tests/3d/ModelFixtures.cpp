@@ -55,6 +55,89 @@ struct Key {
 };
 constexpr Key kTipKeys[] = {{0.0f, {1, 0, 0}}, {1.0f, {1, 2, 0}}};
 
+std::string jsonAttributes(const FixtureModel& model)
+{
+    std::ostringstream out;
+    out << '[';
+    for (std::size_t i = 0; i < model.attributes.size(); ++i) {
+        out << (i ? "," : "") << "{\"size\":" << model.attributes[i].size
+            << ",\"type\":\"GL_FLOAT\",\"attribute\":\"" << model.attributes[i].name << "\"}";
+    }
+    out << ']';
+    return out.str();
+}
+
+// The one clip, moving the tip; the keys are written last first: readers sort them.
+std::string jsonClips(const FixtureModel& model)
+{
+    std::ostringstream out;
+    out << "[{\"id\":\"move\",\"length\":" << model.clipLength << ",\"bones\":[{\"boneId\":\"tip\",\"keyframes\":[";
+    for (int k = 1; k >= 0; --k) {
+        out << "{\"keytime\":" << kTipKeys[k].time << ",\"translation\":" << jsonNumbers(kTipKeys[k].translation, 3)
+            << "}" << (k ? "," : "");
+    }
+    out << "]}]}]";
+    return out.str();
+}
+
+// Usage codes of the old binary mesh layout.
+std::uint32_t usageCodeOf(const std::string& attribute)
+{
+    const std::pair<const char*, std::uint32_t> codes[] = {
+        {"VERTEX_ATTRIB_POSITION", 0}, {"VERTEX_ATTRIB_TEX_COORD", 2}, {"VERTEX_ATTRIB_NORMAL", 3},
+        {"VERTEX_ATTRIB_BLEND_WEIGHT", 4}, {"VERTEX_ATTRIB_BLEND_INDEX", 5}};
+    for (const auto& [name, code] : codes) {
+        if (attribute == name) return code;
+    }
+    return 99;
+}
+
+struct Section {
+    const char* id;
+    std::uint32_t type;
+    const Bytes* bytes;
+};
+
+// The header, the reference table and the sections one after the other.
+std::string bundleOf(std::uint8_t major, std::uint8_t minor, const std::vector<Section>& sections)
+{
+    Bytes header;
+    header.data = std::string("C3B\0", 4);
+    header.u8(major);
+    header.u8(minor);
+    header.u32(static_cast<std::uint32_t>(sections.size()));
+    std::size_t tableSize = header.data.size();
+    for (const Section& section : sections) tableSize += 4 + std::strlen(section.id) + 8;
+    std::size_t offset = tableSize;
+    for (const Section& section : sections) {
+        header.text(section.id);
+        header.u32(section.type);
+        header.u32(static_cast<std::uint32_t>(offset));
+        offset += section.bytes->data.size();
+    }
+    for (const Section& section : sections) header.data += section.bytes->data;
+    return header.data;
+}
+
+// The clip "move" up to the tip's key count: its keys follow, written last first (readers
+// sort them).
+Bytes clipStart(const FixtureModel& model)
+{
+    Bytes clip;
+    clip.text("move");
+    clip.f32(model.clipLength);
+    clip.u32(1);
+    clip.text("tip");
+    clip.u32(2);
+    return clip;
+}
+
+void writeIndices(Bytes& out, const std::vector<std::uint16_t>& indices)
+{
+    out.u32(static_cast<std::uint32_t>(indices.size()));
+    for (std::uint16_t index : indices) out.data.append(reinterpret_cast<const char*>(&index), 2);
+}
+
 }  // namespace model_fixtures
 }  // namespace
 
@@ -108,12 +191,8 @@ std::string toC3t(const FixtureModel& model)
 {
     using namespace model_fixtures;
     std::ostringstream out;
-    out << "{\"version\":\"0.7\",\"meshes\":[{\"attributes\":[";
-    for (std::size_t i = 0; i < model.attributes.size(); ++i) {
-        out << (i ? "," : "") << "{\"size\":" << model.attributes[i].size
-            << ",\"type\":\"GL_FLOAT\",\"attribute\":\"" << model.attributes[i].name << "\"}";
-    }
-    out << "],\"vertices\":" << jsonList(model.vertices) << ",\"parts\":[{\"id\":\"part0\",\"indices\":"
+    out << "{\"version\":\"0.7\",\"meshes\":[{\"attributes\":" << jsonAttributes(model);
+    out << ",\"vertices\":" << jsonList(model.vertices) << ",\"parts\":[{\"id\":\"part0\",\"indices\":"
         << jsonList(model.indices) << "}]}],";
     out << "\"materials\":[{\"id\":\"mat0\"}],\"nodes\":[";
     if (model.skinned) {
@@ -128,15 +207,27 @@ std::string toC3t(const FixtureModel& model)
             << ",\"parts\":[{\"meshpartid\":\"part0\",\"materialid\":\"mat0\"}]}";
     }
     out << "]";
+    if (model.skinned) out << ",\"animations\":" << jsonClips(model);
+    out << "}";
+    return out.str();
+}
+
+std::string toOldC3t(const FixtureModel& model, bool arrayVersion)
+{
+    using namespace model_fixtures;
+    std::ostringstream out;
+    out << "{\"version\":" << (arrayVersion ? "[0,2]" : "\"0.2\"");
+    out << ",\"mesh\":[{\"attributes\":" << jsonAttributes(model) << ",\"body\":[{\"vertexsize\":"
+        << model.vertices.size() << ",\"vertices\":" << jsonList(model.vertices)
+        << ",\"indexnum\":" << model.indices.size() << ",\"indices\":" << jsonList(model.indices) << "}]}]";
+    out << ",\"material\":[" << (arrayVersion ? "{\"base\":[{\"filename\":\"skin.png\"}]}" : "{\"textures\":\"skin.png\"}")
+        << "]";
     if (model.skinned) {
-        // The keys are written last first: readers sort them.
-        out << ",\"animations\":[{\"id\":\"move\",\"length\":" << model.clipLength
-            << ",\"bones\":[{\"boneId\":\"tip\",\"keyframes\":[";
-        for (int k = 1; k >= 0; --k) {
-            out << "{\"keytime\":" << kTipKeys[k].time
-                << ",\"translation\":" << jsonNumbers(kTipKeys[k].translation, 3) << "}" << (k ? "," : "");
-        }
-        out << "]}]}]";
+        out << ",\"skin\":[{\"bones\":[{\"node\":\"root\",\"bindshape\":" << jsonNumbers(kIdentity, 16)
+            << "},{\"node\":\"tip\",\"bindshape\":" << jsonNumbers(kTipInverseBind, 16) << "}]},"
+            << "{\"id\":\"root\",\"tansform\":" << jsonNumbers(kIdentity, 16)
+            << ",\"children\":[{\"id\":\"tip\",\"tansform\":" << jsonNumbers(kTipRest, 16) << "}]}]";
+        out << ",\"animation\":" << jsonClips(model);
     }
     out << "}";
     return out.str();
@@ -157,8 +248,7 @@ std::string toC3b(const FixtureModel& model)
     mesh.floats(model.vertices.data(), static_cast<int>(model.vertices.size()));
     mesh.u32(1);
     mesh.text("part0");
-    mesh.u32(static_cast<std::uint32_t>(model.indices.size()));
-    for (std::uint16_t index : model.indices) mesh.data.append(reinterpret_cast<const char*>(&index), 2);
+    writeIndices(mesh, model.indices);
     const float box[6] = {-1, -1, -1, 1, 1, 1};
     mesh.floats(box, 6);
 
@@ -208,42 +298,67 @@ std::string toC3b(const FixtureModel& model)
         nodes.u32(0);
     }
 
-    Bytes animation;
-    animation.text("move");
-    animation.f32(model.clipLength);
-    animation.u32(1);
-    animation.text("tip");
-    animation.u32(2);
+    Bytes animation = clipStart(model);
     for (int k = 1; k >= 0; --k) {
         animation.f32(kTipKeys[k].time);
         animation.u8(0x4);
         animation.floats(kTipKeys[k].translation, 3);
     }
 
-    struct Section {
-        const char* id;
-        std::uint32_t type;
-        const Bytes* bytes;
-    };
     std::vector<Section> sections = {{"mesh", 34, &mesh}, {"material", 16, &material}, {"nodes", 2, &nodes}};
     if (model.skinned) sections.push_back({"moveanimation", 3, &animation});
+    return bundleOf(0, 7, sections);
+}
 
-    Bytes header;
-    header.data = std::string("C3B\0", 4);
-    header.u8(0);
-    header.u8(7);
-    header.u32(static_cast<std::uint32_t>(sections.size()));
-    std::size_t tableSize = header.data.size();
-    for (const Section& section : sections) tableSize += 4 + std::strlen(section.id) + 8;
-    std::size_t offset = tableSize;
-    for (const Section& section : sections) {
-        header.text(section.id);
-        header.u32(section.type);
-        header.u32(static_cast<std::uint32_t>(offset));
-        offset += section.bytes->data.size();
+std::string toOldC3b(const FixtureModel& model, int minorVersion)
+{
+    using namespace model_fixtures;
+    Bytes mesh;
+    mesh.u32(static_cast<std::uint32_t>(model.attributes.size()));
+    for (const auto& attribute : model.attributes) {
+        mesh.u32(usageCodeOf(attribute.name));
+        mesh.u32(static_cast<std::uint32_t>(attribute.size));
     }
-    for (const Section& section : sections) header.data += section.bytes->data;
-    return header.data;
+    mesh.u32(static_cast<std::uint32_t>(model.vertices.size()));
+    mesh.floats(model.vertices.data(), static_cast<int>(model.vertices.size()));
+    writeIndices(mesh, model.indices);
+
+    Bytes material;
+    if (minorVersion == 2) material.u32(1);
+    material.text("skin.png");
+
+    Bytes skin;
+    skin.text("skin");
+    skin.floats(kIdentity, 16);
+    skin.u32(2);
+    skin.text("root");
+    skin.floats(kIdentity, 16);
+    skin.text("tip");
+    skin.floats(kTipInverseBind, 16);
+    skin.text("root");
+    skin.floats(kIdentity, 16);
+    skin.u32(1);
+    skin.text("tip");
+    skin.text("root");
+    skin.floats(kTipRest, 16);
+
+    // Every key holds a rotation, a scale and a translation, without flags.
+    Bytes animation = clipStart(model);
+    for (int k = 1; k >= 0; --k) {
+        const float rotation[4] = {0, 0, 0, 1};
+        const float scale[3] = {1, 1, 1};
+        animation.f32(kTipKeys[k].time);
+        animation.floats(rotation, 4);
+        animation.floats(scale, 3);
+        animation.floats(kTipKeys[k].translation, 3);
+    }
+
+    std::vector<Section> sections = {{"mesh", 34, &mesh}, {"material", 16, &material}};
+    if (model.skinned) {
+        sections.push_back({"skin", 36, &skin});
+        sections.push_back({"animations", 3, &animation});
+    }
+    return bundleOf(0, static_cast<std::uint8_t>(minorVersion), sections);
 }
 
 std::string toObj(const FixtureModel& model)

@@ -32,6 +32,11 @@ FixtureModel skinnedStripModel();
 std::string toC3t(const FixtureModel& model);
 /// The model as binary bundle bytes (version 0.7).
 std::string toC3b(const FixtureModel& model);
+/// The model in the old JSON bundle layout: version "0.2", or an array version (read as "1.2").
+/// One id-less mesh part, the diffuse texture "skin.png", the nodes given by the skin.
+std::string toOldC3t(const FixtureModel& model, bool arrayVersion);
+/// The model in the old binary bundle layout, version 0.1 or 0.2 (`minorVersion`).
+std::string toOldC3b(const FixtureModel& model, int minorVersion);
 /// The model as OBJ text (positions and normals; no skin).
 std::string toObj(const FixtureModel& model);
 

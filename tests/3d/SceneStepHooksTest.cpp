@@ -1,41 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "3d/Model3DSceneSupport.h"
 #include "3d/NavMesh.h"
 #include "3d/NavMeshAgent.h"
 #include "3d/Physics3DComponent.h"
 #include "3d/Physics3DObject.h"
 #include "3d/Physics3DWorld.h"
-#include "base/Clock.h"
+#include "3d/SteppedSceneSupport.h"
 
 namespace engine::test {
 namespace {
 
-class SceneStepHooks : public Model3DSceneTest {
-protected:
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock.advanceSeconds(1.0 / 60.0);
-            drawFrame();
-        }
-    }
-
-    // An L-shaped floor at y = 0: a corridor along x (0..20 by 0..4) and one along z
-    // (16..20 by 0..20), so a path between the far ends turns the corner.
-    static NavMesh* lShapedFloor()
-    {
-        const std::vector<Vec3> vertices = {{0, 0, 0},  {20, 0, 0}, {20, 0, 4}, {0, 0, 4},
-                                            {16, 0, 4}, {20, 0, 20}, {16, 0, 20}};
-        const std::vector<int> indices = {0, 3, 2, 0, 2, 1, 4, 6, 5, 4, 5, 2};
-        return NavMesh::create(vertices, indices);
-    }
-
-    ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
-    ScopedClock clockScope{clock};
-};
+using SceneStepHooks = SteppedSceneTest;
 
 TEST_F(SceneStepHooks, a_body_falls_under_gravity_as_the_scene_steps_each_frame)
 {
@@ -88,13 +63,9 @@ TEST_F(SceneStepHooks, an_agent_walks_toward_its_destination_as_the_scene_steps)
     ASSERT_NE(mesh, nullptr);
     scene->setNavMesh(mesh);
     mesh->setDebugDrawEnable(true);
-    Node* walker = Node::create();
-    walker->setPosition3D(Vec3(2, 0, 2));
-    scene->addChild(walker);
-    NavMeshAgent* agent = NavMeshAgent::create(NavMeshAgent::Parameters());
-    walker->addComponent(agent);
-    ASSERT_TRUE(mesh->addNavMeshAgent(agent));
-    agent->setSyncFlag(NavMeshAgent::AGENT_TO_NODE);
+    NavMeshAgent* agent = walkerOn(mesh, Vec3(2, 0, 2));
+    ASSERT_NE(agent, nullptr);
+    Node* walker = agent->getOwner();
     float lastCallbackTime = 0.0f;
     agent->move(Vec3(18, 0, 18), [&](NavMeshAgent*, float elapsed) { lastCallbackTime = elapsed; });
 

@@ -11,6 +11,11 @@
 #include "3d/Model3DSceneSupport.h"
 #include "3d/Skeleton3D.h"
 #include "3d/Sprite3D.h"
+#include "action/RepeatForever.h"
+#include "base/Clock.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
 
 namespace engine::test {
 namespace {
@@ -150,6 +155,118 @@ TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
     EXPECT_EQ(Animation3D::create(root + "strip.c3b", "move"), clip);
     EXPECT_EQ(Animation3D::create("strip.c3b", "missing"), nullptr);
     EXPECT_FLOAT_EQ(clip->getDuration(), 1.0f);
+}
+
+TEST_F(SkeletalAnimation, the_strip_bends_alike_from_every_old_bundle_layout)
+{
+    const FixtureModel model = skinnedStripModel();
+    const std::pair<const char*, std::string> forms[] = {
+        {"old01.c3b", toOldC3b(model, 1)}, {"old02.c3b", toOldC3b(model, 2)},
+        {"old02.c3t", toOldC3t(model, false)}, {"oldarray.c3t", toOldC3t(model, true)}};
+    for (const auto& [name, contents] : forms) {
+        SCOPED_TRACE(name);
+        strip = Sprite3D::create(writeModel(name, contents));
+        ASSERT_NE(strip, nullptr);
+        ASSERT_NE(strip->getMeshByIndex(0)->getSkin(), nullptr);
+        Animation3D* oldClip = Animation3D::create(name, "move");
+        ASSERT_NE(oldClip, nullptr);
+        Animate3D* action = Animate3D::create(oldClip);
+        action->retain();
+        action->startWithTarget(strip);
+        action->step(0.0f);
+        action->step(0.75f);
+        EXPECT_TRUE(closeTo(skinnedVertex(4), Vec3(2, 2, 0)));
+        EXPECT_TRUE(closeTo(skinnedVertex(2), Vec3(1, 1, 0)));
+        action->stop();
+        action->release();
+    }
+}
+
+// Records the key-frame events the strip's actions post, with the time driven by hand.
+class KeyFrameEvents : public SkeletalAnimation {
+protected:
+    struct Seen {
+        int frame;
+        Node* target;
+        std::string name;
+        bool operator==(const Seen& other) const
+        {
+            return frame == other.frame && target == other.target && name == other.name;
+        }
+    };
+
+    void SetUp() override
+    {
+        SkeletalAnimation::SetUp();
+        listener = EventListenerCustom::create(Animate3D::kKeyFrameEventName, [this](EventCustom* event) {
+            const auto* payload = static_cast<const Animate3D::KeyFramePayload*>(event->getUserData());
+            seen.push_back({payload->frame, payload->target, payload->userData->at("name").asString()});
+        });
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    }
+
+    void TearDown() override
+    {
+        director->getEventDispatcher()->removeEventListener(listener);
+        SkeletalAnimation::TearDown();
+    }
+
+    // Frames 0, 15 and 29 of the one-second clip, each named after its number.
+    void registerFrames(Animate3D* action)
+    {
+        for (int frame : {0, 15, 29}) action->setKeyFrameUserInfo(frame, {{"name", Value("f" + std::to_string(frame))}});
+    }
+
+    std::vector<Seen> expected(const std::vector<int>& frames) const
+    {
+        std::vector<Seen> list;
+        for (int frame : frames) list.push_back({frame, strip, "f" + std::to_string(frame)});
+        return list;
+    }
+
+    ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    ScopedClock clockScope{clock};
+    EventListenerCustom* listener = nullptr;
+    std::vector<Seen> seen;
+};
+
+TEST_F(KeyFrameEvents, a_repeating_clip_posts_each_registered_frame_once_per_pass_in_order)
+{
+    Animate3D* action = Animate3D::create(clip);
+    registerFrames(action);
+    strip->runAction(RepeatForever::create(action));
+    // 1.9 s at 60 frames per second: one whole pass and most of a second one. The jump back
+    // to the start between the passes posts nothing of its own.
+    for (int frame = 0; frame < 114; ++frame) {
+        clock.advanceSeconds(1.0 / 60.0);
+        drawFrame();
+    }
+    EXPECT_EQ(seen, expected({0, 15, 29, 0, 15}));
+    strip->stopAllActions();
+}
+
+TEST_F(KeyFrameEvents, frames_passed_in_one_update_are_posted_in_playing_order)
+{
+    struct Case {
+        bool reversed;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {{false, {0, 15, 29}}, {true, {29, 15, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reversed);
+        seen.clear();
+        Animate3D* forward = Animate3D::create(clip);
+        Animate3D* action = c.reversed ? forward->reverse() : forward;
+        action->retain();
+        registerFrames(action);
+        action->startWithTarget(strip);
+        action->step(0.0f);
+        EXPECT_TRUE(seen.empty());
+        action->step(1.0f);
+        EXPECT_EQ(seen, expected(c.frames));
+        action->stop();
+        action->release();
+    }
 }
 
 TEST(AnimationCurve, evaluates_between_and_outside_its_keys)

@@ -1,88 +1,14 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BinaryJsonWriter.h"
 #include "studio/BinaryJsonLoader.h"
 
 namespace engine::studio::test {
 namespace {
-
-/// Writes binary JSON files: one object kind "root" with attributes, nodes and strings.
-class BinaryJsonWriter {
-public:
-    std::uint32_t text(const std::string& s)
-    {
-        const auto offset = static_cast<std::uint32_t>(strings.size());
-        strings.insert(strings.end(), s.begin(), s.end());
-        strings.push_back('\0');
-        return offset;
-    }
-    void attribute(char letter, const std::string& name)
-    {
-        const std::uint32_t nameOffset = text(name);
-        attributes.push_back(static_cast<std::uint8_t>(letter));
-        attributes.insert(attributes.end(), 3, 0);
-        put32(attributes, nameOffset);
-    }
-    void node(std::int16_t object, std::int16_t attribute, std::uint8_t count, std::uint32_t value,
-              std::uint32_t children)
-    {
-        put16(nodes, static_cast<std::uint16_t>(object));
-        put16(nodes, static_cast<std::uint16_t>(attribute));
-        nodes.push_back(count);
-        nodes.insert(nodes.end(), 3, 0);
-        put32(nodes, value);
-        put32(nodes, children);
-    }
-    std::vector<std::uint8_t> file(bool compress)
-    {
-        std::vector<std::uint8_t> body;
-        put32(body, 0);
-        put32(body, text("root"));
-        put32(body, 0);  // the kind's attributes start the attribute area
-        const auto attributeArea = static_cast<std::uint32_t>(body.size());
-        body.insert(body.end(), attributes.begin(), attributes.end());
-        const auto nodeArea = static_cast<std::uint32_t>(body.size());
-        body.insert(body.end(), nodes.begin(), nodes.end());
-        const auto stringArea = static_cast<std::uint32_t>(body.size());
-        body.insert(body.end(), strings.begin(), strings.end());
-        std::vector<std::uint8_t> stored = body;
-        std::uint32_t compressedSize = 0;
-        if (compress) {
-            uLongf length = compressBound(body.size());
-            stored.resize(length);
-            compress2(stored.data(), &length, body.data(), body.size(), 9);
-            stored.resize(length);
-            compressedSize = static_cast<std::uint32_t>(length);
-        }
-        std::vector<std::uint8_t> out(64, 0);
-        put32(out, static_cast<std::uint32_t>(body.size()));
-        put32(out, compressedSize);
-        put32(out, 0);
-        put32(out, attributeArea);
-        put32(out, nodeArea);
-        put32(out, stringArea);
-        out.insert(out.end(), stored.begin(), stored.end());
-        return out;
-    }
-
-    std::vector<std::uint8_t> attributes, nodes;
-    std::vector<char> strings;
-
-private:
-    static void put16(std::vector<std::uint8_t>& v, std::uint16_t x)
-    {
-        v.push_back(x & 0xff);
-        v.push_back(x >> 8);
-    }
-    static void put32(std::vector<std::uint8_t>& v, std::uint32_t x)
-    {
-        for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xff);
-    }
-};
 
 /// {"name": "null" (string), "flag": "0" (bool), "on": "true" (bool), "count": "null" (number)}
 BinaryJsonWriter sampleDocument()

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <GLES2/gl2.h>
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "3d/PointLight.h"
 #include "3d/SpotLight.h"
 #include "3d/Sprite3D.h"
 #include "StudioTestSupport.h"
+#include "image/Image.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
+#include "studio/ComExtensionData.h"
+#include "studio/GameNode3DReader.h"
 #include "studio/Light3DReader.h"
 #include "studio/Node3DReader.h"
 #include "studio/Particle3DReader.h"
@@ -127,6 +135,111 @@ TEST_F(Reader3D, a_user_camera_keeps_its_default_brush_without_a_complete_sky_bo
     EXPECT_FLOAT_EQ(camera->getFarPlane(), 500.0f);
     EXPECT_EQ(camera->getName(), "eye");
     EXPECT_EQ(camera->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
+}
+
+// Six solid sky-box faces written as "sky_px.png" ... "sky_nz.png" in a folder on the search
+// path, for scenes that define a sky box.
+class SceneSkyBox : public Reader3D {
+protected:
+    void SetUp() override
+    {
+        Reader3D::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("sky-faces-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        for (std::size_t face = 0; face < kFaceFiles.size(); ++face) writeFace(kFaceFiles[face], kFaceColors[face]);
+        FileUtils::getInstance()->addSearchPath(folder.string());
+    }
+
+    void TearDown() override
+    {
+        GameNode3DReader::clearSceneBrush();
+        Reader3D::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+
+    void writeFace(const char* name, const engine::test::Rgba& color)
+    {
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), color.begin(), color.end());
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 4, 4, 8));
+        EXPECT_TRUE(image->saveToFile((folder / name).string(), false));
+        image->release();
+    }
+
+    // What the camera's background brush draws at the middle of the surface.
+    engine::test::Rgba backgroundSeenBy(Camera* camera)
+    {
+        glViewport(0, 0, 64, 64);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        camera->getBackgroundBrush()->drawBackground(camera);
+        const engine::test::Rgba pixel = engine::test::readPixel(32, 32);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        return pixel;
+    }
+
+    // +x, -x, +y, -y, +z, -z
+    static constexpr std::array<const char*, 6> kFaceFiles = {"sky_px.png", "sky_nx.png", "sky_py.png",
+                                                              "sky_ny.png", "sky_pz.png", "sky_nz.png"};
+    const std::array<engine::test::Rgba, 6> kFaceColors = {{{255, 0, 0, 255}, {0, 255, 0, 255},
+                                                            {0, 0, 255, 255}, {255, 255, 0, 255},
+                                                            {255, 0, 255, 255}, {0, 255, 255, 255}}};
+    std::filesystem::path folder;
+};
+
+TEST_F(SceneSkyBox, cameras_without_a_sky_box_of_their_own_show_the_scene_sky_box)
+{
+    Node* root = CSLoader::createNode("sky_scene.csb");
+    ASSERT_NE(root, nullptr);
+    // The scene root takes its name and custom property only.
+    EXPECT_EQ(root->getName(), "world");
+    EXPECT_EQ(root->getPosition(), Vec2(0, 0));
+    auto* extension = dynamic_cast<ComExtensionData*>(root->getComponent(ComExtensionData::COMPONENT_NAME));
+    ASSERT_NE(extension, nullptr);
+    EXPECT_EQ(extension->getCustomProperty(), "sky=on");
+
+    auto* eye = dynamic_cast<Camera*>(root->getChildByName("eye"));
+    auto* own = dynamic_cast<Camera*>(root->getChildByName("own"));
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(GameNode3DReader::getSceneBrush(), nullptr);
+    EXPECT_EQ(eye->getBackgroundBrush(), GameNode3DReader::getSceneBrush());
+    EXPECT_NE(own->getBackgroundBrush(), GameNode3DReader::getSceneBrush());
+    EXPECT_EQ(own->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::SKYBOX);
+    // Both look down -z: the scene's -z face, and the camera's own (the scene's +z face).
+    EXPECT_EQ(backgroundSeenBy(eye), kFaceColors[5]);
+    EXPECT_EQ(backgroundSeenBy(own), kFaceColors[4]);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneSkyBox, a_scene_root_with_a_missing_face_clears_the_scene_sky_box)
+{
+    const std::string faces = R"(<LeftImage Path="sky_px.png"/><RightImage Path="sky_nx.png"/>
+                                 <UpImage Path="sky_py.png"/><DownImage Path="sky_ny.png"/>
+                                 <ForwardImage Path="sky_pz.png"/>)";
+    const std::string complete =
+        "<AbstractNodeData SkyBoxEnabled=\"True\">" + faces + "<BackImage Path=\"sky_nz.png\"/></AbstractNodeData>";
+    struct Case {
+        const char* what;
+        std::string root;
+    };
+    const Case cases[] = {
+        {"a missing face", "<AbstractNodeData SkyBoxEnabled=\"True\">" + faces + "<BackImage Path=\"no_such.png\"/></AbstractNodeData>"},
+        {"an invalid sky box", "<AbstractNodeData SkyBoxEnabled=\"True\" SkyBoxValid=\"False\">" + faces +
+                                   "<BackImage Path=\"sky_nz.png\"/></AbstractNodeData>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        createFromXml(GameNode3DReader::getInstance(), complete.c_str());
+        ASSERT_NE(GameNode3DReader::getSceneBrush(), nullptr);
+        createFromXml(GameNode3DReader::getInstance(), c.root.c_str());
+        EXPECT_EQ(GameNode3DReader::getSceneBrush(), nullptr);
+        auto* camera = dynamic_cast<Camera*>(createFromXml(UserCameraReader::getInstance(), "<AbstractNodeData/>"));
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->getBackgroundBrush()->getBrushType(), CameraBackgroundBrush::BrushType::DEPTH);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 
+#include "pieces/CellRocketTurret.h"
 #include "shell/Tools.h"
 
 namespace {
@@ -96,10 +97,16 @@ namespace property_with_obstacles {
 
 /// Obstacle kinds sprinkled over a random level: the ones that keep their ball (bushes, death
 /// cells, medallions, snowflakes) below the top row, and in the bottom row (where no cell below
-/// waits for balls to pass them) also spiders, freeze and anti-freeze generators. A big rune
-/// covers two cells of the bottom two rows.
+/// waits for balls to pass them) also spiders, freeze and anti-freeze generators and rocket
+/// turrets. A big rune covers two cells of the bottom two rows.
 constexpr int kBallObstacleKinds[] = {30, 26, 28, 31};
-constexpr int kBottomRowKinds[] = {30, 26, 28, 31, 24, 19, 22};
+constexpr int kBottomRowKinds[] = {30, 26, 28, 31, 24, 19, 22, 27};
+
+template <typename T, std::size_t N>
+int pickOne(const T (&kinds)[N])
+{
+    return kinds[game::Tools::randomInt(static_cast<int>(N))];
+}
 
 /// Marks a big rune over the bottom two rows at a random column (its four cells made plain).
 void placeBigRune(LevelSetup& setup, int rows, int columns)
@@ -140,7 +147,7 @@ TEST_F(RandomObstacleLevels, with_obstacles_and_specials_every_settled_turn_leav
             for (int c = 0; c < columns; ++c) {
                 int& kind = setup.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 if (kind != 1 || game::Tools::randomInt(8) != 0) continue;
-                kind = r + 1 == rows ? kBottomRowKinds[game::Tools::randomInt(7)] : kBallObstacleKinds[game::Tools::randomInt(4)];
+                kind = r + 1 == rows ? pickOne(kBottomRowKinds) : pickOne(kBallObstacleKinds);
             }
         }
         placeBigRune(setup, rows, columns);
@@ -156,6 +163,10 @@ TEST_F(RandomObstacleLevels, with_obstacles_and_specials_every_settled_turn_leav
                                          [static_cast<std::size_t>(game::Tools::randomInt(columns))];
             if (game::BaseBall* ball = cell->getBall(); ball != nullptr && ball->getSpecialKind() == 0 && !ball->isIngredient()) {
                 ball->setSpecialKind(1 + game::Tools::randomInt(3), false);
+            }
+            // Some turrets armed, so rockets fly at the end of the move.
+            for (game::CellRocketTurret* turret : game::CellRocketTurret::liveList()) {
+                if (game::Tools::randomInt(2) == 0) turret->hit();
             }
             if (!playFirstMove(field())) break;
             settleUnlessEnded();

@@ -107,7 +107,9 @@ struct RecordingScreens : game::BoardScreens {
     bool timeUp = false;
     int winDialogs = 0;
     int gameOverDialogs = 0;
+    int waves = 0;
     std::vector<std::string> sounds;
+    void playWaveAnimation() override { ++waves; }
     bool isTimeUp() const override { return timeUp; }
     void playSound(const std::string& name) override { sounds.push_back(name); }
     void stopMusic() override {}
@@ -216,6 +218,17 @@ protected:
             }
         }
         return text;
+    }
+
+    /// True when a cell of the board holds `ball` (hidden or not).
+    bool holdsBall(const game::BaseBall* ball) const
+    {
+        for (const auto& rowCells : field()->getCells()) {
+            for (const game::BubbleCell* cell : rowCells) {
+                if (cell->getBallRaw() == ball) return true;
+            }
+        }
+        return false;
     }
 
     /// The number of balls of special kind `kind` on the board.

@@ -1,70 +1,21 @@
 // The boosters on a touched cell (strike, bomb maker, swap), the controller that holds and
 // counts them, and the undo of the last move restoring the exact board.
 
-#include "BoardTestSupport.h"
+#include "BoosterTestSupport.h"
 
 #include "pieces/BallFactory.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
 #include "pieces/CellSpider.h"
-#include "pieces/ControllerBoosters.h"
-#include "shell/GameConfig.h"
-#include "shell/PlayerRecords.h"
-
-#include <rapidjson/document.h>
-
-#include <memory>
 
 namespace {
 namespace booster_test {
 
-using boardtest::BoardTest;
+using boardtest::BoosterTest;
 using boardtest::LevelSetup;
+using boardtest::makeBooster;
+using boardtest::movePuzzle;
 using boardtest::Rows;
-
-/// A 5 x 5 puzzle without lines whose last row holds a move (swap its third and fourth balls).
-LevelSetup movePuzzle(Rows tiles = boardtest::plainTiles(5, 5))
-{
-    LevelSetup setup;
-    setup.type = "puzzle";
-    setup.tileMap = tiles;
-    setup.crysMap = {{1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {3, 4, 5, 1, 2}, {4, 5, 1, 2, 3}, {5, 5, 1, 5, 4}};
-    for (std::size_t r = 0; r < tiles.size(); ++r) {
-        for (std::size_t c = 0; c < tiles[r].size(); ++c) {
-            if (tiles[r][c] != 1) setup.crysMap[r][c] = 0;
-        }
-    }
-    return setup;
-}
-
-std::unique_ptr<game::Booster> makeBooster(const char* id, const char* name)
-{
-    rapidjson::Document document;
-    const std::string text = std::string("{\"id\":\"") + id + "\",\"name\":\"" + name +
-                             "\",\"type\":\"board\",\"image\":\"b.png\",\"count\":\"1\"}";
-    document.Parse(text.c_str());
-    game::addUserBooster(std::atoi(id), 1);
-    return std::make_unique<game::Booster>(document);
-}
-
-class BoosterTest : public BoardTest {
-protected:
-    game::ControllerBoosters* controller() const { return game::ControllerBoosters::getInstance(); }
-    /// Selects the booster and applies it to the cell; the result of the application.
-    bool useOn(const game::Booster& booster, int column, int row)
-    {
-        EXPECT_TRUE(controller()->select(&booster));
-        const bool applied = controller()->applyToCell(field()->getCell(column, row), false);
-        settle();
-        return applied;
-    }
-    int uses(const char* name) const
-    {
-        const auto& counts = controller()->getUseCounts();
-        const auto found = counts.find(name);
-        return found == counts.end() ? 0 : found->second;
-    }
-};
 
 TEST_F(BoosterTest, the_strike_clears_one_ball_and_is_counted_once)
 {
@@ -79,7 +30,8 @@ TEST_F(BoosterTest, the_strike_clears_one_ball_and_is_counted_once)
 struct RefusalCase {
     const char* name;
     const char* boosterId;
-    int code;  // the ball put on (1, 1); 0 leaves the cell empty (a hole)
+    int code;      // the ball put on (1, 1); 0 leaves the cell without a ball
+    int kind = 1;  // the kind of (1, 1)
 };
 
 class BoosterRefusals : public BoosterTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -88,7 +40,7 @@ TEST_P(BoosterRefusals, a_refused_cell_ends_booster_mode_unchanged_and_uncounted
 {
     const RefusalCase& c = GetParam();
     Rows tiles = boardtest::plainTiles(5, 5);
-    if (c.code == 0) tiles[1][1] = 0;
+    tiles[1][1] = c.kind;
     start(movePuzzle(tiles));
     if (c.code != 0) {
         field()->getCell(1, 1)->removeBall();
@@ -105,7 +57,8 @@ TEST_P(BoosterRefusals, a_refused_cell_ends_booster_mode_unchanged_and_uncounted
 
 INSTANTIATE_TEST_SUITE_P(Cells, BoosterRefusals,
                          ::testing::Values(RefusalCase{"strike_on_an_ingredient", "1", 8},
-                                           RefusalCase{"strike_on_a_hole", "1", 0},
+                                           RefusalCase{"strike_on_a_hole", "1", 0, 0},
+                                           RefusalCase{"strike_on_a_ball_hidden_under_cover", "1", 3, 21},
                                            RefusalCase{"bomb_maker_on_a_line_ball", "7", 101},
                                            RefusalCase{"bomb_maker_on_an_ingredient", "7", 9},
                                            RefusalCase{"swap_on_a_reflector", "8", 12}),

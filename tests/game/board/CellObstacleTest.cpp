@@ -1,5 +1,6 @@
 // Snowflakes, medallions and death cells on small hand-written boards: what each does at the end
-// of a move (or when hit), their place among the blocking steps, their removal, and the undo.
+// of a move (or when hit), their place among the blocking steps, their removal, and the undo;
+// and what a projectile does to them and to a big rune.
 
 #include "BoardTestSupport.h"
 
@@ -7,11 +8,13 @@
 #include "board/LevelEnd.h"
 #include "board/PeriodicStrike.h"
 #include "pieces/BoosterTurnBack.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellBoosters.h"
 #include "pieces/CellDeath.h"
 #include "pieces/CellMedallion.h"
 #include "pieces/CellSnowflake.h"
 #include "pieces/ObstacleHooks.h"
+#include "pieces/ProjectileHits.h"
 
 #include <set>
 
@@ -21,6 +24,7 @@ namespace cell_obstacle_test {
 using boardtest::BoardTest;
 using boardtest::LevelSetup;
 using boardtest::Rows;
+using game::CellBigRune;
 using game::CellDeath;
 using game::CellMedallion;
 using game::CellSnowflake;
@@ -294,6 +298,60 @@ TEST_F(CellObstacleTest, undo_binds_saved_death_cells_medallions_and_snowflakes_
     CellSnowflake::hitCell(field()->getCell(4, 1));
     EXPECT_TRUE(CellSnowflake::liveList().at(0)->isTriggered()) << "the restored snowflake reacts to hits";
 }
+
+struct ProjectileCase {
+    const char* name;
+    int kind;  // the obstacle standing on (2, 2); a big rune covers (1, 1) to (2, 2)
+    long long points;
+    long long scored;
+    std::size_t (*obstaclesLeft)();
+};
+
+class ProjectileOnObstacle : public CellObstacleTest, public ::testing::WithParamInterface<ProjectileCase> {};
+
+TEST_P(ProjectileOnObstacle, a_projectile_takes_the_obstacle_off_without_its_effect_scores_and_collects_the_cells_ball)
+{
+    const ProjectileCase& c = GetParam();
+    const bool rune = c.kind == CellBigRune::kCellKind;
+    LevelSetup setup = levelWith(rune ? std::vector<KindAt>{} : std::vector<KindAt>{{c.kind, 2, 2}});
+    if (rune) setup.crysMap[1][1] = CellBigRune::kMapCode;
+    start(setup, false);
+    ballAt(0, 0)->setSpecialKind(1, false);  // something a medallion could strip
+    game::BubbleCell* cell = field()->getCell(2, 2);
+    ASSERT_EQ(cell->getKind(), c.kind);
+    ASSERT_EQ(c.obstaclesLeft(), 1u);
+    // A medallion or snowflake here is triggered first: the projectile still skips its effect.
+    CellMedallion::activateCell(cell);
+    CellSnowflake::hitCell(cell);
+    const long long before = game::GGame::getInstance()->getScore();
+
+    game::StruckBalls struck;
+    game::hitCellByProjectile(cell, struck, c.points);
+    EXPECT_EQ(game::GGame::getInstance()->getScore() - before, c.scored);
+    EXPECT_EQ(cell->getKind(), 1);
+    EXPECT_EQ(cell->obstacle, nullptr);
+    EXPECT_EQ(c.obstaclesLeft(), 0u);
+    // A rune gives its cells back as they were under it, without balls until the refill.
+    game::BaseBall* ball = cell->getBall();
+    EXPECT_EQ(ball == nullptr, rune);
+    EXPECT_EQ(struck.size(), ball != nullptr ? 1u : 0u) << "the ball the cell shows now is collected";
+    if (ball != nullptr) EXPECT_TRUE(struck.contains(ball));
+    EXPECT_FALSE(game::obstacleHooks().processBlockingTurn()) << "nothing acts at the move's end";
+    EXPECT_EQ(ballAt(0, 0)->getSpecialKind(), 1);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished()) << "a removed death cell ends nothing";
+    run(1.2);  // a broken rune fades
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProjectileOnObstacle,
+    ::testing::Values(
+        ProjectileCase{"a_big_rune_breaks_at_once", CellBigRune::kCellKind, 0, CellBigRune::kHitScore,
+                       [] { return CellBigRune::liveList().size(); }},
+        ProjectileCase{"a_death_cell_goes_for_100", kDeath, 0, 100, [] { return CellDeath::liveList().size(); }},
+        ProjectileCase{"a_medallion_goes_for_the_given_points", kMedallion, 250, 250,
+                       [] { return CellMedallion::liveList().size(); }},
+        ProjectileCase{"a_snowflake_goes_for_100", kSnowflake, 0, 100, [] { return CellSnowflake::liveList().size(); }}),
+    [](const ::testing::TestParamInfo<ProjectileCase>& info) { return info.param.name; });
 
 }  // namespace cell_obstacle_test
 }  // namespace

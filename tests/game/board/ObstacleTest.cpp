@@ -16,8 +16,8 @@ namespace obstacle_test {
 
 using boardtest::BoardTest;
 using boardtest::LevelSetup;
-using boardtest::Rows;
 using boardtest::obstacleLevel;
+using boardtest::Rows;
 
 class ObstacleTest : public BoardTest {};
 

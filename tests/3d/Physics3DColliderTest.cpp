@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "3d/Physics3DCollider.h"
+#include "3d/Physics3DComponent.h"
+#include "3d/Physics3DObject.h"
+#include "3d/Physics3DWorld.h"
+#include "3d/SteppedSceneSupport.h"
+
+namespace engine::test {
+namespace {
+
+// A ball dropped from y = 10 onto a flat collider slab at y = 5, each tied to a node of the
+// scene; the collider counts the enter and exit calls it hears.
+class Physics3DColliderTest : public SteppedSceneTest {
+protected:
+    void build(bool isTrigger)
+    {
+        world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+        scene->setPhysics3DWorld(world);
+
+        Physics3DColliderDes slab;
+        slab.isTrigger = isTrigger;
+        slab.boxHalfExtents = Vec3(2.0f, 0.5f, 2.0f);
+        collider = Physics3DCollider::create(slab);
+        collider->setTriggerEnterCallback([this](Physics3DObject* other) {
+            EXPECT_EQ(other, ball);
+            ++entered;
+        });
+        collider->setTriggerExitCallback([this](Physics3DObject* other) {
+            EXPECT_EQ(other, ball);
+            ++left;
+        });
+        slabNode = attach(collider, Vec3(0, 5, 0), Physics3DComponent::PhysicsSyncFlag::NODE_TO_PHYSICS);
+
+        Physics3DRigidBodyDes body;
+        body.shape = Physics3DShapeDes::Shape::Sphere;
+        body.originalTransform.translate(0, 10, 0);
+        ball = Physics3DRigidBody::create(body);
+        ballNode = attach(ball, Vec3(0, 10, 0), Physics3DComponent::PhysicsSyncFlag::PHYSICS_TO_NODE);
+    }
+
+    Node* attach(Physics3DObject* object, const Vec3& position, Physics3DComponent::PhysicsSyncFlag flag)
+    {
+        Node* node = Node::create();
+        node->setPosition3D(position);
+        scene->addChild(node);
+        Physics3DComponent* component = Physics3DComponent::create(object);
+        component->setSyncFlag(flag);
+        node->addComponent(component);
+        world->addPhysics3DComponent(component);
+        return node;
+    }
+
+    void TearDown() override
+    {
+        if (scene) scene->setPhysics3DWorld(nullptr);
+        SteppedSceneTest::TearDown();
+    }
+
+    Physics3DWorld* world = nullptr;
+    Physics3DCollider* collider = nullptr;
+    Physics3DRigidBody* ball = nullptr;
+    Node* slabNode = nullptr;
+    Node* ballNode = nullptr;
+    int entered = 0;
+    int left = 0;
+};
+
+TEST_F(Physics3DColliderTest, a_ball_falling_through_a_trigger_enters_and_leaves_it_once_each)
+{
+    build(true);
+    frames(50);  // about 0.8 s of free fall: still above the slab
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(collider->getTouchingObjects().empty());
+
+    frames(10);  // at one second its centre is in the slab
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 0);
+
+    frames(60);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(collider->getTouchingObjects().empty());
+    EXPECT_LT(ballNode->getPosition3D().y, 4.0f);  // it passed through
+}
+
+TEST_F(Physics3DColliderTest, a_solid_collider_holds_the_ball_until_its_node_moves_it_away)
+{
+    build(false);
+    frames(120);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_NEAR(ballNode->getPosition3D().y, 6.0f, 0.1f);  // resting on the slab's top face
+    ASSERT_EQ(collider->getTouchingObjects().size(), 1u);
+
+    // The slab follows its node: slid aside, it drops the ball.
+    slabNode->setPosition3D(Vec3(10, 5, 0));
+    frames(30);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_LT(ballNode->getPosition3D().y, 5.0f);
+}
+
+TEST_F(Physics3DColliderTest, an_object_removed_while_inside_is_forgotten_without_an_exit_call)
+{
+    build(true);
+    frames(60);
+    ASSERT_EQ(entered, 1);
+    world->removePhysics3DObject(ball);
+    EXPECT_TRUE(collider->getTouchingObjects().empty());
+    frames(30);
+    EXPECT_EQ(left, 0);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,180 @@
+// The undo of the last move beyond balls and kinds: chests keep what the move did to them, the
+// collect counters and turrets come back exactly, moves given back stay given, and the turn-back
+// bought after a lost level plays on from the board before the last move.
+
+#include "BoosterTestSupport.h"
+
+#include "board/SideGoals.h"
+#include "pieces/BallFactory.h"
+#include "pieces/BoosterTurnBack.h"
+#include "pieces/CellRocketTurret.h"
+#include "pieces/GameFrameData.h"
+
+#include "2d/Sprite.h"
+
+namespace {
+namespace undo_test {
+
+using boardtest::BoosterTest;
+using boardtest::LevelSetup;
+using boardtest::makeBooster;
+using boardtest::movePuzzle;
+using boardtest::Rows;
+
+/// The move puzzle as a "move" level (new balls enter, the level goes on after the move).
+LevelSetup moveLevel(const Rows& tiles = boardtest::plainTiles(5, 5))
+{
+    LevelSetup setup = movePuzzle(tiles);
+    setup.type = "move";
+    return setup;
+}
+
+class UndoTest : public BoosterTest {
+protected:
+    /// The player's move of the fixture: the bottom row's third and fourth balls.
+    void playTheMove() { swap(2, 4, 3, 4); }
+    bool undo()
+    {
+        static const auto booster = makeBooster("18", "undo");
+        return useOn(*booster, 0, 0);
+    }
+    /// Rocket sprites standing on the centre of (column, row).
+    int rocketsOn(int column, int row) const
+    {
+        const engine::Vec2 centre(column * 66.0f + 33.0f, (game::BoardGeometry::lastRow() - row) * 66.0f + 33.0f);
+        int count = 0;
+        for (engine::Node* child : field()->getChildren()) {
+            count += dynamic_cast<engine::Sprite*>(child) != nullptr && child->getPosition() == centre ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+struct ChestCase {
+    const char* name;
+    int hitPoints;       // the chest's hit points before the strike after the move
+    int afterUndo;       // the chest's hit points after the undo; 0: no chest
+};
+
+class ChestUndo : public UndoTest, public ::testing::WithParamInterface<ChestCase> {};
+
+TEST_P(ChestUndo, a_chest_keeps_what_the_undone_move_did_to_it)
+{
+    const ChestCase& c = GetParam();
+    start(moveLevel());
+    // Column 4 stays out of the move's line and fall.
+    field()->getCell(4, 0)->removeBall();
+    field()->placeBall(game::createBallByCode(17), 4, 0);
+    auto* chest = static_cast<game::ChestBall*>(ballAt(4, 0));
+    chest->setHitPoints(c.hitPoints);
+    playTheMove();
+    ASSERT_EQ(ballAt(4, 0), chest);
+    const auto strike = makeBooster("1", "strike");
+    ASSERT_TRUE(useOn(*strike, 4, 0));
+    run(1.0);
+    settle();
+    ASSERT_TRUE(undo());
+    const game::BaseBall* restored = field()->getCell(4, 0)->getBallRaw();
+    if (c.afterUndo == 0) {
+        EXPECT_FALSE(game::isChestBall(restored)) << "an opened chest stays opened";
+    } else {
+        ASSERT_TRUE(game::isChestBall(restored));
+        EXPECT_NE(restored, chest) << "the board was rebuilt";
+        EXPECT_EQ(static_cast<const game::ChestBall*>(restored)->getHitPoints(), c.afterUndo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chests, ChestUndo,
+                         ::testing::Values(ChestCase{"a_hit_chest_keeps_its_lost_hit_point", 5, 4},
+                                           ChestCase{"an_opened_chest_does_not_come_back", 1, 0}),
+                         [](const ::testing::TestParamInfo<ChestCase>& info) { return info.param.name; });
+
+TEST_F(UndoTest, undo_in_a_collect_level_brings_the_goal_counters_back_exactly)
+{
+    LevelSetup setup = moveLevel();
+    setup.type = "collect";
+    setup.extra = ",\"collectionModeCrystalsColor\":\"5\",\"collectionModeCrystalsTotal\":\"20\"";
+    start(setup);
+    game::setSideGoalCounters({{"crystalsCount", 4}});
+    ASSERT_EQ(game::getSideGoalText(1), "4/20");
+    const auto counters = game::getSideGoalCounters();
+    playTheMove();
+    ASSERT_NE(game::getSideGoalText(1), "4/20") << "the move cleared colour 5";
+    EXPECT_EQ(game::BoosterTurnBack::getCurrentFrame()->collectCounters, counters);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(game::getSideGoalCounters(), counters);
+    EXPECT_EQ(game::getSideGoalText(1), "4/20");
+}
+
+TEST_F(UndoTest, a_snapshot_outside_collect_levels_holds_no_collect_counters)
+{
+    start(moveLevel());
+    playTheMove();
+    EXPECT_TRUE(game::BoosterTurnBack::getCurrentFrame()->collectCounters.empty());
+}
+
+TEST_F(UndoTest, a_turret_comes_back_armable_with_one_rocket_and_a_standing_turret_keeps_one)
+{
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[1][1] = 27;
+    tiles[1][3] = 27;
+    start(moveLevel(tiles));
+    playTheMove();
+    run(3.0);  // the move leaves no move: the reshuffle animates
+    settle();
+    const auto strike = makeBooster("1", "strike");
+    ASSERT_TRUE(useOn(*strike, 1, 1));
+    run(0.5);
+    settle();
+    ASSERT_EQ(game::CellRocketTurret::liveList().size(), 1u) << "the struck turret is gone";
+    ASSERT_TRUE(undo());
+    ASSERT_EQ(game::CellRocketTurret::liveList().size(), 2u);
+    EXPECT_EQ(field()->getCell(1, 1)->getKind(), 27);
+    EXPECT_EQ(rocketsOn(1, 1), 1);
+    EXPECT_EQ(rocketsOn(3, 1), 1) << "no rocket left behind under the restored one";
+    game::CellRocketTurret* turret = game::CellRocketTurret::findForCell(field()->getCell(1, 1));
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(field()->getCell(1, 1)->obstacle, turret);
+    turret->hit();
+    EXPECT_TRUE(game::CellRocketTurret::processTurn());
+    EXPECT_EQ(field()->getCell(1, 1)->getKind(), 1);
+    run(0.5);
+    settle();
+}
+
+TEST_F(UndoTest, moves_given_back_stay_given_after_an_undo)
+{
+    start(moveLevel());
+    for (int move = 0; move < 2; ++move) director->getEventDispatcher()->dispatchCustomEvent("do_move");
+    ASSERT_EQ(game::GGame::getInstance()->movesUsed, 2);
+    game::BubbleMain::getInstance()->addMoves(2);
+    EXPECT_EQ(game::BoosterTurnBack::getCurrentFrame()->movesUsed, 0);
+    ASSERT_TRUE(game::BoosterTurnBack::restoreFrame());
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0);
+    settle();
+}
+
+TEST_F(UndoTest, the_turn_back_after_a_lost_level_plays_on_from_the_board_before_the_last_move)
+{
+    LevelSetup setup = moveLevel();
+    setup.moveLimit = 1;
+    game::BubbleMain* main = start(setup);
+    EXPECT_FALSE(main->turnBack()) << "no move to take back";
+    const std::string before = board();
+    playTheMove();
+    run(2.0);
+    settle();
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished());
+    ASSERT_EQ(screens.gameOverDialogs, 1);
+    EXPECT_TRUE(main->turnBack());
+    settle();
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(board(), before);
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0);
+    EXPECT_EQ(screens.waves, 1);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    EXPECT_FALSE(main->turnBack()) << "one turn-back per move";
+}
+
+}  // namespace undo_test
+}  // namespace
