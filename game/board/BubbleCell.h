@@ -94,6 +94,8 @@ public:
     /// Non-owning back pointers set by the obstacle objects.
     engine::Ref* spider = nullptr;
     engine::Ref* obstacle = nullptr;
+    /// The big rune covering the cell (kind 23), not owned.
+    engine::Ref* rune = nullptr;
 
 private:
     BubbleCell() = default;

@@ -92,6 +92,7 @@ BubbleField::~BubbleField()
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(redrawListener);
     }
     generator.reset();
+    if (obstacleHooks().removeBigRunes) obstacleHooks().removeBigRunes(true);
     releaseGrid();
     releaseFallSimulation();
     if (bubble_field::liveField == this) bubble_field::liveField = nullptr;
@@ -130,6 +131,7 @@ void BubbleField::prepareLevel(const std::vector<std::vector<std::int32_t>>& map
 
 void BubbleField::buildGrid(const std::vector<std::vector<std::int32_t>>& map)
 {
+    if (obstacleHooks().removeBigRunes) obstacleHooks().removeBigRunes(false);
     releaseGrid();
     for (std::size_t r = 0; r < map.size(); ++r) {
         std::vector<BubbleCell*> rowCells;
@@ -141,6 +143,7 @@ void BubbleField::buildGrid(const std::vector<std::vector<std::int32_t>>& map)
         }
         grid.push_back(std::move(rowCells));
     }
+    if (level != nullptr && obstacleHooks().placeBigRunes) obstacleHooks().placeBigRunes(level->crysMap);
     clearGoalCount = countClearGoalCells();
 }
 

@@ -42,7 +42,8 @@ public:
 
     /// Builds the level's board: grid, balls (filled until it holds a move), hint node.
     void prepareLevel(const std::vector<std::vector<std::int32_t>>& tileMap, GGame* level);
-    /// Rebuilds the grid from a tile map, releasing the old cells.
+    /// Rebuilds the grid from a tile map, releasing the old cells; the big runes go with the old
+    /// grid and are made anew from the level's crystal map.
     void buildGrid(const std::vector<std::vector<std::int32_t>>& tileMap);
     /// Fills the balls, up to 50 attempts, until the board holds a move.
     void fillBoard();

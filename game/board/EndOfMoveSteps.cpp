@@ -9,12 +9,17 @@
 #include "pieces/BoosterFishVolley.h"
 #include "pieces/BoosterTargetPreview.h"
 #include "pieces/BoosterTurnBack.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
 #include "pieces/CellRocketTurret.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/CellSpider.h"
 #include "pieces/FreezeGenerators.h"
 #include "pieces/ObstacleHooks.h"
+#include "pieces/ProjectileHits.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 
@@ -39,8 +44,8 @@ std::vector<EndOfMoveStep>& blockingSteps()
     static std::vector<EndOfMoveStep> steps = {
         {"periodic strike", onSwirlTurn},
         {"rocket turrets", CellRocketTurret::processTurn},
-        {"snowflakes", nullptr},
-        {"medallions", nullptr},
+        {"snowflakes", [] { return CellSnowflake::processTurn(liveGrid()); }},
+        {"medallions", [] { return CellMedallion::processTurn(liveGrid()); }},
     };
     return steps;
 }
@@ -76,6 +81,9 @@ void collectAtLevelStart()
     armFreezeSpread(false);
     CellBush::collectFromField(grid);
     CellSpider::collectFromField(grid);
+    CellDeath::collectFromField(grid);
+    CellMedallion::collectFromField(grid);
+    CellSnowflake::collectFromField(grid);
     CellRocketTurret::collectFromField(grid);
     resetWheelRoll();
     const GGame* level = GGame::getInstance();
@@ -101,6 +109,63 @@ void onCellKindSet(BubbleCell* cell, std::int32_t kind)
     if (kind == 24 && CellSpider::findForCell(cell) == nullptr) {
         // A spider cell made in play (an undo restore) gets its spider.
         CellSpider::collectFromField(liveGrid());
+    }
+    if (kind == CellDeath::kCellKind) CellDeath::addForCell(cell);
+    if (kind == CellMedallion::kCellKind) CellMedallion::addForCell(cell);
+}
+
+/// The periodic strike's removal of the obstacle on a cell; false when none stands there.
+bool removeCellObstacle(BubbleCell* cell)
+{
+    if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) {
+        turret->remove();
+    } else if (CellDeath* death = CellDeath::findForCell(cell)) {
+        death->remove();
+    } else if (CellMedallion* medallion = CellMedallion::findForCell(cell)) {
+        medallion->remove();
+    } else if (CellSnowflake* snowflake = CellSnowflake::findForCell(cell)) {
+        snowflake->remove();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// Points of a death cell, medallion or snowflake taken off by a projectile when none are given.
+constexpr std::int64_t kProjectileRemovalPoints = 100;
+
+/// A projectile takes the obstacle off its cell through the obstacle's own removal (the cell
+/// becomes plain, the obstacle's effect never runs), then the cell scores.
+template <typename Obstacle>
+void removeByProjectile(BubbleCell* cell, std::int64_t points)
+{
+    if (Obstacle* obstacle = Obstacle::findForCell(cell)) {
+        obstacle->remove();
+    } else {
+        cell->setKind(1);
+    }
+    scoreCell(cell, points != 0 ? points : kProjectileRemovalPoints);
+}
+
+/// What rockets, stars and fish do to big runes, death cells, medallions and snowflakes: a rune
+/// breaks at once, the others go without their effect.
+void registerProjectileHandlers()
+{
+    setProjectileObstacleHandler(CellBigRune::kCellKind, [](BubbleCell* cell, std::int64_t points) {
+        if (CellBigRune* rune = CellBigRune::findForCell(cell)) rune->hit(true, points);
+    });
+    setProjectileObstacleHandler(CellDeath::kCellKind, removeByProjectile<CellDeath>);
+    setProjectileObstacleHandler(CellMedallion::kCellKind, removeByProjectile<CellMedallion>);
+    setProjectileObstacleHandler(CellSnowflake::kCellKind, removeByProjectile<CellSnowflake>);
+}
+
+/// The grid is rebuilt: runes give their cells back; the board closes: runes simply go.
+void removeBigRunes(bool boardClosing)
+{
+    if (boardClosing) {
+        CellBigRune::discardAll();
+    } else {
+        CellBigRune::removeAll();
     }
 }
 
@@ -142,6 +207,18 @@ void installEndOfMoveSteps()
     };
     hooks.processPerMoveTurn = [] {
         for (const EndOfMoveStep& step : perMoveSteps()) step.run();
+    };
+    hooks.triggerMedallion = CellMedallion::activateCell;
+    hooks.hitSnowflake = CellSnowflake::hitCell;
+    hooks.hitDeathCell = CellDeath::hitCell;
+    hooks.resetDeathMarks = CellDeath::resetPassMarks;
+    hooks.removeCellObstacle = removeCellObstacle;
+    hooks.removeBigRunes = removeBigRunes;
+    hooks.placeBigRunes = [](const GGame::IntRows& crystalMap) { CellBigRune::createFromMap(liveGrid(), crystalMap); };
+    hooks.countRuneClearGoalCells = CellBigRune::countClearGoalCells;
+    registerProjectileHandlers();
+    sweepObstacleHooks().hitBigRunes = [](const CellRect& area) {
+        CellBigRune::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);
     };
     sweepObstacleHooks().hitSpiders = [](const CellRect& area) {
         CellSpider::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);

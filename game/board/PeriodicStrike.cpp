@@ -4,7 +4,7 @@
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "pieces/BaseBall.h"
-#include "pieces/CellRocketTurret.h"
+#include "pieces/ObstacleHooks.h"
 #include "shell/Tools.h"
 #include "shell/Utils.h"
 
@@ -43,14 +43,13 @@ void spinAwayBall(BubbleCell* cell, const engine::Vec2& anchor, float turns)
     cell->setBall(nullptr);
 }
 
-/// The cell becomes plain; a turret leaves with its rocket (spider cells are never struck).
+/// The cell becomes plain, through the removal of the obstacle standing on it when there is one
+/// (a turret leaves with its rocket; spider cells are never struck).
 void clearCellKind(BubbleCell* cell)
 {
-    if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) {
-        turret->remove();
-    } else {
-        cell->setKind(1);
-    }
+    const ObstacleHooks& hooks = obstacleHooks();
+    if (hooks.removeCellObstacle && hooks.removeCellObstacle(cell)) return;
+    cell->setKind(1);
 }
 
 void strikeSwirlCell(std::vector<BubbleCell*>& targets)

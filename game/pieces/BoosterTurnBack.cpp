@@ -9,8 +9,12 @@
 #include "board/SideGoals.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellBush.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
 #include "pieces/CellRocketTurret.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/GameFrameData.h"
@@ -41,6 +45,28 @@ void restoreLevelRecord(const GameFrameData& frame, GGame& level)
     level.movesUsed = frame.movesUsed;
     level.ingredients = frame.ingredients;
     if (!frame.collectCounters.empty()) setSideGoalCounters(frame.collectCounters);
+}
+
+/// The crystal map marks each saved rune's anchor, so the rebuilt grid makes the rune again;
+/// an anchor outside the map is skipped.
+void markRuneAnchors(const GameFrameData& frame, GGame& level)
+{
+    for (const RuneCellsData& rune : frame.runes) {
+        const BubblePosition at = rune.anchor;
+        if (at.row < 0 || static_cast<std::size_t>(at.row) >= level.crysMap.size()) continue;
+        auto& cells = level.crysMap[static_cast<std::size_t>(at.row)];
+        if (at.column >= 0 && static_cast<std::size_t>(at.column) < cells.size()) {
+            cells[static_cast<std::size_t>(at.column)] = CellBigRune::kMapCode;
+        }
+    }
+}
+
+/// Each rebuilt rune takes its saved stage and the cells it covered before the move.
+void restoreRunes(const GameFrameData& frame)
+{
+    for (const RuneCellsData& saved : frame.runes) {
+        if (CellBigRune* rune = CellBigRune::findByAnchor(saved.anchor)) rune->restoreState(saved.stage, saved.savedCells);
+    }
 }
 
 void removeAllBalls(BubbleField& field)
@@ -141,15 +167,21 @@ bool BoosterTurnBack::restoreFrame()
     frame->retain();
     // 1-5. The level record, then the grid and its balls rebuilt from it.
     restoreLevelRecord(*frame, *level);
+    markRuneAnchors(*frame, *level);
     removeAllBalls(*field);
     field->buildGrid(level->tileMap);
     field->fillBalls(true);
     restoreTimers(*frame, *field);
+    restoreRunes(*frame);
     // The obstacles are bound to the new cells.
-    CellBush::collectFromField(field->getCells());
-    CellSpider::restoreAll(frame->spiders, field->getCells());
+    const CellGrid& grid = field->getCells();
+    CellBush::collectFromField(grid);
+    CellSpider::restoreAll(frame->spiders, grid);
+    CellDeath::restoreAll(frame->deaths, grid);
+    CellMedallion::restoreAll(frame->medallions, grid);
+    CellSnowflake::restoreAll(frame->snowflakes, grid);
     restoreChests(*frame, *field);
-    CellRocketTurret::restoreAll(frame->turrets, field->getCells());
+    CellRocketTurret::restoreAll(frame->turrets, grid);
     redrawCells(*field);
     postUpdateMoves(*level);
     frame->release();

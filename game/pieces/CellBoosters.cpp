@@ -14,6 +14,7 @@
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterScreens.h"
+#include "pieces/CellBigRune.h"
 #include "pieces/CellRocketTurret.h"
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
@@ -92,20 +93,32 @@ bool strikeBall(BubbleCell* cell, BaseBall* ball, bool testOnly)
     return true;
 }
 
-/// The strike on a cell without a visible ball: a spider takes a hit, a turret fires. Any other
-/// cell is refused, the covered and shielded cells (21, 22, 29, 31) too: a strike there would
-/// change nothing and cost the booster.
+/// The strike on a big rune: a burst at the centre of its block and one stage off, never a break.
+void strikeRune(CellBigRune& rune)
+{
+    const engine::Vec2 topLeft = BoardGeometry::cellPosition(rune.getAnchor().column, rune.getAnchor().row);
+    BoosterScreens::get().playStrikeEffect(topLeft.x + BoardGeometry::kCellSize, topLeft.y);
+    rune.hit(false, 0);
+}
+
+/// The strike on a cell without a visible ball: a spider takes a hit, a big rune loses a stage,
+/// a turret fires. Any other cell is refused, the covered and shielded cells (21, 22, 29, 31)
+/// too: a strike there would change nothing and cost the booster.
 bool strikeEmptyCell(BubbleCell* cell, bool testOnly)
 {
     CellSpider* spider = CellSpider::findForCell(cell);
+    CellBigRune* rune = cell->getKind() == CellBigRune::kCellKind ? CellBigRune::findForCell(cell) : nullptr;
     CellRocketTurret* turret = CellRocketTurret::findForCell(cell);
-    if (spider == nullptr && turret == nullptr) return false;
+    if (spider == nullptr && rune == nullptr && turret == nullptr) return false;
     if (testOnly) return true;
     holdBoard();
     if (spider != nullptr) {
         const engine::Vec2 centre = cellCentre(cell->getColumn(), cell->getRow());
         BoosterScreens::get().playStrikeEffect(centre.x, centre.y);
         spider->hit();
+        FieldMechanics::fallAndRefill();
+    } else if (rune != nullptr) {
+        strikeRune(*rune);
         FieldMechanics::fallAndRefill();
     } else {
         turret->hit();

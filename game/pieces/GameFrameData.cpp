@@ -4,7 +4,11 @@
 #include "board/BubbleField.h"
 #include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
+#include "pieces/CellBigRune.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
 #include "pieces/CellRocketTurret.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 
 #include <new>
@@ -72,8 +76,12 @@ GameFrameData* GameFrameData::clone(const GameFrameData* frame)
     copy->score = frame->score;
     copy->movesUsed = frame->movesUsed;
     copy->ingredients = frame->ingredients;
+    copy->runes = frame->runes;
     copy->timers = frame->timers;
     copy->spiders = frame->spiders;
+    copy->medallions = frame->medallions;
+    copy->snowflakes = frame->snowflakes;
+    copy->deaths = frame->deaths;
     copy->collectCounters = frame->collectCounters;
     copy->turrets = frame->turrets;
     copy->chests = frame->chests;
@@ -102,7 +110,13 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
     frame->score = level->getScore();
     frame->movesUsed = level->movesUsed;
     frame->ingredients = level->ingredients;
+    for (const CellBigRune* rune : CellBigRune::liveList()) {
+        frame->runes.push_back({rune->getAnchor(), rune->getStage(), rune->getSavedCells()});
+    }
     frame->spiders = CellSpider::cloneAll();
+    frame->deaths = CellDeath::cloneAll();
+    frame->medallions = CellMedallion::cloneAll();
+    frame->snowflakes = CellSnowflake::cloneAll();
     if (level->type == GGame::kTypeCollect) frame->collectCounters = getSideGoalCounters();
     frame->turrets = CellRocketTurret::cloneAll();
     frame->chests = game_frame_data::saveChests(*field);

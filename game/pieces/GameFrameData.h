@@ -14,8 +14,12 @@
 namespace game {
 
 class BaseBall;
+class BubbleCell;
 class BubbleField;
+class CellDeath;
+class CellMedallion;
 class CellRocketTurret;
+class CellSnowflake;
 class CellSpider;
 
 /// The ball code of a live ball (its special kind and colour); 0 for kinds that have none.
@@ -28,6 +32,14 @@ struct TimerListData {
     std::int32_t countdown = 0;
 };
 
+/// A big rune in a snapshot: its anchor, its stage and copies of the cells it covers as they
+/// were before it. The record holds a reference to each copy (copying the record adds one).
+struct RuneCellsData {
+    BubblePosition anchor;
+    std::int32_t stage = 0;
+    engine::Vector<BubbleCell*> savedCells;
+};
+
 /// The chest balls of a board by position; the snapshot holds a reference to each ball.
 struct SavedChests {
     std::vector<BubblePosition> positions;
@@ -35,7 +47,8 @@ struct SavedChests {
 };
 
 /// The board before a move: every cell's kind and ball, the level's score, moves, ingredient and
-/// collect counters, the time bombs' countdowns, the chests and copies of the obstacles.
+/// collect counters, the big runes' stages and covered cells, the time bombs' countdowns, the
+/// chests and copies of the obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -50,8 +63,12 @@ public:
     std::int64_t score = 0;
     std::int32_t movesUsed = 0;
     std::map<std::int32_t, IngredientCounter> ingredients;
+    std::vector<RuneCellsData> runes;
     std::vector<TimerListData> timers;
     engine::Vector<CellSpider*> spiders;
+    engine::Vector<CellMedallion*> medallions;
+    engine::Vector<CellSnowflake*> snowflakes;
+    engine::Vector<CellDeath*> deaths;
     /// The collect level's six goal counters by name; empty on other level types.
     std::map<std::string, std::int64_t> collectCounters;
     engine::Vector<CellRocketTurret*> turrets;

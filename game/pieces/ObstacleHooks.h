@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace game {
 
@@ -41,8 +42,16 @@ struct ObstacleHooks {
     std::function<bool()> processBlockingTurn;
     /// The once-per-move steps (freeze spread, anti-freeze, bushes, spiders, turret re-arming).
     std::function<void()> processPerMoveTurn;
+    /// The periodic strike clears a cell: the obstacle standing on it goes through its own
+    /// removal (the cell becomes plain); false when the cell has none.
+    std::function<bool(BubbleCell*)> removeCellObstacle;
     /// A cleared wheel takes over its burst and rolls away; true when it did.
     std::function<bool(class BaseBall*)> startWheelRoll;
+    /// The grid is about to be rebuilt, or released when `boardClosing`: the big runes give their
+    /// cells back and go.
+    std::function<void(bool boardClosing)> removeBigRunes;
+    /// The grid was built: big runes cover the blocks whose top-left cell the crystal map marks.
+    std::function<void(const std::vector<std::vector<std::int32_t>>& crystalMap)> placeBigRunes;
     /// Extra clear-goal cells held by big runes.
     std::function<std::int32_t()> countRuneClearGoalCells;
 

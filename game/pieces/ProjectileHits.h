@@ -39,7 +39,7 @@ private:
 };
 
 /// What a projectile does to an obstacle standing on a cell of one kind (`points` 0: the
-/// obstacle's own value). The rocket turret and the spider register themselves; other obstacles
+/// obstacle's own value). The rocket turret and the spider are handled here; other obstacles
 /// register with `setProjectileObstacleHandler`.
 using ProjectileObstacleHandler = std::function<void(BubbleCell* cell, std::int64_t points)>;
 

@@ -32,7 +32,7 @@ public:
     static constexpr int kMaxColumns = 9;
     /// Highest cell kind of "tileMap" and highest ball code of "crysMap" and "educMap".
     static constexpr int kMaxCellKind = 33;
-    static constexpr int kMaxBallCode = 99;
+    static constexpr int kMaxBallCode = 2000;  // 2000 marks a big rune's top-left cell
 
     /// The six level types.
     static const char* const kTypeMove;

@@ -95,13 +95,47 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
 namespace {
 namespace property_with_obstacles {
 
-/// Obstacle kinds sprinkled over a random level: bushes below the top row, and in the bottom row
-/// (where no cell below waits for balls to pass them) spiders, freeze and anti-freeze generators
-/// and rocket turrets.
-constexpr int kObstacleKinds[] = {30, 24, 19, 22, 27};
-constexpr int kObstacleKindCount = static_cast<int>(sizeof kObstacleKinds / sizeof kObstacleKinds[0]);
+/// Obstacle kinds sprinkled over a random level: the ones that keep their ball (bushes, death
+/// cells, medallions, snowflakes) below the top row, and in the bottom row (where no cell below
+/// waits for balls to pass them) also spiders, freeze and anti-freeze generators and rocket
+/// turrets. A big rune covers two cells of the bottom two rows.
+constexpr int kBallObstacleKinds[] = {30, 26, 28, 31};
+constexpr int kBottomRowKinds[] = {30, 26, 28, 31, 24, 19, 22, 27};
 
-TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_line_and_a_full_board)
+template <typename T, std::size_t N>
+int pickOne(const T (&kinds)[N])
+{
+    return kinds[game::Tools::randomInt(static_cast<int>(N))];
+}
+
+/// Marks a big rune over the bottom two rows at a random column (its four cells made plain).
+void placeBigRune(LevelSetup& setup, int rows, int columns)
+{
+    const int column = game::Tools::randomInt(columns - 1);
+    for (int r = rows - 2; r < rows; ++r) {
+        for (int c = column; c <= column + 1; ++c) setup.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1;
+    }
+    setup.crysMap = Rows(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns), 0));
+    setup.crysMap[static_cast<std::size_t>(rows - 2)][static_cast<std::size_t>(column)] = 2000;
+}
+
+class RandomObstacleLevels : public BoardTest {
+protected:
+    /// Pumps frames until the board has settled, or until the level has ended (an exploding
+    /// death cell stops the board where it stands).
+    void settleUnlessEnded()
+    {
+        int frames = 0;
+        while (frames < 30000 && !game::FieldMechanics::isLevelFinished() &&
+               (!game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps())) {
+            frame();
+            ++frames;
+        }
+        EXPECT_LT(frames, 30000) << "the board never settled";
+    }
+};
+
+TEST_F(RandomObstacleLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_line_and_a_full_board)
 {
     for (int levelIndex = 0; levelIndex < 20; ++levelIndex) {
         game::GameRandom::seed(static_cast<std::uint32_t>(5000 + levelIndex));
@@ -113,9 +147,10 @@ TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_li
             for (int c = 0; c < columns; ++c) {
                 int& kind = setup.tileMap[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
                 if (kind != 1 || game::Tools::randomInt(8) != 0) continue;
-                kind = r + 1 == rows ? kObstacleKinds[game::Tools::randomInt(kObstacleKindCount)] : kObstacleKinds[0];
+                kind = r + 1 == rows ? pickOne(kBottomRowKinds) : pickOne(kBallObstacleKinds);
             }
         }
+        placeBigRune(setup, rows, columns);
         setup.colours = 4 + game::Tools::randomInt(3);
         setup.moveLimit = 100;
         SCOPED_TRACE("level " + std::to_string(levelIndex) + ": " + boardtest::levelJson(setup));
@@ -134,9 +169,9 @@ TEST_F(RandomLevels, with_obstacles_and_specials_every_settled_turn_leaves_no_li
                 if (game::Tools::randomInt(2) == 0) turret->hit();
             }
             if (!playFirstMove(field())) break;
-            settle(30000);
+            settleUnlessEnded();
             run(2.0);
-            settle(30000);
+            settleUnlessEnded();
             if (game::FieldMechanics::isLevelFinished()) break;
             EXPECT_FALSE(field()->getSuggest()->hasMatchOnBoard()) << board();
             EXPECT_TRUE(everyFillableCellHoldsABall()) << board();

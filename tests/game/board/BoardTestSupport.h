@@ -91,7 +91,8 @@ inline LevelSetup obstacleLevel(const Rows& tiles)
     for (std::size_t r = 0; r < tiles.size(); ++r) {
         for (std::size_t c = 0; c < tiles[r].size(); ++c) {
             const int kind = tiles[r][c];
-            const bool holdsBall = kind == 1 || kind == 3 || kind == 4 || kind == 30;
+            const bool holdsBall = kind == 1 || kind == 3 || kind == 4 || kind == 26 || kind == 28 ||
+                                   kind == 30 || kind == 31;
             setup.crysMap[r][c] = holdsBall ? static_cast<int>((c + r) % 5) + 1 : 0;
             // The last row starts 5 5 1 5: swapping its third and fourth balls makes a line.
             static const int kMoveRow[] = {5, 5, 1, 5};
@@ -242,6 +243,17 @@ protected:
         }
         return count;
     }
+
+    /// The number of cells of `kind`.
+    int countCells(int kind) const
+    {
+        int count = 0;
+        for (const auto& rowCells : field()->getCells()) {
+            for (const game::BubbleCell* cell : rowCells) count += cell->getKind() == kind ? 1 : 0;
+        }
+        return count;
+    }
+    int kindAt(int column, int row) const { return field()->getCell(column, row)->getKind(); }
 
     /// Every cell that allows a ball holds one.
     bool everyFillableCellHoldsABall() const

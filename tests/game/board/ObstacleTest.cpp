@@ -19,18 +19,7 @@ using boardtest::LevelSetup;
 using boardtest::obstacleLevel;
 using boardtest::Rows;
 
-class ObstacleTest : public BoardTest {
-protected:
-    int countCells(int kind) const
-    {
-        int count = 0;
-        for (const auto& rowCells : field()->getCells()) {
-            for (const game::BubbleCell* cell : rowCells) count += cell->getKind() == kind ? 1 : 0;
-        }
-        return count;
-    }
-    int kindAt(int column, int row) const { return field()->getCell(column, row)->getKind(); }
-};
+class ObstacleTest : public BoardTest {};
 
 TEST_F(ObstacleTest, ice_spreads_to_a_plain_neighbour_before_background_cells_and_one_cell_per_move)
 {

@@ -29,7 +29,6 @@ const Rows kTurretColumn = {{1, 1, 1, 1, 24}, {1, 1, 1, 1, 6}, {1, 1, 1, 1, 11},
 
 class TurretTest : public BoosterTest {
 protected:
-    int kindAt(int column, int row) const { return field()->getCell(column, row)->getKind(); }
     long long score() const { return game::GGame::getInstance()->getScore(); }
     game::CellRocketTurret* turretAt(int column, int row) const
     {

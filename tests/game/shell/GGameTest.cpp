@@ -150,7 +150,7 @@ TEST_F(LevelFile, bad_level_files_are_refused_with_one_line_naming_the_file)
         R"({"tileMap": [[1],[1],[1],[1],[1],[1],[1],[1],[1],[1]], "scoreTargets": [1]})",
         R"({"tileMap": [[1, 34]], "scoreTargets": [1]})",
         R"({"tileMap": [[1, -1]], "scoreTargets": [1]})",
-        R"({"tileMap": [[1, 1]], "crysMap": [[1, 100]], "scoreTargets": [1]})",
+        R"({"tileMap": [[1, 1]], "crysMap": [[1, 2001]], "scoreTargets": [1]})",
         R"({"tileMap": [[1, 1]], "crysMap": [[1]], "scoreTargets": [1]})",
         R"({"tileMap": [[1, 1]], "scoreTargets": []})",
         R"({"tileMap": [[1, 1]]})",
