@@ -161,6 +161,7 @@ void init(BubbleField* field)
     State& s = state();
     s.field = field;
     s.suggest = field->getSuggest();
+    resetLevelFinished();  // a new board starts unfinished, whatever the last level left
     startLevel();
     resetAnimationQueue();
     if (s.nextStepListener == nullptr) {
