@@ -132,33 +132,6 @@ bool removeCellObstacle(BubbleCell* cell)
 }
 
 /// Points of a death cell, medallion or snowflake taken off by a projectile when none are given.
-constexpr std::int64_t kProjectileRemovalPoints = 100;
-
-/// A projectile takes the obstacle off its cell through the obstacle's own removal (the cell
-/// becomes plain, the obstacle's effect never runs), then the cell scores.
-template <typename Obstacle>
-void removeByProjectile(BubbleCell* cell, std::int64_t points)
-{
-    if (Obstacle* obstacle = Obstacle::findForCell(cell)) {
-        obstacle->remove();
-    } else {
-        cell->setKind(1);
-    }
-    scoreCell(cell, points != 0 ? points : kProjectileRemovalPoints);
-}
-
-/// What rockets, stars and fish do to big runes, death cells, medallions and snowflakes: a rune
-/// breaks at once, the others go without their effect.
-void registerProjectileHandlers()
-{
-    setProjectileObstacleHandler(CellBigRune::kCellKind, [](BubbleCell* cell, std::int64_t points) {
-        if (CellBigRune* rune = CellBigRune::findForCell(cell)) rune->hit(true, points);
-    });
-    setProjectileObstacleHandler(CellDeath::kCellKind, removeByProjectile<CellDeath>);
-    setProjectileObstacleHandler(CellMedallion::kCellKind, removeByProjectile<CellMedallion>);
-    setProjectileObstacleHandler(CellSnowflake::kCellKind, removeByProjectile<CellSnowflake>);
-}
-
 /// The grid is rebuilt: runes give their cells back; the board closes: runes simply go.
 void removeBigRunes(bool boardClosing)
 {
@@ -216,7 +189,6 @@ void installEndOfMoveSteps()
     hooks.removeBigRunes = removeBigRunes;
     hooks.placeBigRunes = [](const GGame::IntRows& crystalMap) { CellBigRune::createFromMap(liveGrid(), crystalMap); };
     hooks.countRuneClearGoalCells = CellBigRune::countClearGoalCells;
-    registerProjectileHandlers();
     sweepObstacleHooks().hitBigRunes = [](const CellRect& area) {
         CellBigRune::hitInRect(liveGrid(), area.firstColumn, area.firstRow, area.lastColumn, area.lastRow);
     };

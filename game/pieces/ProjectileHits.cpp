@@ -5,11 +5,14 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleCell.h"
 #include "pieces/BaseBall.h"
+#include "pieces/CellBigRune.h"
+#include "pieces/CellDeath.h"
+#include "pieces/CellMedallion.h"
 #include "pieces/CellRocketTurret.h"
+#include "pieces/CellSnowflake.h"
 #include "pieces/CellSpider.h"
 
 #include <algorithm>
-#include <map>
 
 namespace game {
 namespace {
@@ -33,12 +36,6 @@ constexpr std::int64_t kObstaclePoints = 100;
 constexpr std::int32_t kSpiderKind = 24;
 constexpr std::int32_t kTurretKind = 27;
 
-std::map<std::int32_t, ProjectileObstacleHandler>& obstacleHandlers()
-{
-    static std::map<std::int32_t, ProjectileObstacleHandler> handlers;
-    return handlers;
-}
-
 std::int64_t orDefault(std::int64_t points, std::int64_t fallback) { return points != 0 ? points : fallback; }
 
 /// The floor of the cell scores and becomes plain (portals keep their kind).
@@ -48,22 +45,22 @@ void clearFloor(BubbleCell* cell, std::int64_t points)
     cell->setKind(1);
 }
 
-/// A death cell or a medallion without a registered handler: the cell becomes plain.
-void removeUnregisteredObstacle(BubbleCell* cell, std::int64_t points)
+/// A projectile takes the obstacle off its cell through the obstacle's own removal (the cell
+/// becomes plain, the obstacle's effect never runs), then the cell scores.
+template <typename Obstacle>
+void removeObstacle(BubbleCell* cell, std::int64_t points)
 {
-    cell->setKind(1);
+    if (Obstacle* obstacle = Obstacle::findForCell(cell)) {
+        obstacle->remove();
+    } else {
+        cell->setKind(1);
+    }
     scoreCell(cell, orDefault(points, kObstaclePoints));
 }
 
 void strikeWhatStandsOnCell(BubbleCell* cell, std::int64_t points)
 {
-    const std::int32_t kind = cell->getKindRaw();
-    const auto handler = obstacleHandlers().find(kind);
-    if (handler != obstacleHandlers().end() && handler->second) {
-        handler->second(cell, points);
-        return;
-    }
-    switch (kind) {
+    switch (cell->getKindRaw()) {
     case 0:
     case 1:
         return;
@@ -73,11 +70,17 @@ void strikeWhatStandsOnCell(BubbleCell* cell, std::int64_t points)
     case kTurretKind:
         if (CellRocketTurret* turret = CellRocketTurret::findForCell(cell)) turret->fire(points);
         return;
-    case 23:  // a big rune's cell belongs to its rune, which registers its own handler
+    case CellBigRune::kCellKind:  // the rune breaks at once
+        if (CellBigRune* rune = CellBigRune::findForCell(cell)) rune->hit(true, points);
         return;
-    case 26:
-    case 28:
-        removeUnregisteredObstacle(cell, points);
+    case CellDeath::kCellKind:
+        removeObstacle<CellDeath>(cell, points);
+        return;
+    case CellMedallion::kCellKind:
+        removeObstacle<CellMedallion>(cell, points);
+        return;
+    case CellSnowflake::kCellKind:
+        removeObstacle<CellSnowflake>(cell, points);
         return;
     default:
         clearFloor(cell, points);
@@ -124,15 +127,6 @@ void StruckBalls::clear()
     std::vector<BaseBall*> held;
     held.swap(balls);
     for (BaseBall* ball : held) ball->release();
-}
-
-void setProjectileObstacleHandler(std::int32_t kind, const ProjectileObstacleHandler& handler)
-{
-    if (handler) {
-        projectile_hits::obstacleHandlers()[kind] = handler;
-    } else {
-        projectile_hits::obstacleHandlers().erase(kind);
-    }
 }
 
 std::int64_t projectilePointsForKind(std::int32_t kind)

@@ -4,7 +4,6 @@
 // damaged, the cell scores by its kind, and the cell's ball is collected for activation.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,14 +36,6 @@ public:
 private:
     std::vector<BaseBall*> balls;
 };
-
-/// What a projectile does to an obstacle standing on a cell of one kind (`points` 0: the
-/// obstacle's own value). The rocket turret and the spider are handled here; other obstacles
-/// register with `setProjectileObstacleHandler`.
-using ProjectileObstacleHandler = std::function<void(BubbleCell* cell, std::int64_t points)>;
-
-/// Replaces the handler of obstacle cells of `kind` (null: the kind is struck as a plain cell).
-void setProjectileObstacleHandler(std::int32_t kind, const ProjectileObstacleHandler& handler);
 
 /// The points a projectile scores on a cell of `kind` when none are given; 0 for kinds that
 /// score nothing.
