@@ -1,0 +1,19 @@
+#pragma once
+
+#include "2d/Layer.h"
+#include "studio/WidgetCallBackHandlerProtocol.h"
+
+#include <string>
+
+namespace game {
+
+class ShopLayer : public engine::Layer, public engine::studio::WidgetCallBackHandlerProtocol {
+public:
+    /// A new panel, autoreleased; null on failure.
+    static ShopLayer* create();
+
+    /// The handler of a widget callback name; empty when the name is not this panel's.
+    engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+};
+
+}  // namespace game
