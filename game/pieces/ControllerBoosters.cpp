@@ -9,6 +9,8 @@
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
 #include "shell/GameConfig.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 #include "shell/PlayerRecords.h"
 
 #include <cstdlib>
@@ -94,7 +96,7 @@ bool ControllerBoosters::applyToCell(BubbleCell* cell, bool testOnly)
             if (BubbleField* field = BubbleField::getInstance(); field != nullptr && field->getSuggest() != nullptr) {
                 field->getSuggest()->stopHint();
             }
-            if (BoosterScreens::get().tutorialHasMask()) BoosterScreens::get().postDisplayEvent("UPDATE_MOVES");
+            if (BoosterScreens::get().tutorialHasMask()) postGameEvent(GameEvents::kUpdateMoves);
         }
         release();
         if (applied) return true;
@@ -114,7 +116,7 @@ void ControllerBoosters::finish(bool used)
     } else if (current != nullptr) {
         screens.onBoosterUsed(*current);
         ++useCounts[current->name];
-        screens.postDisplayEvent("booster_use");
+        postGameEvent(GameEvents::kBoosterUse);
     }
     swapFirst = nullptr;
     current = nullptr;
