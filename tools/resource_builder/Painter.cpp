@@ -1236,7 +1236,9 @@ void mapScene(cairo_t* cr, const Canvas& c, int seed)
     for (int i = 0; i < 14; ++i) {
         const double y = c.h * (i + 0.5) / 14;
         const double side = i % 2 ? 1 : -1;
-        const double x = mapRoadX(c, y, seed) + side * (110 + 40 * std::sin(i * 1.7 + seed));
+        // Joining scenes carry level buttons on the road: their trees stand further off.
+        const double clearance = c.picture.settings.has("turns") ? 150 : 110;
+        const double x = mapRoadX(c, y, seed) + side * (clearance + 40 * std::sin(i * 1.7 + seed));
         if (x < c.w * 0.12 || x > c.w * 0.88) continue;
         mapTree(cr, x, y, 44 + 10 * std::cos(i * 2.3), i % 3 ? Colour{0.3, 0.66, 0.3, 1} : Colour{0.2, 0.55, 0.35, 1});
     }
