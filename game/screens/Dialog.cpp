@@ -67,6 +67,8 @@ void Dialog::resetAll()
     if (root != nullptr) {
         root->removeAllChildren();
         root->removeFromParent();
+        root->release();
+        root = nullptr;
     }
     bannerAllowed = true;
 }

@@ -1,5 +1,7 @@
 #include "screens/ShopLayer.h"
 
+#include "screens/LayoutPanel.h"
+#include "screens/PlatformBridge.h"
 #include "shell/Economy.h"
 #include "shell/GameEvents.h"
 #include "shell/SafeAudio.h"
@@ -267,18 +269,13 @@ bool ShopLayer::useLife()
 
 engine::studio::WidgetTouchCallback ShopLayer::findTouchCallback(const std::string& name)
 {
-    static const std::pair<const char*, Handler> kHandlers[] = {
+    static const PanelCallback<ShopLayer> kCallbacks[] = {
         {"OpenGemsShop", &ShopLayer::onOpenGemsShop}, {"OpenShop", &ShopLayer::onOpenShop},
         {"LikeCallBack", &ShopLayer::onLike},         {"SoundCallBack", &ShopLayer::onSound},
         {"MusicCallBack", &ShopLayer::onMusic},       {"SetUpCallBack", &ShopLayer::onSetUp},
         {"ShareBtnCallback", &ShopLayer::onShare},
     };
-    for (const auto& [handlerName, handler] : kHandlers) {
-        if (name == handlerName) {
-            return [this, handler = handler](engine::Ref* sender, TouchType type) { (this->*handler)(sender, type); };
-        }
-    }
-    return nullptr;
+    return findPanelCallback(this, kCallbacks, name);
 }
 
 void ShopLayer::onOpenGemsShop(engine::Ref* /*sender*/, TouchType type)
@@ -301,6 +298,7 @@ void ShopLayer::onLike(engine::Ref* /*sender*/, TouchType type)
         playEffect("onclick");
     } else if (type == TouchType::ENDED && isMenuAtRest()) {
         User::getInstance()->setRateOnce(true);
+        openStoreRatingPage();
         setMenuOpen(false);
     }
 }
