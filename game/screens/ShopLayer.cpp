@@ -7,6 +7,7 @@
 #include "shell/SafeAudio.h"
 #include "shell/User.h"
 
+#include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/MoveBy.h"
 #include "action/RepeatForever.h"
@@ -59,6 +60,9 @@ engine::Node* findByName(engine::Node* node, const std::string& name)
     return nullptr;
 }
 
+// Moves `item` to `target` in `seconds` after `steps` fold steps. The move ends exactly on the
+// target (a move's last step can miss it by a rounding), since the menu's state is read from
+// where its items stand.
 void moveAfter(engine::Node* item, int steps, float seconds, const engine::Vec2& target)
 {
     if (item == nullptr) {
@@ -69,8 +73,8 @@ void moveAfter(engine::Node* item, int steps, float seconds, const engine::Vec2&
         actions.pushBack(engine::DelayTime::create(ShopLayer::kFoldStep));
     }
     actions.pushBack(engine::MoveTo::create(seconds, target));
-    item->runAction(actions.size() == 1 ? static_cast<engine::Action*>(actions.at(0))
-                                        : engine::Sequence::create(actions));
+    actions.pushBack(engine::CallFunc::create([item, target] { item->setPosition(target); }));
+    item->runAction(engine::Sequence::create(actions));
 }
 
 std::function<void()>& levelStarter()
