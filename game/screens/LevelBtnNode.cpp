@@ -1,5 +1,6 @@
 #include "screens/LevelBtnNode.h"
 
+#include "screens/LayoutPanel.h"
 #include "screens/LevelLayer.h"
 #include "shell/LevelConfig.h"
 #include "shell/PlayerRecords.h"
@@ -153,10 +154,8 @@ void LevelBtnNode::refresh()
 
 engine::studio::WidgetTouchCallback LevelBtnNode::findTouchCallback(const std::string& name)
 {
-    if (name == "StartGame") {
-        return [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onStartGame(sender, type); };
-    }
-    return nullptr;
+    static const PanelCallback<LevelBtnNode> kCallbacks[] = {{"StartGame", &LevelBtnNode::onStartGame}};
+    return findPanelCallback(this, kCallbacks, name);
 }
 
 void LevelBtnNode::onStartGame(engine::Ref* /*sender*/, engine::ui::Widget::TouchEventType type)

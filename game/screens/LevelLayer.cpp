@@ -1,7 +1,11 @@
 #include "screens/LevelLayer.h"
 
 #include "board/BoardScreens.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameMenuScene.h"
+#include "screens/LayoutPanel.h"
 #include "screens/LevelBtnNode.h"
+#include "screens/PlatformBridge.h"
 #include "screens/ShopLayer.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
@@ -68,13 +72,14 @@ public:
 // The scene that hosts the lives countdown, or null when none is shown.
 engine::Node* countdownScene()
 {
-    return engine::Director::getInstance()->getRunningScene();
+    return GameDisplayScene::getInstance();
 }
 
-// True while the level map is the screen shown.
+// True while the display scene shows the level map.
 bool isMapShown()
 {
-    return LevelLayer::getInstance() != nullptr && LevelLayer::getInstance()->isRunning();
+    const GameDisplayScene* scene = GameDisplayScene::getInstance();
+    return scene != nullptr && scene->getMode() == GameDisplayScene::kModeMap;
 }
 
 LivesCountdown* countdownHost(bool create)
@@ -109,6 +114,7 @@ int starsForScore(std::uint64_t score, const std::vector<std::uint64_t>& targets
 LevelLayer::LevelLayer()
 {
     level_map::liveMap = this;
+    economyScreens().restartLivesTimer = &LevelLayer::startLivesCountdown;
 }
 
 LevelLayer::~LevelLayer()
@@ -354,22 +360,25 @@ void LevelLayer::openLevel(const std::string& levelText, bool force)
 
 engine::studio::WidgetTouchCallback LevelLayer::findTouchCallback(const std::string& name)
 {
-    if (name == "goBackToMenuLayer") {
-        return [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onBack(sender, type); };
-    }
-    return nullptr;
+    static const PanelCallback<LevelLayer> kCallbacks[] = {{"goBackToMenuLayer", &LevelLayer::onBack}};
+    return findPanelCallback(this, kCallbacks, name);
 }
 
 void LevelLayer::onBack(engine::Ref* /*sender*/, engine::ui::Widget::TouchEventType type)
 {
-    if (type == engine::ui::Widget::TouchEventType::BEGAN) {
+    if (type == TouchType::BEGAN) {
         playEffect("onclick");
+    } else if (type == TouchType::ENDED) {
+        if (GameMenuScene* menu = GameMenuScene::create()) {
+            engine::Director::getInstance()->replaceScene(menu);
+        }
     }
 }
 
 void LevelLayer::onEnter()
 {
     Layer::onEnter();
+    hideBannerAd();
     startLivesCountdown();
 }
 
@@ -388,7 +397,10 @@ void LevelLayer::startLivesCountdown()
     }
     const engine::SEL_SCHEDULE tick = engine::scheduleSelector(&level_map::LivesCountdown::tick);
     host->unschedule(tick);
-    host->schedule(tick, level_map::kLivesTickSeconds, engine::kRepeatForever, level_map::kLivesTickSeconds);
+    // Started unpaused: a host added while the scene is still entering is not entered with it.
+    // It pauses and goes with the scene all the same.
+    host->getScheduler()->schedule(tick, host, level_map::kLivesTickSeconds, engine::kRepeatForever,
+                                   level_map::kLivesTickSeconds, false);
 }
 
 void LevelLayer::tickLives(float /*dt*/)

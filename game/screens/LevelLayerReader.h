@@ -1,17 +1,11 @@
 #pragma once
 
-#include "studio/NodeReader.h"
+#include "screens/LevelLayer.h"
+#include "screens/LayoutPanel.h"
 
 namespace game {
 
-/// Builds `LevelLayer` panels from layout files.
-class LevelLayerReader : public engine::studio::NodeReader {
-public:
-    /// The single reader, created on first use and never destroyed.
-    static LevelLayerReader* getInstance();
-
-    /// A new panel with the common node options of `options` applied; null on failure.
-    engine::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
-};
+/// Creates `LevelLayer` panels for the layout loader: one instance, made on first request.
+class LevelLayerReader : public PanelReader<LevelLayer, LevelLayerReader> {};
 
 }  // namespace game

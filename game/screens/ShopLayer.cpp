@@ -1,10 +1,13 @@
 #include "screens/ShopLayer.h"
 
+#include "screens/LayoutPanel.h"
+#include "screens/PlatformBridge.h"
 #include "shell/Economy.h"
 #include "shell/GameEvents.h"
 #include "shell/SafeAudio.h"
 #include "shell/User.h"
 
+#include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/MoveBy.h"
 #include "action/RepeatForever.h"
@@ -57,6 +60,9 @@ engine::Node* findByName(engine::Node* node, const std::string& name)
     return nullptr;
 }
 
+// Moves `item` to `target` in `seconds` after `steps` fold steps. The move ends exactly on the
+// target (a move's last step can miss it by a rounding), since the menu's state is read from
+// where its items stand.
 void moveAfter(engine::Node* item, int steps, float seconds, const engine::Vec2& target)
 {
     if (item == nullptr) {
@@ -67,8 +73,8 @@ void moveAfter(engine::Node* item, int steps, float seconds, const engine::Vec2&
         actions.pushBack(engine::DelayTime::create(ShopLayer::kFoldStep));
     }
     actions.pushBack(engine::MoveTo::create(seconds, target));
-    item->runAction(actions.size() == 1 ? static_cast<engine::Action*>(actions.at(0))
-                                        : engine::Sequence::create(actions));
+    actions.pushBack(engine::CallFunc::create([item, target] { item->setPosition(target); }));
+    item->runAction(engine::Sequence::create(actions));
 }
 
 std::function<void()>& levelStarter()
@@ -267,18 +273,13 @@ bool ShopLayer::useLife()
 
 engine::studio::WidgetTouchCallback ShopLayer::findTouchCallback(const std::string& name)
 {
-    static const std::pair<const char*, Handler> kHandlers[] = {
+    static const PanelCallback<ShopLayer> kCallbacks[] = {
         {"OpenGemsShop", &ShopLayer::onOpenGemsShop}, {"OpenShop", &ShopLayer::onOpenShop},
         {"LikeCallBack", &ShopLayer::onLike},         {"SoundCallBack", &ShopLayer::onSound},
         {"MusicCallBack", &ShopLayer::onMusic},       {"SetUpCallBack", &ShopLayer::onSetUp},
         {"ShareBtnCallback", &ShopLayer::onShare},
     };
-    for (const auto& [handlerName, handler] : kHandlers) {
-        if (name == handlerName) {
-            return [this, handler = handler](engine::Ref* sender, TouchType type) { (this->*handler)(sender, type); };
-        }
-    }
-    return nullptr;
+    return findPanelCallback(this, kCallbacks, name);
 }
 
 void ShopLayer::onOpenGemsShop(engine::Ref* /*sender*/, TouchType type)
@@ -301,6 +302,7 @@ void ShopLayer::onLike(engine::Ref* /*sender*/, TouchType type)
         playEffect("onclick");
     } else if (type == TouchType::ENDED && isMenuAtRest()) {
         User::getInstance()->setRateOnce(true);
+        openStoreRatingPage();
         setMenuOpen(false);
     }
 }

@@ -79,7 +79,6 @@ public:
 
 private:
     using TouchType = engine::ui::Widget::TouchEventType;
-    using Handler = void (ShopLayer::*)(engine::Ref*, TouchType);
 
     void bindLayout();
     void showSwitches();

@@ -35,6 +35,9 @@ public:
 
 class LevelMapTest : public MapTest {
 protected:
+    /// Frames of the one-second countdown tests.
+    static constexpr double kTickStep = 0.1;
+
     void TearDown() override
     {
         game::economyScreens() = {};
@@ -198,11 +201,9 @@ TEST_F(LevelMapTest, a_level_opens_only_on_the_map_and_not_while_the_head_walks_
     map->openLevel("2", false);
     EXPECT_EQ(opened, (std::vector<int>{4, 2}));
     EXPECT_FALSE(map->isHeadMoving());
-    // Off screen (during a level) nothing opens, forced or not.
-    map->retain();
-    map->removeFromParent();
+    // During a level nothing opens, forced or not.
+    scene->setCurMode(game::GameDisplayScene::kModeGameplay);
     map->openLevel("1", true);
-    map->release();
     EXPECT_EQ(opened, (std::vector<int>{4, 2}));
 }
 
@@ -239,8 +240,8 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     double now = 0;
     for (const auto& t : ticks) {
         SCOPED_TRACE(t.at);
-        run(t.at - now + 0.05);
-        now = t.at + 0.05;
+        run(t.at - now + 0.25, kTickStep);
+        now = t.at + 0.25;
         EXPECT_EQ(user()->lives, t.lives);
         EXPECT_EQ(user()->nextLifeSeconds, t.seconds);
         EXPECT_EQ(bar->getLivesTimerText(), t.text);
@@ -249,7 +250,7 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     EXPECT_EQ(user()->lifeTime, 1000 + 1800);
     // The tick at 4 s found the lives full and stopped the countdown.
     const int posts = observer.posts;
-    run(3.0);
+    run(3.0, kTickStep);
     EXPECT_EQ(observer.posts, posts);
 }
 
@@ -264,16 +265,20 @@ TEST_F(LevelMapTest, during_a_level_the_countdown_counts_but_writes_and_posts_no
     map->addChild(bar);
     LevelLayer::updateLivesDisplay();
     ASSERT_EQ(bar->getLivesTimerText(), "1:40");
+    // A level starts: the map leaves the scene.
     map->retain();
     map->removeFromParent();
+    scene->setCurMode(game::GameDisplayScene::kModeGameplay);
     LivesObserver observer;
-    run(3.05);
+    run(3.25, kTickStep);
     EXPECT_EQ(user()->nextLifeSeconds, 97u);
     EXPECT_EQ(bar->getLivesTimerText(), "1:40");
     EXPECT_EQ(observer.posts, 0);
+    // Back on the map.
+    scene->setCurMode(game::GameDisplayScene::kModeMap);
     scene->addChild(map);
     map->release();
-    run(1.05);
+    run(1.25, kTickStep);
     EXPECT_EQ(bar->getLivesTimerText(), "1:36");
     EXPECT_EQ(observer.last, 2);
 }

@@ -5,6 +5,8 @@
 // names (one-colour pictures) and map, button and top bar trees built in code the way their
 // layouts build them.
 
+#include "screens/Dialog.h"
+#include "screens/GameDisplayScene.h"
 #include "screens/LevelBtnNode.h"
 #include "screens/LevelLayer.h"
 #include "screens/ShopLayer.h"
@@ -174,8 +176,9 @@ inline game::ShopLayer* makeTopBar()
     return bar;
 }
 
-/// Fixture: the director with a 64 x 114 surface showing the 640 x 1140 design, a running scene,
-/// the frames the map names, a fresh player record, sounds off and a manual clock.
+/// Fixture: the director with a 64 x 114 surface showing the 640 x 1140 design, a display scene
+/// running in map mode (its own map stays empty: no layout file is on the search paths), the
+/// frames the map names, a fresh player record, sounds off and a manual clock.
 class MapTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,13 +197,15 @@ protected:
         game::clearLevelRecords();
         game::GGame::getInstance()->level = 0;
         game::previousBestScore = 0;
-        scene = engine::Scene::create();
+        scene = game::GameDisplayScene::create();
+        ASSERT_NE(scene, nullptr);
         director->runWithScene(scene);
         frame();
     }
 
     void TearDown() override
     {
+        game::Dialog::resetAll();
         engine::Director::destroyInstance();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::SpriteFrameCache::destroyInstance();
@@ -229,22 +234,23 @@ protected:
             name);
     }
 
-    /// One director frame, 1/60 s after the previous one on the test clock.
-    void frame()
+    /// One director frame, `step` seconds after the previous one on the test clock.
+    void frame(double step = 1.0 / 60.0)
     {
-        clock.advanceSeconds(1.0 / 60.0);
+        clock.advanceSeconds(step);
         director->mainLoop();
     }
 
-    void run(double seconds)
+    /// Frames of `step` seconds for at least `seconds`.
+    void run(double seconds, double step = 1.0 / 60.0)
     {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) frame();
+        for (double t = 0; t < seconds; t += step) frame(step);
     }
 
     engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     engine::ScopedClock clockScope{clock};
     engine::Director* director = nullptr;
-    engine::Scene* scene = nullptr;
+    game::GameDisplayScene* scene = nullptr;
 };
 
 }  // namespace maptest
