@@ -3,7 +3,7 @@
 // Screens tests: a director drawing into the headless test surface at the game's design
 // resolution (640 x 1140, fixed width, one view pixel per ten points), the built resource set
 // on the game's search paths, the game's readers registered, frames on a manual clock, and
-// taps delivered through the view as a player's would be.
+// taps delivered through the view as a player's would be, and a settings store of its own.
 
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
@@ -17,7 +17,11 @@
 #include "screens/Dialog.h"
 #include "screens/GameStartup.h"
 #include "shell/GameDispatcher.h"
+#include "shell/PlayerRecords.h"
+#include "shell/User.h"
 #include "storage/FileUtils.h"
+#include "storage/StorageTestSupport.h"
+#include "storage/UserDefault.h"
 #include "support/TestGLView.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,12 @@ protected:
 
     void SetUp() override
     {
+        // A settings store of the test's own, and a fresh player record.
+        ::setenv("XDG_DATA_HOME", (storeFolder / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (storeFolder / "cache").c_str(), 1);
+        engine::UserDefault::destroyInstance();
+        game::User::getInstance()->resetToConstruction();
+        game::clearLevelRecords();
         director = engine::test::ensureDirectorWithView(kViewWidth, kViewHeight, 640, 1140,
                                                         engine::ResolutionPolicy::FIXED_WIDTH);
         ASSERT_NE(director, nullptr);
@@ -57,6 +67,9 @@ protected:
         engine::Director::destroyInstance();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::FileUtils::destroyInstance();
+        engine::UserDefault::destroyInstance();
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CACHE_HOME");
     }
 
     /// One frame of 1/60 s.
@@ -93,6 +106,7 @@ protected:
         return count;
     }
 
+    engine::storagetest::TemporaryDirectory storeFolder;
     engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     engine::ScopedClock installedClock{clock};
     engine::Director* director = nullptr;
