@@ -135,7 +135,8 @@ inline game::LevelLayer* makeMap(const std::vector<ButtonPlace>& buttons, float 
 }
 
 /// A top bar as its layout builds it: the two counters, the countdown, the spinner, the shop
-/// buttons and the settings button with its four fold-out items shown where they rest open.
+/// buttons and the settings button with its four fold-out items; the first item has a marker
+/// of its open place, the others stand at theirs.
 inline game::ShopLayer* makeTopBar()
 {
     game::ShopLayer* bar = game::ShopLayer::create();
@@ -158,7 +159,7 @@ inline game::ShopLayer* makeTopBar()
         bar->addChild(box, 5);
         return box;
     };
-    for (const char* name : {"DiamondNum", "tilinum", "LivesTimer"}) {
+    for (const char* name : {"DiamondNum", "tilinum", "lives_timer"}) {
         auto* label = engine::ui::TextBMFont::create();
         label->setName(name);
         bar->addChild(label);
@@ -169,7 +170,11 @@ inline game::ShopLayer* makeTopBar()
     addButton("OpenGemsShop", engine::Vec2(100, 1100));
     addButton("OpenShop", engine::Vec2(200, 1100));
     addButton("SetUpCallBack", engine::Vec2(600, 1100));
-    addButton("LikeCallBack", engine::Vec2(600, 1000));
+    addButton("LikeCallBack", engine::Vec2(600, 1100));
+    engine::Node* likeOpen = engine::Node::create();
+    likeOpen->setName("like_open");
+    likeOpen->setPosition(600, 1000);
+    bar->addChild(likeOpen);
     addSwitch("SoundCallBack", engine::Vec2(600, 900));
     addSwitch("MusicCallBack", engine::Vec2(600, 800));
     addButton("ShareBtnCallback", engine::Vec2(600, 700));
