@@ -11,6 +11,7 @@
 #include "studio/CSLoader.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,15 @@ namespace {
 
 using game::LevelLayer;
 
+// Loading the map (260 nested buttons and the map pictures) is the slow part: the suite loads it
+// once and its tests look at it and touch only the top bar.
 class LevelMapLayoutTest : public ::testing::Test {
 protected:
     static constexpr int kLevels = 12;
 
-    void SetUp() override
+    static void SetUpTestSuite()
     {
+        clockScope = std::make_unique<engine::ScopedClock>(clock);
         director = engine::test::ensureDirectorWithView(160, 285, maptest::kDesignWidth, maptest::kDesignHeight);
         ASSERT_NE(director, nullptr);
         director->getEventDispatcher()->setEnabled(true);
@@ -57,7 +61,7 @@ protected:
         ASSERT_NE(map, nullptr);
     }
 
-    void TearDown() override
+    static void TearDownTestSuite()
     {
         game::Dialog::resetAll();
         engine::Director::destroyInstance();
@@ -69,13 +73,18 @@ protected:
         game::clearLevelRecords();
         game::User::getInstance()->resetToConstruction();
         game::resetLocalizedStrings();
+        map = nullptr;
+        scene = nullptr;
+        clockScope.reset();
     }
 
-    engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
-    engine::ScopedClock clockScope{clock};
-    engine::Director* director = nullptr;
-    game::GameDisplayScene* scene = nullptr;
-    LevelLayer* map = nullptr;
+    void SetUp() override { ASSERT_NE(map, nullptr); }
+
+    static inline engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    static inline std::unique_ptr<engine::ScopedClock> clockScope;
+    static inline engine::Director* director = nullptr;
+    static inline game::GameDisplayScene* scene = nullptr;
+    static inline LevelLayer* map = nullptr;
 };
 
 TEST_F(LevelMapLayoutTest, offers_the_configured_levels_with_the_head_at_the_level_reached_in_the_middle_of_the_screen)

@@ -44,12 +44,13 @@ protected:
         MapTest::TearDown();
     }
 
-    /// Levels 1..n up the screen, 200 points apart, with the last level's button at tag 260.
+    /// Levels 1..n down the default 2000 points of content from its top, 200 points apart, then
+    /// the button tagged 260.
     static std::vector<ButtonPlace> path(int n)
     {
         std::vector<ButtonPlace> places;
-        for (int level = 1; level <= n; ++level) places.push_back({level, {320, 200.0f * level}});
-        places.push_back({LevelLayer::kLastLevelTag, {320, 200.0f * (n + 1)}});
+        for (int level = 1; level <= n; ++level) places.push_back({level, {320, 2000 - 200.0f * level}});
+        places.push_back({LevelLayer::kLastLevelTag, {320, 2000 - 200.0f * (n + 1)}});
         return places;
     }
 
@@ -205,6 +206,29 @@ TEST_F(LevelMapTest, a_level_opens_only_on_the_map_and_not_while_the_head_walks_
     scene->setCurMode(game::GameDisplayScene::kModeGameplay);
     map->openLevel("1", true);
     EXPECT_EQ(opened, (std::vector<int>{4, 2}));
+}
+
+TEST_F(LevelMapTest, a_tap_on_the_head_or_an_open_level_opens_it_and_a_locked_level_ignores_taps)
+{
+    loadLevels(std::vector<std::string>(5, "move"));
+    user()->level = 3;
+    std::vector<int> opened;
+    game::economyScreens().showLevelStart = [&opened](int level) { opened.push_back(level); };
+    LevelLayer* map = showMap(path(5));
+    frame();
+    engine::Node* head = map->getHeadHolder()->getChildren().at(0);
+    tapOn(head);
+    tapOn(map->getLevelButton(2)->getChildByName("btn"));
+    tapOn(map->getLevelButton(4)->getChildByName("btn"));
+    EXPECT_EQ(opened, (std::vector<int>{3, 2}));
+    // While the head walks to a new level, its taps do nothing.
+    user()->raiseLevel(4);
+    map->refresh(false);
+    tapOn(head);
+    EXPECT_EQ(opened, (std::vector<int>{3, 2}));
+    run(1.3);
+    tapOn(head);
+    EXPECT_EQ(opened, (std::vector<int>{3, 2, 4}));
 }
 
 TEST(LivesCountdownText, shows_minutes_and_two_digit_seconds)
