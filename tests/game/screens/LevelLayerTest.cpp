@@ -278,6 +278,27 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     EXPECT_EQ(observer.posts, posts);
 }
 
+TEST_F(LevelMapTest, new_progress_restarts_a_countdown_that_stopped_at_full_lives)
+{
+    loadLevels(std::vector<std::string>(5, "move"));
+    user()->lives = 5;
+    user()->maxLives = 5;
+    LevelLayer* map = showMap(path(5));
+    game::ShopLayer* bar = maptest::makeTopBar();
+    map->addChild(bar);
+    run(2.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), "max");
+    // The stopped countdown does not notice lives below the maximum by itself...
+    user()->lives = 3;
+    user()->nextLifeSeconds = 40;
+    run(1.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), "max");
+    // ...new progress restarts it.
+    game::setUserProgress(-1, 3, -1);
+    run(1.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), "0:39");
+}
+
 TEST_F(LevelMapTest, during_a_level_the_countdown_counts_but_writes_and_posts_nothing)
 {
     loadLevels(std::vector<std::string>(5, "move"));
