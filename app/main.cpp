@@ -86,6 +86,7 @@ bool configureRun(const engine::ProgramOptions& options)
     engine::CCDirectorCaller::RunSettings& settings = engine::CCDirectorCaller::runSettings();
     settings.frames = static_cast<std::uint64_t>(options.frames);
     settings.screenshotPath = options.screenshotPath;
+    for (const auto& [frame, path] : options.frameShots) settings.frameShots.emplace_back(frame, path);
     if (!options.touchScriptPath.empty()) {
         auto script = std::make_shared<engine::TouchScript>();
         std::string error;

@@ -45,6 +45,11 @@ engine::Layer* Dialog::getRootLayer()
     if (dialog_state::root == nullptr) {
         dialog_state::root = engine::Layer::create();
         dialog_state::root->retain();
+        static bool purgeHooked = false;  // a new director needs a new root layer
+        if (!purgeHooked) {
+            purgeHooked = true;
+            engine::Director::addPurgeHook([] { Dialog::resetAll(); });
+        }
     }
     return dialog_state::root;
 }

@@ -37,7 +37,7 @@ public:
     /// display); while false, every step of showing and hiding hides the banner.
     static bool isBannerAllowed();
     static void setBannerAllowed(bool allowed);
-    /// Forgets every open dialog and the root layer's children (a fresh run; tests).
+    /// Forgets every open dialog and lets the root layer go (also done at a director reset).
     static void resetAll();
 
     bool init() override;

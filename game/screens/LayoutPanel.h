@@ -74,15 +74,15 @@ public:
     }
 };
 
-/// Loads `fileName` and returns its root when it is a `Panel`; otherwise logs one line naming
-/// the file and returns a new empty `Panel`, so that the screen still works (null only when
-/// even that cannot be made).
+/// Loads `fileName` and returns its root when it is a `Panel`; otherwise returns a new empty
+/// `Panel`, so that the screen still works (null only when even that cannot be made). A
+/// missing or damaged file is logged by the loader; a root of another class is logged here.
 template <class Panel>
 Panel* loadPanelLayout(const char* fileName)
 {
     engine::Node* root = engine::studio::CSLoader::createNode(fileName);
     if (auto* panel = dynamic_cast<Panel*>(root)) return panel;
-    engine::log("Layout %s is missing or damaged; the screen shows without it", fileName);
+    if (root != nullptr) engine::log("Layout %s does not hold the expected panel; it is left out", fileName);
     return Panel::create();
 }
 

@@ -40,12 +40,15 @@ constexpr float kPlayPressScale = 1.05f;
 constexpr float kRatePressScale = 1.1f;
 constexpr float kSmallScreenTitleRaise = 30.0f;
 
-/// The child named `name` as a `T`, or null (logged) when it is missing or of another kind.
+/// The child named `name` as a `T`, or null when it is missing or of another kind (logged,
+/// unless the menu has no layout at all: the loader has said so already).
 template <class T>
 T* findChild(engine::Node* parent, const char* name)
 {
     auto* found = dynamic_cast<T*>(parent->getChildByName(name));
-    if (found == nullptr) engine::log("MenuLayer.csb has no usable node \"%s\"", name);
+    if (found == nullptr && parent->getChildrenCount() > 0) {
+        engine::log("MenuLayer.csb has no usable node \"%s\"", name);
+    }
     return found;
 }
 

@@ -88,7 +88,9 @@ private:
 void registerRecordingReaders()
 {
     static std::map<std::string, RecordingPanelReader*> readers;
-    for (const char* name : {"MenuLayer", "LevelLayer", "LevelBtnNode", "ShopLayer"}) {
+    for (const char* name : {"MenuLayer", "LevelLayer", "LevelBtnNode", "ShopLayer", "PausePanel", "GameLayer",
+                             "GameWinPanle", "GameOverPanle", "GameInBuyBoosterPanle", "SuperMarket", "HelperUnc",
+                             "RatingPanle"}) {
         if (readers.count(name)) continue;
         RecordingPanelReader* reader = new RecordingPanelReader(name);  // lives for the run, as readers do
         readers[name] = reader;
@@ -152,13 +154,26 @@ using Names = std::multiset<std::string>;
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(ScreenResources, every_layout_loads_with_its_root_class_and_every_resource_it_names)
+std::set<std::string> splitNames(const std::string& text)
+{
+    std::set<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+        names.insert(text.substr(start, comma - start));
+    }
+    names.insert(text.substr(start));
+    return names;
+}
+
+TEST_F(ScreenResources, every_layout_loads_with_its_root_class_its_callbacks_and_every_resource_it_names)
 {
     for (const ManifestEntry& entry : manifestEntries(screenManifest(), "layout")) {
         logLines.clear();
         auto* root = dynamic_cast<RecordingPanel*>(load(entry.name));
         ASSERT_NE(root, nullptr) << entry.where << entry.name << ": the root is not a game panel";
         EXPECT_EQ(root->className, entry.values.at("root")) << entry.name;
+        EXPECT_EQ(std::set<std::string>(root->asked.begin(), root->asked.end()), splitNames(entry.values.at("callbacks")))
+            << entry.where << entry.name;
     }
 }
 

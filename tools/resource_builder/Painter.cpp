@@ -1091,6 +1091,16 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
             cairo_arc(cr, dot[0], dot[1], r * 0.24, 0, 2 * M_PI);
         }
         cairo_fill(cr);
+    } else if (kind == "cross") {
+        for (const double turn : {M_PI / 4, -M_PI / 4}) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, turn);
+            roundedRect(cr, -r * 0.75, -r * 0.16, r * 1.5, r * 0.32, r * 0.12);
+            cairo_restore(cr);
+        }
+        setColour(cr, kWhite);
+        cairo_fill(cr);
     } else if (kind == "slash") {
         // The "switched off" mark laid over a switch: a red ring with a bar across it.
         cairo_arc(cr, cx, cy, r * 1.3, 0, 2 * M_PI);
