@@ -2,6 +2,7 @@
 
 #include "shell/Economy.h"
 #include "shell/GameEvents.h"
+#include "shell/Localization.h"
 
 #include "base/NotificationCenter.h"
 #include "base/__Integer.h"
@@ -255,12 +256,13 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     LevelLayer::updateLivesDisplay();
     EXPECT_EQ(bar->getLivesTimerText(), "0:02");
     EXPECT_EQ(observer.last, 4);
+    const std::string full = game::getLocalizedString("max");
     const struct {
         double at;
         int lives;
         std::uint32_t seconds;
-        const char* text;
-    } ticks[] = {{1.0, 4, 1, "0:01"}, {2.0, 4, 0, "0:00"}, {3.0, 5, 1800, "max"}, {4.0, 5, 1800, "max"}};
+        std::string text;
+    } ticks[] = {{1.0, 4, 1, "0:01"}, {2.0, 4, 0, "0:00"}, {3.0, 5, 1800, full}, {4.0, 5, 1800, full}};
     double now = 0;
     for (const auto& t : ticks) {
         SCOPED_TRACE(t.at);
@@ -287,12 +289,12 @@ TEST_F(LevelMapTest, new_progress_restarts_a_countdown_that_stopped_at_full_live
     game::ShopLayer* bar = maptest::makeTopBar();
     map->addChild(bar);
     run(2.25, kTickStep);
-    EXPECT_EQ(bar->getLivesTimerText(), "max");
+    EXPECT_EQ(bar->getLivesTimerText(), game::getLocalizedString("max"));
     // The stopped countdown does not notice lives below the maximum by itself...
     user()->lives = 3;
     user()->nextLifeSeconds = 40;
     run(1.25, kTickStep);
-    EXPECT_EQ(bar->getLivesTimerText(), "max");
+    EXPECT_EQ(bar->getLivesTimerText(), game::getLocalizedString("max"));
     // ...new progress restarts it.
     game::setUserProgress(-1, 3, -1);
     run(1.25, kTickStep);
