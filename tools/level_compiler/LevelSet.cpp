@@ -133,7 +133,7 @@ std::string targetsText(const std::map<int, std::vector<std::int64_t>>& targets)
     return out.str();
 }
 
-LevelSet readLevelSet(const std::string& folder)
+LevelSet readLevelSet(const std::string& folder, bool requireTargets)
 {
     namespace fs = std::filesystem;
     LevelSet set;
@@ -162,6 +162,7 @@ LevelSet readLevelSet(const std::string& folder)
     for (auto& [number, level] : set.levels) {
         if (!level.targets.empty()) continue;
         const auto found = targets.find(number);
+        if (found == targets.end() && !requireTargets) continue;
         if (found == targets.end()) throw SourceError(level.file, 1, "no score targets (neither \"targets\" nor targets.txt)");
         level.targets = found->second;
     }
