@@ -124,21 +124,26 @@ void ShopLayer::bindLayout()
     musicToggle = dynamic_cast<engine::ui::CheckBox*>(top_bar::findByCallback(this, "MusicCallBack"));
     foldItemD = top_bar::findByCallback(this, "ShareBtnCallback");
     spinner = top_bar::findByName(this, "spinner");
-    livesTimerLabel = dynamic_cast<engine::ui::TextBMFont*>(top_bar::findByName(this, "LivesTimer"));
+    livesTimerLabel = dynamic_cast<engine::ui::TextBMFont*>(top_bar::findByName(this, "lives_timer"));
 
     const engine::Node* setUp = top_bar::findByCallback(this, "SetUpCallBack");
     if (setUp != nullptr) {
         closedPosition = setUp->getPosition();
     }
-    const std::pair<engine::Node*, engine::Vec2*> items[] = {{foldItemA, &openPositionA},
-                                                             {soundToggle, &openPositionSound},
-                                                             {musicToggle, &openPositionMusic},
-                                                             {foldItemD, &openPositionD}};
-    for (const auto& [item, open] : items) {
+    const struct {
+        engine::Node* item;
+        const char* marker;
+        engine::Vec2* open;
+    } items[] = {{foldItemA, "like_open", &openPositionA},
+                 {soundToggle, "sound_open", &openPositionSound},
+                 {musicToggle, "music_open", &openPositionMusic},
+                 {foldItemD, "share_open", &openPositionD}};
+    for (const auto& [item, marker, open] : items) {
         if (item == nullptr) {
             continue;
         }
-        *open = item->getPosition();
+        const engine::Node* place = top_bar::findByName(this, marker);
+        *open = place != nullptr ? place->getPosition() : item->getPosition();
         item->setPosition(closedPosition);
         if (setUp != nullptr && item->getParent() == setUp->getParent()) {
             item->setLocalZOrder(setUp->getLocalZOrder() - 1);
@@ -173,7 +178,9 @@ void ShopLayer::onEnter()
                         GameEvents::kOnCurrencyBalanceChanged, nullptr);
     centre->addObserver(this, engine::callFuncOSelector(&ShopLayer::onLivesChanged), GameEvents::kOnLifesChanged,
                         nullptr);
+    // Both counters start from the record: the map posts the lives only on its next tick.
     setLabel("DiamondNum", static_cast<int>(User::getInstance()->getCoins()));
+    setLabel("tilinum", User::getInstance()->lives);
 }
 
 void ShopLayer::onExit()

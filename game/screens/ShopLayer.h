@@ -23,10 +23,12 @@ namespace game {
 /// The layout's buttons carry the callback names "OpenGemsShop", "OpenShop", "LikeCallBack",
 /// "SoundCallBack", "MusicCallBack", "SetUpCallBack" and "ShareBtnCallback". The fold-out items
 /// are the widgets of "LikeCallBack", "SoundCallBack" (a check box), "MusicCallBack" (a check
-/// box) and "ShareBtnCallback": the layout shows them where they rest while the menu is open,
-/// and they rest on the "SetUpCallBack" button while it is closed. The turning icon is the node
-/// named "spinner" and the countdown the `TextBMFont` named "LivesTimer". A check box shows its
-/// cross while its switch is off. One bar at most is registered.
+/// box) and "ShareBtnCallback", siblings of the "SetUpCallBack" button, on which they rest while
+/// the menu is closed. Where each rests while it is open is the position of the node named
+/// "like_open", "sound_open", "music_open" or "share_open" (without one, where the layout puts
+/// the item). The turning icon is the node named "spinner" and the countdown the `TextBMFont`
+/// named "lives_timer". A check box shows its cross while its switch is off. One bar at most is
+/// registered.
 class ShopLayer : public engine::Layer, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Seconds the fold-out items take; the sound switch starts one step late when folding in,
@@ -66,7 +68,10 @@ public:
 
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
 
+    /// Binds the layout's items on the first entry, observes "onCurrencyBalanceChanged" and
+    /// "onLifesChanged" and writes both counters from the player record.
     void onEnter() override;
+    /// Stops observing the two notifications.
     void onExit() override;
 
     /// The fold-out items as bound from the layout (null when the layout lacks one).

@@ -90,7 +90,7 @@ void registerRecordingReaders()
     static std::map<std::string, RecordingPanelReader*> readers;
     for (const char* name : {"MenuLayer", "LevelLayer", "LevelBtnNode", "ShopLayer", "PausePanel", "GameLayer",
                              "GameWinPanle", "GameOverPanle", "GameInBuyBoosterPanle", "SuperMarket", "HelperUnc",
-                             "RatingPanle"}) {
+                             "RatingPanle", "LevelStartPanel", "PropNode", "BoosterNode"}) {
         if (readers.count(name)) continue;
         RecordingPanelReader* reader = new RecordingPanelReader(name);  // lives for the run, as readers do
         readers[name] = reader;
@@ -241,6 +241,30 @@ TEST_F(ScreenResources, the_map_holds_a_button_per_level_in_its_scroll_content_f
     }
     EXPECT_EQ(parent->getChildByTag(261), nullptr);
     EXPECT_GE(scroll->getInnerContainerSize().height, parent->getChildByTag(1)->getPositionY() + 100);
+}
+
+// The booster items of the level start panel (tags 1 to 3) and of the head-up display (tags 1
+// to 5) are files of their own too: their "BuyProp" buttons bind to them, not to the panel.
+TEST_F(ScreenResources, booster_items_bind_their_buttons_to_themselves_inside_their_panels)
+{
+    struct Case {
+        const char* file;
+        const char* itemClass;
+        int items;
+    };
+    for (const Case& c : {Case{"LeverStartLayer.csb", "PropNode", 3}, Case{"GameLayer.csb", "BoosterNode", 5}}) {
+        Node* root = load(c.file);
+        ASSERT_NE(root, nullptr);
+        for (int tag = 1; tag <= c.items; ++tag) {
+            auto* item = dynamic_cast<RecordingPanel*>(root->getChildByTag(tag));
+            ASSERT_NE(item, nullptr) << c.file << " tag " << tag;
+            EXPECT_EQ(item->className, c.itemClass);
+            EXPECT_EQ(std::set<std::string>(item->asked.begin(), item->asked.end()), std::set<std::string>{"BuyProp"});
+            for (const char* name : {"btn_1", "btn_2", "btn_3"}) child<ui::Button>(item, name);
+            child<ui::TextBMFont>(item, "count");
+            for (const char* name : {"lock", "propic", "countbg"}) child<Sprite>(item, name);
+        }
+    }
 }
 
 TEST_F(ScreenResources, a_level_button_carries_its_face_number_stars_and_glow)

@@ -1091,6 +1091,8 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
             cairo_arc(cr, dot[0], dot[1], r * 0.24, 0, 2 * M_PI);
         }
         cairo_fill(cr);
+    } else if (kind == "none") {
+        // The badge alone: a round slot that other pictures sit on.
     } else if (kind == "cross") {
         for (const double turn : {M_PI / 4, -M_PI / 4}) {
             cairo_save(cr);

@@ -2,6 +2,7 @@
 
 #include "shell/Economy.h"
 #include "shell/GameEvents.h"
+#include "shell/Localization.h"
 
 #include "base/NotificationCenter.h"
 #include "base/__Integer.h"
@@ -44,12 +45,13 @@ protected:
         MapTest::TearDown();
     }
 
-    /// Levels 1..n up the screen, 200 points apart, with the last level's button at tag 260.
+    /// Levels 1..n down the default 2000 points of content from its top, 200 points apart, then
+    /// the button tagged 260.
     static std::vector<ButtonPlace> path(int n)
     {
         std::vector<ButtonPlace> places;
-        for (int level = 1; level <= n; ++level) places.push_back({level, {320, 200.0f * level}});
-        places.push_back({LevelLayer::kLastLevelTag, {320, 200.0f * (n + 1)}});
+        for (int level = 1; level <= n; ++level) places.push_back({level, {320, 2000 - 200.0f * level}});
+        places.push_back({LevelLayer::kLastLevelTag, {320, 2000 - 200.0f * (n + 1)}});
         return places;
     }
 
@@ -207,6 +209,29 @@ TEST_F(LevelMapTest, a_level_opens_only_on_the_map_and_not_while_the_head_walks_
     EXPECT_EQ(opened, (std::vector<int>{4, 2}));
 }
 
+TEST_F(LevelMapTest, a_tap_on_the_head_or_an_open_level_opens_it_and_a_locked_level_ignores_taps)
+{
+    loadLevels(std::vector<std::string>(5, "move"));
+    user()->level = 3;
+    std::vector<int> opened;
+    game::economyScreens().showLevelStart = [&opened](int level) { opened.push_back(level); };
+    LevelLayer* map = showMap(path(5));
+    frame();
+    engine::Node* head = map->getHeadHolder()->getChildren().at(0);
+    tapOn(head);
+    tapOn(map->getLevelButton(2)->getChildByName("btn"));
+    tapOn(map->getLevelButton(4)->getChildByName("btn"));
+    EXPECT_EQ(opened, (std::vector<int>{3, 2}));
+    // While the head walks to a new level, its taps do nothing.
+    user()->raiseLevel(4);
+    map->refresh(false);
+    tapOn(head);
+    EXPECT_EQ(opened, (std::vector<int>{3, 2}));
+    run(1.3);
+    tapOn(head);
+    EXPECT_EQ(opened, (std::vector<int>{3, 2, 4}));
+}
+
 TEST(LivesCountdownText, shows_minutes_and_two_digit_seconds)
 {
     const struct {
@@ -231,12 +256,13 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     LevelLayer::updateLivesDisplay();
     EXPECT_EQ(bar->getLivesTimerText(), "0:02");
     EXPECT_EQ(observer.last, 4);
+    const std::string full = game::getLocalizedString("max");
     const struct {
         double at;
         int lives;
         std::uint32_t seconds;
-        const char* text;
-    } ticks[] = {{1.0, 4, 1, "0:01"}, {2.0, 4, 0, "0:00"}, {3.0, 5, 1800, "max"}, {4.0, 5, 1800, "max"}};
+        std::string text;
+    } ticks[] = {{1.0, 4, 1, "0:01"}, {2.0, 4, 0, "0:00"}, {3.0, 5, 1800, full}, {4.0, 5, 1800, full}};
     double now = 0;
     for (const auto& t : ticks) {
         SCOPED_TRACE(t.at);
@@ -252,6 +278,27 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     const int posts = observer.posts;
     run(3.0, kTickStep);
     EXPECT_EQ(observer.posts, posts);
+}
+
+TEST_F(LevelMapTest, new_progress_restarts_a_countdown_that_stopped_at_full_lives)
+{
+    loadLevels(std::vector<std::string>(5, "move"));
+    user()->lives = 5;
+    user()->maxLives = 5;
+    LevelLayer* map = showMap(path(5));
+    game::ShopLayer* bar = maptest::makeTopBar();
+    map->addChild(bar);
+    run(2.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), game::getLocalizedString("max"));
+    // The stopped countdown does not notice lives below the maximum by itself...
+    user()->lives = 3;
+    user()->nextLifeSeconds = 40;
+    run(1.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), game::getLocalizedString("max"));
+    // ...new progress restarts it.
+    game::setUserProgress(-1, 3, -1);
+    run(1.25, kTickStep);
+    EXPECT_EQ(bar->getLivesTimerText(), "0:39");
 }
 
 TEST_F(LevelMapTest, during_a_level_the_countdown_counts_but_writes_and_posts_nothing)

@@ -24,6 +24,7 @@
 #include "base/PoolManager.h"
 #include "event/EventDispatcher.h"
 #include "image/Image.h"
+#include "platform/GLView.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
@@ -50,6 +51,8 @@ namespace maptest {
 
 constexpr float kDesignWidth = 640.0f;
 constexpr float kDesignHeight = 1140.0f;
+/// View pixels per design point of the test surface.
+constexpr float kViewScale = 0.1f;
 
 /// A configuration whose "all_levels" holds `types` (level n has types[n - 1]) with the score
 /// targets 1000, 2000 and 3000, in one location.
@@ -135,7 +138,8 @@ inline game::LevelLayer* makeMap(const std::vector<ButtonPlace>& buttons, float 
 }
 
 /// A top bar as its layout builds it: the two counters, the countdown, the spinner, the shop
-/// buttons and the settings button with its four fold-out items shown where they rest open.
+/// buttons and the settings button with its four fold-out items; the first item has a marker
+/// of its open place, the others stand at theirs.
 inline game::ShopLayer* makeTopBar()
 {
     game::ShopLayer* bar = game::ShopLayer::create();
@@ -158,7 +162,7 @@ inline game::ShopLayer* makeTopBar()
         bar->addChild(box, 5);
         return box;
     };
-    for (const char* name : {"DiamondNum", "tilinum", "LivesTimer"}) {
+    for (const char* name : {"DiamondNum", "tilinum", "lives_timer"}) {
         auto* label = engine::ui::TextBMFont::create();
         label->setName(name);
         bar->addChild(label);
@@ -169,7 +173,11 @@ inline game::ShopLayer* makeTopBar()
     addButton("OpenGemsShop", engine::Vec2(100, 1100));
     addButton("OpenShop", engine::Vec2(200, 1100));
     addButton("SetUpCallBack", engine::Vec2(600, 1100));
-    addButton("LikeCallBack", engine::Vec2(600, 1000));
+    addButton("LikeCallBack", engine::Vec2(600, 1100));
+    engine::Node* likeOpen = engine::Node::create();
+    likeOpen->setName("like_open");
+    likeOpen->setPosition(600, 1000);
+    bar->addChild(likeOpen);
     addSwitch("SoundCallBack", engine::Vec2(600, 900));
     addSwitch("MusicCallBack", engine::Vec2(600, 800));
     addButton("ShareBtnCallback", engine::Vec2(600, 700));
@@ -183,7 +191,9 @@ class MapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        director = engine::test::ensureDirectorWithView(64, 114, kDesignWidth, kDesignHeight);
+        director = engine::test::ensureDirectorWithView(static_cast<int>(kDesignWidth * kViewScale),
+                                                        static_cast<int>(kDesignHeight * kViewScale), kDesignWidth,
+                                                        kDesignHeight);
         ASSERT_NE(director, nullptr);
         director->getEventDispatcher()->setEnabled(true);
         for (const char* name : {"face.png", "star1.png", "star2.png", "girlhead.png", "zi.png", "zi_1.png",
@@ -239,6 +249,18 @@ protected:
     {
         clock.advanceSeconds(step);
         director->mainLoop();
+    }
+
+    /// A finger down and up at the middle of `node` on screen, through the view's entry points.
+    void tapOn(engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const std::intptr_t id = 3;
+        const float xs[] = {at.x * kViewScale};
+        const float ys[] = {(kDesignHeight - at.y) * kViewScale};  // the view counts from the top
+        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
+        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
     }
 
     /// Frames of `step` seconds for at least `seconds`.

@@ -151,9 +151,11 @@ TEST_F(TopBarTest, the_shop_buttons_open_the_shop_on_its_item_and_gem_pages)
 TEST_F(TopBarTest, the_counters_follow_their_notifications_while_the_bar_is_on_screen)
 {
     user()->coins = 120;
+    user()->lives = 2;
     ShopLayer* fresh = maptest::makeTopBar();
     scene->addChild(fresh);
     EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(fresh->getChildByName("DiamondNum"))->getString(), "120");
+    EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(fresh->getChildByName("tilinum"))->getString(), "2");
     fresh->removeFromParent();
 
     game::GameEvents::postCount(game::GameEvents::kOnCurrencyBalanceChanged, 350);
