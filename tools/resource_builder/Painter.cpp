@@ -1121,6 +1121,11 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
 void icon(cairo_t* cr, const Canvas& c)
 {
     const double r = std::min(c.w, c.h) * 0.46;
+    // turn=<degrees>: drawn turned about its centre, for a sprite the game shows turned back.
+    const double turn = c.picture.settings.number_("turn", 0);
+    cairo_translate(cr, c.cx(), c.cy());
+    cairo_rotate(cr, turn * M_PI / 180);
+    cairo_translate(cr, -c.cx(), -c.cy());
     cairo_push_group(cr);
     if (c.picture.settings.integer("badge", 1) != 0) {
         cairo_arc(cr, c.cx(), c.cy(), r, 0, 2 * M_PI);
