@@ -98,26 +98,40 @@ void registerRecordingReaders()
     }
 }
 
+// One director, search path set and map for the whole suite: the map nests 261 files, so it is
+// loaded once and shared by the tests that read it.
 class ScreenResources : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         director = ensureDirectorWithView(64, 114, 640, 1140);
-        ASSERT_NE(director, nullptr);
         const std::string root = builtResourceRoot();
         FileUtils::getInstance()->setSearchPaths(
             {root + "/resources-crystal", root + "/fonts", root + "/studio", root});
         registerRecordingReaders();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (sharedMap != nullptr) sharedMap->release();
+        sharedMap = nullptr;
+        SpriteFrameCache::destroyInstance();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        FileUtils::destroyInstance();
+        director = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(director, nullptr);
         setLogListener([this](const std::string& line) { logLines.push_back(line); });
     }
 
     void TearDown() override
     {
         setLogListener(nullptr);
-        SpriteFrameCache::destroyInstance();
-        Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        FileUtils::destroyInstance();
         game::resetLocalizedStrings();
     }
 
@@ -129,9 +143,23 @@ protected:
         return root;
     }
 
-    Director* director = nullptr;
+    // "LevelLayer.csb", loaded by the first test that asks.
+    RecordingPanel* levelMap()
+    {
+        if (sharedMap == nullptr) {
+            sharedMap = dynamic_cast<RecordingPanel*>(load("LevelLayer.csb"));
+            if (sharedMap != nullptr) sharedMap->retain();
+        }
+        return sharedMap;
+    }
+
+    static Director* director;
+    static RecordingPanel* sharedMap;
     std::vector<std::string> logLines;
 };
+
+Director* ScreenResources::director = nullptr;
+RecordingPanel* ScreenResources::sharedMap = nullptr;
 
 template <typename T>
 T* child(Node* parent, const std::string& name)
@@ -169,7 +197,7 @@ TEST_F(ScreenResources, every_layout_loads_with_its_root_class_its_callbacks_and
 {
     for (const ManifestEntry& entry : manifestEntries(screenManifest(), "layout")) {
         logLines.clear();
-        auto* root = dynamic_cast<RecordingPanel*>(load(entry.name));
+        auto* root = entry.name == "LevelLayer.csb" ? levelMap() : dynamic_cast<RecordingPanel*>(load(entry.name));
         ASSERT_NE(root, nullptr) << entry.where << entry.name << ": the root is not a game panel";
         EXPECT_EQ(root->className, entry.values.at("root")) << entry.name;
         EXPECT_EQ(std::set<std::string>(root->asked.begin(), root->asked.end()), splitNames(entry.values.at("callbacks")))
@@ -198,7 +226,7 @@ TEST_F(ScreenResources, the_menu_carries_its_named_nodes_and_binds_its_five_call
 // closes, and the map's back button after them still binds to the map.
 TEST_F(ScreenResources, the_map_binds_each_callback_to_the_panel_whose_file_holds_the_button)
 {
-    auto* map = dynamic_cast<RecordingPanel*>(load("LevelLayer.csb"));
+    RecordingPanel* map = levelMap();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->asked, std::vector<std::string>{"goBackToMenuLayer"});
 
@@ -222,7 +250,7 @@ TEST_F(ScreenResources, the_map_binds_each_callback_to_the_panel_whose_file_hold
 
 TEST_F(ScreenResources, the_map_holds_a_button_per_level_in_its_scroll_content_found_by_tag)
 {
-    Node* map = load("LevelLayer.csb");
+    Node* map = levelMap();
     ASSERT_NE(map, nullptr);
     auto* scroll = child<ui::ScrollView>(map, "NodeScroll");
     ASSERT_NE(scroll, nullptr);
@@ -312,7 +340,8 @@ TEST_F(ScreenResources, every_bitmap_font_draws_a_label)
 {
     for (const ManifestEntry& entry : manifestEntries(screenManifest(), "bmfont")) {
         Scene* scene = Scene::create();
-        director->runWithScene(scene);
+        if (director->getRunningScene() != nullptr) director->replaceScene(scene);
+        else director->runWithScene(scene);
         Label* label = Label::createWithBMFont(entry.name, "1:25");
         ASSERT_NE(label, nullptr) << entry.name;
         Label* wider = Label::createWithBMFont(entry.name, "11:25");

@@ -1047,6 +1047,60 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         setColour(cr, kInk);
         cairo_set_line_width(cr, r * 0.07);
         cairo_stroke(cr);
+    } else if (kind == "lark") {
+        // The copper lark: a round bird facing right, with a crest, a wing, a beak and a smile.
+        const Colour copper{0.85, 0.50, 0.25, 1};
+        for (int feather = -1; feather <= 1; ++feather) {  // the crest
+            cairo_save(cr);
+            cairo_translate(cr, cx + r * (0.05 + 0.12 * feather), cy - r * 0.72);
+            cairo_rotate(cr, feather * 0.45);
+            cairo_scale(cr, 0.09, 0.28);
+            cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+            cairo_restore(cr);
+            glossyFill(cr, copper.shade(-0.15), cx, cy - r * 0.8, r * 0.3, r * 0.03);
+            cairo_new_path(cr);
+        }
+        cairo_move_to(cr, cx - r * 0.65, cy + r * 0.1);  // the tail
+        cairo_line_to(cr, cx - r * 1.05, cy - r * 0.2);
+        cairo_line_to(cr, cx - r * 1.0, cy + r * 0.3);
+        cairo_close_path(cr);
+        glossyFill(cr, copper.shade(-0.25), cx - r, cy, r * 0.4, r * 0.04);
+        cairo_new_path(cr);
+        cairo_save(cr);  // the body
+        cairo_translate(cr, cx, cy + r * 0.05);
+        cairo_scale(cr, 1.0, 0.88);
+        cairo_arc(cr, 0, 0, r * 0.78, 0, 2 * M_PI);
+        cairo_restore(cr);
+        glossyFill(cr, copper, cx, cy, r * 0.8, r * 0.05);
+        cairo_new_path(cr);
+        cairo_save(cr);  // the light breast
+        cairo_translate(cr, cx + r * 0.22, cy + r * 0.28);
+        cairo_scale(cr, 1.0, 0.75);
+        cairo_arc(cr, 0, 0, r * 0.42, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColour(cr, {1.0, 0.9, 0.72, 1});
+        cairo_fill(cr);
+        cairo_save(cr);  // the wing
+        cairo_translate(cr, cx - r * 0.2, cy + r * 0.12);
+        cairo_rotate(cr, -0.5);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, r * 0.4, 0, 2 * M_PI);
+        cairo_restore(cr);
+        glossyFill(cr, copper.shade(-0.35), cx - r * 0.2, cy + r * 0.1, r * 0.4, r * 0.04);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * 0.68, cy - r * 0.18);  // the beak
+        cairo_line_to(cr, cx + r * 1.02, cy - r * 0.06);
+        cairo_line_to(cr, cx + r * 0.68, cy + r * 0.06);
+        cairo_close_path(cr);
+        glossyFill(cr, kGold, cx + r * 0.85, cy - r * 0.06, r * 0.2, r * 0.03);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + r * 0.38, cy - r * 0.22, r * 0.11, 0, 2 * M_PI);  // the eye
+        setColour(cr, kInk);
+        cairo_fill(cr);
+        cairo_arc(cr, cx + r * 0.41, cy - r * 0.25, r * 0.035, 0, 2 * M_PI);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+        glow(cr, cx + r * 0.45, cy + r * 0.05, r * 0.16, {1, 0.45, 0.45, 0.7});  // the cheek
     } else if (kind == "gear") {
         // A cog: twelve teeth around a ring with a hole.
         for (int tooth = 0; tooth < 12; ++tooth) {
@@ -1121,6 +1175,11 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
 void icon(cairo_t* cr, const Canvas& c)
 {
     const double r = std::min(c.w, c.h) * 0.46;
+    // turn=<degrees>: drawn turned about its centre, for a sprite the game shows turned back.
+    const double turn = c.picture.settings.number_("turn", 0);
+    cairo_translate(cr, c.cx(), c.cy());
+    cairo_rotate(cr, turn * M_PI / 180);
+    cairo_translate(cr, -c.cx(), -c.cy());
     cairo_push_group(cr);
     if (c.picture.settings.integer("badge", 1) != 0) {
         cairo_arc(cr, c.cx(), c.cy(), r, 0, 2 * M_PI);
