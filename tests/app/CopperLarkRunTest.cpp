@@ -225,6 +225,36 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     std::remove(outPath.c_str());
 }
 
+// Damaged input never stops the game: a damaged settings store is kept aside and the record
+// starts again from its defaults; a damaged layout, strings file or configuration is named in
+// the log and the screen still comes up.
+TEST(CopperLarkRun, damaged_files_are_named_and_the_game_still_starts)
+{
+    const std::string dataHome = copperLarkTempPath("bad-data");
+    const std::string resources = copperLarkTempPath("bad-resources");
+    for (const std::string& dir : {dataHome, dataHome + "/copper-lark", resources, resources + "/studio",
+                                   resources + "/language", resources + "/language/en"}) {
+        ::mkdir(dir.c_str(), 0700);
+    }
+    std::ofstream(dataHome + "/copper-lark/UserDefault.settings") << "\x01\x02 not a settings file";
+    std::ofstream(resources + "/studio/MenuLayer.csb") << "not a layout";
+    std::ofstream(resources + "/constantdata.json") << "not enciphered";
+    std::ofstream(resources + "/language/en/LocalizedString.xml") << "<unclosed";
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "5", "--size", "90x160", "--resources", resources}, environment.data());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string log = outcome.out + outcome.err;
+    for (const char* name : {"MenuLayer.csb", "constantdata.json", "LocalizedString.xml"}) {
+        EXPECT_NE(log.find(name), std::string::npos) << name << " is not named:\n" << log;
+    }
+    EXPECT_EQ(::access((dataHome + "/copper-lark/UserDefault.settings.unreadable").c_str(), F_OK), 0)
+        << "the damaged settings are kept aside";
+    const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
+    EXPECT_NE(settings.find("_user"), std::string::npos) << "a new record is saved";
+}
+
 TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failures)
 {
     const std::string badScript = copperLarkTempPath("bad.txt");
