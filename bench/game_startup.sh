@@ -21,23 +21,27 @@ trap 'rm -rf "$work"' EXIT
 printf '30 began 405 336\n31 ended 405 336\n' > "$work/play.txt"
 export ALSOFT_DRIVERS=null  # no sound device: the same silent start-up on every machine
 
-# Median wall time of a command in milliseconds, each run with a fresh player record.
-median_ms() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    rm -rf "$work/data"
-    local start end
-    start=$(date +%s%N)
-    XDG_DATA_HOME="$work/data" taskset -c "$cores" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'
+# Wall time of one run in microseconds, with a fresh player record.
+run_us() {
+  rm -rf "$work/data"
+  local start end
+  start=$(date +%s%N)
+  XDG_DATA_HOME="$work/data" taskset -c "$cores" "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 ))
 }
 
-floor_ms=$(median_ms "$floor")
-menu_ms=$(median_ms "$program" --headless --frames 1)
-map_ms=$(median_ms "$program" --headless --frames 33 --touches "$work/play.txt")
+# The three programs take turns, so that a change in the machine's load touches all of them.
+floor_runs=() menu_runs=() map_runs=()
+for _ in $(seq "$runs"); do
+  floor_runs+=("$(run_us "$floor")")
+  menu_runs+=("$(run_us "$program" --headless --frames 1)")
+  map_runs+=("$(run_us "$program" --headless --frames 33 --touches "$work/play.txt")")
+done
+median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
+floor_ms=$(median_ms "${floor_runs[@]}")
+menu_ms=$(median_ms "${menu_runs[@]}")
+map_ms=$(median_ms "${map_runs[@]}")
 awk -v f="$floor_ms" -v m="$menu_ms" -v p="$map_ms" -v r="$runs" 'BEGIN {
   printf "median of %d runs on cores 0,1\n", r
   printf "bench_egl_floor                  %8.1f ms\n", f
