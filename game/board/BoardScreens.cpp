@@ -1,5 +1,7 @@
 #include "board/BoardScreens.h"
 
+#include "board/FloatingWordsLayer.h"
+
 #include "shell/SafeAudio.h"
 
 #include "scene/Director.h"
@@ -43,6 +45,23 @@ engine::Vec2 BoardScreens::goalIconWorldPosition(std::int32_t slot) const
     const engine::Rect area = boardArea();
     const float quarter = area.size.width / 4.0f;
     return engine::Vec2(area.origin.x + (slot == 1 ? quarter : 3.0f * quarter), area.origin.y + area.size.height);
+}
+
+void BoardScreens::showScoreDelayed(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                    std::int32_t delay)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showScoreDelayed(points, colour, x, y, delay);
+}
+
+void BoardScreens::showScoreStaggered(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                      float delay)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showScoreAfter(points, colour, x, y, delay);
+}
+
+void BoardScreens::showComboWord(std::int32_t chain, bool showImage)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showComboWord(chain, showImage);
 }
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }

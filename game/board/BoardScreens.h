@@ -26,6 +26,8 @@ public:
     // Head-up display.
     virtual bool isLevelFinishedShown() const { return levelFinishedShown; }
     virtual void setLevelFinished(bool finished) { levelFinishedShown = finished; }
+    /// The display's final phase (the bonus-time look).
+    virtual bool isFinalPhase() const { return false; }
     virtual void setFinalPhase(bool /*on*/) {}
     /// The board background's wave (an undo restored the board).
     virtual void playWaveAnimation() {}
@@ -64,12 +66,14 @@ public:
     virtual void markTutorialLevelEnd() {}
     virtual void finishTutorial() {}
 
-    // Floating words.
-    virtual void showScoreDelayed(std::int64_t /*points*/, std::int32_t /*colour*/,
-                                  std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*delay*/) {}
-    virtual void showScoreStaggered(std::int64_t /*points*/, std::int32_t /*colour*/,
-                                    std::int32_t /*x*/, std::int32_t /*y*/, float /*delay*/) {}
-    virtual void showComboWord(std::int32_t /*chain*/, bool /*flag*/) {}
+    // Floating words: by default on the live floating words layer (nothing without one).
+    /// `points` after (delay + 3) x 70 ms.
+    virtual void showScoreDelayed(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                  std::int32_t delay);
+    /// `points` after `delay` seconds.
+    virtual void showScoreStaggered(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                    float delay);
+    virtual void showComboWord(std::int32_t chain, bool showImage);
 
     // Dialogs. `onClose` runs when the dialog is closed (the default closes at once).
     virtual void openWinDialog(const std::function<void()>& onClose) { onClose(); }

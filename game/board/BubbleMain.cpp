@@ -10,6 +10,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
+#include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
 #include "board/ScoreCounter.h"
@@ -43,6 +44,7 @@ namespace {
 namespace bubble_main {
 
 BubbleMain* liveLayer = nullptr;
+constexpr int kFloatingWordsZ = 1001;
 
 engine::EventDispatcher* directorDispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 
@@ -112,6 +114,13 @@ bool BubbleMain::init()
     field->setPosition(BoardScreens::get().boardOrigin());
     field->setScale(BoardScreens::get().boardScale());
     addChild(field);
+    floatingWords = FloatingWordsLayer::create();
+    if (floatingWords != nullptr) {
+        // In the board's coordinates, above the board.
+        floatingWords->setPosition(field->getPosition());
+        floatingWords->setScale(field->getScale());
+        addChild(floatingWords, bubble_main::kFloatingWordsZ);
+    }
     field->prepareLevel(tileMap, level);
     scoreCounter = std::make_unique<ScoreCounter>();
     finDoStepListener = bubble_main::directorDispatcher()->addCustomEventListener(
@@ -292,7 +301,6 @@ void BubbleMain::addScore(std::int64_t points)
 {
     if (hasUserBooster(14)) points = points * 105 / 100;
     level->setScore(level->getScore() + points);
-    addTurnScore(points);
     bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateScore);
     BoardScreens::get().updateCounters();
 }

@@ -18,6 +18,7 @@ class BoardEdgeGlow;
 class BubbleBackground;
 class BubbleField;
 class BubbleFieldMask;
+class FloatingWordsLayer;
 class GGame;
 class ScoreCounter;
 class ToolBallSwapper;
@@ -73,6 +74,8 @@ public:
     BubbleField* getField() const { return field; }
     BubbleFieldMask* getMask() const { return mask; }
     BubbleBackground* getBackground() const { return background; }
+    /// The words and numbers above the board (a child), or null.
+    FloatingWordsLayer* getFloatingWords() const { return floatingWords; }
     BoardEdgeGlow* getEdgeGlow() const { return edgeGlow.get(); }
     ToolBallSwapper* getSwapper() const { return swapper; }
 
@@ -92,6 +95,7 @@ private:
     BubbleField* field = nullptr;
     BubbleFieldMask* mask = nullptr;              // a child
     BubbleBackground* background = nullptr;       // a child
+    FloatingWordsLayer* floatingWords = nullptr;  // a child
     std::unique_ptr<BoardEdgeGlow> edgeGlow;      // its clipping node is a child
     std::unique_ptr<ScoreCounter> scoreCounter;
     ToolBallSwapper* swapper = nullptr;
