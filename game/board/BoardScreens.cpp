@@ -1,7 +1,10 @@
 #include "board/BoardScreens.h"
 
+#include "board/BonusSequence.h"
 #include "board/FloatingWordsLayer.h"
 
+#include "screens/GameTimer.h"
+#include "shell/GGame.h"
 #include "shell/SafeAudio.h"
 
 #include "scene/Director.h"
@@ -40,6 +43,14 @@ engine::Rect BoardScreens::boardArea() const
     return engine::Rect(origin.x, origin.y, size.width, size.height);
 }
 
+engine::Vec2 BoardScreens::movesLabelWorldPosition() const
+{
+    const engine::Rect area = boardArea();
+    return engine::Vec2(area.origin.x + area.size.width / 8.0f, area.origin.y + area.size.height);
+}
+
+void BoardScreens::startBonusSequence(const std::function<void()>& done) { game::startBonusSequence(done); }
+
 engine::Vec2 BoardScreens::goalIconWorldPosition(std::int32_t slot) const
 {
     const engine::Rect area = boardArea();
@@ -62,6 +73,37 @@ void BoardScreens::showScoreStaggered(std::int64_t points, std::int32_t colour, 
 void BoardScreens::showComboWord(std::int32_t chain, bool showImage)
 {
     if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showComboWord(chain, showImage);
+}
+
+void BoardScreens::setTimer(std::int32_t limitSeconds, std::int32_t tickMs)
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->configure(limitSeconds, tickMs);
+}
+
+void BoardScreens::startTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->start();
+}
+
+void BoardScreens::stopTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->stop();
+}
+
+void BoardScreens::resetTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->reset();
+}
+
+bool BoardScreens::isTimeUp() const
+{
+    const GameTimer* timer = GameTimer::getInstance();
+    return timer != nullptr && timer->isFinished();
+}
+
+void BoardScreens::addTime(std::int32_t seconds)
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->addTime(seconds, GGame::getInstance()->timeLimit);
 }
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }

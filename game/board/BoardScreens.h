@@ -11,9 +11,10 @@ namespace game {
 
 /// What the board needs of the game screens: the head-up display, the level timer, the
 /// tutorial, the floating words, the dialogs and the bonus sequence. The screens fill it by
-/// installing their own implementation with `BoardScreens::install`; until then the default one
-/// does nothing visible (dialogs close at once, the bonus sequence ends at once, the timer never
-/// runs out), so the board runs and is tested without any screen.
+/// installing their own implementation with `BoardScreens::install`. The defaults run the
+/// gameplay layer's level timer, the floating words layer and the real bonus sequence, and show
+/// nothing else (dialogs close at once, no display, no tutorial), so the board runs and is tested
+/// without any screen.
 class BoardScreens {
 public:
     virtual ~BoardScreens() = default;
@@ -43,6 +44,9 @@ public:
     /// The screen area between the display's upper and lower bars, in world coordinates (the
     /// whole visible area by default).
     virtual engine::Rect boardArea() const;
+    /// Where the moves counter stands, in world coordinates (the bonus stars leave from it; the
+    /// top left of the board area by default).
+    virtual engine::Vec2 movesLabelWorldPosition() const;
     /// The goal icons of a "collect" level, in world coordinates (the screen's top centre by
     /// default), and the count of a goal ball that has reached its icon.
     virtual engine::Vec2 goalIconWorldPosition(std::int32_t slot) const;
@@ -50,14 +54,16 @@ public:
     /// True once the display shows the collect goals complete.
     virtual bool isGoalCompleteShown() const { return false; }
 
-    // Level timer of "time" levels.
-    virtual void setTimer(std::int32_t /*limitSeconds*/, std::int32_t /*tickMs*/) {}
-    virtual void startTimer() {}
-    virtual void stopTimer() {}
-    virtual void resetTimer() {}
+    // Level timer of "time" levels: by default the gameplay layer's `GameTimer` (nothing
+    // without one).
+    virtual void setTimer(std::int32_t limitSeconds, std::int32_t tickMs);
+    virtual void startTimer();
+    virtual void stopTimer();
+    virtual void resetTimer();
     /// The time-up flag.
-    virtual bool isTimeUp() const { return false; }
-    virtual void addTime(std::int32_t /*seconds*/) {}
+    virtual bool isTimeUp() const;
+    /// Bonus seconds; the time left never exceeds the level's time limit.
+    virtual void addTime(std::int32_t seconds);
 
     // Tutorial.
     virtual bool isTutorialActive() const { return false; }
@@ -84,8 +90,9 @@ public:
     virtual void playSound(const std::string& name);
     virtual void stopMusic();
 
-    /// The bonus sequence of a won level with moves left; `done` runs when it ends.
-    virtual void startBonusSequence(const std::function<void()>& done) { done(); }
+    /// The bonus sequence of a won level with moves left; `done` runs when it ends. By default
+    /// the real one (`startBonusSequence`, BonusSequence.h).
+    virtual void startBonusSequence(const std::function<void()>& done);
 
 private:
     bool levelFinishedShown = false;

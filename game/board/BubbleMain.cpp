@@ -2,6 +2,7 @@
 
 #include "board/AnimationQueue.h"
 #include "board/BoardEdgeGlow.h"
+#include "board/BonusSequence.h"
 #include "board/BubbleBackground.h"
 #include "board/BubbleFieldMask.h"
 #include "board/BallGenerator.h"
@@ -18,6 +19,7 @@
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
+#include "screens/GameTimer.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -70,11 +72,20 @@ BubbleMain* BubbleMain::create(std::int32_t levelNumber)
 
 BubbleMain* BubbleMain::getInstance() { return bubble_main::liveLayer; }
 
-BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance()) { bubble_main::liveLayer = this; }
+BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance())
+{
+    bubble_main::liveLayer = this;
+    timer = GameTimer::create();
+    if (timer != nullptr) {
+        timer->retain();
+        addChild(timer);
+    }
+}
 
 BubbleMain::~BubbleMain()
 {
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
+    cancelBonusSequence();
     FieldMechanics::setTurnChain({});
     if (field != nullptr) {
         field->removeFromParent();
@@ -82,6 +93,7 @@ BubbleMain::~BubbleMain()
         field = nullptr;
     }
     if (level->type == GGame::kTypeTime) BoardScreens::get().resetTimer();
+    if (timer != nullptr) timer->release();
     engine::EventDispatcher* bus = getBoardEventBus();
     for (auto* listener : {scoreListener, bonusTimeListener, ingredientListener}) {
         if (listener != nullptr) bus->removeEventListener(listener);
@@ -358,6 +370,11 @@ void BubbleMain::onFinDoStep()
 {
     if (FieldMechanics::isLevelFinished()) return;
     if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
+}
+
+void BubbleMain::checkTurnEnd()
+{
+    if (isAnimationQueueIdle() && !FieldMechanics::hasPendingSteps()) onFinDoStep();
 }
 
 void BubbleMain::resetSwapper()
