@@ -217,5 +217,21 @@ TEST_F(ScoreCounterTest, a_step_hands_its_entries_to_the_queue_by_combination_an
     EXPECT_TRUE(counter->getEntries().empty());
 }
 
+TEST_F(BoardTest, a_minus_ball_cleared_in_a_line_turns_the_line_into_a_penalty)
+{
+    ScoreScreens shown;
+    game::BoardScreens::install(&shown);
+    boardtest::LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    // Swiping (2, 1) down makes a line of three blue balls, the first of them a minus ball.
+    setup.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {451, 1, 2, 3, 6}};
+    start(setup);
+    game::GGame::getInstance()->setScore(1000);
+    swap(2, 1, 2, 2);
+    ASSERT_FALSE(shown.shown.empty());
+    EXPECT_LT(shown.shown.front(), 0) << "the line shows a loss";
+    game::BoardScreens::install(&screens);
+}
+
 }  // namespace score_counter_test
 }  // namespace
