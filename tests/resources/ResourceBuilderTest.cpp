@@ -1,6 +1,7 @@
 // The resource builder's parts, and the program's handling of bad source input.
 
 #include "ResourceManifest.h"
+#include "support/ToolRun.h"
 
 #include "BuildError.h"
 #include "SheetPacker.h"
@@ -10,13 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace engine::test {
 namespace {
@@ -125,18 +125,26 @@ protected:
 
     void write(const std::string& name, const std::string& text) { std::ofstream(directory + "/" + name) << text; }
 
-    // Runs the builder; returns its exit status and its error output.
-    int run(std::string& errors)
+    // Runs the builder on the source into `output` (and a contact sheet when one is named);
+    // returns its exit status and its error output.
+    int run(std::string& errors, const std::string& output = "out", const std::string& contactSheet = "")
     {
-        const std::string output = directory + "/out", log = directory + "/stderr.txt";
-        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + COPPER_RESOURCE_BUILDER + " " +
-                                    directory + " " + output + " 2> " + log + " > /dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        errors = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> command = {COPPER_RESOURCE_BUILDER, directory, directory + "/" + output};
+        if (!contactSheet.empty()) command.push_back(directory + "/" + contactSheet);
+        const ToolRun run = runTool(command);
+        errors = run.errors;
+        return run.status;
+    }
+
+    // The files (not folders) under the source directory that are not sources.
+    std::vector<std::string> outputFiles() const
+    {
+        std::vector<std::string> files;
+        for (const std::string& name : filesUnder(directory)) {
+            const bool source = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+            if (!source && std::filesystem::is_regular_file(directory + "/" + name)) files.push_back(name);
+        }
+        return files;
     }
 
     std::string directory;
@@ -145,9 +153,12 @@ protected:
 TEST_F(BadSource, a_valid_small_source_builds)
 {
     std::string errors;
-    EXPECT_EQ(run(errors), 0) << errors;
+    EXPECT_EQ(run(errors, "out", "sheet.png"), 0) << errors;
     EXPECT_TRUE(std::filesystem::exists(directory + "/out/resources-crystal/one.plist"));
     EXPECT_TRUE(std::filesystem::exists(directory + "/out/resources-crystal/sound/click.mp3"));
+    // Every file is in place under its own name: no temporary is left.
+    for (const std::string& file : outputFiles()) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+    EXPECT_TRUE(std::filesystem::exists(directory + "/sheet.png"));
     EXPECT_TRUE(std::filesystem::exists(directory + "/out/fonts/small.fnt"));
     EXPECT_TRUE(std::filesystem::exists(directory + "/out/fonts/small.png"));
 }
@@ -167,8 +178,14 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         {"art/pictures.txt", "x.png ball\nx.png star\n", "drawn twice"},
         {"art/pictures.txt", "../x.png ball\n", "inside the resource root"},
         {"art/pictures.txt", "sheet a.plist a.png format=4\nx.png ball\n", "format must be 2 or 3"},
+        {"art/pictures.txt", "sheet a.plist a.png format=2\nx.png ball colr=3\n",
+         "pictures.txt:2: unknown or unused setting 'colr' (recipe 'ball'"},
+        {"art/pictures.txt", "sheet a.plist a.png format=2 backgrund=#000000\nx.png ball\n",
+         "pictures.txt:1: unknown or unused setting 'backgrund'"},
         {"sound/sounds.txt", "beep tone notes=H2\n", "'H2' is not a note"},
         {"sound/sounds.txt", "beep whistle\n", "no voice 'whistle'"},
+        {"sound/sounds.txt", "beep tone notes=C5\nbop tone tempo=90\n", "sounds.txt:2: unknown or unused setting 'tempo'"},
+        {"sound/sounds.txt", "beep tone wave=sqare\n", "no wave 'sqare'"},
         {"particles/particles.txt", "p.plist sparkliness=3\n", "no key 'sparkliness'"},
         {"particles/particles.txt", "p.plist emitterType=2\n", "emitterType"},
         {"fonts/fonts.txt", "fonts/x.ttf from=/nonexistent.ttf package=p licence=/nonexistent\n", "/nonexistent.ttf is missing"},
@@ -183,6 +200,40 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         EXPECT_EQ(run(errors), 2) << c.text;
         EXPECT_EQ(errors.rfind("resource_builder: ", 0), 0u) << errors;
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.text << " gave: " << errors;
+        // A failed build takes back what it wrote (sheets are written before sounds are read).
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{}) << c.text;
+    }
+}
+
+TEST_F(BadSource, unreadable_sources_and_unwritable_outputs_give_their_status_and_leave_no_file)
+{
+    struct Case {
+        const char* name;
+        const char* source;  // a source file that is removed, or replaced by a folder
+        bool byFolder;
+        const char* output;
+        const char* contactSheet;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder as a source file", "sound/sounds.txt", true, "out", "", 2, "sounds.txt: cannot be read (Is a directory)"},
+        {"a missing source file", "particles/particles.txt", false, "out", "", 2,
+         "particles.txt: cannot be read (No such file or directory)"},
+        {"a file as the output root", "", false, "file.bin", "", 1, "file.bin/resources-crystal: cannot be made"},
+        {"a folder as the contact sheet", "", false, "out", "art", 1, "art: cannot be written (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        write("file.bin", "a file");
+        if (*c.source) std::filesystem::remove(directory + "/" + c.source);
+        if (c.byFolder) std::filesystem::create_directory(directory + "/" + c.source);
+        std::string errors;
+        EXPECT_EQ(run(errors, c.output, c.contactSheet), c.status) << errors;
+        EXPECT_EQ(errors.rfind("resource_builder: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{"file.bin"});
     }
 }
 

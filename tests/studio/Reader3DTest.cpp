@@ -212,6 +212,12 @@ TEST_F(SceneSkyBox, cameras_without_a_sky_box_of_their_own_show_the_scene_sky_bo
     EXPECT_EQ(backgroundSeenBy(eye), kFaceColors[5]);
     EXPECT_EQ(backgroundSeenBy(own), kFaceColors[4]);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A position given to the scene root is not its own (the layout compiler refuses it).
+    Node* placed = createFromXml(GameNode3DReader::getInstance(),
+                                 R"(<AbstractNodeData Name="placed"><Position X="40" Y="50"/></AbstractNodeData>)");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->getPosition(), Vec2(0, 0));
 }
 
 TEST_F(SceneSkyBox, a_scene_root_with_a_missing_face_clears_the_scene_sky_box)

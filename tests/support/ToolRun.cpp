@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -73,6 +74,16 @@ ToolRun runTool(const std::vector<std::string>& arguments)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = tool_run::readAll(log);
     return run;
+}
+
+std::string withPaths(std::string text, const std::string& in, const std::string& out)
+{
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{in}", in}, {"{out}", out}}) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+            text.replace(at, key.size(), value);
+        }
+    }
+    return text;
 }
 
 std::vector<std::string> filesUnder(const std::string& folder)

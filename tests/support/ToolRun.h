@@ -20,6 +20,10 @@ struct ToolRun {
 /// reports off; the status is -1 and `errors` says why when the program cannot be started.
 ToolRun runTool(const std::vector<std::string>& arguments);
 
+/// `text` with every "{in}" replaced by `in` and every "{out}" by `out` (for tables of command
+/// lines and messages written before the paths are known).
+std::string withPaths(std::string text, const std::string& in, const std::string& out);
+
 /// The paths of every file and folder under `folder`, relative to it and sorted (empty when the
 /// folder does not exist).
 std::vector<std::string> filesUnder(const std::string& folder);

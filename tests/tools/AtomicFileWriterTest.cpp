@@ -66,6 +66,8 @@ TEST(AtomicFileWriter, a_write_given_up_before_commit_keeps_the_old_file_and_rem
         const std::string temporary = file.begin(error);
         ASSERT_FALSE(temporary.empty()) << error;
         EXPECT_EQ(std::filesystem::path(temporary).parent_path(), std::filesystem::path(folder.path()));
+        // Writers that choose a format by the extension see the final one.
+        EXPECT_EQ(std::filesystem::path(temporary).extension(), ".json");
         std::ofstream(temporary) << "half writ";
         EXPECT_EQ(contentOf(folder.path("record.json")), "old");
     }

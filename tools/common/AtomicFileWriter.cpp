@@ -15,15 +15,15 @@ namespace {
 namespace atomic_file {
 
 /// A name beside `path` that no other writer (thread or process) picks: hidden, with the
-/// process id and a counter.
+/// process id and a counter, and ending in the final name so that a writer choosing a format by
+/// the extension (".png", ".mp3") still finds it.
 std::string temporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(::getpid()) + "." +
-           std::to_string(counter.fetch_add(1)) + ".tmp";
+    return folder + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" + name;
 }
 
 std::string reason(int number)

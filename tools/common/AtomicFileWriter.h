@@ -27,8 +27,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    /// Creates an empty temporary file beside the final path and returns its name; empty with
-    /// `error` set (a reason such as "No such file or directory") when the folder cannot take it.
+    /// Creates an empty temporary file beside the final path and returns its name (hidden, ending
+    /// in the final file name, so its extension is kept); empty with `error` set (a reason such
+    /// as "No such file or directory") when the folder cannot take it.
     std::string begin(std::string& error);
     /// Renames the finished temporary file over the final path; false with `error` set, the
     /// temporary removed and the final path untouched, when the rename fails (or `begin` did not).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the game-cipher program: round trips, the exit statuses and the messages.
+# Checks the game-cipher program's round trips (its handling of bad input and output is checked
+# by tests/tools/GameCipherToolTest.cpp).
 # Usage: check.sh PATH_TO_GAME_CIPHER
 set -u
 tool=$1
@@ -16,12 +17,4 @@ cmp -s "$work/level.json" "$work/back.json" || fail "round trip differs"
 "$tool" encipher - - < "$work/level.json" | "$tool" decipher - - | cmp -s - "$work/level.json" \
   || fail "round trip through pipes differs"
 
-"$tool" decipher "$work/level.json" "$work/x" 2> "$work/err"; status=$?
-[ $status -eq 2 ] || fail "undecipherable input gave status $status"
-grep -q '^game-cipher: ' "$work/err" || fail "message does not name the program"
-"$tool" scramble a b 2> "$work/err"; [ $? -eq 2 ] || fail "bad mode"
-"$tool" encipher 2> "$work/err"; [ $? -eq 2 ] || fail "missing arguments"
-"$tool" encipher "$work/none" "$work/x" 2> "$work/err"; [ $? -eq 1 ] || fail "missing input"
-"$tool" encipher "$work/level.json" "$work/no/such/dir/x" 2> "$work/err"; [ $? -eq 1 ] \
-  || fail "unwritable output"
 echo "game-cipher checks passed"

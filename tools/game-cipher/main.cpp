@@ -5,16 +5,18 @@
 //   game-cipher decipher INPUT OUTPUT
 //
 // "-" as INPUT reads standard input, "-" as OUTPUT writes standard output. The key text is the
-// game's setting (COPPER_GAME_KEY, else the shipped key). Exit status: 0 on success, 2 for bad
-// usage or an input that does not decipher, 1 when a file cannot be read or written.
+// game's setting (COPPER_GAME_KEY, else the shipped key). An output file is replaced only once
+// it is complete. Exit status: 0 on success; 2 for bad usage, an input that is not a readable
+// file (a folder, a missing file) or one that does not decipher; 1 when reading fails part way
+// or the output cannot be written.
 #include "shell/SaveCipher.h"
 
-#include <cstdio>
-#include <fstream>
+#include "AtomicFileWriter.h"
+#include "InputFile.h"
+
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -26,24 +28,24 @@ int usage()
 {
     std::cerr << kName << ": usage: " << kName << " encipher|decipher INPUT OUTPUT\n"
               << "  (\"-\" reads standard input or writes standard output)\n";
-    return 2;
+    return tool_support::kBadInput;
 }
 
-std::optional<std::string> readInput(const std::string& path)
+/// Reads INPUT: the exit status to give up with, or kSuccess.
+tool_support::ExitStatus readInput(const std::string& path, std::string& bytes)
 {
     if (path == "-") {
-        return std::string(std::istreambuf_iterator<char>(std::cin), {});
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad()) {
+            std::cerr << kName << ": cannot read standard input\n";
+            return tool_support::kIoFailure;
+        }
+        return tool_support::kSuccess;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content.str();
+    std::string reason;
+    const tool_support::ExitStatus status = tool_support::readInputFile(path, bytes, reason);
+    if (status != tool_support::kSuccess) std::cerr << kName << ": " << path << ": cannot be read (" << reason << ")\n";
+    return status;
 }
 
 bool writeOutput(const std::string& path, const std::string& bytes)
@@ -51,12 +53,15 @@ bool writeOutput(const std::string& path, const std::string& bytes)
     if (path == "-") {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::cout.flush();
+        if (!std::cout) std::cerr << kName << ": cannot write standard output\n";
         return static_cast<bool>(std::cout);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::string reason;
+    if (!tool_support::AtomicFileWriter::write(path, bytes, reason)) {
+        std::cerr << kName << ": " << path << ": cannot be written (" << reason << ")\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace cipher_tool
@@ -72,26 +77,21 @@ int main(int argc, char** argv)
     if (mode != "encipher" && mode != "decipher") {
         return usage();
     }
-    const std::optional<std::string> input = readInput(argv[2]);
-    if (!input) {
-        std::cerr << kName << ": cannot read " << argv[2] << "\n";
-        return 1;
+    std::string input;
+    if (const tool_support::ExitStatus status = readInput(argv[2], input); status != tool_support::kSuccess) {
+        return status;
     }
     std::string output;
     if (mode == "encipher") {
-        output = game::SaveCipher::encipher(*input);
+        output = game::SaveCipher::encipher(input);
     } else {
-        std::optional<std::string> plain = game::SaveCipher::decipher(*input);
+        std::optional<std::string> plain = game::SaveCipher::decipher(input);
         if (!plain) {
             std::cerr << kName << ": " << argv[2]
                       << " is not an enciphered game file (or the key differs)\n";
-            return 2;
+            return tool_support::kBadInput;
         }
         output = std::move(*plain);
     }
-    if (!writeOutput(argv[3], output)) {
-        std::cerr << kName << ": cannot write " << argv[3] << "\n";
-        return 1;
-    }
-    return 0;
+    return writeOutput(argv[3], output) ? tool_support::kSuccess : tool_support::kIoFailure;
 }

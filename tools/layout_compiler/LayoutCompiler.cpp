@@ -1,5 +1,7 @@
 #include "LayoutCompiler.h"
 
+#include "LayoutVocabulary.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -44,23 +46,23 @@ engine::studio::NodeReaderProtocol* readerFor(const std::string& className)
 }
 
 flatbuffers::Offset<csb::NodeTreeTable> compileNode(const XMLElement* e, Builder& b, int depth,
-                                                    std::string& error)
+                                                    LayoutCompiler::Error& error)
 {
     if (depth > 100) {
-        error = "nodes nested more than 100 deep";
+        error = {e->GetLineNum(), "nodes nested more than 100 deep"};
         return 0;
     }
     std::vector<flatbuffers::Offset<csb::NodeTreeTable>> children;
     if (const XMLElement* list = e->FirstChildElement("Children")) {
         for (const XMLElement* c = list->FirstChildElement("Node"); c; c = c->NextSiblingElement("Node")) {
             const auto child = compileNode(c, b, depth + 1, error);
-            if (!error.empty()) return 0;
+            if (!error.message.empty()) return 0;
             children.push_back(child);
         }
     }
     const std::string className = textAttribute(e, "ClassName");
     if (className.empty()) {
-        error = "a Node element has no ClassName";
+        error = {e->GetLineNum(), "a Node element has no ClassName"};
         return 0;
     }
     const std::string customClass = textAttribute(e, "CustomClassName");
@@ -230,25 +232,29 @@ std::vector<flatbuffers::Offset<flatbuffers::String>> compileTextures(const XMLE
 
 using namespace label_compiler;
 
-bool LayoutCompiler::compile(const std::string& xmlText, std::vector<std::uint8_t>& out,
-                             std::string& error)
+bool LayoutCompiler::compile(const std::string& xmlText, std::vector<std::uint8_t>& out, Error& error)
 {
     tinyxml2::XMLDocument document;
     if (document.Parse(xmlText.c_str(), xmlText.size()) != tinyxml2::XML_SUCCESS) {
-        error = std::string("not well-formed XML: ") + document.ErrorStr();
+        error = {document.ErrorLineNum(), std::string("not well-formed XML: ") + document.ErrorStr()};
         return false;
     }
     const XMLElement* root = document.FirstChildElement("Layout");
     const XMLElement* tree = root ? root->FirstChildElement("Node") : nullptr;
     if (tree == nullptr) {
-        error = "expected a <Layout> element holding a root <Node>";
+        error = {root ? root->GetLineNum() : 0, "expected a <Layout> element holding a root <Node>"};
+        return false;
+    }
+    const LayoutVocabulary::UnknownName unknown = LayoutVocabulary::firstUnknownName(root);
+    if (!unknown.message.empty()) {
+        error = {unknown.line, unknown.message};
         return false;
     }
     Builder builder;
-    error.clear();
+    error = {};
     engine::studio::CsbReaderSupport::sheetsMet().clear();
     const auto nodeTree = compileNode(tree, builder, 0, error);
-    if (!error.empty()) return false;
+    if (!error.message.empty()) return false;
     const auto textures = compileTextures(root, builder);
     const auto action = compileAnimation(root, builder);
     const auto clips = compileClips(root, builder);

@@ -18,6 +18,7 @@ SheetSpec readSheet(const SourceLine& line)
     sheet.format = line.integer("format", 2);
     sheet.background = line.text("background", "#000000");
     if (sheet.format != 2 && sheet.format != 3) throw BuildError(line.where() + "sheet format must be 2 or 3");
+    line.requireAllSettingsRead("a sheet takes format= and background=");
     return sheet;
 }
 
@@ -85,6 +86,7 @@ ArtSource ArtSource::read(const std::string& path)
             if (directory.empty() || directory.find("..") != std::string::npos || directory[0] == '/') {
                 throw BuildError(line.where() + "dir must be a folder inside the resource root");
             }
+            line.requireAllSettingsRead("files takes dir=");
             continue;
         }
         for (PictureSpec& picture : art_source::readPictures(line, sheet, directory)) {

@@ -12,7 +12,8 @@ public:
     explicit BuildError(const std::string& what) : std::runtime_error(what) {}
 };
 
-/// A failure while writing the output (a full disk, an encoder refusing): exit status 1.
+/// A failure of the file system while reading or writing (a full disk, an encoder refusing, a
+/// read error): exit status 1.
 class OutputError : public std::runtime_error {
 public:
     explicit OutputError(const std::string& what) : std::runtime_error(what) {}

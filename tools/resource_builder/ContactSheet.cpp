@@ -1,10 +1,11 @@
 #include "ContactSheet.h"
 
-#include "BuildError.h"
+#include "BuildOutputs.h"
 #include "PaintKit.h"
 #include "PictureFiles.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace resource_builder {
 
@@ -93,10 +94,11 @@ void ContactSheet::write(const std::vector<Entry>& entries, const std::string& p
         label(cr, entries[i].name, x + 2, y + kCell + 12, 10, kCell - 4);
     }
     cairo_destroy(cr);
+    const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> owned(page, cairo_surface_destroy);
     picture_files::makeDirectories(picture_files::directoryOf(path));
-    const cairo_status_t status = cairo_surface_write_to_png(page, path.c_str());
-    cairo_surface_destroy(page);
-    if (status != CAIRO_STATUS_SUCCESS) throw OutputError(path + ": cannot be written");
+    BuildOutputs::write(path, [&](const std::string& temporary) {
+        return cairo_surface_write_to_png(page, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+    });
 }
 
 }  // namespace resource_builder

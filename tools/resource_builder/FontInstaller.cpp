@@ -1,6 +1,7 @@
 #include "FontInstaller.h"
 
 #include "BuildError.h"
+#include "BuildOutputs.h"
 #include "PictureFiles.h"
 #include "SourceLine.h"
 
@@ -17,9 +18,12 @@ void copyFile(const std::string& from, const std::string& to, const SourceLine& 
         throw BuildError(line.where() + from + " is missing (is its Debian package installed? see tools/setup.sh)");
     }
     picture_files::makeDirectories(picture_files::directoryOf(to));
-    std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw OutputError(to + ": cannot be written (" + error.message() + ")");
+    BuildOutputs::write(to, [&](const std::string& temporary) {
+        std::error_code error;
+        std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) throw OutputError(to + ": cannot be written (" + error.message() + ")");
+        return true;
+    });
 }
 
 }  // namespace font_installer
@@ -36,6 +40,7 @@ std::vector<std::string> FontInstaller::build(const std::string& sourcePath, con
         font_installer::copyFile(line.text("from"), target, line);
         const std::string directory = picture_files::directoryOf(target);
         font_installer::copyFile(line.text("licence"), directory + "/LICENSE." + line.text("package"), line);
+        line.requireAllSettingsRead("a font takes from=, package= and licence=");
         names.push_back(line.words[0]);
     }
     return names;

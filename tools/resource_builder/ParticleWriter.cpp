@@ -1,6 +1,7 @@
 #include "ParticleWriter.h"
 
 #include "BuildError.h"
+#include "BuildOutputs.h"
 #include "PictureFiles.h"
 
 #include "storage/FileUtils.h"
@@ -87,7 +88,9 @@ std::vector<std::string> ParticleWriter::build(const std::string& sourcePath, co
     for (const SourceLine& line : readSourceLines(sourcePath)) {
         const engine::ValueMap map = dictionary(line);
         const std::string path = directory + "/" + line.words[0];
-        if (!engine::FileUtils::getInstance()->writeValueMapToFile(map, path)) throw OutputError(path + ": cannot be written");
+        BuildOutputs::write(path, [&](const std::string& temporary) {
+            return engine::FileUtils::getInstance()->writeValueMapToFile(map, temporary);
+        });
         names.push_back(line.words[0]);
     }
     return names;

@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "BuildError.h"
+#include "BuildOutputs.h"
 
 #include "image/Image.h"
 #include "storage/ContentKey.h"
@@ -63,9 +64,12 @@ std::vector<unsigned char> pvrFile(cairo_surface_t* surface)
 
 void writeBytes(const std::vector<unsigned char>& bytes, const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw OutputError(path + ": cannot be written");
+    BuildOutputs::write(path, [&](const std::string& temporary) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        return static_cast<bool>(out);
+    });
 }
 
 }  // namespace files
@@ -106,10 +110,7 @@ std::string directoryOf(const std::string& path)
 
 void makeDirectories(const std::string& directory)
 {
-    if (directory.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) throw OutputError(directory + ": cannot be made (" + error.message() + ")");
+    BuildOutputs::makeDirectories(directory);
 }
 
 void write(cairo_surface_t* surface, const std::string& path)
@@ -130,10 +131,10 @@ void write(cairo_surface_t* surface, const std::string& path)
     engine::Image image;
     if (!image.initWithRawData(straight.data(), std::int64_t(straight.size()),
                                cairo_image_surface_get_width(surface),
-                               cairo_image_surface_get_height(surface), 8, false) ||
-        !image.saveToFile(path, false)) {
+                               cairo_image_surface_get_height(surface), 8, false)) {
         throw OutputError(path + ": cannot be written");
     }
+    BuildOutputs::write(path, [&](const std::string& temporary) { return image.saveToFile(temporary, false); });
 }
 
 }  // namespace picture_files

@@ -15,10 +15,12 @@ std::vector<unsigned char> rgbaBytes(cairo_surface_t* surface, bool premultiplie
 
 /// Writes the surface by the file's extension: ".png", ".jpg" (opaque) or ".pvr.ccz" (PVR
 /// version 3, RGBA8888 premultiplied, in a CCZ container enciphered with the content key
-/// setting). Makes the parent directories. OutputError when writing fails.
+/// setting). Makes the parent directories. Written whole or not at all (see BuildOutputs);
+/// OutputError when writing fails.
 void write(cairo_surface_t* surface, const std::string& path);
 
-/// Makes a directory and its parents; OutputError when that fails.
+/// Makes a directory and its parents (recorded as the build's, see BuildOutputs); OutputError
+/// when that fails.
 void makeDirectories(const std::string& directory);
 
 /// The directory part of a path ("" when it has none).

@@ -3,6 +3,7 @@
 #include "ArtSource.h"
 #include "BitmapFontWriter.h"
 #include "BuildError.h"
+#include "BuildOutputs.h"
 #include "ContactSheet.h"
 #include "FontInstaller.h"
 #include "Painter.h"
@@ -70,10 +71,14 @@ BuildSummary buildResources(const BuildRequest& request)
     const std::string& source = request.sourceDirectory;
     const std::string& root = request.outputDirectory;
     BuildSummary summary;
+    BuildOutputs outputs;  // removes what this build wrote unless it gets to the end
 
     const ArtSource art = ArtSource::read(source + "/art/pictures.txt");
     resource_build::Drawn drawn;
     for (const PictureSpec& picture : art.pictures) drawn.surfaces.push_back(Painter::paint(picture));
+    for (const PictureSpec& picture : art.pictures) {
+        picture.settings.requireAllSettingsRead("recipe '" + picture.recipe + "' does not read it");
+    }
     const std::string pictureFolder = root + "/" + ArtSource::kPictureFolder;
     picture_files::makeDirectories(pictureFolder);
     resource_build::writeSheets(art, drawn, pictureFolder);
@@ -87,6 +92,7 @@ BuildSummary buildResources(const BuildRequest& request)
     summary.fonts += int(BitmapFontWriter::build(source + "/fonts/bitmapfonts.txt", root).size());
 
     if (!request.contactSheet.empty()) ContactSheet::write(resource_build::contactEntries(art, drawn), request.contactSheet);
+    outputs.keep();
     return summary;
 }
 

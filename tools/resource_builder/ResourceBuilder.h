@@ -22,7 +22,9 @@ struct BuildSummary {
     int fonts = 0;
 };
 
-/// Runs the build; BuildError for bad source input, OutputError when writing fails.
+/// Runs the build; BuildError for bad source input (a missing source file, a line the builder
+/// cannot use, a setting nothing reads), OutputError when reading or writing fails. A build that
+/// fails removes the files it wrote.
 BuildSummary buildResources(const BuildRequest& request);
 
 }  // namespace resource_builder

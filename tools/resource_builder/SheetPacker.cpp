@@ -1,6 +1,7 @@
 #include "SheetPacker.h"
 
 #include "BuildError.h"
+#include "BuildOutputs.h"
 #include "PaintKit.h"
 #include "PictureFiles.h"
 
@@ -127,9 +128,9 @@ void writePropertyList(const SheetSpec& sheet, const std::vector<PackedFrame>& f
     engine::ValueMap root;
     root["frames"] = engine::Value(frameMap);
     root["metadata"] = engine::Value(metadata);
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(root, path)) {
-        throw OutputError(path + ": cannot be written");
-    }
+    BuildOutputs::write(path, [&](const std::string& temporary) {
+        return engine::FileUtils::getInstance()->writeValueMapToFile(root, temporary);
+    });
 }
 
 int nextPowerOfTwo(int n)

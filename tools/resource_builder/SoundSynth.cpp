@@ -1,6 +1,7 @@
 #include "SoundSynth.h"
 
 #include "BuildError.h"
+#include "BuildOutputs.h"
 #include "PictureFiles.h"
 
 #include <sndfile.h>
@@ -67,6 +68,9 @@ std::vector<float> renderTone(const SourceLine& line)
     const double length = line.number_("length", 0.2);
     const bool chord = line.integer("chord", 0) != 0;
     const std::string shape = line.text("wave", "sine");
+    if (shape != "sine" && shape != "triangle" && shape != "square" && shape != "saw") {
+        throw BuildError(line.where() + "no wave '" + shape + "' (sine, triangle, square or saw)");
+    }
     const double attack = std::clamp(line.number_("attack", 0.02), 0.001, 0.9);
     const double glide = line.number_("glide", 1.0);
     const double noiseAmount = std::clamp(line.number_("noise", 0.0), 0.0, 1.0);
@@ -148,11 +152,14 @@ void SoundSynth::writeMp3(const std::vector<float>& samples, const std::string& 
     info.samplerate = kSampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!file) throw OutputError(path + ": cannot be written as MP3 (" + sf_strerror(nullptr) + ")");
-    const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
-    if (written != sf_count_t(samples.size())) throw OutputError(path + ": the MP3 encoder stopped early");
+    BuildOutputs::write(path, [&](const std::string& temporary) {
+        SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+        if (!file) throw OutputError(path + ": cannot be written as MP3 (" + sf_strerror(nullptr) + ")");
+        const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
+        sf_close(file);
+        if (written != sf_count_t(samples.size())) throw OutputError(path + ": the MP3 encoder stopped early");
+        return true;
+    });
 }
 
 std::vector<std::string> SoundSynth::build(const std::string& sourcePath, const std::string& directory)
@@ -161,6 +168,7 @@ std::vector<std::string> SoundSynth::build(const std::string& sourcePath, const 
     std::vector<std::string> names;
     for (const SourceLine& line : readSourceLines(sourcePath)) {
         const std::vector<float> samples = render(line);
+        line.requireAllSettingsRead("the " + line.words[1] + " voice does not read it");
         writeMp3(samples, directory + "/" + line.words[0] + ".mp3");
         names.push_back(line.words[0]);
     }

@@ -2,8 +2,9 @@
 
 #include "BuildError.h"
 
+#include "InputFile.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace resource_builder {
@@ -12,12 +13,14 @@ std::string SourceLine::where() const { return file + ":" + std::to_string(numbe
 
 std::string SourceLine::text(const std::string& key, const std::string& fallback) const
 {
+    asked->insert(key);
     const auto found = values.find(key);
     return found == values.end() ? fallback : found->second;
 }
 
 double SourceLine::number_(const std::string& key, double fallback) const
 {
+    asked->insert(key);
     const auto found = values.find(key);
     if (found == values.end()) return fallback;
     char* end = nullptr;
@@ -37,10 +40,20 @@ int SourceLine::integer(const std::string& key, int fallback) const
     return static_cast<int>(value);
 }
 
+void SourceLine::requireAllSettingsRead(const std::string& why) const
+{
+    for (const auto& entry : values) {
+        if (asked->count(entry.first) == 0) throw BuildError(where() + "unknown or unused setting '" + entry.first + "' (" + why + ")");
+    }
+}
+
 std::vector<SourceLine> readSourceLines(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) throw BuildError(path + ": cannot be read");
+    std::string content, reason;
+    const tool_support::ExitStatus status = tool_support::readInputFile(path, content, reason);
+    if (status == tool_support::kBadInput) throw BuildError(path + ": cannot be read (" + reason + ")");
+    if (status != tool_support::kSuccess) throw OutputError(path + ": cannot be read (" + reason + ")");
+    std::istringstream in(content);
     std::vector<SourceLine> lines;
     std::string text;
     int number = 0;

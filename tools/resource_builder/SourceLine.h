@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct SourceLine {
     int number = 0;
     std::vector<std::string> words;
     std::map<std::string, std::string> values;
+    /// The keys asked for through the accessors below. Copies of a line share it, so a setting
+    /// read for any one picture of a sequence counts as read.
+    std::shared_ptr<std::set<std::string>> asked = std::make_shared<std::set<std::string>>();
 
     /// "file:line: " for messages.
     std::string where() const;
@@ -24,10 +29,18 @@ struct SourceLine {
     /// The value of `key` as an integer; `fallback` when absent; BuildError when not one.
     int integer(const std::string& key, int fallback) const;
     /// Whether `key` is present.
-    bool has(const std::string& key) const { return values.count(key) != 0; }
+    bool has(const std::string& key) const
+    {
+        asked->insert(key);
+        return values.count(key) != 0;
+    }
+    /// BuildError "file:line: unknown setting 'key' (`why`)" for the first setting that nothing
+    /// asked for (a misspelt or unsupported key, which would be ignored otherwise).
+    void requireAllSettingsRead(const std::string& why) const;
 };
 
-/// Reads a source file into lines; BuildError when it cannot be read.
+/// Reads a source file into lines; BuildError when it is missing or not a file, OutputError
+/// when reading it fails part way.
 std::vector<SourceLine> readSourceLines(const std::string& path);
 
 /// "1-8", "1-19/2" (every second), "1,5,9" or a mix separated by commas; BuildError otherwise.
