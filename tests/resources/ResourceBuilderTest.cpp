@@ -119,6 +119,7 @@ protected:
         write("sound/sounds.txt", "click tone notes=C5 length=0.05\n");
         write("particles/particles.txt", "p.plist textureFileName=ball.png\n");
         std::filesystem::copy_file(resourceSourceDirectory() + "/fonts/fonts.txt", directory + "/fonts/fonts.txt");
+        write("fonts/bitmapfonts.txt", "fonts/small.fnt font=fonts/GameSans-BoldCond.ttf size=20 chars=48-58\n");
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
@@ -158,6 +159,8 @@ TEST_F(BadSource, a_valid_small_source_builds)
     // Every file is in place under its own name: no temporary is left.
     for (const std::string& file : outputFiles()) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
     EXPECT_TRUE(std::filesystem::exists(directory + "/sheet.png"));
+    EXPECT_TRUE(std::filesystem::exists(directory + "/out/fonts/small.fnt"));
+    EXPECT_TRUE(std::filesystem::exists(directory + "/out/fonts/small.png"));
 }
 
 TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
@@ -186,6 +189,9 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         {"particles/particles.txt", "p.plist sparkliness=3\n", "no key 'sparkliness'"},
         {"particles/particles.txt", "p.plist emitterType=2\n", "emitterType"},
         {"fonts/fonts.txt", "fonts/x.ttf from=/nonexistent.ttf package=p licence=/nonexistent\n", "/nonexistent.ttf is missing"},
+        {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/none.ttf size=20\n", "not a usable TrueType font"},
+        {"fonts/bitmapfonts.txt", "fonts/x.png font=fonts/GameSans-BoldCond.ttf size=20\n", "does not end in .fnt"},
+        {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/GameSans-BoldCond.ttf size=20 chars=1-5\n", "chars must lie"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -21,12 +21,14 @@ std::vector<ManifestEntry> readResourceManifest(const std::string& path)
             const std::vector<int> numbers = line.has("n") ? parseNumberList(line.text("n"), line) : std::vector<int>{0};
             if (kind == "animation") {
                 if (line.words.size() != 3) ADD_FAILURE() << line.where() << "expected: animation <name> <format> n=...";
-                ManifestEntry entry{kind, line.words[1], {}, line.where()};
+                ManifestEntry entry{kind, line.words[1], {}, line.where(), line.values};
                 for (const int n : numbers) entry.frames.push_back(formatFrameName(line.words[2], n));
                 entries.push_back(entry);
                 continue;
             }
-            for (const int n : numbers) entries.push_back({kind, formatFrameName(line.words[1], n), {}, line.where()});
+            for (const int n : numbers) {
+                entries.push_back({kind, formatFrameName(line.words[1], n), {}, line.where(), line.values});
+            }
         }
     } catch (const BuildError& error) {
         ADD_FAILURE() << error.what();

@@ -2,6 +2,7 @@
 
 // The manifest of resource names (resources/manifest.txt), expanded: one entry per name.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct ManifestEntry {
     std::string name;     // the expanded name (for an animation: the animation's name)
     std::vector<std::string> frames;  // an animation's frame names, in order
     std::string where;    // "manifest.txt:12: " for messages
+    std::map<std::string, std::string> values;  // the line's key=value settings
 };
 
 /// Every entry of the manifest at `path`; names with %d are expanded. Fails the calling test

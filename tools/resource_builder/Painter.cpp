@@ -1047,6 +1047,125 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         setColour(cr, kInk);
         cairo_set_line_width(cr, r * 0.07);
         cairo_stroke(cr);
+    } else if (kind == "lark") {
+        // The copper lark: a round bird facing right, with a crest, a wing, a beak and a smile.
+        const Colour copper{0.85, 0.50, 0.25, 1};
+        for (int feather = -1; feather <= 1; ++feather) {  // the crest
+            cairo_save(cr);
+            cairo_translate(cr, cx + r * (0.05 + 0.12 * feather), cy - r * 0.72);
+            cairo_rotate(cr, feather * 0.45);
+            cairo_scale(cr, 0.09, 0.28);
+            cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+            cairo_restore(cr);
+            glossyFill(cr, copper.shade(-0.15), cx, cy - r * 0.8, r * 0.3, r * 0.03);
+            cairo_new_path(cr);
+        }
+        cairo_move_to(cr, cx - r * 0.65, cy + r * 0.1);  // the tail
+        cairo_line_to(cr, cx - r * 1.05, cy - r * 0.2);
+        cairo_line_to(cr, cx - r * 1.0, cy + r * 0.3);
+        cairo_close_path(cr);
+        glossyFill(cr, copper.shade(-0.25), cx - r, cy, r * 0.4, r * 0.04);
+        cairo_new_path(cr);
+        cairo_save(cr);  // the body
+        cairo_translate(cr, cx, cy + r * 0.05);
+        cairo_scale(cr, 1.0, 0.88);
+        cairo_arc(cr, 0, 0, r * 0.78, 0, 2 * M_PI);
+        cairo_restore(cr);
+        glossyFill(cr, copper, cx, cy, r * 0.8, r * 0.05);
+        cairo_new_path(cr);
+        cairo_save(cr);  // the light breast
+        cairo_translate(cr, cx + r * 0.22, cy + r * 0.28);
+        cairo_scale(cr, 1.0, 0.75);
+        cairo_arc(cr, 0, 0, r * 0.42, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColour(cr, {1.0, 0.9, 0.72, 1});
+        cairo_fill(cr);
+        cairo_save(cr);  // the wing
+        cairo_translate(cr, cx - r * 0.2, cy + r * 0.12);
+        cairo_rotate(cr, -0.5);
+        cairo_scale(cr, 1.0, 0.55);
+        cairo_arc(cr, 0, 0, r * 0.4, 0, 2 * M_PI);
+        cairo_restore(cr);
+        glossyFill(cr, copper.shade(-0.35), cx - r * 0.2, cy + r * 0.1, r * 0.4, r * 0.04);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * 0.68, cy - r * 0.18);  // the beak
+        cairo_line_to(cr, cx + r * 1.02, cy - r * 0.06);
+        cairo_line_to(cr, cx + r * 0.68, cy + r * 0.06);
+        cairo_close_path(cr);
+        glossyFill(cr, kGold, cx + r * 0.85, cy - r * 0.06, r * 0.2, r * 0.03);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + r * 0.38, cy - r * 0.22, r * 0.11, 0, 2 * M_PI);  // the eye
+        setColour(cr, kInk);
+        cairo_fill(cr);
+        cairo_arc(cr, cx + r * 0.41, cy - r * 0.25, r * 0.035, 0, 2 * M_PI);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+        glow(cr, cx + r * 0.45, cy + r * 0.05, r * 0.16, {1, 0.45, 0.45, 0.7});  // the cheek
+    } else if (kind == "gear") {
+        // A cog: twelve teeth around a ring with a hole.
+        for (int tooth = 0; tooth < 12; ++tooth) {
+            const double a0 = tooth * M_PI / 6 - 0.14, a1 = tooth * M_PI / 6 + 0.14;
+            cairo_line_to(cr, cx + r * 0.72 * std::cos(a0), cy + r * 0.72 * std::sin(a0));
+            cairo_line_to(cr, cx + r * 0.95 * std::cos(a0 + 0.04), cy + r * 0.95 * std::sin(a0 + 0.04));
+            cairo_line_to(cr, cx + r * 0.95 * std::cos(a1 - 0.04), cy + r * 0.95 * std::sin(a1 - 0.04));
+            cairo_arc(cr, cx, cy, r * 0.72, a1, a0 + M_PI / 6);
+        }
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx, cy, r * 0.3, 0, -2 * M_PI);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    } else if (kind == "plus") {
+        roundedRect(cr, cx - r * 0.18, cy - r * 0.7, r * 0.36, r * 1.4, r * 0.12);
+        roundedRect(cr, cx - r * 0.7, cy - r * 0.18, r * 1.4, r * 0.36, r * 0.12);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    } else if (kind == "back") {
+        cairo_move_to(cr, cx - r * 0.75, cy);
+        cairo_line_to(cr, cx - r * 0.05, cy - r * 0.65);
+        cairo_line_to(cr, cx - r * 0.05, cy - r * 0.25);
+        cairo_line_to(cr, cx + r * 0.7, cy - r * 0.25);
+        cairo_line_to(cr, cx + r * 0.7, cy + r * 0.25);
+        cairo_line_to(cr, cx - r * 0.05, cy + r * 0.25);
+        cairo_line_to(cr, cx - r * 0.05, cy + r * 0.65);
+        cairo_close_path(cr);
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    } else if (kind == "share") {
+        const double x0 = cx - r * 0.45, x1 = cx + r * 0.45;
+        const double dots[3][2] = {{x1, cy - r * 0.5}, {x0, cy}, {x1, cy + r * 0.5}};
+        cairo_move_to(cr, dots[0][0], dots[0][1]);
+        cairo_line_to(cr, dots[1][0], dots[1][1]);
+        cairo_line_to(cr, dots[2][0], dots[2][1]);
+        setColour(cr, kWhite);
+        cairo_set_line_width(cr, r * 0.14);
+        cairo_stroke(cr);
+        for (const auto& dot : dots) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, dot[0], dot[1], r * 0.24, 0, 2 * M_PI);
+        }
+        cairo_fill(cr);
+    } else if (kind == "none") {
+        // The badge alone: a round slot that other pictures sit on.
+    } else if (kind == "cross") {
+        for (const double turn : {M_PI / 4, -M_PI / 4}) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, turn);
+            roundedRect(cr, -r * 0.75, -r * 0.16, r * 1.5, r * 0.32, r * 0.12);
+            cairo_restore(cr);
+        }
+        setColour(cr, kWhite);
+        cairo_fill(cr);
+    } else if (kind == "slash") {
+        // The "switched off" mark laid over a switch: a red ring with a bar across it.
+        cairo_arc(cr, cx, cy, r * 1.3, 0, 2 * M_PI);
+        setColour(cr, {0.9, 0.15, 0.2, 0.95});
+        cairo_set_line_width(cr, r * 0.22);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - r * 0.92, cy - r * 0.92);
+        cairo_line_to(cr, cx + r * 0.92, cy + r * 0.92);
+        cairo_stroke(cr);
     } else if (kind == "lives") {
         symbol(cr, "heart", cx, cy, r, c);
         text(cr, "+1", cx, cy, r * 0.6, kWhite, {0.5, 0.05, 0.15, 1}, r * 0.1);
@@ -1056,6 +1175,11 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
 void icon(cairo_t* cr, const Canvas& c)
 {
     const double r = std::min(c.w, c.h) * 0.46;
+    // turn=<degrees>: drawn turned about its centre, for a sprite the game shows turned back.
+    const double turn = c.picture.settings.number_("turn", 0);
+    cairo_translate(cr, c.cx(), c.cy());
+    cairo_rotate(cr, turn * M_PI / 180);
+    cairo_translate(cr, -c.cx(), -c.cy());
     cairo_push_group(cr);
     if (c.picture.settings.integer("badge", 1) != 0) {
         cairo_arc(cr, c.cx(), c.cy(), r, 0, 2 * M_PI);
@@ -1114,10 +1238,13 @@ void digits(cairo_t* cr, const Canvas& c)
     }
 }
 
-// The road's x at height y of a map scene.
+// The road's x at height y of a map scene: `turns` half waves over the picture's height (3 by
+// default); scenes drawn with whole waves (an even count) and one `phase` join into one road.
 double mapRoadX(const Canvas& c, double y, int seed)
 {
-    return c.w * (0.5 + 0.24 * std::sin(y / c.h * 3 * M_PI + seed));
+    const double turns = c.picture.settings.number_("turns", 3);
+    const double phase = c.picture.settings.number_("phase", seed);
+    return c.w * (0.5 + 0.24 * std::sin(y / c.h * turns * M_PI + phase));
 }
 
 void mapTree(cairo_t* cr, double x, double y, double size, const Colour& leaves)
@@ -1147,9 +1274,14 @@ void mapCloud(cairo_t* cr, double x, double y, double size)
 void mapScene(cairo_t* cr, const Canvas& c, int seed)
 {
     // The island, with a wavy shore on both sides.
+    // Scenes that join (a "turns" setting) take whole shore waves with one phase, so the shores
+    // meet at the seams too.
+    const bool joins = c.picture.settings.has("turns");
+    const double left = joins ? 2 * M_PI * 19 / c.h : 1.0 / 60, right = joins ? 2 * M_PI * 16 / c.h : 1.0 / 70;
+    const double leftPhase = joins ? 0 : seed, rightPhase = joins ? 0 : seed * 2;
     cairo_move_to(cr, c.w * 0.08, 0);
-    for (double y = 0; y <= c.h; y += 16) cairo_line_to(cr, c.w * (0.07 + 0.03 * std::sin(y / 60 + seed)), y);
-    for (double y = c.h; y >= 0; y -= 16) cairo_line_to(cr, c.w * (0.93 + 0.03 * std::sin(y / 70 + seed * 2)), y);
+    for (double y = 0; y <= c.h; y += 16) cairo_line_to(cr, c.w * (0.07 + 0.03 * std::sin(y * left + leftPhase)), y);
+    for (double y = c.h; y >= 0; y -= 16) cairo_line_to(cr, c.w * (0.93 + 0.03 * std::sin(y * right + rightPhase)), y);
     cairo_close_path(cr);
     cairo_pattern_t* grass = cairo_pattern_create_linear(0, 0, c.w, 0);
     cairo_pattern_add_color_stop_rgb(grass, 0, 0.45, 0.78, 0.35);
@@ -1175,7 +1307,9 @@ void mapScene(cairo_t* cr, const Canvas& c, int seed)
     for (int i = 0; i < 14; ++i) {
         const double y = c.h * (i + 0.5) / 14;
         const double side = i % 2 ? 1 : -1;
-        const double x = mapRoadX(c, y, seed) + side * (110 + 40 * std::sin(i * 1.7 + seed));
+        // Joining scenes carry level buttons on the road: their trees stand further off.
+        const double clearance = c.picture.settings.has("turns") ? 150 : 110;
+        const double x = mapRoadX(c, y, seed) + side * (clearance + 40 * std::sin(i * 1.7 + seed));
         if (x < c.w * 0.12 || x > c.w * 0.88) continue;
         mapTree(cr, x, y, 44 + 10 * std::cos(i * 2.3), i % 3 ? Colour{0.3, 0.66, 0.3, 1} : Colour{0.2, 0.55, 0.35, 1});
     }

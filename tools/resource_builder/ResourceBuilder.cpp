@@ -1,6 +1,7 @@
 #include "ResourceBuilder.h"
 
 #include "ArtSource.h"
+#include "BitmapFontWriter.h"
 #include "BuildError.h"
 #include "BuildOutputs.h"
 #include "ContactSheet.h"
@@ -88,6 +89,7 @@ BuildSummary buildResources(const BuildRequest& request)
     summary.sounds = int(SoundSynth::build(source + "/sound/sounds.txt", pictureFolder + "/sound").size());
     summary.particleLists = int(ParticleWriter::build(source + "/particles/particles.txt", root + "/Particle").size());
     summary.fonts = int(FontInstaller::build(source + "/fonts/fonts.txt", root).size());
+    summary.fonts += int(BitmapFontWriter::build(source + "/fonts/bitmapfonts.txt", root).size());
 
     if (!request.contactSheet.empty()) ContactSheet::write(resource_build::contactEntries(art, drawn), request.contactSheet);
     outputs.keep();

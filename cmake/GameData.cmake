@@ -1,0 +1,67 @@
+# The game's text data in the built resource set (COPPER_RESOURCE_ROOT, written by the resource
+# builder's target game_resources, which depends on everything here):
+#   resources/layouts/*.xml        -> studio/<name>.csb        (tools/layout_compiler)
+#   resources/language/**          -> language/**              (copied)
+#   resources/config/*.json        -> resources-crystal/*.json (copied), constantdata.json enciphered
+#                                     into the root, where the level compiler writes it too
+
+# Layouts: each XML source becomes one .csb beside the others in studio/, where nested files
+# (project nodes) find each other through the search paths.
+file(GLOB GAME_LAYOUT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*.xml)
+set(GAME_LAYOUT_DIR ${COPPER_RESOURCE_ROOT}/studio)
+set(GAME_LAYOUTS "")
+foreach(xml IN LISTS GAME_LAYOUT_SOURCES)
+  get_filename_component(stem ${xml} NAME_WE)
+  set(csb ${GAME_LAYOUT_DIR}/${stem}.csb)
+  add_custom_command(OUTPUT ${csb}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GAME_LAYOUT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:layout_compiler> ${xml} ${csb}
+    DEPENDS layout_compiler ${xml}
+    COMMENT "Compiling layout ${stem}.xml"
+    VERBATIM)
+  list(APPEND GAME_LAYOUTS ${csb})
+endforeach()
+
+# Texts and plain configuration files, copied as they are.
+set(GAME_DATA_FILES "")
+file(GLOB_RECURSE GAME_LANGUAGE_SOURCES CONFIGURE_DEPENDS
+     RELATIVE ${CMAKE_SOURCE_DIR}/resources ${CMAKE_SOURCE_DIR}/resources/language/*)
+foreach(name IN LISTS GAME_LANGUAGE_SOURCES)
+  set(target ${COPPER_RESOURCE_ROOT}/${name})
+  add_custom_command(OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/${name} ${target}
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/${name}
+    VERBATIM)
+  list(APPEND GAME_DATA_FILES ${target})
+endforeach()
+foreach(name default.json _achievements.json)
+  set(target ${COPPER_RESOURCE_ROOT}/resources-crystal/${name})
+  add_custom_command(OUTPUT ${target}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/config/${name} ${target}
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/config/${name}
+    VERBATIM)
+  list(APPEND GAME_DATA_FILES ${target})
+endforeach()
+
+# --- PLACEHOLDER STEP: constantdata.json ---------------------------------------------------------
+# The configuration base resources/config/constantdata.json (boosters, economy values) enciphered
+# as it is. It holds no levels or locations: the level compiler's step, which merges "all_levels"
+# and "location" from the level sources into this base, replaces this command (it stands aside
+# by itself once tools/level_compiler exists; then delete this block).
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/level_compiler/CMakeLists.txt)
+set(GAME_CONFIG ${COPPER_RESOURCE_ROOT}/constantdata.json)
+add_custom_command(OUTPUT ${GAME_CONFIG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${COPPER_RESOURCE_ROOT}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:game-cipher> encipher ${CMAKE_SOURCE_DIR}/resources/config/constantdata.json
+          ${GAME_CONFIG}
+  DEPENDS game-cipher ${CMAKE_SOURCE_DIR}/resources/config/constantdata.json
+  COMMENT "Enciphering the configuration base (no levels yet)"
+  VERBATIM)
+list(APPEND GAME_DATA_FILES ${GAME_CONFIG})
+endif()
+# --- end of the placeholder step ----------------------------------------------------------------
+
+add_custom_target(game_data ALL DEPENDS ${GAME_LAYOUTS} ${GAME_DATA_FILES})
+add_dependencies(game_resources game_data)
