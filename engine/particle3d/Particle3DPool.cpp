@@ -1,5 +1,6 @@
 #include "particle3d/Particle3DPool.h"
 
+#include <iterator>
 #include <utility>
 
 #include "particle3d/Particle3D.h"
@@ -46,6 +47,11 @@ Particle3D* Particle3DPool::first() {
 Particle3D* Particle3DPool::next() {
     if (_cursorAdvanced) {
         _cursorAdvanced = false;
+        if (_cursor == _active.end()) {
+            // The retired particle was the last one; any activated since then follow the
+            // particle that stood before it (or open the list when there was none).
+            _cursor = _beforeRetired == _active.end() ? _active.begin() : std::next(_beforeRetired);
+        }
     } else if (_cursor != _active.end()) {
         ++_cursor;
     }
@@ -57,6 +63,7 @@ void Particle3DPool::retireCurrent() {
         return;
     }
     auto retired = _cursor++;
+    _beforeRetired = retired == _active.begin() ? _active.end() : std::prev(retired);
     _free.splice(_free.end(), _active, retired);
     _cursorAdvanced = true;
 }

@@ -51,6 +51,9 @@ private:
     std::list<Particle3D*>::iterator _cursor = _active.end();
     /// The cursor already stands on the particle after a retired one.
     bool _cursorAdvanced = false;
+    /// The particle before the one last retired (end when it was the first): where the pass
+    /// picks up when the retired particle was the last and more are activated afterwards.
+    std::list<Particle3D*>::iterator _beforeRetired = _active.end();
 };
 
 }  // namespace engine

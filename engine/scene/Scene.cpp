@@ -98,6 +98,7 @@ void Scene::render(Renderer* renderer)
     const Mat4 transform = getNodeToParentTransform();
 
     getCameras();  // sorts the list when needed
+    Camera* passDefaultCamera = nullptr;  // the last camera drawn with the default flag
     // By index over the live list: a camera that leaves the scene during a pass (and may be
     // destroyed) is never touched again.
     for (std::size_t i = 0; i < _cameras.size(); ++i) {
@@ -105,6 +106,9 @@ void Scene::render(Renderer* renderer)
         if (!camera->isVisible()) continue;
 
         Camera::setVisitingCamera(camera);
+        if (camera->getCameraFlag() == static_cast<std::uint16_t>(CameraFlag::DEFAULT)) {
+            passDefaultCamera = camera;
+        }
         director->pushMatrix(MatrixStackType::PROJECTION);
         director->loadMatrix(MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
 
@@ -128,7 +132,7 @@ void Scene::render(Renderer* renderer)
     }
 
     Camera::setVisitingCamera(nullptr);
-    drawPhysics3DDebug(renderer);
+    drawPhysics3DDebug(renderer, passDefaultCamera);
     experimental::FrameBuffer::applyDefaultFBO();
 }
 
@@ -155,14 +159,18 @@ void Scene::setPhysics3DWorld(SceneStepHook* world) { assignRetained(_physics3DW
 
 void Scene::setNavMesh(SceneStepHook* navMesh) { assignRetained(_navMesh, navMesh); }
 
-void Scene::drawPhysics3DDebug(Renderer* renderer)
+void Scene::drawPhysics3DDebug(Renderer* renderer, Camera* passDefaultCamera)
 {
     if (!_physics3DWorld || !_physics3DWorld->isDebugDrawEnabled()) return;
-    Camera* camera = _physics3DDebugCamera ? _physics3DDebugCamera : _defaultCamera;
+    // The chosen camera counts only while it is in this scene (the pointer is not retained).
+    const bool chosenInScene = _physics3DDebugCamera &&
+                               std::find(_cameras.begin(), _cameras.end(), _physics3DDebugCamera) != _cameras.end();
+    Camera* camera = chosenInScene ? _physics3DDebugCamera : passDefaultCamera;
     if (!camera) return;
     Director* director = Director::getInstance();
     director->pushMatrix(MatrixStackType::PROJECTION);
     director->loadMatrix(MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
+    camera->apply();  // its frame buffer and viewport, not those of the last pass
     _physics3DWorld->debugDraw(renderer);
     renderer->render();
     director->popMatrix(MatrixStackType::PROJECTION);

@@ -64,7 +64,7 @@ public:
     /// camera when null).
     void setNavMeshDebugCamera(Camera* camera) { _navMeshDebugCamera = camera; }
     /// The camera whose view shows the physics debug drawing after every pass (not retained;
-    /// the default camera when null).
+    /// when null or no longer in the scene, the last camera drawn with the default flag).
     void setPhysics3DDebugCamera(Camera* camera) { _physics3DDebugCamera = camera; }
 
     /// Re-initialises the default camera for the director's new projection.
@@ -73,8 +73,9 @@ public:
 protected:
     friend class Camera;
 
-    /// Draws the physics world's debug lines with the physics debug camera's view.
-    void drawPhysics3DDebug(Renderer* renderer);
+    /// Draws the physics world's debug lines into the physics debug camera's frame buffer and
+    /// viewport with its view, or else with the last camera drawn with the default flag.
+    void drawPhysics3DDebug(Renderer* renderer, Camera* passDefaultCamera);
     /// Marks the camera list for re-sorting before its next use.
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 

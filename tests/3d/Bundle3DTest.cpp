@@ -132,6 +132,13 @@ TEST(ModelFormats, the_skinned_strip_reads_its_skeleton_skin_and_sorted_clip_fro
         SCOPED_TRACE(name);
         const LoadedModel model = loadBundle(name, contents);
         ASSERT_TRUE(model.loaded);
+        // The slots the skinning program reads: position, texture coordinate, weights, indices.
+        std::vector<std::pair<int, int>> slots;
+        for (const VertexAttribDesc& attribute : model.meshes.meshDatas.at(0)->attributes) {
+            slots.emplace_back(attribute.attribSlot, attribute.componentCount);
+        }
+        EXPECT_EQ(slots, (std::vector<std::pair<int, int>>{{0, 3}, {2, 2}, {7, 4}, {8, 4}}));
+        EXPECT_EQ(model.meshes.meshDatas[0]->vertices, skinnedStripModel().vertices);
         ASSERT_EQ(model.nodes.skeleton.size(), 1u);
         EXPECT_EQ(model.nodes.skeleton[0]->id, "root");
         ASSERT_EQ(model.nodes.skeleton[0]->children.size(), 1u);

@@ -6,6 +6,10 @@
 #include "3d/Physics3DObject.h"
 #include "3d/Physics3DWorld.h"
 #include "3d/SteppedSceneSupport.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/RenderTargetRenderBuffer.h"
+#include "scene/Camera.h"
+#include "scene/CameraBackgroundBrush.h"
 
 namespace engine::test {
 namespace {
@@ -78,6 +82,93 @@ TEST_F(SceneStepHooks, an_agent_walks_toward_its_destination_as_the_scene_steps)
     EXPECT_GT(lastCallbackTime, 1.5f);
     scene->setNavMesh(nullptr);
 }
+
+struct DebugViewCase {
+    bool physics;          // the physics world's view, else the navigation mesh's
+    bool offscreenCamera;  // shown by a camera drawing into the right half of a frame buffer
+};
+
+/// Lit pixels in a block of the bound frame buffer.
+int litPixels(int x, int y, int width, int height)
+{
+    const std::vector<std::uint8_t> pixels = readPixels(x, y, width, height);
+    int lit = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] || pixels[i + 1] || pixels[i + 2]) ++lit;
+    }
+    return lit;
+}
+
+class SceneDebugViews : public SteppedSceneTest, public ::testing::WithParamInterface<DebugViewCase> {
+protected:
+    void TearDown() override
+    {
+        if (scene) {
+            scene->setPhysics3DWorld(nullptr);
+            scene->setNavMesh(nullptr);
+        }
+        SteppedSceneTest::TearDown();
+    }
+};
+
+TEST_P(SceneDebugViews, a_debug_view_is_drawn_only_by_its_camera_into_that_camera_s_viewport)
+{
+    using experimental::FrameBuffer;
+    const DebugViewCase& c = GetParam();
+    FrameBuffer* buffer = FrameBuffer::create(1, kSize, kSize);
+    ASSERT_NE(buffer, nullptr);
+    buffer->attachRenderTarget(experimental::RenderTargetRenderBuffer::create(kSize, kSize));
+    buffer->setClearColor(Color4F(0, 0, 0, 1));
+    Camera* offscreen = Camera::create();
+    offscreen->setCameraFlag(CameraFlag::USER1);
+    offscreen->setFrameBufferObject(buffer);
+    offscreen->setViewport(experimental::Viewport(0.5f, 0.0f, 0.5f, 1.0f));
+    scene->addChild(offscreen);
+    // Both cameras look straight down at the corridor of the floor from 7 units up.
+    for (Camera* camera : {scene->getDefaultCamera(), offscreen}) {
+        camera->initPerspective(60.0f, 1.0f, 0.5f, 100.0f);
+        camera->setPosition3D(Vec3(6, 7, 2.01f));
+        camera->lookAt(Vec3(6, 0, 2), Vec3(0, 0, -1));
+        camera->setBackgroundBrush(CameraBackgroundBrush::createColorBrush(Color4F(0, 0, 0, 1), 1.0f));
+    }
+    Camera* debugCamera = c.offscreenCamera ? offscreen : nullptr;  // null: the default camera
+    if (c.physics) {
+        Physics3DWorld* world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+        scene->setPhysics3DWorld(world);
+        Physics3DRigidBodyDes slab;
+        slab.mass = 0.0f;
+        slab.boxHalfExtents = Vec3(2.0f, 0.5f, 1.5f);
+        slab.originalTransform.translate(6, 0, 2);
+        world->addPhysics3DObject(Physics3DRigidBody::create(slab));
+        world->setDebugDrawEnable(true);
+        scene->setPhysics3DDebugCamera(debugCamera);
+    } else {
+        NavMesh* mesh = lShapedFloor();
+        ASSERT_NE(mesh, nullptr);
+        scene->setNavMesh(mesh);
+        mesh->setDebugDrawEnable(true);
+        scene->setNavMeshDebugCamera(debugCamera);
+    }
+    frames(2);
+
+    const int onScreen = litPixels(0, 0, kSize, kSize);
+    ASSERT_TRUE(buffer->applyFBO());
+    const int bufferLeft = litPixels(0, 0, kSize / 2, kSize);
+    const int bufferRight = litPixels(kSize / 2, 0, kSize / 2, kSize);
+    FrameBuffer::applyDefaultFBO();
+    if (c.offscreenCamera) {
+        EXPECT_EQ(onScreen, 0);
+        EXPECT_GT(bufferRight, 20);
+    } else {
+        EXPECT_GT(onScreen, 20);
+        EXPECT_EQ(bufferRight, 0);
+    }
+    EXPECT_EQ(bufferLeft, 0) << "outside the camera's viewport";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsAndNavigation, SceneDebugViews,
+                         ::testing::Values(DebugViewCase{true, false}, DebugViewCase{true, true},
+                                           DebugViewCase{false, false}, DebugViewCase{false, true}));
 
 }  // namespace
 }  // namespace engine::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "3d/Animate3D.h"
 #include "3d/AnimationCurve.h"
@@ -11,6 +12,10 @@
 #include "3d/Model3DSceneSupport.h"
 #include "3d/Skeleton3D.h"
 #include "3d/Sprite3D.h"
+#include "renderer/GLProgram.h"
+#include "renderer/MeshIndexData.h"
+#include "renderer/MeshVertexData.h"
+#include "renderer/VertexBuffer.h"
 #include "action/RepeatForever.h"
 #include "base/Clock.h"
 #include "event/EventCustom.h"
@@ -31,6 +36,8 @@ class SkeletalAnimation : public Model3DSceneTest {
 protected:
     void SetUp() override
     {
+        // The vertex buffers keep a copy of what the readers produced (see skinnedVertex).
+        VertexBuffer::enableShadowCopy(true);
         Model3DSceneTest::SetUp();
         strip = Sprite3D::create(writeModel("strip.c3b", toC3b(skinnedStripModel())));
         ASSERT_NE(strip, nullptr);
@@ -39,21 +46,35 @@ protected:
         ASSERT_NE(clip, nullptr);
     }
 
-    // Poses the strip with `action` at clip fraction `t` and returns where vertex `index`
-    // lands after skinning (as the skinning program computes it).
+    void TearDown() override
+    {
+        Model3DSceneTest::TearDown();
+        VertexBuffer::enableShadowCopy(false);
+    }
+
+    // Where vertex `index` of the strip's mesh lands after skinning in the current pose, as the
+    // skinning program computes it from the position, blend weights and blend indices in the
+    // attribute slots the model reader filled.
     Vec3 skinnedVertex(int index)
     {
         strip->getSkeleton()->updateBoneMatrix();
-        MeshSkin* skin = strip->getMeshByIndex(0)->getSkin();
-        const Vec4* palette = skin->getMatrixPalette();
-        const FixtureModel model = skinnedStripModel();
-        const float* vertex = &model.vertices[static_cast<std::size_t>(index) * 13];
-        const Vec4 position(vertex[0], vertex[1], vertex[2], 1.0f);
+        Mesh* mesh = strip->getMeshByIndex(0);
+        const Vec4* palette = mesh->getSkin()->getMatrixPalette();
+        const MeshVertexData* data = mesh->getMeshIndexData()->getMeshVertexData();
+        const VertexBuffer* buffer = data->getVertexBuffer();
+        const unsigned char* vertex = buffer->getShadowCopy().data() + index * buffer->getSizePerVertex();
+        float slots[GLProgram::kAttribCount][4] = {};
+        for (int i = 0, offset = 0; i < data->getMeshVertexAttribCount(); ++i) {
+            const MeshVertexAttrib& attribute = data->getMeshVertexAttrib(i);
+            std::memcpy(slots[attribute.vertexAttrib], vertex + offset, static_cast<std::size_t>(attribute.size) * 4);
+            offset += attribute.attribSizeBytes;
+        }
+        const float* p = slots[GLProgram::kAttribPosition];
+        const Vec4 position(p[0], p[1], p[2], 1.0f);
         Vec3 result;
-        for (int joint = 0; joint < 2; ++joint) {
-            const float weight = vertex[5 + joint];
-            const int bone = static_cast<int>(vertex[9 + joint]);
-            const Vec4* rows = palette + bone * 3;
+        for (int joint = 0; joint < 4; ++joint) {
+            const float weight = slots[GLProgram::kAttribBlendWeight][joint];
+            const Vec4* rows = palette + static_cast<int>(slots[GLProgram::kAttribBlendIndex][joint]) * 3;
             result.x += weight * position.dot(rows[0]);
             result.y += weight * position.dot(rows[1]);
             result.z += weight * position.dot(rows[2]);
@@ -88,6 +109,41 @@ TEST_F(SkeletalAnimation, the_strip_bends_to_the_key_nearest_to_the_clip_time)
     }
     action->stop();
     action->release();
+}
+
+TEST_F(SkeletalAnimation, rotated_bones_turn_their_vertices_about_the_bone_and_carry_their_children)
+{
+    // A quarter turn about z takes (x, y) to (-y, x). The tip's vertices are first brought
+    // from the bind pose into the tip's space, then posed; a turned root carries the tip.
+    const float quarter[4] = {0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)};
+    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    struct Landing {
+        int vertex;
+        Vec3 position;
+    };
+    struct Case {
+        const char* pose;
+        const float* rootRotation;
+        const float* tipRotation;
+        std::vector<Landing> landings;
+    };
+    const Case cases[] = {
+        {"tip turned", none, quarter, {{0, Vec3(0, 0, 0)}, {3, Vec3(0.75f, 0.25f, 0)}, {4, Vec3(1, 1, 0)}, {5, Vec3(0.5f, 1, 0)}}},
+        {"root turned", quarter, none, {{1, Vec3(-0.5f, 0, 0)}, {2, Vec3(0, 1, 0)}, {4, Vec3(0, 2, 0)}, {5, Vec3(-0.5f, 2, 0)}}},
+    };
+    const float rootAt[3] = {0, 0, 0};
+    const float tipAt[3] = {1, 0, 0};  // the tip's rest place on the root
+    Skeleton3D* skeleton = strip->getSkeleton();
+    for (const Case& c : cases) {
+        skeleton->getBoneByName("root")->setAnimationValue(rootAt, c.rootRotation, nullptr, this, 1.0f);
+        skeleton->getBoneByName("tip")->setAnimationValue(tipAt, c.tipRotation, nullptr, this, 1.0f);
+        skeleton->updateBoneMatrix();
+        for (const Landing& landing : c.landings) {
+            const Vec3 at = skinnedVertex(landing.vertex);
+            EXPECT_TRUE(closeTo(at, landing.position))
+                << c.pose << ": vertex " << landing.vertex << " at (" << at.x << ", " << at.y << ", " << at.z << ")";
+        }
+    }
 }
 
 TEST_F(SkeletalAnimation, a_second_clip_cross_fades_in_over_a_tenth_of_a_second)

@@ -129,6 +129,80 @@ TEST_F(ChainRenderTest, a_moving_particle_draws_its_ribbon_trail_behind_it) {
     EXPECT_EQ(readPixel(60, 32), kParticleBackground);  // ahead of it
 }
 
+/// Whether the carrier particles of the technique's emitted pools hold trail data.
+bool anyCarrierHasTrailData(PUParticleSystem3D* technique) {
+    for (auto* pools : {&technique->getEmittedEmitterParticlePool(), &technique->getEmittedSystemParticlePool()}) {
+        for (auto& [name, pool] : *pools) {
+            for (const auto* list : {&pool.activeParticles(), &pool.freeParticles()}) {
+                for (Particle3D* particle : *list) {
+                    if (static_cast<PUParticle3D*>(particle)->rendererData) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+struct CarrierRestartCase {
+    PUParticleKind carried;
+    bool stopFirst;  // stop, run a frame, then start; otherwise start again while running
+};
+
+class RibbonTrailCarriers : public ChainRenderTest, public ::testing::WithParamInterface<CarrierRestartCase> {};
+
+TEST_P(RibbonTrailCarriers, a_restart_takes_the_trail_data_back_from_emitted_emitters_and_techniques) {
+    const CarrierRestartCase& c = GetParam();
+    PUParticleSystem3D* system = PUParticleSystem3D::create();
+    PUParticleSystem3D* technique = PUParticleSystem3D::create();
+    technique->setParticleQuota(4);
+    technique->setEmittedEmitterQuota(2);
+    technique->setEmittedSystemQuota(2);
+    PUPointEmitter* launcher = PUPointEmitter::create();
+    launcher->setEmitsType(c.carried);
+    launcher->setEmitsName("carried");
+    launcher->setEmissionRate(new PUDynamicAttributeFixed(2.0f));
+    launcher->setForceEmission(true);
+    technique->addEmitter(launcher);
+    if (c.carried == PUParticleKind::Emitter) {
+        PUPointEmitter* carried = PUPointEmitter::create();
+        carried->setName("carried");
+        carried->setEmissionRate(new PUDynamicAttributeFixed(0.0f));
+        technique->addEmitter(carried);
+    } else {
+        PUParticleSystem3D* carried = PUParticleSystem3D::create();
+        carried->setName("carried");
+        carried->setParticleQuota(1);
+        system->addChild(carried);
+    }
+    technique->setRender(PURibbonTrailRender::create());
+    system->addChild(technique);
+    scene->addChild(system);
+    system->startParticleSystem();
+    for (int i = 0; i < 3; ++i) {
+        frame(1.0 / 16.0);
+    }
+    ASSERT_TRUE(anyCarrierHasTrailData(technique));  // drawn once: the carriers hold trails
+
+    if (c.stopFirst) {
+        system->stopParticleSystem();
+        frame(1.0 / 16.0);
+    }
+    system->startParticleSystem();  // the old trail data is gone
+    EXPECT_FALSE(anyCarrierHasTrailData(technique));
+    for (int i = 0; i < 3; ++i) {
+        frame(1.0 / 16.0);  // carriers are drawn again (use after free without the fix)
+    }
+    EXPECT_TRUE(anyCarrierHasTrailData(technique));
+}
+
+INSTANTIATE_TEST_SUITE_P(Restart, RibbonTrailCarriers,
+                         ::testing::Values(CarrierRestartCase{PUParticleKind::Emitter, true},
+                                           CarrierRestartCase{PUParticleKind::Emitter, false},
+                                           CarrierRestartCase{PUParticleKind::Technique, true},
+                                           CarrierRestartCase{PUParticleKind::Technique, false}));
+
 TEST_F(ChainRenderTest, beams_go_only_to_visual_particles_and_cap_their_segments) {
     PUBeamRender* beam = PUBeamRender::create();
     beam->setNumberOfSegments(1000);

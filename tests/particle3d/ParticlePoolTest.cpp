@@ -36,7 +36,9 @@ TEST(Particle3DPool, activation_takes_free_particles_in_order_and_stops_when_non
 }
 
 struct RetireCase {
-    int retired;  // width of the particle retired when the pass reaches it
+    int live;      // particles active before the pass (numbered 1..live; one more waits free)
+    int retired;   // width of the particle retired when the pass reaches it
+    bool activate; // the free particle is activated right after the retirement
     std::vector<int> visited;
     std::vector<int> activeAfter;
     std::vector<int> freeAfter;
@@ -44,11 +46,11 @@ struct RetireCase {
 
 class Particle3DPoolPass : public ::testing::TestWithParam<RetireCase> {};
 
-TEST_P(Particle3DPoolPass, a_pass_visits_every_particle_once_while_one_is_retired) {
+TEST_P(Particle3DPoolPass, a_pass_visits_every_particle_once_while_one_is_retired_and_one_activated) {
     const RetireCase& c = GetParam();
     Particle3DPool pool;
-    fill(pool, 3);
-    for (int i = 0; i < 3; ++i) {
+    fill(pool, c.live + 1);
+    for (int i = 0; i < c.live; ++i) {
         pool.activate();
     }
     std::vector<int> visited;
@@ -56,6 +58,9 @@ TEST_P(Particle3DPoolPass, a_pass_visits_every_particle_once_while_one_is_retire
         visited.push_back(static_cast<int>(particle->width));
         if (static_cast<int>(particle->width) == c.retired) {
             pool.retireCurrent();
+            if (c.activate) {
+                pool.activate();
+            }
         }
     }
     EXPECT_EQ(visited, c.visited);
@@ -64,9 +69,12 @@ TEST_P(Particle3DPoolPass, a_pass_visits_every_particle_once_while_one_is_retire
 }
 
 INSTANTIATE_TEST_SUITE_P(Retire, Particle3DPoolPass,
-                         ::testing::Values(RetireCase{1, {1, 2, 3}, {2, 3}, {1}},
-                                           RetireCase{2, {1, 2, 3}, {1, 3}, {2}},
-                                           RetireCase{3, {1, 2, 3}, {1, 2}, {3}}));
+                         ::testing::Values(RetireCase{3, 1, false, {1, 2, 3}, {2, 3}, {4, 1}},
+                                           RetireCase{3, 2, false, {1, 2, 3}, {1, 3}, {4, 2}},
+                                           RetireCase{3, 3, false, {1, 2, 3}, {1, 2}, {4, 3}},
+                                           RetireCase{3, 1, true, {1, 2, 3, 4}, {2, 3, 4}, {1}},
+                                           RetireCase{3, 3, true, {1, 2, 3, 4}, {1, 2, 4}, {3}},
+                                           RetireCase{1, 1, true, {1, 2}, {2}, {1}}));
 
 TEST(Particle3DPool, retiring_everything_keeps_the_particles_for_reuse) {
     Particle3DPool pool;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "particle3d/pu/PULinearForceAffector.h"
 #include "particle3d/pu/PUOnCountObserver.h"
 #include "particle3d/pu/PUOnTimeObserver.h"
+#include "particle3d/pu/PUParticle3D.h"
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PURibbonTrailRender.h"
@@ -155,6 +158,89 @@ TEST_F(ScriptTranslatorTest, emitters_take_common_and_own_properties) {
     EXPECT_EQ(trails->getBehaviourTemplates()[0]->getBehaviourType(), "Slave");
     EXPECT_TRUE(loggedAbout("property 'anything' ignored"));
     EXPECT_TRUE(loggedAbout("behaviour type 'Unknown' is unknown"));
+}
+
+TEST_F(ScriptTranslatorTest, each_common_emitter_keyword_reaches_the_emitter_or_the_particles_it_emits) {
+    ASSERT_TRUE(load("emitter_keywords.pu"));
+    PUParticleSystem3D* t = technique();
+    const Quaternion turnedAboutY(0, 1, 0, 0);  // x y z w
+    const Quaternion turnedAboutX(1, 0, 0, 0);
+    const Quaternion turnedAboutZ(0, 0, 1, 0);
+    auto sameTurn = [](const Quaternion& a, const Quaternion& b) {
+        return std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) > 0.999f;
+    };
+    struct Row {
+        const char* emitter;
+        // Called with the emitter and a particle it has just emitted.
+        std::function<void(PUEmitter*, const PUParticle3D&)> check;
+    };
+    const Row rows[] = {
+        {"emission_rate", [](PUEmitter* e, const PUParticle3D&) { EXPECT_FLOAT_EQ(e->getEmissionRate()->getValue(0), 12.0f); }},
+        {"time_to_live", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.totalTimeToLive, 3.0f); }},
+        {"mass", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.mass, 4.0f); }},
+        {"velocity", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.initialSpeed, 6.0f); }},
+        {"duration", [](PUEmitter* e, const PUParticle3D&) { EXPECT_FLOAT_EQ(e->getDuration()->getValue(0), 2.0f); }},
+        {"repeat_delay", [](PUEmitter* e, const PUParticle3D&) { EXPECT_FLOAT_EQ(e->getRepeatDelay()->getValue(0), 1.5f); }},
+        {"angle", [](PUEmitter* e, const PUParticle3D&) { EXPECT_FLOAT_EQ(e->getAngle()->getValue(0), 30.0f); }},
+        {"all_particle_dimensions",
+         [](PUEmitter*, const PUParticle3D& p) {
+             EXPECT_TRUE(p.hasOwnDimensions);
+             EXPECT_EQ(Vec3(p.width, p.height, p.depth), Vec3(7, 7, 7));
+         }},
+        {"particle_width", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.width, 2.0f); }},
+        {"particle_height", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.height, 3.0f); }},
+        {"particle_depth", [](PUEmitter*, const PUParticle3D& p) { EXPECT_FLOAT_EQ(p.depth, 4.0f); }},
+        {"enabled", [](PUEmitter* e, const PUParticle3D&) { EXPECT_FALSE(e->isEnabled()); }},
+        {"position", [](PUEmitter* e, const PUParticle3D&) { EXPECT_EQ(e->getLocalPosition(), Vec3(1, 2, 3)); }},
+        {"direction",
+         [](PUEmitter* e, const PUParticle3D&) {
+             EXPECT_EQ(e->getOriginalDirection(), Vec3(0, 0, -2));
+             EXPECT_EQ(e->getDirection(), Vec3(0, 0, -1));
+         }},
+        {"orientation", [&](PUEmitter*, const PUParticle3D& p) { EXPECT_TRUE(sameTurn(p.orientation, turnedAboutY)); }},
+        {"orientation_range", [&](PUEmitter*, const PUParticle3D& p) { EXPECT_TRUE(sameTurn(p.orientation, turnedAboutX)); }},
+        {"range_orientation", [&](PUEmitter*, const PUParticle3D& p) { EXPECT_TRUE(sameTurn(p.orientation, turnedAboutZ)); }},
+        {"texture_coords", [](PUEmitter*, const PUParticle3D& p) { EXPECT_EQ(p.texCoordIndex, 5); }},
+        {"texture_coords_range", [](PUEmitter*, const PUParticle3D& p) { EXPECT_EQ(p.texCoordIndex, 3); }},
+        {"texture_coords_short", [](PUEmitter*, const PUParticle3D& p) { EXPECT_EQ(p.texCoordIndex, 4); }},
+        {"colour", [](PUEmitter*, const PUParticle3D& p) { EXPECT_EQ(p.color, Vec4(0.1f, 0.2f, 0.3f, 0.4f)); }},
+        {"colour_range",
+         [](PUEmitter* e, const PUParticle3D&) {
+             // Red stays full, green ranges over [0, 0.5], blue stays off.
+             PUParticle3D particle;
+             for (int i = 0; i < 50; ++i) {
+                 e->initParticleColour(&particle);
+                 ASSERT_EQ(particle.color.x, 1.0f);
+                 ASSERT_GE(particle.color.y, 0.0f);
+                 ASSERT_LE(particle.color.y, 0.5f);
+                 ASSERT_EQ(particle.color.z, 0.0f);
+                 ASSERT_EQ(particle.color.w, 1.0f);
+             }
+         }},
+        {"auto_direction", [](PUEmitter* e, const PUParticle3D&) { EXPECT_TRUE(e->isAutoDirection()); }},
+        {"keep_local", [](PUEmitter* e, const PUParticle3D&) { EXPECT_TRUE(e->isKeepLocal()); }},
+        {"force_emission",
+         [](PUEmitter* e, const PUParticle3D&) {
+             e->notifyStart();
+             EXPECT_EQ(e->calculateRequestedParticles(0.01f), 5);  // the whole rate at once
+             EXPECT_EQ(e->calculateRequestedParticles(0.01f), 0);
+         }},
+        {"emits",
+         [](PUEmitter* e, const PUParticle3D&) {
+             EXPECT_EQ(e->getEmitsType(), PUParticleKind::Emitter);
+             EXPECT_EQ(e->getEmitsName(), "other");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.emitter);
+        PUEmitter* emitter = t->getEmitter(row.emitter);
+        ASSERT_NE(emitter, nullptr);
+        PUParticle3D particle;
+        emitter->initParticleForEmission(&particle);
+        row.check(emitter, particle);
+    }
+    EXPECT_EQ(t->getEmitters().size(), std::size(rows));
+    EXPECT_FALSE(loggedAbout("emitter_keywords.pu:"));  // every line was taken
 }
 
 TEST_F(ScriptTranslatorTest, affectors_take_common_and_own_properties) {

@@ -1,5 +1,7 @@
 #include "BitmapFontWriter.h"
 
+#include "BuildOutputs.h"
+
 #include "BuildError.h"
 #include "PaintKit.h"
 #include "PictureFiles.h"
@@ -199,6 +201,7 @@ std::string buildOne(const SourceLine& line, const std::string& root)
         glyphs.push_back({unsigned(id)});
     }
 
+    line.requireAllSettingsRead("bitmap fonts take font, size, chars, fill, shade, outline and stroke");
     const FontFile font(root + "/" + line.text("font"), line);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(scratch);
@@ -224,10 +227,13 @@ std::string buildOne(const SourceLine& line, const std::string& root)
     }
     cairo_surface_destroy(page);
     const std::string pageName = std::filesystem::path(pagePath).filename().string();
-    std::ofstream out(fntPath, std::ios::binary | std::ios::trunc);
-    out << fntText(glyphs, style, lineHeight, baseline, pageHeight, pageName);
-    out.close();
-    if (!out) throw OutputError(fntPath + ": cannot be written");
+    const std::string text = fntText(glyphs, style, lineHeight, baseline, pageHeight, pageName);
+    BuildOutputs::write(fntPath, [&](const std::string& temporary) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        return bool(out);
+    });
     return name;
 }
 

@@ -88,12 +88,21 @@ void PURibbonTrailRender::unPrepare() {
     }
     if (_listenedSystem) {
         _listenedSystem->removeListener(this);
-        // Particles must not keep pointing at visual data that is about to go.
-        for (Particle3D* particle : _listenedSystem->getParticlePool().activeParticles()) {
-            static_cast<PUParticle3D*>(particle)->rendererData = nullptr;
-        }
-        for (Particle3D* particle : _listenedSystem->getParticlePool().freeParticles()) {
-            static_cast<PUParticle3D*>(particle)->rendererData = nullptr;
+        // No particle may keep pointing at visual data that is about to go: render() hands it
+        // to the carriers of emitted emitters and techniques as well as to visual particles.
+        auto forget = [](const Particle3DPool& pool) {
+            for (const auto* particles : {&pool.activeParticles(), &pool.freeParticles()}) {
+                for (Particle3D* particle : *particles) {
+                    static_cast<PUParticle3D*>(particle)->rendererData = nullptr;
+                }
+            }
+        };
+        forget(_listenedSystem->getParticlePool());
+        for (auto* pools : {&_listenedSystem->getEmittedEmitterParticlePool(),
+                            &_listenedSystem->getEmittedSystemParticlePool()}) {
+            for (const auto& [name, pool] : *pools) {
+                forget(pool);
+            }
         }
         _listenedSystem = nullptr;
     }
