@@ -8,6 +8,7 @@
 #include "action/Sequence.h"
 #include "action/Spawn.h"
 #include "action/RepeatForever.h"
+#include "board/BoardGeometry.h"
 #include "board/BubbleField.h"
 #include "board/BubbleMain.h"
 #include "board/FloatingWordsLayer.h"
@@ -140,6 +141,8 @@ void GameLayer::setupHud()
     const float h = bottomBar != nullptr ? bottomBar->getContentSize().height * bottomBar->getScaleY() : 0.0f;
     scale = std::min((t - b) / hud::kBoardFitSide, visible.width / hud::kBoardFitSide);
     origin = engine::Vec2((visible.width - kBoardSide * scale) / 2, b + h + ((t - b - h) - kBoardSide * scale) / 2);
+    // The field places each column by its centre, so its origin is the first column's centre.
+    origin.x += BoardGeometry::kCellSize / 2 * scale;
     // 9. The goal slots.
     for (int i = 0; i < 2; ++i) {
         goalSlot[i] = getChildByName(i == 0 ? "targetNode_1" : "targetNode_2");
