@@ -9,6 +9,7 @@
 #include "2d/TMXTiledMap.h"
 #include "StudioSceneSupport.h"
 #include "base/ObjectFactory.h"
+#include "renderer/FontDefinition.h"
 #include "studio/BoneNodeReader.h"
 #include "studio/ButtonReader.h"
 #include "studio/ComAudio.h"
@@ -352,10 +353,16 @@ TEST_F(ReadersTest, control_records_become_check_boxes_sliders_images_bars_and_t
              EXPECT_EQ(f->getFontSize(), 20);
              EXPECT_FALSE(f->isPasswordEnabled());
          }},
+        {"huge_field", [](Node* n) {
+             auto* f = as<ui::TextField>(n);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->getFontSize(), kMaxTextFontSize);  // what a label on screen can need
+         }},
     };
     checkCases(root, cases);
     EXPECT_EQ(log.count("missing.png"), 2);  // one line for each record that names it
     EXPECT_EQ(log.count("missing.ttf"), 1);
+    EXPECT_EQ(log.count("font size 4096"), 1);
 }
 
 TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
