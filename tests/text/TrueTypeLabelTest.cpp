@@ -232,5 +232,22 @@ TEST_F(TrueTypeLabelTest, a_system_font_label_draws_its_rendered_text)
     EXPECT_EQ(label->getLetter(0), nullptr);
 }
 
+TEST_F(TrueTypeLabelTest, a_director_reset_stops_freetype_after_live_fonts_let_go_of_their_faces)
+{
+    FontFreeType* kept = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_GT(kept->getFontAscender(), 0);
+    director->reset();
+    EXPECT_EQ(kept->getFontAscender(), 0) << "the face went before FreeType stopped";
+    EXPECT_TRUE(kept->getGlyphBitmap('H').pixels.empty());
+    // A font made afterwards starts FreeType again; the one kept from before stays without glyphs.
+    FontFreeType* fresh = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->getGlyphBitmap('H').pixels.empty());
+    EXPECT_TRUE(kept->getGlyphBitmap('H').pixels.empty());
+    kept->release();
+    fresh->release();
+}
+
 }  // namespace
 }  // namespace engine::test
