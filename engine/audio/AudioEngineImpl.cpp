@@ -149,6 +149,9 @@ void AudioEngineImpl::releaseSource(AudioPlayer& player)
 
 void AudioEngineImpl::setVolume(int audioId, float volume)
 {
+    // A worker starting the player holds the lock from reading the stored volume until the
+    // player is ready: the volume is either read by that start or applied here after it.
+    std::lock_guard<std::mutex> lock(_playersMutex);
     AudioPlayer* player = findPlayer(audioId);
     if (!player) return;
     player->setVolume(volume);
@@ -260,6 +263,15 @@ bool AudioEngineImpl::isPlayerStarted(int audioId)
     std::lock_guard<std::mutex> lock(_playersMutex);
     AudioPlayer* player = findPlayer(audioId);
     return player && player->isReady();
+}
+
+float AudioEngineImpl::getSourceGain(int audioId) const
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return 0.0f;
+    ALfloat gain = 0.0f;
+    alGetSourcef(player->getSource(), AL_GAIN, &gain);
+    return gain;
 }
 
 int AudioEngineImpl::getFreeSourceCount() const

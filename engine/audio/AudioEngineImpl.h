@@ -61,6 +61,8 @@ public:
     /// Sources not owned by a player; players not yet deleted (for diagnostics and tests).
     int getFreeSourceCount() const;
     std::size_t getPlayerCount() const { return _players.size(); }
+    /// The gain the id's source plays at; 0 for an id without a player.
+    float getSourceGain(int audioId) const;
     /// Whether the id's player has started playing (its first buffer is on the source). Any
     /// thread.
     bool isPlayerStarted(int audioId);

@@ -96,6 +96,26 @@ TEST_F(AudioEngineTest, volume_scales_the_level_and_pause_and_resume_stop_and_re
     EXPECT_GT(peak(slice(output, rate, 0.75, 1.0)), 0.1f);
 }
 
+TEST_F(AudioEngineTest, the_volume_set_last_is_the_gain_even_while_a_worker_starts_the_player)
+{
+    // Each sound's file is new, so its player starts on a decoding worker while this thread keeps
+    // changing the volume.
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::string path = toneFile("race-" + std::to_string(trial) + ".wav", Tone{440.0, 0.5, 0.05});
+        const int audioId = AudioEngine::play2d(path, false, 1.0f);
+        ASSERT_NE(audioId, AudioEngine::INVALID_AUDIO_ID);
+        AudioEngineImpl* impl = AudioEngine::getImpl();
+        // A seek succeeds once the player has started; it does not wait for the worker.
+        for (int turn = 0; !impl->setCurrentTime(audioId, 0.0f) && turn < 20000000; ++turn) {
+            AudioEngine::setVolume(audioId, turn % 2 == 0 ? 0.25f : 0.75f);
+        }
+        ASSERT_TRUE(impl->isPlayerStarted(audioId));
+        EXPECT_EQ(impl->getSourceGain(audioId), AudioEngine::getVolume(audioId));
+        AudioEngine::stop(audioId);
+    }
+}
+
 TEST_F(AudioEngineTest, two_sounds_mix_in_the_output)
 {
     Tone high;
