@@ -81,7 +81,6 @@ private:
     std::unordered_map<int, AudioPlayer*> _players;
     std::mutex _playersMutex;
     bool _updateUnscheduled = true;
-    int _nextAudioId = 0;
     Scheduler* _scheduler = nullptr;
 };
 
