@@ -133,7 +133,8 @@ TEST_F(TrueTypeLabelTest, glyphs_overflow_into_a_second_page_and_a_glyph_larger_
     int onLaterPages = 0;
     for (char16_t c = u'A'; c <= u'Z'; ++c) {
         ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, definition));
-        EXPECT_LE(definition.V + definition.height, 512.0f);
+        EXPECT_LE(definition.V + definition.height, 512.0f) << char(c);
+        EXPECT_LE(definition.U + definition.width, 512.0f) << char(c);
         if (definition.textureID > 0) ++onLaterPages;
     }
     EXPECT_GT(onLaterPages, 0);
