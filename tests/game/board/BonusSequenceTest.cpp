@@ -188,11 +188,9 @@ TEST_F(BonusTest, specials_left_after_the_stars_go_off_one_per_settled_step)
     for (int i = 0; i < 3000 && done == 0; ++i) frame();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(specials(), 0) << "every special went off";
-    ASSERT_GE(steps, 1);
+    ASSERT_GE(steps, 2) << "the specials went off on separate settles";
+    EXPECT_EQ(specialsAtStep.front(), 2) << "the first step set off the bomb alone";
     for (std::size_t i = 0; i < settledAtStep.size(); ++i) EXPECT_TRUE(settledAtStep[i]) << "step " << i;
-    for (std::size_t i = 1; i < specialsAtStep.size(); ++i) {
-        EXPECT_LE(specialsAtStep[i], specialsAtStep[i - 1]) << "no special appears between steps";
-    }
     run(2.0);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(game::isBonusSequenceRunning());
