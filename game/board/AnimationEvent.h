@@ -45,6 +45,9 @@ public:
     std::int32_t comboChain = 0;
     bool reflectorHit = false;
     std::int64_t score = 0;
+    /// The event costs points instead: a ball it removes or transforms scores -500 (a minus ball
+    /// cleared in a line).
+    bool penalty = false;
     std::int32_t delay = 0;
     std::int32_t sourceDelay = 0;
     std::int32_t newKind = 0;

@@ -1,5 +1,10 @@
 #include "board/BoardScreens.h"
 
+#include "board/BonusSequence.h"
+#include "board/FloatingWordsLayer.h"
+
+#include "screens/GameTimer.h"
+#include "shell/GGame.h"
 #include "shell/SafeAudio.h"
 
 #include "scene/Director.h"
@@ -38,11 +43,67 @@ engine::Rect BoardScreens::boardArea() const
     return engine::Rect(origin.x, origin.y, size.width, size.height);
 }
 
+engine::Vec2 BoardScreens::movesLabelWorldPosition() const
+{
+    const engine::Rect area = boardArea();
+    return engine::Vec2(area.origin.x + area.size.width / 8.0f, area.origin.y + area.size.height);
+}
+
+void BoardScreens::startBonusSequence(const std::function<void()>& done) { game::startBonusSequence(done); }
+
 engine::Vec2 BoardScreens::goalIconWorldPosition(std::int32_t slot) const
 {
     const engine::Rect area = boardArea();
     const float quarter = area.size.width / 4.0f;
     return engine::Vec2(area.origin.x + (slot == 1 ? quarter : 3.0f * quarter), area.origin.y + area.size.height);
+}
+
+void BoardScreens::showScoreDelayed(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                    std::int32_t delay)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showScoreDelayed(points, colour, x, y, delay);
+}
+
+void BoardScreens::showScoreStaggered(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                      float delay)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showScoreAfter(points, colour, x, y, delay);
+}
+
+void BoardScreens::showComboWord(std::int32_t chain, bool showImage)
+{
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) layer->showComboWord(chain, showImage);
+}
+
+void BoardScreens::setTimer(std::int32_t limitSeconds, std::int32_t tickMs)
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->configure(limitSeconds, tickMs);
+}
+
+void BoardScreens::startTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->start();
+}
+
+void BoardScreens::stopTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->stop();
+}
+
+void BoardScreens::resetTimer()
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->reset();
+}
+
+bool BoardScreens::isTimeUp() const
+{
+    const GameTimer* timer = GameTimer::getInstance();
+    return timer != nullptr && timer->isFinished();
+}
+
+void BoardScreens::addTime(std::int32_t seconds)
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->addTime(seconds, GGame::getInstance()->timeLimit);
 }
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }

@@ -11,9 +11,10 @@ namespace game {
 
 /// What the board needs of the game screens: the head-up display, the level timer, the
 /// tutorial, the floating words, the dialogs and the bonus sequence. The screens fill it by
-/// installing their own implementation with `BoardScreens::install`; until then the default one
-/// does nothing visible (dialogs close at once, the bonus sequence ends at once, the timer never
-/// runs out), so the board runs and is tested without any screen.
+/// installing their own implementation with `BoardScreens::install`. The defaults run the
+/// gameplay layer's level timer, the floating words layer and the real bonus sequence, and show
+/// nothing else (dialogs close at once, no display, no tutorial), so the board runs and is tested
+/// without any screen.
 class BoardScreens {
 public:
     virtual ~BoardScreens() = default;
@@ -26,6 +27,8 @@ public:
     // Head-up display.
     virtual bool isLevelFinishedShown() const { return levelFinishedShown; }
     virtual void setLevelFinished(bool finished) { levelFinishedShown = finished; }
+    /// The display's final phase (the bonus-time look).
+    virtual bool isFinalPhase() const { return false; }
     virtual void setFinalPhase(bool /*on*/) {}
     /// The board background's wave (an undo restored the board).
     virtual void playWaveAnimation() {}
@@ -41,6 +44,9 @@ public:
     /// The screen area between the display's upper and lower bars, in world coordinates (the
     /// whole visible area by default).
     virtual engine::Rect boardArea() const;
+    /// Where the moves counter stands, in world coordinates (the bonus stars leave from it; the
+    /// top left of the board area by default).
+    virtual engine::Vec2 movesLabelWorldPosition() const;
     /// The goal icons of a "collect" level, in world coordinates (the screen's top centre by
     /// default), and the count of a goal ball that has reached its icon.
     virtual engine::Vec2 goalIconWorldPosition(std::int32_t slot) const;
@@ -48,14 +54,16 @@ public:
     /// True once the display shows the collect goals complete.
     virtual bool isGoalCompleteShown() const { return false; }
 
-    // Level timer of "time" levels.
-    virtual void setTimer(std::int32_t /*limitSeconds*/, std::int32_t /*tickMs*/) {}
-    virtual void startTimer() {}
-    virtual void stopTimer() {}
-    virtual void resetTimer() {}
+    // Level timer of "time" levels: by default the gameplay layer's `GameTimer` (nothing
+    // without one).
+    virtual void setTimer(std::int32_t limitSeconds, std::int32_t tickMs);
+    virtual void startTimer();
+    virtual void stopTimer();
+    virtual void resetTimer();
     /// The time-up flag.
-    virtual bool isTimeUp() const { return false; }
-    virtual void addTime(std::int32_t /*seconds*/) {}
+    virtual bool isTimeUp() const;
+    /// Bonus seconds; the time left never exceeds the level's time limit.
+    virtual void addTime(std::int32_t seconds);
 
     // Tutorial.
     virtual bool isTutorialActive() const { return false; }
@@ -64,12 +72,14 @@ public:
     virtual void markTutorialLevelEnd() {}
     virtual void finishTutorial() {}
 
-    // Floating words.
-    virtual void showScoreDelayed(std::int64_t /*points*/, std::int32_t /*colour*/,
-                                  std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*delay*/) {}
-    virtual void showScoreStaggered(std::int64_t /*points*/, std::int32_t /*colour*/,
-                                    std::int32_t /*x*/, std::int32_t /*y*/, float /*delay*/) {}
-    virtual void showComboWord(std::int32_t /*chain*/, bool /*flag*/) {}
+    // Floating words: by default on the live floating words layer (nothing without one).
+    /// `points` after (delay + 3) x 70 ms.
+    virtual void showScoreDelayed(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                  std::int32_t delay);
+    /// `points` after `delay` seconds.
+    virtual void showScoreStaggered(std::int64_t points, std::int32_t colour, std::int32_t x, std::int32_t y,
+                                    float delay);
+    virtual void showComboWord(std::int32_t chain, bool showImage);
 
     // Dialogs. `onClose` runs when the dialog is closed (the default closes at once).
     virtual void openWinDialog(const std::function<void()>& onClose) { onClose(); }
@@ -80,8 +90,9 @@ public:
     virtual void playSound(const std::string& name);
     virtual void stopMusic();
 
-    /// The bonus sequence of a won level with moves left; `done` runs when it ends.
-    virtual void startBonusSequence(const std::function<void()>& done) { done(); }
+    /// The bonus sequence of a won level with moves left; `done` runs when it ends. By default
+    /// the real one (`startBonusSequence`, BonusSequence.h).
+    virtual void startBonusSequence(const std::function<void()>& done);
 
 private:
     bool levelFinishedShown = false;

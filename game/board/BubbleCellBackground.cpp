@@ -202,11 +202,14 @@ void BubbleCellBackground::onBreakTick()
         if (breakTime > 0.4f) layer->setOpacity(0);
         layer->setRotation(layer->getRotation() + static_cast<float>(wobble) * -0.006f * 180.0f);
         break;
-    case 4:
-        layer->setPosition(engine::Vec2(p.x + EffectRandom::next() * 4.0f - 2.0f,
-                                        p.y - (EffectRandom::next() * 4.0f - 2.0f)));
+    case 4: {
+        // Two draws in a fixed order: the shake across, then the shake up or down.
+        const float across = EffectRandom::next() * 4.0f - 2.0f;
+        const float down = EffectRandom::next() * 4.0f - 2.0f;
+        layer->setPosition(engine::Vec2(p.x + across, p.y - down));
         layer->setOpacity(0);
         break;
+    }
     case 5: case 7: case 8:
         layer->setPositionY(p.y - (breakTime * 10.0f - 3.0f));
         layer->setScaleX(layer->getScaleX() + 0.015f);

@@ -6,6 +6,7 @@
 #include "board/BubbleSuggest.h"
 #include "board/FallSimulation.h"
 #include "board/FieldMechanics.h"
+#include "board/FloatingWordsLayer.h"
 #include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
@@ -377,6 +378,7 @@ engine::Node* BubbleField::getBackgroundLayer() { return layerByTag(kBackgroundT
 
 engine::Node* BubbleField::getFloatingLayer()
 {
+    if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) return layer;
     return layerByTag(bubble_field::kFloatingTag, bubble_field::kFloatingZ);
 }
 

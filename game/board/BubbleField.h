@@ -69,7 +69,8 @@ public:
     engine::Node* getEffectNode();
     /// The background layer (tag 11, below the balls), made on first use.
     engine::Node* getBackgroundLayer();
-    /// The layer above the board (z-order 1001) that holds its short-lived effect sprites.
+    /// The layer above the board that holds its short-lived effect sprites: the live floating
+    /// words layer, or without one (a field on its own) a plain layer of the field at z-order 1001.
     engine::Node* getFloatingLayer();
     /// The layer of the "markMap" marks.
     engine::Node* getMarksLayer();

@@ -2,6 +2,7 @@
 
 #include "board/AnimationQueue.h"
 #include "board/BoardEdgeGlow.h"
+#include "board/BonusSequence.h"
 #include "board/BubbleBackground.h"
 #include "board/BubbleFieldMask.h"
 #include "board/BallGenerator.h"
@@ -10,6 +11,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
+#include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
 #include "board/ScoreCounter.h"
@@ -17,6 +19,7 @@
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
+#include "screens/GameTimer.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -43,6 +46,7 @@ namespace {
 namespace bubble_main {
 
 BubbleMain* liveLayer = nullptr;
+constexpr int kFloatingWordsZ = 1001;
 
 engine::EventDispatcher* directorDispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 
@@ -68,11 +72,20 @@ BubbleMain* BubbleMain::create(std::int32_t levelNumber)
 
 BubbleMain* BubbleMain::getInstance() { return bubble_main::liveLayer; }
 
-BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance()) { bubble_main::liveLayer = this; }
+BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance())
+{
+    bubble_main::liveLayer = this;
+    timer = GameTimer::create();
+    if (timer != nullptr) {
+        timer->retain();
+        addChild(timer);
+    }
+}
 
 BubbleMain::~BubbleMain()
 {
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
+    cancelBonusSequence();
     FieldMechanics::setTurnChain({});
     if (field != nullptr) {
         field->removeFromParent();
@@ -80,6 +93,7 @@ BubbleMain::~BubbleMain()
         field = nullptr;
     }
     if (level->type == GGame::kTypeTime) BoardScreens::get().resetTimer();
+    if (timer != nullptr) timer->release();
     engine::EventDispatcher* bus = getBoardEventBus();
     for (auto* listener : {scoreListener, bonusTimeListener, ingredientListener}) {
         if (listener != nullptr) bus->removeEventListener(listener);
@@ -112,6 +126,13 @@ bool BubbleMain::init()
     field->setPosition(BoardScreens::get().boardOrigin());
     field->setScale(BoardScreens::get().boardScale());
     addChild(field);
+    floatingWords = FloatingWordsLayer::create();
+    if (floatingWords != nullptr) {
+        // In the board's coordinates, above the board.
+        floatingWords->setPosition(field->getPosition());
+        floatingWords->setScale(field->getScale());
+        addChild(floatingWords, bubble_main::kFloatingWordsZ);
+    }
     field->prepareLevel(tileMap, level);
     scoreCounter = std::make_unique<ScoreCounter>();
     finDoStepListener = bubble_main::directorDispatcher()->addCustomEventListener(
@@ -292,7 +313,6 @@ void BubbleMain::addScore(std::int64_t points)
 {
     if (hasUserBooster(14)) points = points * 105 / 100;
     level->setScore(level->getScore() + points);
-    addTurnScore(points);
     bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateScore);
     BoardScreens::get().updateCounters();
 }
@@ -350,6 +370,11 @@ void BubbleMain::onFinDoStep()
 {
     if (FieldMechanics::isLevelFinished()) return;
     if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
+}
+
+void BubbleMain::checkTurnEnd()
+{
+    if (isAnimationQueueIdle() && !FieldMechanics::hasPendingSteps()) onFinDoStep();
 }
 
 void BubbleMain::resetSwapper()

@@ -18,6 +18,8 @@ class BoardEdgeGlow;
 class BubbleBackground;
 class BubbleField;
 class BubbleFieldMask;
+class FloatingWordsLayer;
+class GameTimer;
 class GGame;
 class ScoreCounter;
 class ToolBallSwapper;
@@ -69,12 +71,19 @@ public:
     bool isEndOfTurnDone() const { return endOfTurnDone; }
     /// "FIN_DO_STEP": the board settled; evaluates the level end, else ends the turn.
     void onFinDoStep();
+    /// The level timer ran out: when the board is settled, as on "FIN_DO_STEP" (otherwise the
+    /// next settle decides).
+    void checkTurnEnd();
 
     BubbleField* getField() const { return field; }
     BubbleFieldMask* getMask() const { return mask; }
     BubbleBackground* getBackground() const { return background; }
+    /// The words and numbers above the board (a child), or null.
+    FloatingWordsLayer* getFloatingWords() const { return floatingWords; }
     BoardEdgeGlow* getEdgeGlow() const { return edgeGlow.get(); }
     ToolBallSwapper* getSwapper() const { return swapper; }
+    /// The level timer of "time" levels (a child, made for every level).
+    GameTimer* getTimer() const { return timer; }
 
 private:
     explicit BubbleMain(std::int32_t levelNumber);
@@ -92,9 +101,11 @@ private:
     BubbleField* field = nullptr;
     BubbleFieldMask* mask = nullptr;              // a child
     BubbleBackground* background = nullptr;       // a child
+    FloatingWordsLayer* floatingWords = nullptr;  // a child
     std::unique_ptr<BoardEdgeGlow> edgeGlow;      // its clipping node is a child
     std::unique_ptr<ScoreCounter> scoreCounter;
     ToolBallSwapper* swapper = nullptr;
+    GameTimer* timer = nullptr;  // a child, one extra reference held
     engine::EventListenerCustom* finDoStepListener = nullptr;
     engine::EventListenerCustom* moveListener = nullptr;
     engine::EventListenerCustom* scoreListener = nullptr;

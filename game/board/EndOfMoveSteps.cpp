@@ -106,10 +106,7 @@ void onCellKindSet(BubbleCell* cell, std::int32_t kind)
 {
     if (kind == 30) CellBush::addForCell(cell);
     if (kind == 27) CellRocketTurret::addForCell(cell);
-    if (kind == 24 && CellSpider::findForCell(cell) == nullptr) {
-        // A spider cell made in play (an undo restore) gets its spider.
-        CellSpider::collectFromField(liveGrid());
-    }
+    if (kind == 24) CellSpider::addForCell(cell);
     if (kind == CellDeath::kCellKind) CellDeath::addForCell(cell);
     if (kind == CellMedallion::kCellKind) CellMedallion::addForCell(cell);
 }

@@ -3,6 +3,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleBackground.h"
 #include "board/BubbleField.h"
+#include "board/DeathCrystalChain.h"
 #include "board/FieldMechanics.h"
 #include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
@@ -110,7 +111,10 @@ void decideLevelEnd(std::int32_t code)
     } else {
         screens.showComboWord(100, false);
         if (BubbleBackground* background = BubbleBackground::current()) background->playRingAnimation(true);
-        auto bonus = [] { BoardScreens::get().startBonusSequence([] { showLevelEndDialog(); }); };
+        auto bonus = [] {
+            disarmDeathCrystals();  // the bonus explosions never set a crystal chain off
+            BoardScreens::get().startBonusSequence([] { showLevelEndDialog(); });
+        };
         if (BubbleField* field = BubbleField::getInstance()) {
             field->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(1.0f),
                                                                     engine::CallFunc::create(bonus)));

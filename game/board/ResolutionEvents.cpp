@@ -72,7 +72,9 @@ AnimationEvent* eventForCell(const CellGrid& grid, const BubbleCombinations& com
         return makeCellEvent(grid, combination, p, true, rollQuestionBallKind(), score, 0, false);
     }
     const bool minusInLine = kind == BallKind::kMinus && combination.fromPattern;
-    return makeCellEvent(grid, combination, p, make, combination.createKind, score, 0, minusInLine);
+    AnimationEvent* event = makeCellEvent(grid, combination, p, make, combination.createKind, score, 0, minusInLine);
+    event->penalty = minusInLine;
+    return event;
 }
 
 void countSideGoalColour(const CellGrid& grid, std::vector<AnimationEvent*>& events, std::int32_t colour,

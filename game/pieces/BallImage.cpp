@@ -3,6 +3,7 @@
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BallKinds.h"
+#include "shell/EffectRandom.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -103,37 +104,49 @@ std::string BallImage::makeFrameName(std::int32_t colour, std::int32_t frameKind
         }
         return "Cry" + twoDigits(colour) + lineSuffix(frameKind);
     }
-    if (colour == BallColour::kCube) return "CryCube";
+    if (colour == BallColour::kCube) {
+        if (frameKind != BallKind::kButterfly) return "CryCube";
+        // A butterfly of no colour takes a random one (a look only: its own random numbers).
+        return "embed_boosterButterfly" + std::to_string(static_cast<std::int32_t>(EffectRandom::next() * 6.0f) + 1);
+    }
     if (colour == BallColour::kIngredient1) return "Ing01";
     if (colour == BallColour::kIngredient2) return "Ing02";
     if (colour == BallColour::kReflector) return "embedback_reflect";
     return "";
 }
 
-std::string BallImage::spriteFrameFor(const std::string& frame, std::int32_t frameKind)
+BallImage::Picture BallImage::pictureFor(const std::string& frame, std::int32_t frameKind)
 {
     using namespace ball_image;
+    using Motion = Picture::Motion;
+    auto fitted = [](std::string spriteFrame, bool byHeight, float padding, Motion motion) {
+        return Picture{std::move(spriteFrame), true, byHeight, padding, motion};
+    };
+    auto unfitted = [](std::string spriteFrame) { return Picture{std::move(spriteFrame)}; };
     if (frameKind == 0 || frameKind == 14 || frameKind == 15) {
-        if (startsWith(frame, "Cry0") && frame.size() == 5) return "crystal_" + frame.substr(4) + ".png";
-        if (frame == "Ing01") return "Ingridient1.png";
-        if (frame == "Ing02") return "Ingridient2.png";
-        return "crystal_1.png";
+        if (startsWith(frame, "Cry0") && frame.size() == 5) {
+            return fitted("crystal_" + frame.substr(4) + ".png", false, 3.0f, Motion::kPulse);
+        }
+        if (frame == "Ing01") return fitted("Ingridient1.png", false, -4.0f, Motion::kPulse);
+        if (frame == "Ing02") return fitted("Ingridient2.png", false, 3.0f, Motion::kPulse);
+        return fitted("crystal_1.png", false, 3.0f, Motion::kNone);
     }
-    if (frameKind == 16) return "crystal_death.png";
-    if (frameKind == 18) return "Pitcher.png";
-    if (frameKind == 19) return "crystal_colored.png";
-    if (frameKind == 17) return "CryTrunk.png";  // a chest picture without its ball
-    if (frame == "embedback_reflect") return "Reflector.png";
+    if (frameKind == 16) return unfitted("crystal_death.png");
+    if (frameKind == 18) return unfitted("Pitcher.png");
+    if (frameKind == 19) return unfitted("crystal_colored.png");
+    if (frameKind == BallKind::kChest) return unfitted(chestStage(5).frame);  // a chest picture without its ball
+    if (frame == "embedback_reflect") return fitted("Reflector.png", true, 4.0f, Motion::kNone);
     if (startsWith(frame, "Cry0") && frame.size() >= 6) {
         const std::string colour = frame.substr(4, 1);
-        if (endsWith(frame, "BT")) return "bomb_timer_" + colour + ".png";
-        if (endsWith(frame, "B")) return "crystal_" + colour + "_BOMB.png";
+        if (endsWith(frame, "BT")) return fitted("bomb_timer_" + colour + ".png", true, 6.0f, Motion::kPulse);
+        if (endsWith(frame, "B")) return fitted("crystal_" + colour + "_BOMB.png", true, 3.0f, Motion::kPulse);
         if (endsWith(frame, "H") || endsWith(frame, "V")) {
-            return "crystal_" + colour + "_" + frame.substr(frame.size() - 1) + ".png";
+            return fitted("crystal_" + colour + "_" + frame.substr(frame.size() - 1) + ".png", false, 3.0f,
+                          Motion::kPulse);
         }
     }
-    if (frame == "CryCube") return "supercandy.png";
-    return "";
+    if (frame == "CryCube") return fitted("supercandy.png", false, 8.0f, Motion::kSpin);
+    return {};
 }
 
 BallImage::ChestStage BallImage::chestStage(std::int32_t hitPoints)
@@ -152,11 +165,12 @@ void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
 {
     const auto* chest = frameKind == BallKind::kChest ? dynamic_cast<const ChestBall*>(ball) : nullptr;
     const ChestStage stage = chestStage(chest != nullptr ? chest->getHitPoints() : 5);
-    const std::string spriteFrame = chest != nullptr ? stage.frame : spriteFrameFor(frame, frameKind);
-    if (spriteFrame.empty()) return;
-    engine::SpriteFrame* frameEntry = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrame);
+    Picture picture = pictureFor(frame, frameKind);
+    if (chest != nullptr) picture.spriteFrame = stage.frame;
+    if (picture.spriteFrame.empty()) return;
+    engine::SpriteFrame* frameEntry = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture.spriteFrame);
     if (frameEntry == nullptr) {
-        ball_image::reportMissingFrame(spriteFrame);
+        ball_image::reportMissingFrame(picture.spriteFrame);
         return;
     }
     engine::Sprite* made = engine::Sprite::createWithSpriteFrame(frameEntry);
@@ -166,21 +180,15 @@ void BallImage::makeSprite(const std::string& frame, std::int32_t frameKind)
     sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     sprite->setPosition(engine::Vec2::ZERO);
     addChild(sprite);
-    const float w = sprite->getContentSize().width;
-    const float h = sprite->getContentSize().height;
-    const bool byHeight = frame == "embedback_reflect" || ball_image::endsWith(frame, "B") ||
-                          ball_image::endsWith(frame, "BT");
-    const float extent = byHeight ? h : w;
-    const bool unscaled = frameKind == 16 || frameKind == 17 || frameKind == 18 || frameKind == 19;
-    if (!unscaled && extent > 0.0f) {
-        sprite->setScale(66.0f / (extent + (frame == "CryCube" ? 8.0f : 3.0f)));
-    }
+    const engine::Size size = sprite->getContentSize();
+    const float extent = (picture.byHeight ? size.height : size.width) + picture.padding;
+    if (picture.fitted && extent > 0.0f) sprite->setScale(66.0f / extent);
     if (chest != nullptr) sprite->setOpacity(stage.opacity);
     baseScale = sprite->getScale();
-    if (frame == "CryCube") {
+    if (picture.motion == Picture::Motion::kSpin) {
         spin = engine::RotateBy::create(1.5f, 360.0f);
         spin->retain();
-    } else if (frameKind != 17 && !unscaled && frame != "embedback_reflect") {
+    } else if (picture.motion == Picture::Motion::kPulse) {
         auto* up = engine::ScaleBy::create(0.5f, 1.2f);
         pulse = engine::Sequence::createWithTwoActions(up, up->reverse());
         pulse->retain();

@@ -33,8 +33,18 @@ public:
                bool pulse, BaseBall* owner);
     /// The frame name for a colour and frame kind ("Cry03B", "CryCube", ...); empty when none.
     static std::string makeFrameName(std::int32_t colour, std::int32_t frameKind);
-    /// The sprite-frame name and fitting rule for a frame name and kind; empty when none.
-    static std::string spriteFrameFor(const std::string& frame, std::int32_t frameKind);
+    /// How a picture is made: its sprite frame (empty: no picture), the size it is fitted by
+    /// (66 / (width or height + padding); unfitted pictures keep their size) and what moves it.
+    struct Picture {
+        enum class Motion { kNone, kPulse, kSpin };
+        std::string spriteFrame;
+        bool fitted = false;
+        bool byHeight = false;
+        float padding = 0.0f;
+        Motion motion = Motion::kNone;
+    };
+    /// The picture of a frame name and frame kind (chest pictures come from `chestStage`).
+    static Picture pictureFor(const std::string& frame, std::int32_t frameKind);
 
     /// The picture of a chest ball by its hit points: sprite frame and opacity.
     struct ChestStage {

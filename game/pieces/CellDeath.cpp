@@ -6,6 +6,9 @@
 #include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
 #include "pieces/ObstacleList.h"
+#include "shell/ArtLookup.h"
+
+#include "2d/Sprite.h"
 
 
 namespace game {
@@ -76,10 +79,19 @@ void CellDeath::updateLook()
 {
     switch (hitPoints) {
     case 0: explode(); break;
-    case 1: imageFrame = stageFrame(3); break;
-    case 2: imageFrame = stageFrame(2); break;
+    case 1: showStage(3); break;
+    case 2: showStage(2); break;
     default: break;
     }
+}
+
+void CellDeath::showStage(std::int32_t stage)
+{
+    imageFrame = stageFrame(stage);
+    engine::Sprite* image = getImage();
+    if (image == nullptr) return;
+    // The stage picture takes the place and scale of the one it replaces.
+    if (engine::SpriteFrame* frame = ArtLookup::frame(imageFrame)) image->setSpriteFrame(frame);
 }
 
 void CellDeath::explode()

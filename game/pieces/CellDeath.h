@@ -60,6 +60,8 @@ private:
     CellDeath() = default;
     void updateLook();
     void explode();
+    /// Shows the picture of `stage` in place of the present one.
+    void showStage(std::int32_t stage);
 
     std::int32_t hitPoints = kHitPoints;
     bool hitThisPass = false;

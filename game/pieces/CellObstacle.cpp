@@ -1,8 +1,17 @@
 #include "pieces/CellObstacle.h"
 
 #include "board/BubbleCell.h"
+#include "board/BubbleCellBackground.h"
+#include "board/BubbleField.h"
 
 namespace game {
+
+engine::Sprite* cellBackgroundImage(const BubbleCell* cell)
+{
+    BubbleField* field = BubbleField::getInstance();
+    BubbleCellBackground* background = field != nullptr ? field->getCellBackground(cell) : nullptr;
+    return background != nullptr ? background->getLayer() : nullptr;
+}
 
 void CellObstacle::bind(BubbleCell* target)
 {

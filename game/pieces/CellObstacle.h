@@ -5,9 +5,17 @@
 #include <cstdint>
 #include <new>
 
+namespace engine {
+class Sprite;
+}
+
 namespace game {
 
 class BubbleCell;
+
+/// The picture of a cell's background (the spider, snowflake and death cell draw on it), or
+/// null when the cell has none or no board is live.
+engine::Sprite* cellBackgroundImage(const BubbleCell* cell);
 
 /// The common part of the obstacles that stand on one cell and are reached through the cell's
 /// obstacle link (medallion, snowflake, death cell): the cell and its position. The cell is not
@@ -19,6 +27,8 @@ public:
     BubbleCell* getCell() const { return cell; }
     std::int32_t getColumn() const { return column; }
     std::int32_t getRow() const { return row; }
+    /// Its picture: the background picture of its cell; null once removed or without one.
+    engine::Sprite* getImage() const { return cellBackgroundImage(cell); }
 
     /// Stands on `cell` (null: nowhere): keeps its position and points the cell's obstacle link
     /// here.

@@ -6,9 +6,9 @@
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "pieces/ProjectileHits.h"
+#include "shell/ArtLookup.h"
 
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "action/CallFunc.h"
 #include "action/MoveBy.h"
 #include "action/ScaleTo.h"
@@ -42,12 +42,10 @@ engine::Vec2 cellCentre(std::int32_t column, std::int32_t row)
     return {corner.x + half, corner.y + half};
 }
 
-/// The rocket's picture; a blank sprite where the sprite sheet lacks the frame.
+/// The rocket's picture; a blank sprite (logged once) where the sprite sheet lacks the frame.
 engine::Sprite* makeRocketSprite()
 {
-    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kRocketFrame)) {
-        return engine::Sprite::createWithSpriteFrame(frame);
-    }
+    if (engine::Sprite* rocket = ArtLookup::frameSprite(kRocketFrame)) return rocket;
     return engine::Sprite::create();
 }
 

@@ -5,6 +5,9 @@
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleList.h"
 
+#include "2d/Sprite.h"
+#include "action/ScaleTo.h"
+
 #include <algorithm>
 
 namespace game {
@@ -86,6 +89,7 @@ void CellSnowflake::restoreAll(const engine::Vector<CellSnowflake*>& saved, cons
 void CellSnowflake::hit()
 {
     imageScale = kHitScale;
+    if (engine::Sprite* image = getImage()) image->runAction(engine::ScaleTo::create(kShrinkSeconds, kHitScale));
     if (getCell() != nullptr && getCell()->getBall() != nullptr) colour = getCell()->getBall()->getColour();
     triggered = true;
 }

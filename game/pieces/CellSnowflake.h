@@ -20,6 +20,7 @@ public:
     static constexpr std::int32_t kCellKind = 31;
     /// The scale its picture shrinks to when hit.
     static constexpr float kHitScale = 0.6f;
+    static constexpr float kShrinkSeconds = 0.2f;
 
     /// A new autoreleased, untriggered snowflake on `cell` (null: unbound).
     static CellSnowflake* create(BubbleCell* cell);

@@ -5,6 +5,10 @@
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
+#include "pieces/CellObstacle.h"
+
+#include "2d/Sprite.h"
+#include "action/RotateTo.h"
 
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
@@ -92,8 +96,25 @@ CellSpider* CellSpider::create(BubbleCell* cell)
         spider->row = cell->getRow();
     }
     spider->rotation = getDirectionAngle(spider->direction);
+    spider->showLook();
     spider->autorelease();
     return spider;
+}
+
+void CellSpider::addForCell(BubbleCell* cell)
+{
+    if (cell == nullptr || findForCell(cell) != nullptr) return;
+    if (CellSpider* spider = create(cell)) cell_spider::live().pushBack(spider);
+}
+
+engine::Sprite* CellSpider::getImage() const { return cellBackgroundImage(cell); }
+
+void CellSpider::showLook()
+{
+    engine::Sprite* image = getImage();
+    if (image == nullptr) return;
+    image->setRotation(rotation);
+    image->setOpacity(static_cast<std::uint8_t>(opacity));
 }
 
 void CellSpider::collectFromField(const CellGrid& grid)
@@ -183,6 +204,7 @@ void CellSpider::restoreAll(const engine::Vector<CellSpider*>& saved, const Cell
         spider->cell = home;
         home->spider = spider;
         spider->updateLook();
+        spider->showLook();
         live().pushBack(spider);
     }
     turnCounter = counter == 0 ? kActingTurn : counter - 1;
@@ -221,8 +243,13 @@ void CellSpider::rotateTo(std::int32_t towards)
     direction = towards;
     const float angle = getDirectionAngle(towards);
     // Always clockwise: a smaller target angle first jumps back a full turn.
-    if (angle < rotation) rotation -= 360.0f;
+    engine::Sprite* image = getImage();
+    if (angle < rotation) {
+        rotation -= 360.0f;
+        if (image != nullptr) image->setRotation(rotation);
+    }
     rotation = angle;
+    if (image != nullptr) image->runAction(engine::RotateTo::create(kTurnSeconds, angle));
 }
 
 void CellSpider::weave(const CellGrid& grid)
@@ -259,9 +286,10 @@ void CellSpider::updateLook()
     switch (hitPoints) {
     case 2: opacity = 204; break;
     case 1: opacity = 153; break;
-    case 0: kill(false, 0); break;
-    default: break;
+    case 0: kill(false, 0); return;
+    default: return;
     }
+    if (engine::Sprite* image = getImage()) image->setOpacity(static_cast<std::uint8_t>(opacity));
 }
 
 void CellSpider::kill(bool score, std::int64_t points)

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace engine {
+class Sprite;
+}
+
 namespace game {
 
 class BubbleCell;
@@ -25,6 +29,8 @@ public:
     static CellSpider* create(BubbleCell* cell);
     /// Resets the move count and lists a spider for every kind-24 cell, rows from the top.
     static void collectFromField(const CellGrid& grid);
+    /// A cell became kind 24 in play: lists one more spider for it (none when it has one).
+    static void addForCell(BubbleCell* cell);
     /// Arms the spider count (every valid swap).
     static void armTurn();
     /// The spider step of the end of a move: counts once per armed move; every fifth, each
@@ -62,9 +68,11 @@ public:
     void setDirection(std::int32_t value) { direction = value; }
     std::int32_t getHitPoints() const { return hitPoints; }
     bool isBlocked() const { return blocked; }
-    /// The picture's opacity and rotation (the look the screens draw).
+    /// The look its picture is given: opacity and rotation.
     std::int32_t getOpacity() const { return opacity; }
     float getRotation() const { return rotation; }
+    /// Its picture: the background picture of its cell; null without a cell or a background.
+    engine::Sprite* getImage() const;
 
 private:
     CellSpider() = default;
@@ -73,6 +81,8 @@ private:
     void rotateTo(std::int32_t towards);
     void weave(const CellGrid& grid);
     void updateLook();
+    /// Gives the picture the present rotation and opacity at once.
+    void showLook();
 
     BubbleCell* cell = nullptr;  // not owned: the grid owns its cells
     std::int32_t direction = 1;

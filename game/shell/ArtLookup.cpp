@@ -10,14 +10,17 @@
 
 namespace game {
 
+engine::SpriteFrame* ArtLookup::frame(const std::string& name)
+{
+    engine::SpriteFrame* found = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (found == nullptr) reportMissing("sprite frame", name);
+    return found;
+}
+
 engine::Sprite* ArtLookup::frameSprite(const std::string& name)
 {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (frame == nullptr) {
-        reportMissing("sprite frame", name);
-        return nullptr;
-    }
-    return engine::Sprite::createWithSpriteFrame(frame);
+    engine::SpriteFrame* found = frame(name);
+    return found != nullptr ? engine::Sprite::createWithSpriteFrame(found) : nullptr;
 }
 
 engine::Sprite* ArtLookup::fileSprite(const std::string& name)

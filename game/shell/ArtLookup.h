@@ -5,6 +5,7 @@
 namespace engine {
 class Animation;
 class Sprite;
+class SpriteFrame;
 }  // namespace engine
 
 namespace game {
@@ -14,6 +15,8 @@ namespace game {
 /// caller goes on without it.
 class ArtLookup {
 public:
+    /// The sprite-frame cache's frame `name`; null when it is not loaded.
+    static engine::SpriteFrame* frame(const std::string& name);
     /// A sprite of the sprite-frame cache's frame `name`; null when the frame is not loaded.
     static engine::Sprite* frameSprite(const std::string& name);
     /// A sprite of the picture file `name`, found through the search paths; null when missing.

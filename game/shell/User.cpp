@@ -155,8 +155,9 @@ std::string memberText(const rapidjson::Document& defaults, const char* const* m
 const char* const kUserMembers[] = {"user", nullptr};
 const char* const kLevelsMembers[] = {"levels", "playedLevels", nullptr};
 const char* const kBoostersMembers[] = {"user_boosters", nullptr};
+const char* const kAchievementsMembers[] = {"user_achievements", nullptr};
 const char* const* const kDefaultMembers[] = {kUserMembers, kLevelsMembers, kBoostersMembers,
-                                              nullptr};
+                                              kAchievementsMembers};
 
 }  // namespace user_record
 }  // namespace
@@ -350,14 +351,10 @@ bool User::applyRecord(int index, const std::string& text, const std::string& so
     }
 }
 
-// Applies record `index` from "default.json" (the achievement progress starts empty).
+// Applies record `index` from "default.json".
 bool User::applyDefaultRecord(int index)
 {
     using namespace user_record;
-    if (index == kAchievementsRecord) {
-        achievementsText = "{}";
-        return true;
-    }
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(kDefaultsFile);
     rapidjson::Document defaults;
     try {
@@ -371,6 +368,11 @@ bool User::applyDefaultRecord(int index)
 
 bool User::loadDefaults()
 {
+    // The older settings file goes: the record starts again from the defaults.
+    const std::string oldSettings = engine::UserDefault::getXMLFilePath();
+    if (!oldSettings.empty() && engine::FileUtils::getInstance()->isFileExist(oldSettings)) {
+        engine::FileUtils::getInstance()->removeFile(oldSettings);
+    }
     bool all = true;
     for (int i = 0; i < user_record::kRecordCount; ++i) {
         all = applyDefaultRecord(i) && all;

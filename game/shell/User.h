@@ -33,8 +33,9 @@ public:
     /// alone (logged); the other records keep their stored values. A first run takes every
     /// record from "default.json". Returns false when any record fell back. Never throws.
     bool load();
-    /// Fills every record from "default.json"; false (logged) when it cannot be read, which
-    /// leaves the record as it was.
+    /// Removes the older settings file and fills every record, achievement progress included,
+    /// from "default.json"; false (logged) when it cannot be read, which leaves the record as it
+    /// was.
     bool loadDefaults();
 
     /// The user text.

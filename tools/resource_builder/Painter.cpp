@@ -442,11 +442,12 @@ void lockSymbol(cairo_t* cr, double cx, double cy, double r)
 }
 
 // A little rocket pointing up and to the right: body, nose, fins, window and flame.
-void rocket(cairo_t* cr, double cx, double cy, double r)
+/// A rocket with its nose `tilt` radians clockwise from straight up.
+void rocket(cairo_t* cr, double cx, double cy, double r, double tilt = M_PI / 4)
 {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, M_PI / 4);
+    cairo_rotate(cr, tilt);
     glow(cr, 0, r * 0.95, r * 0.45, {1, 0.75, 0.2, 1});
     for (const int side : {-1, 1}) {
         cairo_move_to(cr, side * r * 0.22, r * 0.15);
@@ -582,6 +583,8 @@ void obstacle(cairo_t* cr, const Canvas& c)
         }
     } else if (kind == "death") {
         darkCrystal(cr, cx, cy, r * (1.0 - 0.12 * (c.picture.settings.integer("stage", 1) - 1)));
+    } else if (kind == "rocket") {
+        rocket(cr, cx, cy, r, 0.0);  // flies straight up
     } else c.unknownKind();
 }
 

@@ -102,15 +102,28 @@ inline LevelSetup obstacleLevel(const Rows& tiles)
     return setup;
 }
 
-/// Screens that record what the board asks of them, with a settable time-up flag.
+/// Screens that record what the board asks of them, with a settable time-up flag (the level
+/// timer's own flag counts too) and, unless `quietBonus` is cleared, a bonus sequence that ends
+/// at once.
 struct RecordingScreens : game::BoardScreens {
     bool timeUp = false;
+    bool quietBonus = true;
+    int bonusSequences = 0;
     int winDialogs = 0;
     int gameOverDialogs = 0;
     int waves = 0;
     std::vector<std::string> sounds;
     void playWaveAnimation() override { ++waves; }
-    bool isTimeUp() const override { return timeUp; }
+    bool isTimeUp() const override { return timeUp || game::BoardScreens::isTimeUp(); }
+    void startBonusSequence(const std::function<void()>& done) override
+    {
+        ++bonusSequences;
+        if (quietBonus) {
+            done();
+        } else {
+            game::BoardScreens::startBonusSequence(done);
+        }
+    }
     void playSound(const std::string& name) override { sounds.push_back(name); }
     void stopMusic() override {}
     void openWinDialog(const std::function<void()>& onClose) override

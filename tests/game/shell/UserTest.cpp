@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -299,6 +301,25 @@ TEST_F(PlayerRecord, achievement_progress_rises_by_list_index_and_is_saved)
     restart();
     ASSERT_TRUE(user.load());
     EXPECT_EQ(storedProgress(user), (std::vector<int>{3, 0, 6}));
+}
+
+TEST_F(PlayerRecord, starting_from_the_defaults_removes_the_older_settings_file_and_takes_their_achievements)
+{
+    folder.writePlain(User::kDefaultsFile, R"({
+        "user": {"user_id": "", "level": "1", "life": 5, "max_life": "5", "life_time": "0",
+                 "hero": "0", "register": "", "my_time": 0},
+        "levels": [], "playedLevels": [], "user_boosters": [],
+        "user_achievements": [{"achievement_id": 4, "rank": 0, "progress": 2}]
+    })");
+    const std::string oldSettings = UserDefault::getXMLFilePath();
+    ASSERT_FALSE(oldSettings.empty());
+    std::filesystem::create_directories(std::filesystem::path(oldSettings).parent_path());
+    std::ofstream(oldSettings) << "<?xml version=\"1.0\"?><userDefaultRoot></userDefaultRoot>";
+    ASSERT_TRUE(std::filesystem::exists(oldSettings));
+
+    EXPECT_TRUE(user.loadDefaults());
+    EXPECT_FALSE(std::filesystem::exists(oldSettings));
+    EXPECT_EQ(storedProgress(user), (std::vector<int>{2}));
 }
 
 TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)
