@@ -70,7 +70,7 @@ struct SwapCase {
     int a;
     int b;
     const char* mix;  // the combination counted, or null
-    int lines;        // at least this many line balls destroyed
+    int lines;  // line balls destroyed
     int bombs;
     int cubes;
 };
@@ -83,9 +83,9 @@ TEST_P(PlayedSwaps, a_swap_of_specials_counts_its_specials_colours_and_combinati
     startWith(c.a, c.b);
     swap(3, 2, 2, 2);
     const game::AchievementStats& counted = achievements.statistics();
-    EXPECT_GE(counted.lines, c.lines);
-    EXPECT_GE(counted.bombs, c.bombs);
-    EXPECT_GE(counted.colourCubes, c.cubes);
+    EXPECT_EQ(counted.lines, c.lines);
+    EXPECT_EQ(counted.bombs, c.bombs) << "an armed bomb counts when it goes off";
+    EXPECT_EQ(counted.colourCubes, c.cubes);
     std::map<std::string, int> expectedMixes;
     if (c.mix != nullptr) expectedMixes[c.mix] = 1;
     EXPECT_EQ(counted.mixes, expectedMixes) << "\"SUPER 5\" and \"WHEEL\" are not counted";
