@@ -23,7 +23,7 @@ AchievementList*& installed()
 /// The parsed progress text; its records array, or null when it has none.
 rapidjson::Value* storedRecords(rapidjson::Document& document, const std::string& text)
 {
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return nullptr;
     auto member = document.FindMember(kRecords);
     return member != document.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
@@ -86,7 +86,7 @@ void StoredAchievementList::setProgress(int index, int value)
 bool StoredAchievementList::loadUserProgress(const std::string& stored)
 {
     rapidjson::Document document;
-    document.Parse(stored.c_str(), stored.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(stored.c_str(), stored.size());
     if (document.HasParseError() || !document.IsObject()) return false;
     text = stored;
     return true;

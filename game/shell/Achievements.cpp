@@ -240,7 +240,7 @@ bool Achievements::loadDefinitions(const std::string& text)
 {
     using namespace achievements;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         engine::log("Achievement definitions are refused: json parse error");
         return false;
@@ -287,7 +287,7 @@ bool Achievements::loadUserProgress(const std::string& text)
     achievements::SavedProgressReader reader;
     rapidjson::Reader parser;
     rapidjson::StringStream stream(text.c_str());
-    if (parser.Parse(stream, reader).IsError()) reader.damaged = true;
+    if (parser.Parse<rapidjson::kParseIterativeFlag>(stream, reader).IsError()) reader.damaged = true;
     restoreProgress(reader.elements);
     for (Achievement* record : list) record->setChanged(false);
     checkLikes();

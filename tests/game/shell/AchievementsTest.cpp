@@ -233,6 +233,9 @@ TEST_F(AchievementsTest, a_damaged_progress_text_restores_what_is_readable)
             << c.name;
     }
     auto achievements = manager();
+    EXPECT_FALSE(achievements->loadUserProgress("{\"user_achievements\": " + std::string(200000, '[')))
+        << "deep nesting is refused, not followed down the stack";
+    EXPECT_FALSE(achievements->loadDefinitions(std::string(200000, '{')));
     EXPECT_TRUE(achievements->loadUserProgress(R"({"user_achievements": null})"));
     EXPECT_TRUE(achievements->loadUserProgress("{}"));
 }
