@@ -180,7 +180,7 @@ void BubbleMain::startLevel()
     getBoardEventBus()->addEventListenerWithFixedPriority(scoreListener, 1);
     if (obstacleHooks().collectAtLevelStart) obstacleHooks().collectAtLevelStart();
     initMatchPatterns();
-    specialBallsRemaining = hasUserBooster(28) ? static_cast<std::int32_t>(Tools::random() * 4.0f + 3.0f) : 0;
+    seedStartSpecialBalls();
 }
 
 void BubbleMain::armLevelType()

@@ -9,6 +9,7 @@
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
 #include "shell/GameConfig.h"
+#include "shell/PlayStatistics.h"
 #include "shell/PlayerRecords.h"
 
 #include <cstdlib>
@@ -49,7 +50,10 @@ ControllerBoosters* ControllerBoosters::start(const std::vector<std::string>& ch
     if (controller == nullptr) return nullptr;
     shutdown();
     controller_boosters::live = controller;
-    for (const std::string& name : chosen) controller->useCounts[name] = 1;
+    for (const std::string& name : chosen) {
+        controller->useCounts[name] = 1;
+        PlayStatistics::current().boosterUsed(name);
+    }
     return controller;
 }
 
@@ -114,6 +118,7 @@ void ControllerBoosters::finish(bool used)
     } else if (current != nullptr) {
         screens.onBoosterUsed(*current);
         ++useCounts[current->name];
+        PlayStatistics::current().boosterUsed(current->name);
         screens.postDisplayEvent("booster_use");
     }
     swapFirst = nullptr;

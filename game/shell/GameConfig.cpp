@@ -113,6 +113,16 @@ const Booster* BoosterCatalog::getBoosterById(const std::string& id) const
     return nullptr;
 }
 
+const Booster* BoosterCatalog::getBoosterByName(const std::string& name) const
+{
+    for (const auto& booster : _boosters) {
+        if (booster->name == name) {
+            return booster.get();
+        }
+    }
+    return nullptr;
+}
+
 void BoosterCatalog::rebuild(std::vector<std::unique_ptr<Booster>> boosters)
 {
     std::stable_sort(boosters.begin(), boosters.end(),

@@ -43,6 +43,8 @@ public:
     static BoosterCatalog* getInstance();
     /// The record of an id text, or null.
     const Booster* getBoosterById(const std::string& id) const;
+    /// The first record whose "name" is `name`, or null.
+    const Booster* getBoosterByName(const std::string& name) const;
     /// The records in catalogue order.
     const std::vector<std::unique_ptr<Booster>>& getBoosters() const { return _boosters; }
     /// Replaces the records (sorted stable by order).
