@@ -18,6 +18,7 @@
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
+#include "pieces/FlyingButterfly.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -76,6 +77,7 @@ BubbleMain::~BubbleMain()
 {
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
     FieldMechanics::setTurnChain({});
+    FlyingButterfly::reset();  // its butterflies fly on the field's effect node
     if (field != nullptr) {
         field->removeFromParent();
         field->release();
@@ -169,6 +171,7 @@ void BubbleMain::startLevel()
     if (obstacleHooks().collectAtLevelStart) obstacleHooks().collectAtLevelStart();
     initMatchPatterns();
     specialBallsRemaining = hasUserBooster(28) ? static_cast<std::int32_t>(Tools::random() * 4.0f + 3.0f) : 0;
+    FlyingButterfly::reset();
 }
 
 void BubbleMain::armLevelType()
@@ -217,8 +220,8 @@ std::int32_t BubbleMain::pauseState() const
 void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
-    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || screens.tutorialHasMask() ||
-        pause != kPlaying) {
+    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
+        screens.tutorialHasMask() || pause != kPlaying) {
         return;
     }
     pause = kPaused;
@@ -357,6 +360,10 @@ void BubbleMain::onIngredientDelivered(engine::EventCustom* event)
 void BubbleMain::onFinDoStep()
 {
     if (FieldMechanics::isLevelFinished()) return;
+    if (FlyingButterfly::isReleasePending()) {
+        FlyingButterfly::onBoardIdle();
+        return;
+    }
     if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
 }
 

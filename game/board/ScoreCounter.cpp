@@ -40,8 +40,8 @@ void ScoreCounter::onBallStateChange(engine::EventCustom* event)
     if (score == 0) return;
     const std::string group = animation->comboId >= 0 ? "combination " + std::to_string(animation->comboId) : "";
     const engine::Vec2 p = ball->getPosition();
-    queueFloatingScore(group, score, ball->getColour(), static_cast<std::int32_t>(p.x) + 33,
-                       static_cast<std::int32_t>(p.y) + 33, animation->delay);
+    queueFloatingScore(group, score, ball->getColour(), static_cast<std::int32_t>(p.x),
+                       static_cast<std::int32_t>(p.y), animation->delay);
 }
 
 void ScoreCounter::onCellKindChange(engine::EventCustom* event)
