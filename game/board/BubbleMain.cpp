@@ -15,6 +15,7 @@
 #include "board/MatchFinder.h"
 #include "board/ScoreCounter.h"
 #include "board/SideGoals.h"
+#include "board/SuperComboEffect.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
@@ -78,6 +79,7 @@ BubbleMain::~BubbleMain()
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
     FieldMechanics::setTurnChain({});
     FlyingButterfly::reset();  // its butterflies fly on the field's effect node
+    resetSuperComboEffect();
     if (field != nullptr) {
         field->removeFromParent();
         field->release();
