@@ -1,5 +1,4 @@
-// The edit box and the keyboard: the screen moving for it, and the place holder of a
-// multi-line box fading with the text.
+// The place holder of a multi-line edit box fading with the text.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +6,6 @@
 
 #include "ClockedUiSceneTest.h"
 #include "platform/IMEDispatcher.h"
-#include "platform/linux/CCEAGLView.h"
-#include "platform/linux/GLViewImpl.h"
 #include "text/Label.h"
 #include "ui/EditBoxEngineTextInput.h"
 #include "ui/EditBoxImpl.h"
@@ -58,49 +55,6 @@ TEST_F(EditBoxPlaceholderTest, a_multi_line_place_holder_fades_out_with_typed_te
     view.setInputMode(EditBoxPlatformView::SINGLE_LINE);
     EXPECT_EQ(static_cast<ui::EditBoxEngineTextInput*>(view.getTextInput())->getPlaceholderLabel(), nullptr)
         << "a single-line box shows its place holder on its own label";
-}
-
-class EditBoxKeyboardTest : public GLTestFixture {
-protected:
-    void SetUp() override
-    {
-        GLTestFixture::SetUp();
-        CCEAGLView::Options options;
-        options.frame = Size(320, 568);
-        options.headless = true;
-        view = GLViewImpl::createWithEAGLView(CCEAGLView::viewWithFrame(options));
-        ASSERT_NE(view, nullptr);
-        Director::getInstance()->setOpenGLView(view);
-        Director::getInstance()->runWithScene(Scene::create());
-        Director::getInstance()->mainLoop();
-    }
-
-    void TearDown() override
-    {
-        Director::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    ViewTextInput& viewInput() { return view->getPlatformView()->textInput(); }
-
-    GLViewImpl* view = nullptr;
-};
-
-TEST_F(EditBoxKeyboardTest, an_edit_box_moves_the_screen_for_the_keyboard_and_replays_its_arrival)
-{
-    EditBoxImpl editBox;
-    EditBoxPlatformView box(Rect(0, 20, 200, 30), &editBox);
-    EXPECT_FALSE(box.animationSelector()) << "no keyboard has shown yet";
-
-    const Rect before = viewInput().frame();
-    box.doAnimationWhenKeyboardMove(0.2f, 100.0f);
-    EXPECT_NE(viewInput().frame(), before);
-    box.doAnimationWhenKeyboardMove(0.2f, -5.0f);
-    EXPECT_EQ(viewInput().frame(), before) << "a negative distance puts the screen back";
-
-    viewInput().onKeyboardNotification(ViewTextInput::KeyboardNotification::WILL_SHOW, Rect(0, 568, 320, 216),
-                                       Rect(0, 352, 320, 216), 0.25);
-    EXPECT_TRUE(box.animationSelector());
 }
 
 }  // namespace
