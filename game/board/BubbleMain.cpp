@@ -16,10 +16,12 @@
 #include "board/MatchFinder.h"
 #include "board/ScoreCounter.h"
 #include "board/SideGoals.h"
+#include "board/SuperComboEffect.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
 #include "screens/GameTimer.h"
+#include "pieces/FlyingButterfly.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
@@ -87,6 +89,8 @@ BubbleMain::~BubbleMain()
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
     cancelBonusSequence();
     FieldMechanics::setTurnChain({});
+    FlyingButterfly::reset();  // its butterflies fly on the field's effect node
+    resetSuperComboEffect();
     if (field != nullptr) {
         field->removeFromParent();
         field->release();
@@ -181,6 +185,7 @@ void BubbleMain::startLevel()
     if (obstacleHooks().collectAtLevelStart) obstacleHooks().collectAtLevelStart();
     initMatchPatterns();
     seedStartSpecialBalls();
+    FlyingButterfly::reset();
 }
 
 void BubbleMain::armLevelType()
@@ -229,8 +234,8 @@ std::int32_t BubbleMain::pauseState() const
 void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
-    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || screens.tutorialHasMask() ||
-        pause != kPlaying) {
+    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
+        screens.tutorialHasMask() || pause != kPlaying) {
         return;
     }
     pause = kPaused;
@@ -369,6 +374,10 @@ void BubbleMain::onIngredientDelivered(engine::EventCustom* event)
 void BubbleMain::onFinDoStep()
 {
     if (FieldMechanics::isLevelFinished()) return;
+    if (FlyingButterfly::isReleasePending()) {
+        FlyingButterfly::onBoardIdle();
+        return;
+    }
     if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
 }
 
