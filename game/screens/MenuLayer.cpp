@@ -98,6 +98,15 @@ const MenuLayer::AnimationSource MenuLayer::kPreloadAnimations[17] = {
 
 MenuLayer* MenuLayer::create() { return engine::createAutoreleased<MenuLayer>(); }
 
+MenuLayer::~MenuLayer()
+{
+    // A menu that goes while it loads (the run ends) takes its callbacks with it.
+    if (loadedCount >= requestedCount) return;
+    if (engine::TextureCache* cache = engine::TextureCache::getInstance()) {
+        for (const char* texture : kPreloadTextures) cache->unbindImageAsync(texture);
+    }
+}
+
 bool MenuLayer::hasStartedPreloading() { return menu_layer::preloadingStarted; }
 bool MenuLayer::isPreloadComplete() { return menu_layer::preloadComplete; }
 
@@ -177,7 +186,6 @@ void MenuLayer::startPreloading()
     // 8. Every texture, counted before the first request: a texture already in the cache
     //    calls back at once, and the count must already be complete then.
     requestedCount = static_cast<int>(std::size(kPreloadTextures));
-    retain();  // the callbacks reach this menu even if it leaves the scene first
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     for (const char* texture : kPreloadTextures) {
         cache->addImageAsync(texture, [this](engine::Texture2D* loaded) { onTextureLoaded(loaded); });
@@ -196,7 +204,6 @@ void MenuLayer::finishPreloading()
     menu_layer::preloadComplete = true;
     if (playButton != nullptr) playButton->setVisible(true);
     if (loadingText != nullptr) loadingText->setVisible(false);
-    release();
 }
 
 void MenuLayer::loadSpriteSheetsAndAnimations()
