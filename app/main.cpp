@@ -1,24 +1,22 @@
 // Entry point of Copper Lark Tale.
 //
-// Reads the program's options, then starts the application: a window when a display exists
-// (unless --headless), otherwise an offscreen surface driven frame by frame. Until the game's
-// own start-up code takes over, the application shows the engine's demo scene (DemoScene.h).
-#include "DemoScene.h"
+// Reads the program's options, then starts the game: a window when a display exists (unless
+// --headless), otherwise an offscreen surface driven frame by frame. The game itself starts
+// in AppDelegate. Closing the window or SIGTERM ends the run after the current frame and saves
+// the player record.
+#include "AppDelegate.h"
 #include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
-#include "platform/Application.h"
-#include "platform/GLView.h"
 #include "platform/linux/CCDirectorCaller.h"
-#include "platform/linux/CCEAGLView.h"
-#include "platform/linux/GLViewImpl.h"
 #include "platform/linux/GlfwWindow.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/TouchScript.h"
 #include "scene/Director.h"
-#include "scene/Scene.h"
+#include "scene/Scheduler.h"
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,49 +24,52 @@
 namespace {
 namespace app_main {
 
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1140.0f;
+volatile std::sig_atomic_t terminationRequested = 0;
+volatile std::sig_atomic_t inBackground = 0;
 
-// Engine-only start-up: the view, the frame interval, the design resolution and the demo scene.
-class EngineAppDelegate : public engine::Application {
-public:
-    void initGLContextAttrs() override
-    {
-        engine::GLContextAttrs attrs;
-        attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
-        attrs.depthBits = 24;
-        attrs.stencilBits = 8;
-        engine::GLView::setGLContextAttrs(attrs);
+// SIGTERM ends the run at the next frame, where the record is saved. In the background no
+// frame runs, but the record was saved on the way there, so the default action is safe.
+extern "C" void onTerminationSignal(int signal)
+{
+    if (inBackground != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
     }
+    terminationRequested = 1;
+}
 
+// Ends the director once a termination signal has arrived (checked every frame).
+class TerminationWatch : public engine::Ref {
+public:
+    void check(float /*dt*/)
+    {
+        if (terminationRequested != 0) engine::Director::getInstance()->end();
+    }
+};
+
+class CopperLarkApplication : public app::AppDelegate {
+public:
     bool applicationDidFinishLaunching() override
     {
-        engine::Director* director = engine::Director::getInstance();
-        if (!director->getOpenGLView()) {
-            engine::GLViewImpl* view = engine::GLViewImpl::create("CopperLarkTale");
-            if (!view) return false;
-            view->getPlatformView()->setMultipleTouchEnabled(false);
-            director->setOpenGLView(view);
-        }
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0f / 60.0f);
-        director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                           engine::ResolutionPolicy::FIXED_WIDTH);
-        engine::Scene* scene = demo::createDemoScene();
-        if (!scene) return false;
-        director->runWithScene(scene);
+        if (!app::AppDelegate::applicationDidFinishLaunching()) return false;
+        engine::Director::getInstance()->getScheduler()->schedule(
+            engine::scheduleSelector(&TerminationWatch::check), &watch, 0.0f, false);
         return true;
     }
-
     void applicationDidEnterBackground() override
     {
-        engine::Director::getInstance()->stopAnimation();
+        app::AppDelegate::applicationDidEnterBackground();
+        inBackground = 1;
     }
-
     void applicationWillEnterForeground() override
     {
-        engine::Director::getInstance()->startAnimation();
+        inBackground = 0;
+        app::AppDelegate::applicationWillEnterForeground();
     }
+
+private:
+    TerminationWatch watch;
 };
 
 constexpr const char* kProgramName = "copper-lark";
@@ -85,6 +86,7 @@ bool configureRun(const engine::ProgramOptions& options)
     engine::CCDirectorCaller::RunSettings& settings = engine::CCDirectorCaller::runSettings();
     settings.frames = static_cast<std::uint64_t>(options.frames);
     settings.screenshotPath = options.screenshotPath;
+    for (const auto& [frame, path] : options.frameShots) settings.frameShots.emplace_back(frame, path);
     if (!options.touchScriptPath.empty()) {
         auto script = std::make_shared<engine::TouchScript>();
         std::string error;
@@ -123,11 +125,13 @@ int main(int argc, char** argv)
     engine::ui::installUiModule();
     engine::studio::registerArmatureReaders();
 
+    std::signal(SIGTERM, app_main::onTerminationSignal);
     int status = 0;
     {
-        app_main::EngineAppDelegate application;
+        app_main::CopperLarkApplication application;
         application.initGLContextAttrs();
         application.run();
+        application.applicationWillTerminate();
         if (engine::CCDirectorCaller::lastRunResult().frames == 0) {
             const std::string& windowFailure = engine::GlfwWindow::lastFailure();
             app_main::reportError(windowFailure.empty() ? "the application did not start" : windowFailure);

@@ -1,5 +1,7 @@
 #include "renderer/TextureCache.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <vector>
 
@@ -173,17 +175,31 @@ void TextureCache::loadImage()
         }
         request->image = new (std::nothrow) Image();
         request->loadSuccess = request->image && request->image->initWithFullPath(request->filename);
-        std::lock_guard<std::mutex> lock(_responseMutex);
-        _responseQueue.push_back(std::move(request));
+        {
+            std::lock_guard<std::mutex> lock(_responseMutex);
+            _responseQueue.push_back(std::move(request));
+        }
+        _responseCondition.notify_one();
     }
 }
 
+namespace {
+namespace texture_cache_pacing {
+std::atomic<bool> paced{false};
+}  // namespace texture_cache_pacing
+}  // namespace
+
+void TextureCache::setPacedDelivery(bool paced) { texture_cache_pacing::paced = paced; }
+bool TextureCache::isPacedDelivery() { return texture_cache_pacing::paced; }
+
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
-    for (;;) {
+    const bool paced = texture_cache_pacing::paced;
+    for (int delivered = 0; !paced || delivered < 1; ++delivered) {
         std::shared_ptr<AsyncStruct> response;
         {
-            std::lock_guard<std::mutex> lock(_responseMutex);
+            std::unique_lock<std::mutex> lock(_responseMutex);
+            if (paced && _asyncRefCount > 0) _responseCondition.wait(lock, [this] { return !_responseQueue.empty(); });
             if (_responseQueue.empty()) break;
             response = _responseQueue.front();
             _responseQueue.pop_front();

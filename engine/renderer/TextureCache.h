@@ -50,6 +50,12 @@ public:
     virtual void unbindImageAsync(const std::string& path);
     /// Drops the callbacks of every pending load.
     virtual void unbindAllImageAsync();
+    /// Paced delivery (off by default; headless runs turn it on so that they stay
+    /// deterministic): each frame's delivery step waits for the oldest pending load and hands
+    /// over exactly one texture, so a load completes a fixed number of frames after its request
+    /// whatever the decoding thread's speed.
+    static void setPacedDelivery(bool paced);
+    static bool isPacedDelivery();
 
     /// The texture stored under `key` or under its full path; null when neither.
     Texture2D* getTextureForKey(const std::string& key) const;
@@ -96,6 +102,7 @@ private:
     std::mutex _requestMutex;
     std::mutex _responseMutex;
     std::condition_variable _sleepCondition;
+    std::condition_variable _responseCondition;  // a decoded image joined _responseQueue
     bool _needQuit = false;      // guarded by _requestMutex
     bool _loaderQuit = false;    // GL thread: the loader was stopped for good
     int _asyncRefCount = 0;

@@ -24,6 +24,7 @@
 #include "pieces/FlyingButterfly.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 #include "shell/PlayerRecords.h"
 #include "shell/Tools.h"
@@ -213,7 +214,7 @@ void BubbleMain::armLevelType()
 
 void BubbleMain::postUpdateMoves()
 {
-    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateMoves);
+    postGameEvent(GameEvents::kUpdateMoves);
     BoardScreens::get().updateCounters();
 }
 
@@ -296,7 +297,7 @@ void BubbleMain::addBombs(std::int32_t count)
 void BubbleMain::quitLevel()
 {
     std::int32_t code = 4;
-    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kEndGame, &code);
+    postGameEvent(GameEvents::kEndGame, &code);
 }
 
 void BubbleMain::onMove()
@@ -318,7 +319,7 @@ void BubbleMain::addScore(std::int64_t points)
 {
     if (hasUserBooster(14)) points = points * 105 / 100;
     level->setScore(level->getScore() + points);
-    bubble_main::directorDispatcher()->dispatchCustomEvent(GameEvents::kUpdateScore);
+    postGameEvent(GameEvents::kUpdateScore);
     BoardScreens::get().updateCounters();
 }
 

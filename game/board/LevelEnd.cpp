@@ -8,6 +8,7 @@
 #include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
 #include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 
 #include "action/CallFunc.h"
@@ -137,8 +138,7 @@ void showLevelEndDialog()
     screens.finishTutorial();
     auto onClose = [] {
         if (BoardScreens::get().tutorialHasMask()) BoardScreens::get().finishTutorial();
-        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(GameEvents::kEndGame,
-                                                                                   &level_end::levelEndCode);
+        postGameEvent(GameEvents::kEndGame, &level_end::levelEndCode);
     };
     const bool won = code == LevelEndReason::kGoalMet || code == LevelEndReason::kWinCode;
     screens.stopMusic();

@@ -12,7 +12,6 @@ void BoosterScreens::endBoosterMode(bool) {}
 void BoosterScreens::refreshBoosterNodes() {}
 void BoosterScreens::onBoosterUsed(const Booster&) {}
 bool BoosterScreens::tutorialHasMask() const { return false; }
-void BoosterScreens::postDisplayEvent(const std::string&) {}
 void BoosterScreens::playStrikeEffect(float, float) {}
 void BoosterScreens::playAbsorbEffect(const BaseBall&) {}
 void BoosterScreens::showSwapMarker(const BaseBall*) {}

@@ -9,7 +9,7 @@ class BallImage;
 class BaseBall;
 
 /// What the boosters ask of the head-up display and the effects layer: leaving booster mode,
-/// refreshing the booster buttons, the tutorial mask, display events and the booster effects.
+/// refreshing the booster buttons, the tutorial mask and the booster effects.
 /// The game screens install an implementation; the default does nothing and has no mask.
 class BoosterScreens {
 public:
@@ -23,8 +23,6 @@ public:
     virtual void onBoosterUsed(const Booster& booster);
     /// True while the tutorial shows its mask.
     virtual bool tutorialHasMask() const;
-    /// Posts `name` on the display scene's dispatcher, without payload.
-    virtual void postDisplayEvent(const std::string& name);
     /// The strike's burst at a point of the field.
     virtual void playStrikeEffect(float x, float y);
     /// The absorption particles over a ball.

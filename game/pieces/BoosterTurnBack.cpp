@@ -18,6 +18,7 @@
 #include "pieces/CellSpider.h"
 #include "pieces/ControllerBoosters.h"
 #include "pieces/GameFrameData.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 
 #include "event/EventDispatcher.h"
@@ -106,8 +107,7 @@ void restoreChests(const GameFrameData& frame, BubbleField& field)
 /// The head-up display shows the restored moves and goals.
 void postUpdateMoves(GGame& level)
 {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(GameEvents::kUpdateMoves,
-                                                                                &level.ingredients);
+    postGameEvent(GameEvents::kUpdateMoves, &level.ingredients);
     BoardScreens::get().updateCounters();
 }
 

@@ -22,6 +22,8 @@
 #include "action/CallFunc.h"
 #include "action/FadeTo.h"
 #include "action/Sequence.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 
 #include <memory>
 
@@ -158,7 +160,7 @@ void pickFirstBall(ControllerBoosters& controller, BaseBall* ball)
         field->getSuggest()->stopHint();
         field->getSuggest()->clearCells();
     }
-    if (BoosterScreens::get().tutorialHasMask()) BoosterScreens::get().postDisplayEvent("UPDATE_MOVES");
+    if (BoosterScreens::get().tutorialHasMask()) postGameEvent(GameEvents::kUpdateMoves);
     ball->retain();
     pickedBall = ball;
     BoosterScreens::get().playAbsorbEffect(*ball);

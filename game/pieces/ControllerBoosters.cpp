@@ -10,6 +10,8 @@
 #include "pieces/CellBoosters.h"
 #include "shell/GameConfig.h"
 #include "shell/PlayStatistics.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 #include "shell/PlayerRecords.h"
 
 #include <cstdlib>
@@ -98,7 +100,7 @@ bool ControllerBoosters::applyToCell(BubbleCell* cell, bool testOnly)
             if (BubbleField* field = BubbleField::getInstance(); field != nullptr && field->getSuggest() != nullptr) {
                 field->getSuggest()->stopHint();
             }
-            if (BoosterScreens::get().tutorialHasMask()) BoosterScreens::get().postDisplayEvent("UPDATE_MOVES");
+            if (BoosterScreens::get().tutorialHasMask()) postGameEvent(GameEvents::kUpdateMoves);
         }
         release();
         if (applied) return true;
@@ -119,7 +121,7 @@ void ControllerBoosters::finish(bool used)
         screens.onBoosterUsed(*current);
         ++useCounts[current->name];
         PlayStatistics::current().boosterUsed(current->name);
-        screens.postDisplayEvent("booster_use");
+        postGameEvent(GameEvents::kBoosterUse);
     }
     swapFirst = nullptr;
     current = nullptr;

@@ -46,6 +46,8 @@ public:
     bool isReady() const { return ready; }
     /// Uses per booster name in this level.
     const std::map<std::string, std::int32_t>& getUseCounts() const { return useCounts; }
+    /// Forgets the uses of the level that ended.
+    void clearUseCounts() { useCounts.clear(); }
 
     /// The first pick of the swap booster, or null.
     BaseBall* swapFirst = nullptr;

@@ -2,8 +2,10 @@
 #include "support/PngFileReader.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,43 +125,134 @@ bool copperLarkNear(const std::array<std::uint8_t, 4>& pixel, int r, int g, int 
            std::abs(pixel[2] - b) <= kTolerance;
 }
 
-TEST(CopperLarkRun, writes_a_screenshot_of_the_last_headless_frame)
+// A pixel of a screenshot, checked against an RGB colour.
+struct CopperLarkPixelCheck {
+    const char* what;
+    int x, y;
+    int r, g, b;
+    bool near;  // false: the pixel must not be near the colour
+};
+
+void copperLarkCheckPixels(const std::string& shot, const std::vector<CopperLarkPixelCheck>& checks)
+{
+    engine::test::PngPixels png;
+    ASSERT_TRUE(engine::test::readPngFile(shot, png)) << shot;
+    ASSERT_EQ(png.width, 90);
+    ASSERT_EQ(png.height, 160);
+    for (const CopperLarkPixelCheck& c : checks) {
+        const auto pixel = png.pixel(c.x, c.y);
+        EXPECT_EQ(copperLarkNear(pixel, c.r, c.g, c.b), c.near)
+            << shot << ": " << c.what << " is " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]);
+    }
+}
+
+// The environment of this process with the settings store moved to `dataHome`.
+std::vector<std::string> copperLarkEnvironmentWithData(const std::string& dataHome)
+{
+    std::vector<std::string> variables{"XDG_DATA_HOME=" + dataHome, "ALSOFT_DRIVERS=null"};
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("ALSOFT_DRIVERS=", 0) != 0) variables.push_back(entry);
+    }
+    return variables;
+}
+
+// A player's first minute, scripted: the menu loads the game, Play opens the level map, the
+// map's back button returns to the menu. Headless runs are deterministic (one frame of time
+// per frame, one loaded texture per frame), so each screen is known by its frame. The player
+// record is on disk when the run ends.
+TEST(CopperLarkRun, a_scripted_player_goes_from_the_menu_to_the_map_and_back)
 {
     ASSERT_EQ(::access(copperLarkProgramPath().c_str(), X_OK), 0)
         << "build the copper-lark target first: " << copperLarkProgramPath();
-    const std::string shot = copperLarkTempPath("shot.png");
+    const std::string dataHome = copperLarkTempPath("data");
     const std::string touches = copperLarkTempPath("touches.txt");
-    std::ofstream(touches) << "# tap in the middle\n1 began 320 570\n2 ended 320 570\n";
+    std::ofstream(touches) << "# Play, then the map's back button (design points from the bottom left)\n"
+                              "60 began 405 336\n61 ended 405 336\n100 began 64 74\n101 ended 64 74\n";
+    const std::string shots[] = {copperLarkTempPath("loading.png"), copperLarkTempPath("menu.png"),
+                                 copperLarkTempPath("map.png"), copperLarkTempPath("back.png")};
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "120", "--size", "90x160", "--touches", touches, "--shot", "2:" + shots[0],
+         "--shot", "59:" + shots[1], "--shot", "99:" + shots[2], "--screenshot", shots[3]},
+        environment.data());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
 
-    EXPECT_EQ(copperLarkRun({"--headless", "--frames", "3", "--size", "90x160", "--screenshot",
-                             shot, "--touches", touches}),
-              0);
-    engine::test::PngPixels png;
-    ASSERT_TRUE(engine::test::readPngFile(shot, png));
-    ASSERT_EQ(png.width, 90);
-    ASSERT_EQ(png.height, 160);
-    // The demo scene: a gradient from blue at the top to orange at the bottom, and a row of
-    // sprites at 70% of the height (disc, diamond, ring, trimmed square, flipped disc).
-    const struct {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    } expected[] = {
-        {"gradient top", 0, 0, 30, 40, 90},
-        {"gradient top right", 89, 0, 30, 40, 90},
-        {"gradient bottom", 0, 159, 200, 120, 60},
-        {"red disc", 15, 48, 230, 40, 40},
-        {"green diamond", 30, 48, 40, 200, 80},
-        {"yellow square", 60, 48, 240, 210, 40},
-        {"flipped red disc", 75, 48, 230, 40, 40},
-    };
-    for (const auto& e : expected) {
-        const auto pixel = png.pixel(e.x, e.y);
-        EXPECT_TRUE(copperLarkNear(pixel, e.r, e.g, e.b))
-            << e.what << " is " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]);
-    }
-    std::remove(shot.c_str());
+    // Where Play stands (a part of its face without letters), the menu's sky, the map's grass
+    // and the map's back button.
+    const CopperLarkPixelCheck playShown{"Play", 57, 112, 111, 211, 88, true};
+    const CopperLarkPixelCheck playHidden{"Play", 57, 112, 111, 211, 88, false};
+    const CopperLarkPixelCheck menuSky{"menu sky", 20, 80, 255, 212, 196, true};
+    copperLarkCheckPixels(shots[0], {playHidden, menuSky});
+    copperLarkCheckPixels(shots[1], {playShown, menuSky});
+    copperLarkCheckPixels(shots[2], {{"map grass", 20, 80, 132, 210, 98, true}, {"back button", 5, 150, 88, 157, 242, true}});
+    copperLarkCheckPixels(shots[3], {playShown, menuSky});
+
+    const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
+    EXPECT_NE(settings.find("_user"), std::string::npos) << "the player record is saved when the run ends";
+    for (const std::string& shot : shots) std::remove(shot.c_str());
     std::remove(touches.c_str());
+}
+
+// SIGTERM (a session ending, a service manager) ends the run at the next frame; the player
+// record is saved on the way out and the exit is clean.
+TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
+{
+    const std::string dataHome = copperLarkTempPath("term-data");
+    const std::string outPath = copperLarkTempPath("term-stdout.txt");
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
+    std::vector<char*> argv = copperLarkPointers(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The game has launched once its ad glue has spoken (it logs while the menu is built).
+    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
+        ::usleep(10000);
+    }
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal instead of leaving the frame loop";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
+    EXPECT_NE(settings.find("_user"), std::string::npos);
+    std::remove(outPath.c_str());
+}
+
+// Damaged input never stops the game: a damaged settings store is kept aside and the record
+// starts again from its defaults; a damaged layout, strings file or configuration is named in
+// the log and the screen still comes up.
+TEST(CopperLarkRun, damaged_files_are_named_and_the_game_still_starts)
+{
+    const std::string dataHome = copperLarkTempPath("bad-data");
+    const std::string resources = copperLarkTempPath("bad-resources");
+    for (const std::string& dir : {dataHome, dataHome + "/copper-lark", resources, resources + "/studio",
+                                   resources + "/language", resources + "/language/en"}) {
+        ::mkdir(dir.c_str(), 0700);
+    }
+    std::ofstream(dataHome + "/copper-lark/UserDefault.settings") << "\x01\x02 not a settings file";
+    std::ofstream(resources + "/studio/MenuLayer.csb") << "not a layout";
+    std::ofstream(resources + "/constantdata.json") << "not enciphered";
+    std::ofstream(resources + "/language/en/LocalizedString.xml") << "<unclosed";
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "5", "--size", "90x160", "--resources", resources}, environment.data());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string log = outcome.out + outcome.err;
+    for (const char* name : {"MenuLayer.csb", "constantdata.json", "LocalizedString.xml"}) {
+        EXPECT_NE(log.find(name), std::string::npos) << name << " is not named:\n" << log;
+    }
+    EXPECT_EQ(::access((dataHome + "/copper-lark/UserDefault.settings.unreadable").c_str(), F_OK), 0)
+        << "the damaged settings are kept aside";
+    const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
+    EXPECT_NE(settings.find("_user"), std::string::npos) << "a new record is saved";
 }
 
 TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failures)
@@ -230,8 +323,12 @@ TEST(CopperLarkRun, starts_without_loading_the_video_or_web_engine_libraries)
 // every frame's buffers queued and a long headless run grows without limit.
 TEST(CopperLarkRun, a_long_headless_run_keeps_its_memory_flat)
 {
-    const long shortRun = copperLarkPeakKilobytes({"--headless", "--frames", "100"});
-    const long longRun = copperLarkPeakKilobytes({"--headless", "--frames", "1100"});
+    // An empty resource folder: the frame loop alone, without the game's loading.
+    const std::string empty = copperLarkTempPath("no-resources");
+    ::mkdir(empty.c_str(), 0700);
+    const long shortRun = copperLarkPeakKilobytes({"--headless", "--frames", "100", "--resources", empty});
+    const long longRun = copperLarkPeakKilobytes({"--headless", "--frames", "1100", "--resources", empty});
+    ::rmdir(empty.c_str());
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun - shortRun, 16 * 1024)

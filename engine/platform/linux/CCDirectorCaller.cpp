@@ -5,6 +5,7 @@
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "platform/linux/TouchScript.h"
+#include "renderer/TextureCache.h"
 #include "scene/Director.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     const RunSettings settings = runSettings();
     const bool headless = cc_director_caller::directorCallerIsHeadless();
     cc_director_caller::DirectorCallerFrameClock frameClock(headless);
+    TextureCache::setPacedDelivery(headless);
     RunResult result;
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
@@ -158,6 +160,15 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
             view->requestScreenshot(settings.screenshotPath);
             screenshotRequested = true;
         }
+        std::string frameShot;
+        for (const auto& shot : settings.frameShots) {
+            if (shot.first == frame) frameShot = shot.second;
+        }
+        if (!frameShot.empty() && !(frame + 1 == settings.frames && !settings.screenshotPath.empty())) {
+            view->requestScreenshot(frameShot);
+        } else {
+            frameShot.clear();
+        }
         if (settings.touches) settings.touches->deliver(frame, *view->getGLView());
         frameClock.advance(*caller);
 
@@ -166,6 +177,11 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         caller->doCaller();
         ++result.frames;
         if (!cc_director_caller::s_sharedDirectorCaller) break;
+        if (!frameShot.empty()) {
+            CCEAGLView* current = cc_director_caller::directorCallerCurrentView();
+            if (current && current->isScreenshotPending()) current->writePendingScreenshot();
+            if (current && current->lastScreenshotSucceeded()) ++result.frameShotsWritten;
+        }
 
         // 4. A window whose frames are not drawn (animation stopped, iconified) waits for
         //    events instead of spinning.
@@ -182,6 +198,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         if (view && view->isScreenshotPending()) view->writePendingScreenshot();
         result.screenshotWritten = view && view->lastScreenshotSucceeded();
     }
+    TextureCache::setPacedDelivery(false);
     cc_director_caller::directorCallerLastResult() = result;
     return result;
 }

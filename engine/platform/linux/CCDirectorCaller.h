@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +14,8 @@ class TouchScript;
 ///
 /// In a window, frames are paced by the display (vsync, presenting once every `interval`
 /// refreshes). Headless, frames run back to back and the engine's clock is a manual clock
-/// that advances exactly interval / 60 s per frame, so a headless run is deterministic.
+/// that advances exactly interval / 60 s per frame, and asynchronous texture loads are handed
+/// over one per frame (TextureCache::setPacedDelivery), so a headless run is deterministic.
 /// runLoop drives the frames until the loop stops: the director ends, the window closes, or
 /// the frame limit of the run settings is reached.
 class CCDirectorCaller {
@@ -22,12 +25,14 @@ public:
         std::uint64_t frames = 0;                   ///< stop after this many; 0: no limit
         std::string screenshotPath;                 ///< PNG of the last frame; empty: none
         std::shared_ptr<const TouchScript> touches; ///< touches played before their frames
+        std::vector<std::pair<std::uint64_t, std::string>> frameShots; ///< (frame, PNG file)
     };
 
     /// What the last runLoop did.
     struct RunResult {
         std::uint64_t frames = 0;       ///< main-loop calls made
         bool screenshotWritten = false; ///< the requested screenshot was written
+        std::size_t frameShotsWritten = 0; ///< frame shots written
     };
 
     /// The shared driver, created on first use (interval 0 until set, i.e. no link).

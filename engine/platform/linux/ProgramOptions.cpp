@@ -87,6 +87,17 @@ const ProgramOption* programOptionsFind(const std::string& name)
              o.screenshotPath = value;
              return std::string();
          }},
+        {"--shot", true,
+         [](ProgramOptions& o, const std::string& value) {
+             const std::size_t colon = value.find(':');
+             long frame = 0;
+             if (colon == std::string::npos || colon + 1 == value.size() ||
+                 !readInteger(value.substr(0, colon), 0, kProgramOptionsMaxFrames, frame)) {
+                 return "--shot needs FRAME:FILE, not \"" + value + "\"";
+             }
+             o.frameShots.emplace_back(static_cast<int>(frame), value.substr(colon + 1));
+             return std::string();
+         }},
         {"--size", true,
          [](ProgramOptions& o, const std::string& value) {
              if (!readSize(value, o.width, o.height)) {
@@ -162,6 +173,7 @@ const char* ProgramOptions::usage()
            "  --windowed            open a window even when headless would be chosen\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot FILE     write the last frame to FILE as PNG\n"
+           "  --shot FRAME:FILE     write frame FRAME (0 is the first) to FILE as PNG; repeatable\n"
            "  --size WxH            window or surface size in pixels (default 450x800)\n"
            "  --resources DIR       directory holding the game's resources\n"
            "  --touches FILE        play the touches in FILE (headless runs); each line is\n"

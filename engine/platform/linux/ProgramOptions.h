@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +22,8 @@ struct ProgramOptions {
     int frames = 0;
     /// PNG file that receives the last frame; empty for none.
     std::string screenshotPath;
+    /// Further frames written as PNG files: (frame, file), frame 0 being the first.
+    std::vector<std::pair<int, std::string>> frameShots;
     /// Window (or headless surface) size in pixels; portrait, fits a laptop screen.
     int width = 450;
     int height = 800;

@@ -323,7 +323,7 @@ TEST_F(PlayerRecord, starting_from_the_defaults_removes_the_older_settings_file_
 
     EXPECT_TRUE(user.loadDefaults());
     EXPECT_FALSE(std::filesystem::exists(oldSettings));
-    EXPECT_EQ(storedProgress(user), (std::vector<int>{2}));
+    EXPECT_EQ(storedProgress(achievements), (std::vector<int>{2}));
 }
 
 TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)

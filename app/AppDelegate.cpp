@@ -1,0 +1,60 @@
+#include "AppDelegate.h"
+
+#include "platform/GLView.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "scene/Director.h"
+#include "screens/GameMenuScene.h"
+#include "screens/GameStartup.h"
+#include "shell/User.h"
+
+namespace app {
+
+void AppDelegate::initGLContextAttrs()
+{
+    engine::GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    // 2. The view, unless the platform made one already.
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getOpenGLView() == nullptr) {
+        engine::GLViewImpl* view = engine::GLViewImpl::create("CopperLarkTale");
+        if (view == nullptr) return false;
+        view->getPlatformView()->setMultipleTouchEnabled(false);
+        director->setOpenGLView(view);
+    }
+    // 3-4. Frame pace and the design resolution.
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60.0f);
+    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                       engine::ResolutionPolicy::FIXED_WIDTH);
+    // 5-9. Panel scale, player record, search paths, strings, readers, ads.
+    game::prepareGameLaunch();
+    // 10. The menu.
+    game::GameMenuScene* menu = game::GameMenuScene::create();
+    if (menu == nullptr) return false;
+    director->runWithScene(menu);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    engine::Director::getInstance()->stopAnimation();
+    game::enterBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    engine::Director::getInstance()->startAnimation();
+    game::enterForeground();
+}
+
+void AppDelegate::applicationWillTerminate() { game::User::getInstance()->save(); }
+
+}  // namespace app

@@ -1,0 +1,323 @@
+#include "screens/GameDisplayScene.h"
+
+#include "2d/Layer.h"
+#include "action/ActionEase.h"
+#include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/MoveBy.h"
+#include "action/Sequence.h"
+#include "board/AnimationQueue.h"
+#include "board/BubbleCell.h"
+#include "board/BubbleMain.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "pieces/BaseBall.h"
+#include "pieces/ControllerBoosters.h"
+#include "renderer/TextureCache.h"
+#include "scene/Director.h"
+#include "screens/Comics.h"
+#include "screens/Dialog.h"
+#include "screens/GameLayer.h"
+#include "screens/LevelLayer.h"
+#include "shell/Economy.h"
+#include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
+#include "shell/LevelConfig.h"
+#include "shell/SafeAudio.h"
+#include "shell/User.h"
+#include "storage/FileUtils.h"
+#include "ui/Helper.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+namespace display_scene {
+
+GameDisplayScene* current = nullptr;
+
+constexpr int kTouchBlockerZOrder = 3;
+constexpr float kTouchBlockerGlobalZOrder = 100.0f;
+constexpr int kComicsZOrder = 1;
+constexpr int kMapZOrder = -1;
+constexpr float kLeaveDelay = 0.1f;
+constexpr float kComicsSlide = 0.8f;
+constexpr float kComicsSlideRate = 3.0f;
+constexpr int kRatingFirstLevel = 10;  // level - 1 from which the rating dialog may open
+constexpr int kRatingEvery = 5;
+constexpr int kRatingQuietFromLevel = 5;
+
+/// Sizes a loaded panel to the visible area and lays its widgets out.
+void fitToScreen(engine::Node* panel)
+{
+    panel->setContentSize(engine::Director::getInstance()->getVisibleSize());
+    engine::ui::Helper::doLayout(panel);
+}
+
+/// Whether the rating dialog is due after a level (the finished-level count already raised).
+bool ratingDialogDue(int level, int userLevel, int dieTimes, bool rateOnce)
+{
+    if (userLevel >= kRatingQuietFromLevel && dieTimes % 2 == 1) return false;
+    const int sinceFirst = level - 1;
+    return sinceFirst >= kRatingFirstLevel && sinceFirst % kRatingEvery == 0 && !rateOnce;
+}
+
+}  // namespace display_scene
+}  // namespace
+
+GameDisplayScene* GameDisplayScene::create() { return engine::createAutoreleased<GameDisplayScene>(); }
+
+GameDisplayScene* GameDisplayScene::getInstance() { return display_scene::current; }
+
+void GameDisplayScene::postEvent(const std::string& name, void* payload) { postGameEvent(name, payload); }
+
+GameDisplayScene::~GameDisplayScene()
+{
+    engine::EventDispatcher* bus = getGameDispatcher();
+    if (endGameListener != nullptr) bus->removeEventListener(endGameListener);
+    if (dialogListener != nullptr) bus->removeEventListener(dialogListener);
+    if (display_scene::current == this) {
+        display_scene::current = nullptr;
+        bus->removeAllEventListeners();
+    }
+    engine::safeRelease(gameLayer);
+    engine::safeRelease(levelLayer);
+    engine::safeRelease(bubbleMain);
+    engine::safeRelease(touchBlocker);
+}
+
+bool GameDisplayScene::init()
+{
+    // 1. The menu's background picture is not needed any more.
+    engine::Director* director = engine::Director::getInstance();
+    director->getTextureCache()->removeTextureForKey(
+        engine::FileUtils::getInstance()->fullPathForFilename("mainlayer.jpg"));
+    // 2. The scene holds its layers itself; the dialog root exists.
+    if (!engine::Scene::init()) return false;
+    display_scene::current = this;
+    contentNode = this;
+    Dialog::getRootLayer();
+    // 3. The layer that blocks touches while a level starts.
+    touchBlocker = engine::Layer::create();
+    if (touchBlocker == nullptr) return false;
+    touchBlocker->retain();
+    touchBlocker->setLocalZOrder(display_scene::kTouchBlockerZOrder);
+    touchBlocker->setGlobalZOrder(display_scene::kTouchBlockerGlobalZOrder);
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(swallow, touchBlocker);
+    // 5. The game's private dispatchers start working.
+    getGameDispatcher()->setEnabled(true);
+    getBoardEventBus()->setEnabled(true);
+    BubbleCell::cellDispatcher()->setEnabled(true);
+    BaseBall::ballDispatcher()->setEnabled(true);
+    // 6. The end of a level and closed dialogs.
+    engine::EventDispatcher* bus = getGameDispatcher();
+    endGameListener = bus->addCustomEventListener(GameEvents::kEndGame,
+                                                  [this](engine::EventCustom* e) { onGameEnded(e); });
+    dialogListener = bus->addCustomEventListener(GameEvents::kUiUpdateDialog,
+                                                 [this](engine::EventCustom* e) { onDialogUpdate(e); });
+    // 7. The level map, kept for the scene's life.
+    levelLayer = loadPanelLayout<LevelLayer>(kMapLayoutFile);
+    if (levelLayer == nullptr) return false;
+    levelLayer->retain();
+    display_scene::fitToScreen(levelLayer);
+    levelLayer->initMap();
+    // 8. The map is shown.
+    setMode(kModeMap);
+    return true;
+}
+
+void GameDisplayScene::setMode(int newMode)
+{
+    const int previous = mode;
+    mode = newMode;
+    if (newMode == kModeGameplay) enterGameplay(previous);
+    else if (newMode == kModeMap) enterMap(previous);
+}
+
+void GameDisplayScene::enterGameplay(int /*previous*/)
+{
+    // 1. Music of the level.
+    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    SafeAudio::playMusicByName("gameplay");
+    // 2-3. The intro layer of the level's location, one screen to the left.
+    const GGame* level = GGame::getInstance();
+    locationId = LevelConfig::getInstance()->getLocationIdForLevel(level->level);
+    comics = Comics::create(locationId, "");
+    if (comics != nullptr) {
+        const engine::Director* director = engine::Director::getInstance();
+        comics->setPositionX(director->getVisibleOrigin().x - director->getVisibleSize().width);
+        addChild(comics, display_scene::kComicsZOrder);
+    }
+    // 4. The display and the board.
+    prepareGameplay();
+    // 5. The intro lasts one frame; then play starts.
+    auto begin = [this] {
+        if (comics != nullptr) comics->removeFromParent();
+        comics = nullptr;
+        if (bubbleMain != nullptr) bubbleMain->startPlay();
+    };
+    engine::Node* host = comics != nullptr ? static_cast<engine::Node*>(comics) : this;
+    host->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(0.0f),
+                                                           engine::CallFunc::create(begin)));
+}
+
+void GameDisplayScene::prepareGameplay()
+{
+    if (levelLayer != nullptr) levelLayer->removeFromParent();
+    if (gameLayer == nullptr) {
+        gameLayer = loadPanelLayout<GameLayer>(kHudLayoutFile);
+        if (gameLayer != nullptr) {
+            display_scene::fitToScreen(gameLayer);
+            gameLayer->retain();
+        }
+    }
+    if (bubbleMain != nullptr) {
+        bubbleMain->removeFromParent();
+        engine::safeRelease(bubbleMain);
+    }
+    bubbleMain = BubbleMain::create(GGame::getInstance()->level);
+    if (bubbleMain != nullptr) {
+        bubbleMain->retain();
+        bubbleMain->setVisible(true);
+    }
+    if (gameLayer != nullptr && gameLayer->getParent() == nullptr) contentNode->addChild(gameLayer);
+    if (bubbleMain != nullptr) contentNode->addChild(bubbleMain);
+    engine::Layer* dialogs = Dialog::getRootLayer();
+    dialogs->removeFromParent();
+    contentNode->addChild(dialogs);
+}
+
+void GameDisplayScene::enterMap(int previous)
+{
+    // 1. Music of the map.
+    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    SafeAudio::playMusicByName("lobby");
+    // 2. The map, below everything else, with its lives display.
+    if (levelLayer != nullptr && levelLayer->getParent() == nullptr) addChild(levelLayer, display_scene::kMapZOrder);
+    if (LevelLayer::getInstance() != nullptr) LevelLayer::updateLivesDisplay();
+    // 3. The dialog root above it.
+    engine::Layer* dialogs = Dialog::getRootLayer();
+    if (dialogs->getParent() == nullptr) contentNode->addChild(dialogs, 0);
+    // 4. Shown again while already shown: brought up to date.
+    if (previous == kModeMap && levelLayer != nullptr) levelLayer->refresh(true);
+}
+
+void GameDisplayScene::setTouchBlocked(bool blocked)
+{
+    touchBlocker->removeFromParent();
+    if (!blocked) return;
+    addChild(touchBlocker, display_scene::kTouchBlockerZOrder);
+    touchBlocker->setGlobalZOrder(display_scene::kTouchBlockerGlobalZOrder);
+}
+
+void GameDisplayScene::onGameEnded(engine::EventCustom* event)
+{
+    // 1. The code of the end; a won level owes the map a refresh.
+    const auto* code = static_cast<const std::int32_t*>(event->getUserData());
+    endCode = code != nullptr ? *code : 0;
+    playEffect("zoom_in");
+    refreshMapPending = endCode == 0;
+    // 2. Back to the map at once; the bookkeeping follows.
+    auto leave = [this] {
+        if (comics == nullptr) {
+            onComicsDone();
+            return;
+        }
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        auto* slide = engine::EaseIn::create(
+            engine::MoveTo::create(display_scene::kComicsSlide, engine::Vec2(visible.width + 100.0f, 0.0f)),
+            display_scene::kComicsSlideRate);
+        comics->runAction(engine::Sequence::createWithTwoActions(slide, engine::CallFunc::create([this] { onComicsDone(); })));
+    };
+    runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(display_scene::kLeaveDelay),
+                                                     engine::CallFunc::create(leave)));
+    setMode(kModeMap);
+    // 3. The display and the board go; the board may still be on the stack of this event, so
+    //    it is let go at the end of the frame.
+    if (gameLayer != nullptr) {
+        gameLayer->removeFromParent();
+        engine::safeRelease(gameLayer);
+    }
+    if (bubbleMain != nullptr) {
+        bubbleMain->removeFromParent();
+        bubbleMain->autorelease();
+        bubbleMain = nullptr;
+    }
+}
+
+void GameDisplayScene::onComicsDone()
+{
+    // 1. The intro layer goes.
+    if (comics != nullptr) {
+        comics->removeFromParent();
+        comics = nullptr;
+    }
+    // 3. The level's result is recorded.
+    finishLevel();
+    // 4. The per-level counts start again.
+    if (ControllerBoosters* boosters = ControllerBoosters::getInstance()) boosters->clearUseCounts();
+    // 5. No board is left.
+    if (bubbleMain != nullptr) {
+        bubbleMain->removeFromParent();
+        engine::safeRelease(bubbleMain);
+    }
+    // 6. The next level or a replay, when the player asked for it.
+    const GGame* level = GGame::getInstance();
+    const int userLevel = User::getInstance()->getLevel();
+    if (LevelLayer* map = LevelLayer::getInstance()) {
+        if (level->playedLevel + 1 == userLevel && level->continueToNextLevel) {
+            map->openLevel(std::to_string(userLevel), true);
+        } else if (level->replayLevel) {
+            map->openLevel(std::to_string(level->playedLevel), true);
+        }
+    }
+    // 7. The finished-level count.
+    afterLevelCount();
+}
+
+void GameDisplayScene::finishLevel()
+{
+    const GGame* level = GGame::getInstance();
+    if (endCode != 0) {
+        recordLevelResult(level->level, level->getScore(), false, nullptr);
+        return;
+    }
+    const int group = GGame::getLevelGroup(level->level);
+    if (group == 0 || group == 4 || group == 8) {
+        SafeAudio::playMusicByName("lobby");
+        recordLevelResult(level->level, level->getScore(), true, [] {
+            bool refresh = true;
+            postGameEvent(GameEvents::kUiUpdateDialog, &refresh);
+        });
+        return;
+    }
+    recordLevelResult(level->level, level->getScore(), true, [] {});
+}
+
+void GameDisplayScene::afterLevelCount()
+{
+    User* user = User::getInstance();
+    const int dieTimes = user->getDieTimes() + 1;
+    user->setDieTimes(dieTimes);
+    if (display_scene::ratingDialogDue(GGame::getInstance()->level, user->getLevel(), dieTimes, user->getRateOnce())) {
+        engine::log("The rating dialog is due");
+    }
+}
+
+void GameDisplayScene::onDialogUpdate(engine::EventCustom* event)
+{
+    if (const auto* flag = static_cast<const bool*>(event->getUserData())) refreshMapPending = *flag;
+    if (mode == kModeMap && Dialog::noDialogOpen() && refreshMapPending) {
+        if (levelLayer != nullptr) levelLayer->refresh(false);
+        refreshMapPending = false;
+    }
+}
+
+}  // namespace game

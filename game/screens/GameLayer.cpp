@@ -1,0 +1,12 @@
+#include "screens/GameLayer.h"
+
+namespace game {
+
+GameLayer* GameLayer::create() { return engine::createAutoreleased<GameLayer>(); }
+
+engine::studio::WidgetTouchCallback GameLayer::findTouchCallback(const std::string& name)
+{
+    return findQuietCallback(kCallbackNames, name);
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "screens/LevelLayerReader.h"
+
+namespace game {
+
+template class PanelReader<LevelLayer, LevelLayerReader>;
+
+}  // namespace game

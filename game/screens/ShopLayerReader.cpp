@@ -1,0 +1,7 @@
+#include "screens/ShopLayerReader.h"
+
+namespace game {
+
+template class PanelReader<ShopLayer, ShopLayerReader>;
+
+}  // namespace game

@@ -1,0 +1,138 @@
+// The level map as the game builds it: the display scene loads "LevelLayer.csb" from the built
+// resource set, with the level buttons and the top bar nested as layout files of their own.
+
+#include "MapTestSupport.h"
+
+#include "screens/GameStartup.h"
+#include "shell/Localization.h"
+
+#include "storage/FileUtils.h"
+#include "studio/ActionTimelineCache.h"
+#include "studio/CSLoader.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::LevelLayer;
+
+// Loading the map (260 nested buttons and the map pictures) is the slow part: the suite loads it
+// once and its tests look at it and touch only the top bar.
+class LevelMapLayoutTest : public ::testing::Test {
+protected:
+    static constexpr int kLevels = 12;
+
+    static void SetUpTestSuite()
+    {
+        clockScope = std::make_unique<engine::ScopedClock>(clock);
+        director = engine::test::ensureDirectorWithView(160, 285, maptest::kDesignWidth, maptest::kDesignHeight);
+        ASSERT_NE(director, nullptr);
+        director->getEventDispatcher()->setEnabled(true);
+        const std::string root = COPPER_BUILT_RESOURCES;
+        std::vector<std::string> paths;
+        for (const std::string& path : game::gameSearchPaths()) paths.push_back(root + "/" + path);
+        paths.push_back(root);
+        engine::FileUtils::getInstance()->setSearchPaths(paths);
+        game::resetLocalizedStrings();
+        game::registerGameReaders();
+        for (const char* sheet : {"levelui.plist", "levelui2.plist", "GamePanelCorvane.plist"}) {
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        }
+        ASSERT_TRUE(game::GameConfig::loadConfigurationText(
+            maptest::configuration(std::vector<std::string>(kLevels, "clear")), "layout test configuration"));
+        game::User* user = game::User::getInstance();
+        user->resetToConstruction();
+        user->soundEnabled = false;
+        game::soundFlags().soundOn = false;
+        user->level = 9;
+        user->lives = 3;
+        user->nextLifeSeconds = 75;
+        game::clearLevelRecords();
+        for (int level = 1; level < 9; ++level) game::recordLevelScore(level, 1000 * (level % 4));
+        game::GGame::getInstance()->level = 0;
+        scene = game::GameDisplayScene::create();
+        ASSERT_NE(scene, nullptr);
+        director->runWithScene(scene);
+        director->mainLoop();
+        map = scene->getLevelLayer();
+        ASSERT_NE(map, nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        game::Dialog::resetAll();
+        engine::Director::destroyInstance();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        engine::studio::CSLoader::destroyInstance();
+        engine::studio::timeline::ActionTimelineCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        game::clearLevelRecords();
+        game::User::getInstance()->resetToConstruction();
+        game::resetLocalizedStrings();
+        map = nullptr;
+        scene = nullptr;
+        clockScope.reset();
+    }
+
+    void SetUp() override { ASSERT_NE(map, nullptr); }
+
+    static inline engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    static inline std::unique_ptr<engine::ScopedClock> clockScope;
+    static inline engine::Director* director = nullptr;
+    static inline game::GameDisplayScene* scene = nullptr;
+    static inline LevelLayer* map = nullptr;
+};
+
+TEST_F(LevelMapLayoutTest, offers_the_configured_levels_with_the_head_at_the_level_reached_in_the_middle_of_the_screen)
+{
+    EXPECT_EQ(LevelLayer::getInstance(), map);
+    int visible = 0;
+    for (int level = 1; level <= LevelLayer::kLastLevelTag; ++level) {
+        game::LevelBtnNode* button = map->getLevelButton(level);
+        ASSERT_NE(button, nullptr) << level;
+        EXPECT_EQ(button->getLevel(), level);
+        if (button->isVisible()) ++visible;
+    }
+    EXPECT_EQ(visible, kLevels);
+    EXPECT_EQ(map->getLevelButton(9)->getState(), game::LevelBtnNode::State::Current);
+    EXPECT_EQ(map->getLevelButton(10)->getState(), game::LevelBtnNode::State::Locked);
+    EXPECT_EQ(map->getLevelButton(3)->getState(), game::LevelBtnNode::State::Passed);
+
+    EXPECT_EQ(map->getHeadLevel(), "9");
+    EXPECT_EQ(map->getHeadHolder()->getPosition(),
+              map->getLevelButton(9)->getPosition() + engine::Vec2(LevelLayer::kHeadOffsetX, LevelLayer::kHeadOffsetY));
+    ASSERT_FALSE(map->getHeadHolder()->getChildren().empty());
+
+    // The reached level's button stands in the middle of the screen.
+    const engine::Vec2 onScreen =
+        map->getLevelButton(9)->getParent()->convertToWorldSpace(map->getLevelButton(9)->getPosition());
+    EXPECT_NEAR(onScreen.y, maptest::kDesignHeight / 2, 1.0f);
+}
+
+TEST_F(LevelMapLayoutTest, the_nested_top_bar_binds_its_menu_and_shows_the_countdown)
+{
+    game::ShopLayer* bar = game::ShopLayer::getInstance();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->getFoldItemA(), nullptr);
+    EXPECT_NE(bar->getSoundToggle(), nullptr);
+    EXPECT_NE(bar->getMusicToggle(), nullptr);
+    EXPECT_NE(bar->getFoldItemD(), nullptr);
+    EXPECT_NE(bar->getSpinner(), nullptr);
+    EXPECT_TRUE(bar->isMenuClosed());
+    EXPECT_EQ(bar->getLivesTimerText(), "1:15");
+    EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(bar->getChildByName("tilinum"))->getString(), "3");
+
+    // The settings button folds the menu out and back in through the layout's widgets.
+    bar->findTouchCallback("SetUpCallBack")(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+    for (int i = 0; i < 40; ++i) {
+        clock.advanceSeconds(1.0 / 60.0);
+        director->mainLoop();
+    }
+    EXPECT_TRUE(bar->isMenuOpen());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The menu: its loading text, the preloading of textures, sheets and animations that the first
+// menu of a run starts without holding frames back, its switches and its buttons.
+#include "ScreensTestSupport.h"
+
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/SpriteFrameCache.h"
+#include "renderer/TextureCache.h"
+#include "screens/MenuLayer.h"
+#include "shell/Localization.h"
+#include "shell/SafeAudio.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/Text.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class MenuTest : public screenstest::ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        game::MenuLayer::resetPreloading();
+    }
+    void TearDown() override
+    {
+        game::MenuLayer::resetPreloading();
+        engine::AnimationCache::destroyInstance();
+        engine::SpriteFrameCache::destroyInstance();
+        ScreensTest::TearDown();
+    }
+
+    /// A menu with the widgets its layout names, in the running scene, set up.
+    game::MenuLayer* makeMenu()
+    {
+        game::MenuLayer* menu = game::MenuLayer::create();
+        auto add = [menu](engine::Node* child, const char* name) {
+            child->setName(name);
+            menu->addChild(child);
+        };
+        add(engine::ui::Button::create(), "play");
+        add(engine::ui::Text::create(), "loading_ttf");
+        add(engine::ui::CheckBox::create(), "music_btn");
+        add(engine::ui::CheckBox::create(), "sound_btn");
+        add(engine::Node::create(), "start_zi");
+        add(engine::Node::create(), "nvhai");
+        scene->addChild(menu);
+        menu->initMenu();
+        return menu;
+    }
+
+    /// Runs frames until the preloading is complete (at most 30 s of real time, for the
+    /// decoding thread); false when it never completes.
+    bool runUntilPreloaded()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!game::MenuLayer::isPreloadComplete() && std::chrono::steady_clock::now() < giveUp) {
+            frame();
+            std::this_thread::yield();
+        }
+        return game::MenuLayer::isPreloadComplete();
+    }
+};
+
+// One test, as the preloading decodes the whole texture set: a texture of the list already
+// cached must not keep Play hidden (the callback of a cached texture comes at once).
+TEST_F(MenuTest, the_first_menu_loads_the_game_while_its_loading_text_cycles_then_shows_play)
+{
+    ASSERT_NE(director->getTextureCache()->addImage(game::MenuLayer::kPreloadTextures[3]), nullptr);
+    game::MenuLayer* menu = makeMenu();
+    EXPECT_FALSE(menu->getPlayButton()->isVisible());
+    EXPECT_TRUE(menu->getLoadingText()->isVisible());
+    EXPECT_EQ(menu->getRequestedCount(), 22);
+    EXPECT_EQ(menu->getMusicToggle()->isSelected(), !game::soundFlags().musicOn);
+    EXPECT_EQ(menu->getSoundToggle()->isSelected(), !game::soundFlags().soundOn);
+
+    // Every half second one more dot, then none; checked in the middle of each half second.
+    const std::string loading = game::getLocalizedString("loading");
+    run(0.25);
+    for (const char* dots : {".", "..", "...", "", "."}) {
+        run(0.5);
+        EXPECT_EQ(menu->getLoadingText()->getString(), loading + dots);
+    }
+    menu->setLoadingDots(4);
+    menu->setLoadingDots(-1);
+    EXPECT_EQ(menu->getLoadingText()->getString(), loading + ".") << "other counts change nothing";
+
+    ASSERT_TRUE(runUntilPreloaded());
+    EXPECT_EQ(menu->getLoadedCount(), 22);
+    EXPECT_TRUE(menu->getPlayButton()->isVisible());
+    EXPECT_FALSE(menu->getLoadingText()->isVisible());
+    for (const game::MenuLayer::AnimationSource& source : game::MenuLayer::kPreloadAnimations) {
+        engine::Animation* animation = engine::AnimationCache::getInstance()->getAnimation(source.name);
+        ASSERT_NE(animation, nullptr) << source.name;
+        EXPECT_EQ(animation->getFrames().size(), source.numbers.size()) << source.name;
+        EXPECT_EQ(animation->getRestoreOriginalFrame(), std::string(source.name) != "FXbackFreezed2") << source.name;
+    }
+    EXPECT_EQ(engine::AnimationCache::getInstance()->getAnimation("FXbombH")->getFrames().size(), 7u);
+    EXPECT_EQ(linesMentioning("lacks its frame"), 0);
+
+    // A later menu shows Play at once, loads nothing and shows the switches as they are.
+    for (bool on : {false, true}) {
+        game::soundFlags().musicOn = on;
+        game::soundFlags().soundOn = !on;
+        game::MenuLayer* later = makeMenu();
+        EXPECT_TRUE(later->getPlayButton()->isVisible());
+        EXPECT_FALSE(later->getLoadingText()->isVisible());
+        EXPECT_EQ(later->getRequestedCount(), 0);
+        EXPECT_EQ(later->getMusicToggle()->isSelected(), !on);
+        EXPECT_EQ(later->getSoundToggle()->isSelected(), on);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Every shipped level loads through the game's loader from the built resource set, and its
+// stored winning line (a seed and the moves of a game the bot won) still wins: a change of the
+// board's rules that breaks a level fails here and names the level.
+
+#include "BotStrategy.h"
+#include "LevelPlayer.h"
+
+#include "base/Log.h"
+#include "shell/GGame.h"
+#include "storage/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WinningLine {
+    int level = 0;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> moves;
+    std::string error;  // a line of the file that does not read
+};
+
+std::vector<WinningLine> readWinningLines()
+{
+    std::vector<WinningLine> lines;
+    std::ifstream in(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        WinningLine line;
+        words >> line.level >> line.seed;
+        for (std::string word; words >> word;) {
+            level_bot::Move move;
+            if (!level_bot::parseMove(word, move)) line.error = "unreadable move \"" + word + "\"";
+            line.moves.push_back(move);
+        }
+        if (!words.eof() || line.level <= 0) line.error = "unreadable line \"" + text + "\"";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<WinningLine>& winningLines()
+{
+    static const std::vector<WinningLine> lines = readWinningLines();
+    return lines;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<WinningLine> {
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance()->setSearchPaths({COPPER_BUILT_RESOURCES});
+    }
+    void TearDown() override { engine::FileUtils::destroyInstance(); }
+};
+
+TEST_P(ShippedLevel, loads_and_its_stored_winning_line_still_wins)
+{
+    const WinningLine& line = GetParam();
+    ASSERT_TRUE(line.error.empty()) << "level " << line.level << ": " << line.error;
+    level_bot::LevelPlayer player;
+    const level_bot::GameResult game = player.replayFile(line.level, line.seed, line.moves);
+    ASSERT_TRUE(game.loaded) << "level " << line.level << " does not load: " << game.failure;
+    EXPECT_TRUE(game.failure.empty()) << "level " << line.level << ": " << game.failure;
+    EXPECT_TRUE(game.won) << "level " << line.level << " is no longer won by its line (end code " << game.endCode
+                          << ", score " << game.score << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(winningLines()),
+                         [](const ::testing::TestParamInfo<WinningLine>& info) {
+                             return "level_" + std::to_string(info.param.level);
+                         });
+
+TEST(ShippedLevels, every_level_of_the_map_has_a_stored_winning_line)
+{
+    const int lastLevel = 260;
+    std::vector<bool> covered(lastLevel + 1, false);
+    for (const WinningLine& line : winningLines()) {
+        if (line.level >= 1 && line.level <= lastLevel) covered[static_cast<std::size_t>(line.level)] = true;
+    }
+    for (int level = 1; level <= lastLevel; ++level) {
+        EXPECT_TRUE(covered[static_cast<std::size_t>(level)]) << "level " << level << " has no winning line";
+    }
+}
+
+}  // namespace

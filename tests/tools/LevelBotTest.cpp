@@ -1,0 +1,113 @@
+// The level bot: on tiny boards whose best move is known it values that move highest, it plays
+// a one-move level to a win through the board's own code, and a game replays exactly from its
+// seed and moves.
+
+#include "BotStrategy.h"
+#include "LevelEvaluation.h"
+#include "LevelPlayer.h"
+#include "LevelSet.h"
+#include "LevelSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using level_bot::Move;
+
+std::string levelJson(const std::string& source)
+{
+    return level_compiler::levelJson(level_compiler::parseLevelSource("level_001.txt", source));
+}
+
+struct KnownBest {
+    const char* name;
+    std::string source;
+    Move best;
+};
+
+TEST(LevelBot, values_the_move_that_serves_the_goal_or_makes_the_biggest_line_highest)
+{
+    const std::string smallBoard = "tiles:\n  .....\n  .....\n  .....\n";
+    // The 2s of the top row make four in a row when (2,0) and (2,1) swap; the 1s make three on
+    // the bottom row when (1,1) and (1,2) swap.
+    const std::string twoChoices = "balls:\n  2 2 5 2 4\n  3 1 2 5 3\n  1 2 1 3 5\n";
+    const KnownBest cases[] = {
+        {"a line on jelly beats a longer line elsewhere",
+         "type: clear\nmoves: 5\ncolours: 5\ntargets: 1 2 3\ntiles:\n  .....\n  .....\n  jjj..\n\n" + twoChoices,
+         {1, 1, 1, 2}},
+        {"balls of the collect goal's colour beat a longer line",
+         "type: collect\nmoves: 5\ncolours: 5\ntargets: 1 2 3\ngoal_colour: 1 9\n" + smallBoard + "\n" + twoChoices,
+         {1, 1, 1, 2}},
+        {"without a goal the longer line wins",
+         "type: move\nmoves: 5\ncolours: 5\ntargets: 1 2 3\n" + smallBoard + "\n" + twoChoices, {2, 0, 2, 1}},
+        {"a line under an ingredient beats a line elsewhere",
+         "type: ingrid\nmoves: 5\ncolours: 5\ntargets: 1 2 3\ningredients: 1\n" + smallBoard +
+             "\nballs:\n  I 3 5 2 4\n  3 1 3 5 5\n  1 2 1 5 3\n",
+         {1, 1, 1, 2}},
+        {"five in a row beat three",
+         "type: move\nmoves: 5\ncolours: 5\ntargets: 1 2 3\ntiles:\n  .....\n  .....\n  .....\n  .....\n\n"
+         "balls:\n  3 4 3 4 3\n  4 3 4 3 4\n  1 1 2 1 1\n  3 4 1 4 3\n",
+         {2, 2, 2, 3}},
+    };
+    level_bot::LevelPlayer player;
+    for (const KnownBest& c : cases) {
+        const auto moves = player.openingMoves(levelJson(c.source), 1, 7);
+        ASSERT_GE(moves.size(), 2u) << c.name << ": the board should offer a choice";
+        const auto best = std::max_element(moves.begin(), moves.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_EQ(level_bot::moveText(best->first), level_bot::moveText(c.best)) << c.name;
+    }
+}
+
+TEST(LevelBot, wins_a_one_move_level_whose_only_winning_move_it_must_find)
+{
+    const std::string source =
+        "type: clear\nmoves: 1\ncolours: 5\ntargets: 1 2 3\ntiles:\n  .....\n  .....\n  jjj..\n\n"
+        "balls:\n  2 2 5 2 4\n  3 1 2 5 3\n  1 2 1 3 5\n";
+    level_bot::LevelPlayer player;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        const level_bot::GameResult game = player.play(levelJson(source), 1, seed);
+        EXPECT_TRUE(game.won) << "seed " << seed << ", end code " << game.endCode;
+        ASSERT_EQ(game.moves.size(), 1u);
+        EXPECT_EQ(level_bot::moveText(game.moves[0]), "1,1>1,2");
+    }
+}
+
+TEST(LevelBot, a_game_replays_exactly_from_its_seed_and_moves_and_a_move_not_taken_is_named)
+{
+    const std::string source = "type: move\nmoves: 6\ncolours: 4\ntargets: 100000 200000 300000\n"
+                               "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    level_bot::LevelPlayer player;
+    const level_bot::GameResult game = player.play(levelJson(source), 1, 42);
+    ASSERT_EQ(game.moves.size(), 6u);
+    const level_bot::GameResult again = player.replay(levelJson(source), 1, 42, game.moves);
+    EXPECT_EQ(again.score, game.score);
+    EXPECT_EQ(again.endCode, game.endCode);
+    EXPECT_TRUE(again.failure.empty()) << again.failure;
+
+    std::vector<Move> wrong = game.moves;
+    wrong[0] = Move{0, 0, 0, 0};
+    const level_bot::GameResult broken = player.replay(levelJson(source), 1, 42, wrong);
+    EXPECT_EQ(broken.failure, "move 1 (0,0>0,0) was not taken");
+}
+
+TEST(LevelBot, statistics_lines_read_back_whole)
+{
+    level_bot::LevelStats stats;
+    stats.level = 17;
+    stats.games = 24;
+    stats.wins = 20;
+    stats.moveLimit = 25;
+    stats.targets = {1500, 4000, 9000};
+    stats.medianMovesLeft = 4.5;
+    stats.stars[2] = 7;
+    stats.lineSeed = 100003;
+    stats.line = {Move{1, 2, 1, 3}, Move{4, 4, 5, 4}};
+    level_bot::LevelStats back;
+    ASSERT_TRUE(level_bot::parseStatsLine(level_bot::statsLine(stats), back));
+    EXPECT_EQ(level_bot::statsLine(back), level_bot::statsLine(stats));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The level compiler: bad source lines are named with file and line, and a compiled level reads
+// back through the game's own loader with every parameter the source gave.
+
+#include "LevelSet.h"
+#include "LevelSource.h"
+
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+#include "shell/LevelConfig.h"
+#include "shell/SaveCipher.h"
+#include "storage/FileUtils.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using level_compiler::parseLevelSource;
+using level_compiler::SourceError;
+
+const std::string kGoodLevel =
+    "# Level 3: a small test level\n"
+    "type: collect\n"
+    "moves: 21\n"
+    "colours: 5\n"
+    "goal_colour: 2 30\n"
+    "goal_obstacle: blocked 4\n"
+    "time_bombs: 1\n"
+    "hint1: 1,0 1,1\n"
+    "\n"
+    "tiles:\n"
+    "  _..#\n"
+    "  .jJ.\n"
+    "  .i..\n"
+    "\n"
+    "tutorial:\n"
+    "  .  1  2  .\n"
+    "  2  h3 x4 1\n"
+    "  1  .  C  t5\n";
+
+struct BadLine {
+    const char* name;
+    std::string text;
+    int line;
+    const char* message;
+};
+
+TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
+{
+    const std::string head = "type: move\nmoves: 10\ncolours: 4\ntiles:\n";
+    std::string tenRows;
+    for (int i = 0; i < 10; ++i) tenRows += "  ...\n";
+    const BadLine cases[] = {
+        {"unknown cell code", head + "  ...\n  .Q.\n", 6, "unknown cell code 'Q'"},
+        {"ragged grid", head + "  ...\n  ....\n", 6, "ragged map: this row has 4 cells, the first row 3"},
+        {"unknown key", "type: move\nsize: 4\n", 2, "unknown key \"size\""},
+        {"missing type", "moves: 10\ncolours: 4\ntiles:\n  ...\n", 1, "missing \"type\""},
+        {"unknown level type", "type: race\n", 1, "unknown level type \"race\""},
+        {"unknown ball code", head + "  ...\nballs:\n  1 z9 2\n", 7, "unknown ball code \"z9\""},
+        {"map of another shape", head + "  ...\nballs:\n  1 2\n", 6, "the map \"balls\" does not have the tiles' shape"},
+        {"unknown goal name", "type: collect\ngoal_special: rocket 3\n", 2, "unknown goal name \"rocket\""},
+        {"hint outside the board", "type: move\nmoves: 9\ncolours: 4\nhint1: 0,0 5,0\ntiles:\n  ...\n", 4,
+         "a hint cell lies outside the board"},
+        {"key given twice", "type: move\ntype: clear\n", 2, "key \"type\" is given twice"},
+        {"too many colours", "type: move\nmoves: 10\ncolours: 7\ntiles:\n  ...\n", 3, "\"colours\" must be 3 to 6"},
+        {"board too tall", head + tenRows, 14,
+         "the board is larger than 9 x 9 cells"},
+    };
+    for (const BadLine& c : cases) {
+        try {
+            parseLevelSource("levels/level_007.txt", c.text);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const SourceError& error) {
+            EXPECT_EQ(error.describe(), "levels/level_007.txt:" + std::to_string(c.line) + ": " + c.message) << c.name;
+        }
+    }
+}
+
+TEST(LevelSource, reads_maps_tokens_goals_and_hints_into_level_file_members)
+{
+    const level_compiler::LevelSource level = parseLevelSource("x/level_003.txt", kGoodLevel);
+    EXPECT_EQ(level.number, 3);
+    EXPECT_EQ(level.title, "Level 3: a small test level");
+    EXPECT_EQ(level.tiles, (level_compiler::Grid{{0, 1, 1, 6}, {1, 3, 4, 1}, {1, 11, 1, 1}}));
+    EXPECT_EQ(level.tutorial, (level_compiler::Grid{{0, 1, 2, 0}, {2, 103, 204, 1}, {1, 0, 555, 305}}));
+    EXPECT_EQ(level.hint1, (level_compiler::Grid{{1, 0}, {1, 1}}));
+    EXPECT_EQ(level.scalar("collectionModeCrystalsColor"), 2);
+    EXPECT_EQ(level.scalar("collectionModeBlocksTotal"), 4);
+    EXPECT_EQ(level.texts.at("collectionModeBlocksType"), "blocked");
+}
+
+// A scratch level folder holding one level source, its locations and its targets.
+struct SourceFolder {
+    engine::test::ScratchFolder folder;
+    explicit SourceFolder(const std::string& level, const std::string& targets = "1 100 200 300\n")
+    {
+        folder.write("src/level_001.txt", level);
+        folder.write("src/locations.txt", "# id from to lock\n1 1 1 0\n");
+        folder.write("src/targets.txt", targets);
+        folder.write("base.json", R"({"var1": 7, "location": {"old": {"id": 9, "from": 1, "to": 99, "lock": 1}}})");
+    }
+};
+
+std::string fileContent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LevelCompiler, a_compiled_level_loads_through_the_game_with_the_source_parameters)
+{
+    std::string source = kGoodLevel;
+    source.replace(source.find("goal_obstacle"), 0, "ingredients: 2 1\n");
+    SourceFolder src(source);
+    const auto run = engine::test::runTool(
+        {LEVEL_COMPILER, "--base", src.folder.path("base.json"), src.folder.path("src"), src.folder.path("out")});
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    engine::FileUtils::destroyInstance();
+    engine::FileUtils::getInstance()->setSearchPaths({src.folder.path("out")});
+    game::GGame* game = game::GGame::getInstance();
+    ASSERT_TRUE(game->loadLevel(1));
+    EXPECT_EQ(game->type, "collect");
+    EXPECT_EQ(game->moveLimit, 21);
+    EXPECT_EQ(game->numberOfColours, 5);
+    EXPECT_TRUE(game->bombGen);
+    EXPECT_EQ(game->bombTimer, 15);
+    EXPECT_EQ(game->scoreTargets, (std::vector<std::int64_t>{100, 200, 300}));
+    EXPECT_EQ(game->tileMap, (game::GGame::IntRows{{0, 1, 1, 6}, {1, 3, 4, 1}, {1, 11, 1, 1}}));
+    EXPECT_EQ(game->educMap[1], (std::vector<std::int32_t>{2, 103, 204, 1}));
+    EXPECT_EQ(game->suggestCord_step1, (game::GGame::IntRows{{1, 0}, {1, 1}}));
+    EXPECT_EQ(game->collectionModeCrystalsColor, 2);
+    EXPECT_EQ(game->collectionModeCrystalsTotal, 30);
+    EXPECT_EQ(game->collectionModeBlocksType, "blocked");
+    EXPECT_EQ(game->ingredients.at(8).total, 2);
+    EXPECT_EQ(game->ingredients.at(9).total, 1);
+
+    ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+    EXPECT_EQ(game::GameConfig::var1(), 7);  // the base's members stay
+    game::LevelConfig* config = game::LevelConfig::getInstance();
+    EXPECT_EQ(config->getLevelType(1), "collect");
+    EXPECT_EQ(config->getScoreTargets(1), (std::vector<std::int64_t>{100, 200, 300}));
+    EXPECT_EQ(config->getLocationIdForLevel(1), 1);  // the base's own locations are replaced
+    EXPECT_EQ(config->getMaxLevel(), 1);
+    engine::FileUtils::destroyInstance();
+}
+
+TEST(LevelCompiler, bad_input_exits_2_with_file_and_line_and_io_failure_exits_1)
+{
+    {
+        SourceFolder src("type: move\nmoves: 10\ncolours: 4\nwidth: 3\n");
+        const auto run = engine::test::runTool({LEVEL_COMPILER, src.folder.path("src"), src.folder.path("out")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find("level_001.txt:4: unknown key \"width\""), std::string::npos) << run.errors;
+        EXPECT_EQ(engine::test::filesUnder(src.folder.path("out")), std::vector<std::string>{});
+    }
+    {
+        // The loader refuses what the compiler cannot see: a level without its targets.
+        SourceFolder src("type: move\nmoves: 10\ncolours: 4\ntiles:\n  ...\n", "# none\n");
+        const auto run = engine::test::runTool({LEVEL_COMPILER, src.folder.path("src"), src.folder.path("out")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find("level_001.txt:1: no score targets"), std::string::npos) << run.errors;
+    }
+    {
+        SourceFolder src("type: move\nmoves: 10\ncolours: 4\ntiles:\n  ...\n");
+        src.folder.write("out", "a file where the output folder should be");
+        const auto run = engine::test::runTool({LEVEL_COMPILER, src.folder.path("src"), src.folder.path("out")});
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_EQ(fileContent(src.folder.path("out")), "a file where the output folder should be");
+    }
+}
+
+}  // namespace

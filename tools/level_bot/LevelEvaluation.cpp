@@ -1,0 +1,344 @@
+#include "LevelEvaluation.h"
+
+#include "AtomicFileWriter.h"
+#include "LevelSet.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace level_bot {
+
+namespace {
+namespace evaluation {
+
+constexpr std::int32_t kLocationSize = 20;
+constexpr std::int32_t kFirstLessons = 10;
+constexpr std::int64_t kBonusPerMove = 3000;
+constexpr std::int64_t kUnreachable = 1'000'000'000;
+
+template <typename T>
+T quantile(std::vector<T> values, double q)
+{
+    if (values.empty()) return T{};
+    std::sort(values.begin(), values.end());
+    const double index = std::clamp(q, 0.0, 1.0) * static_cast<double>(values.size() - 1);
+    return values[static_cast<std::size_t>(std::lround(index))];
+}
+
+std::int64_t roundScore(std::int64_t score)
+{
+    const std::int64_t step = score >= 10000 ? 500 : 100;
+    return std::max<std::int64_t>(step, (score + step / 2) / step * step);
+}
+
+bool isGoalType(const std::string& type) { return type == "clear" || type == "ingrid" || type == "collect"; }
+
+int starsOf(std::int64_t score, const std::vector<std::int64_t>& targets)
+{
+    int stars = 0;
+    for (std::int64_t target : targets) stars += score >= target ? 1 : 0;
+    return std::max(1, stars);
+}
+
+}  // namespace evaluation
+}  // namespace
+
+double designWinRate(std::int32_t level)
+{
+    using namespace evaluation;
+    if (level <= kFirstLessons) return 0.97;
+    const std::int32_t location = (level - 1) / kLocationSize;
+    const double position = static_cast<double>((level - 1) % kLocationSize) / (kLocationSize - 1);
+    const double start = 0.93 - 0.02 * location;
+    return std::max(0.35, start - 0.32 * std::pow(position, 1.5));
+}
+
+double winRateFloor(std::int32_t level) { return std::max(0.25, designWinRate(level) - 0.15); }
+
+std::int64_t finalScore(const GameResult& game)
+{
+    return game.score + (game.won ? evaluation::kBonusPerMove * std::max(0, game.movesLeft) : 0);
+}
+
+LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                         std::int32_t seeds, const PlayOptions& options)
+{
+    const std::string json = level_compiler::levelJson(level);
+    LevelStats stats;
+    stats.level = level.number;
+    stats.moveLimit = static_cast<std::int32_t>(level.scalar("moveLimit"));
+    stats.targets = level.targets;
+    std::vector<double> movesLeft;
+    std::vector<std::int64_t> scores;
+    for (std::int32_t i = 0; i < seeds; ++i) {
+        const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(i);
+        const GameResult game = player.play(json, level.number, seed, options);
+        ++stats.games;
+        stats.turns += game.turns;
+        scores.push_back(finalScore(game));
+        if (!game.won) {
+            ++stats.stars[0];
+            continue;
+        }
+        ++stats.wins;
+        movesLeft.push_back(game.movesLeft);
+        ++stats.stars[evaluation::starsOf(finalScore(game), level.targets)];
+        if (stats.line.empty() || game.moves.size() < stats.line.size()) {
+            stats.line = game.moves;
+            stats.lineSeed = seed;
+        }
+    }
+    stats.medianMovesLeft = evaluation::quantile(movesLeft, 0.5);
+    stats.scoreLow = evaluation::quantile(scores, 0.1);
+    stats.scoreMedian = evaluation::quantile(scores, 0.5);
+    stats.scoreHigh = evaluation::quantile(scores, 0.9);
+    return stats;
+}
+
+void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                    std::int32_t seeds, const PlayOptions& options)
+{
+    using namespace evaluation;
+    const double rate = designWinRate(level.number);
+    level_compiler::LevelSource probe = level;
+    const bool goal = isGoalType(level.type);
+    const std::int64_t moves = level.scalar("moveLimit");
+    if (goal) {
+        probe.scalars["moveLimit"] = {std::max<std::int64_t>(moves * 2, moves + 30), false};
+        probe.targets = {1, 2, 3};
+    } else if (level.type == "puzzle") {
+        probe.targets = {1, 2, 3};
+    } else {
+        probe.targets = {kUnreachable, kUnreachable + 1, kUnreachable + 2};
+    }
+    const std::string json = level_compiler::levelJson(probe);
+    std::vector<std::int64_t> movesNeeded;  // goal levels: kUnreachable for a game not won
+    std::vector<std::int64_t> scores;
+    for (std::int32_t i = 0; i < seeds; ++i) {
+        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), options);
+        movesNeeded.push_back(game.won ? game.movesUsed : kUnreachable);
+        scores.push_back(game.score);
+    }
+    std::int64_t first = 0;
+    std::vector<std::int64_t> finals;
+    if (goal) {
+        std::int64_t limit = std::max<std::int64_t>(5, quantile(movesNeeded, rate));
+        if (limit >= kUnreachable) limit = probe.scalar("moveLimit");
+        level.scalars["moveLimit"] = {limit, false};
+        std::vector<std::int64_t> winScores;
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            if (movesNeeded[i] > limit) continue;
+            winScores.push_back(scores[i]);
+            finals.push_back(scores[i] + kBonusPerMove * (limit - movesNeeded[i]));
+        }
+        first = quantile(winScores, 0.05) * 8 / 10;
+    } else if (level.type == "puzzle") {
+        first = quantile(scores, 0.05) / 2;
+        finals = scores;
+    } else {
+        first = quantile(scores, 1.0 - rate);
+        for (std::int64_t score : scores) {
+            if (score >= first) finals.push_back(score);
+        }
+    }
+    first = roundScore(std::max<std::int64_t>(first, 100));
+    std::int64_t second = roundScore(std::max<std::int64_t>(quantile(finals, 0.5), first * 13 / 10));
+    std::int64_t third = roundScore(std::max<std::int64_t>(quantile(finals, 0.85), second * 13 / 10));
+    if (second <= first) second = first + 100;
+    if (third <= second) third = second + 100;
+    level.targets = {first, second, third};
+}
+
+std::string statsLine(const LevelStats& s)
+{
+    std::ostringstream out;
+    out << "level " << s.level << " games " << s.games << " wins " << s.wins << " moves " << s.moveLimit
+        << " targets " << s.targets.size();
+    for (std::int64_t t : s.targets) out << ' ' << t;
+    out << " left " << s.medianMovesLeft << " scores " << s.scoreLow << ' ' << s.scoreMedian << ' ' << s.scoreHigh
+        << " stars " << s.stars[0] << ' ' << s.stars[1] << ' ' << s.stars[2] << ' ' << s.stars[3] << " turns "
+        << s.turns << " line " << s.lineSeed << ' ' << s.line.size();
+    for (const Move& move : s.line) out << ' ' << moveText(move);
+    return out.str();
+}
+
+bool parseStatsLine(const std::string& line, LevelStats& s)
+{
+    std::istringstream in(line);
+    std::string word;
+    std::size_t targetCount = 0;
+    std::size_t lineLength = 0;
+    in >> word >> s.level >> word >> s.games >> word >> s.wins >> word >> s.moveLimit >> word >> targetCount;
+    if (!in || targetCount > 3) return false;
+    s.targets.assign(targetCount, 0);
+    for (std::int64_t& t : s.targets) in >> t;
+    in >> word >> s.medianMovesLeft >> word >> s.scoreLow >> s.scoreMedian >> s.scoreHigh >> word >> s.stars[0] >>
+        s.stars[1] >> s.stars[2] >> s.stars[3] >> word >> s.turns >> word >> s.lineSeed >> lineLength;
+    if (!in) return false;
+    s.line.clear();
+    for (std::size_t i = 0; i < lineLength; ++i) {
+        Move move;
+        if (!(in >> word) || !parseMove(word, move)) return false;
+        s.line.push_back(move);
+    }
+    return true;
+}
+
+std::vector<std::string> levelPieces(const level_compiler::LevelSource& level)
+{
+    static const std::map<std::int32_t, const char*> kCells = {
+        {3, "jelly"}, {4, "jelly"}, {5, "rope"}, {6, "stone"}, {7, "rope"}, {8, "rope"}, {9, "stone"},
+        {10, "stone"}, {11, "ice"}, {13, "crate"}, {14, "crate"}, {15, "crate"}, {16, "crate"},
+        {17, "crate"}, {18, "crate"}, {19, "ice generator"}, {20, "steel"}, {21, "anti-freeze"},
+        {22, "anti-freeze generator"}, {23, "big rune"}, {24, "spider"}, {25, "poison"}, {26, "death cell"},
+        {27, "rocket turret"}, {28, "medallion"}, {29, "bush trap"}, {30, "bush"}, {31, "snowflakes"}};
+    std::set<std::string> names;
+    for (const auto& row : level.tiles) {
+        for (std::int32_t kind : row) {
+            const auto found = kCells.find(kind);
+            if (found != kCells.end()) names.insert(found->second);
+        }
+    }
+    for (const auto* grid : {&level.balls, &level.tutorial}) {
+        for (const auto& row : *grid) {
+            for (std::int32_t code : row) {
+                if (code >= 101 && code <= 156) names.insert("line ball");
+                else if (code >= 201 && code <= 206) names.insert("bomb");
+                else if (code >= 301 && code <= 306) names.insert("time bomb");
+                else if (code == 555) names.insert("colour cube");
+                else if (code == 11) names.insert("wheel");
+                else if (code == 12) names.insert("reflector");
+                else if (code == 16) names.insert("death crystal");
+                else if (code == 17) names.insert("chest");
+                else if (code == 18) names.insert("colour pot");
+                else if (code == 19) names.insert("coloured crystal");
+                else if (code >= 1001 && code <= 1006) names.insert("butterfly");
+            }
+        }
+    }
+    static const std::pair<const char*, const char*> kSwitches[] = {
+        {"bombGen", "time bombs"}, {"questballGen", "question balls"}, {"colorPotGen", "colour pots"},
+        {"rainbowGen", "coloured crystals"}, {"reflectGen", "reflectors"}, {"isSwirlActive", "swirl"}};
+    for (const auto& [member, name] : kSwitches) {
+        if (level.scalar(member) != 0) names.insert(name);
+    }
+    if (!level.ingredients.empty()) names.insert("ingredients");
+    return {names.begin(), names.end()};
+}
+
+std::string reportText(const std::map<int, level_compiler::LevelSource>& levels,
+                       const std::map<int, LevelStats>& stats, const std::string& command)
+{
+    std::ostringstream out;
+    int belowFloor = 0;
+    std::int64_t games = 0;
+    for (const auto& [number, s] : stats) {
+        belowFloor += s.winRate() + 1e-9 < winRateFloor(number) ? 1 : 0;
+        games += s.games;
+    }
+    out << "# Level report\n\nWritten by `" << command << "`: " << stats.size() << " levels, " << games
+        << " games of the bot. Win rate is the share of seeded games the bot won; moves left is the"
+           " median over won games; the final score adds 3000 per move left to a won game. The design"
+           " asks for the win rate of the curve below each level's number; a level is accepted at or"
+           " above its floor.\n\n";
+    out << "Levels below their floor: " << belowFloor << ".\n\n";
+    out << "| level | type | size | colours | pieces | moves | win rate | design / floor | median moves left | "
+           "targets | final score p10 / p50 / p90 |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+    char buffer[128];
+    for (const auto& [number, s] : stats) {
+        const auto found = levels.find(number);
+        if (found == levels.end()) continue;
+        const level_compiler::LevelSource& level = found->second;
+        std::string pieces;
+        for (const std::string& piece : levelPieces(level)) pieces += (pieces.empty() ? "" : ", ") + piece;
+        const std::string time = level.type == "time" ? std::to_string(level.scalar("timeLimit")) + " s" : "";
+        out << "| " << number << " | " << level.type << " | " << level.tiles.front().size() << "x" << level.tiles.size()
+            << " | " << level.scalar("numberOfColours") << " | " << (pieces.empty() ? "-" : pieces) << " | "
+            << (time.empty() ? std::to_string(s.moveLimit) : time) << " | ";
+        std::snprintf(buffer, sizeof buffer, "%.0f %%%s | %.0f / %.0f %% | %.1f | ", 100 * s.winRate(),
+                      s.winRate() + 1e-9 < winRateFloor(number) ? " (below)" : "", 100 * designWinRate(number),
+                      100 * winRateFloor(number), s.medianMovesLeft);
+        out << buffer;
+        for (std::size_t i = 0; i < s.targets.size(); ++i) out << (i ? " / " : "") << s.targets[i];
+        out << " | " << s.scoreLow << " / " << s.scoreMedian << " / " << s.scoreHigh << " |\n";
+    }
+    return out.str();
+}
+
+bool writePlot(const std::map<int, LevelStats>& stats, const std::string& path, std::string& error)
+{
+    constexpr int kWidth = 1600;
+    constexpr int kHeight = 600;
+    constexpr double kLeft = 70, kRight = 20, kTop = 40, kBottom = 50;
+    const int last = stats.empty() ? 1 : std::max(1, stats.rbegin()->first);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const double plotWidth = kWidth - kLeft - kRight;
+    const double plotHeight = kHeight - kTop - kBottom;
+    auto x = [&](double level) { return kLeft + (level - 0.5) / last * plotWidth; };
+    auto y = [&](double rate) { return kTop + (1.0 - rate) * plotHeight; };
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    cairo_set_line_width(cr, 1);
+    for (int tenth = 0; tenth <= 10; ++tenth) {  // the rate grid
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        cairo_move_to(cr, kLeft, y(tenth / 10.0));
+        cairo_line_to(cr, kWidth - kRight, y(tenth / 10.0));
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, 20, y(tenth / 10.0) + 4);
+        cairo_show_text(cr, (std::to_string(tenth * 10) + "%").c_str());
+    }
+    for (int level = 20; level <= last; level += 20) {  // the locations
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        cairo_move_to(cr, x(level + 0.5), kTop);
+        cairo_line_to(cr, x(level + 0.5), kTop + plotHeight);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_move_to(cr, x(level) - 10, kHeight - kBottom + 20);
+        cairo_show_text(cr, std::to_string(level).c_str());
+    }
+    auto curve = [&](double (*rate)(std::int32_t), double r, double g, double b) {
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_set_line_width(cr, 1.5);
+        for (int level = 1; level <= last; ++level) {
+            if (level == 1) cairo_move_to(cr, x(level), y(rate(level)));
+            else cairo_line_to(cr, x(level), y(rate(level)));
+        }
+        cairo_stroke(cr);
+    };
+    curve(designWinRate, 0.2, 0.6, 0.2);
+    curve(winRateFloor, 0.85, 0.3, 0.25);
+    for (const auto& [level, s] : stats) {  // the bot's win rates
+        const bool below = s.winRate() + 1e-9 < winRateFloor(level);
+        cairo_set_source_rgb(cr, below ? 0.85 : 0.15, below ? 0.1 : 0.3, below ? 0.1 : 0.75);
+        cairo_arc(cr, x(level), y(s.winRate()), 3.0, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_font_size(cr, 16);
+    cairo_move_to(cr, kLeft, 25);
+    cairo_show_text(cr, "Bot win rate by level (dots), design curve (green) and floor (red); x: level number");
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    tool_support::AtomicFileWriter file(path);
+    std::string reason;
+    const std::string temporary = file.begin(reason);
+    const bool drawn = !temporary.empty() && cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!drawn || !file.commit(reason)) {
+        error = path + ": cannot be written" + (reason.empty() ? "" : " (" + reason + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace level_bot

@@ -1,0 +1,249 @@
+#include "LevelPlayer.h"
+
+#include "board/AnimationQueue.h"
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/BubbleMain.h"
+#include "board/FieldMechanics.h"
+#include "board/LevelEnd.h"
+#include "board/ToolBallSwapper.h"
+#include "pieces/BaseBall.h"
+#include "shell/GGame.h"
+#include "shell/GameRandom.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/Clock.h"
+#include "base/PoolManager.h"
+#include "event/EventDispatcher.h"
+#include "scene/Director.h"
+#include "scene/Node.h"
+#include "scene/Scheduler.h"
+
+#include <chrono>
+
+namespace level_bot {
+
+namespace {
+namespace player {
+
+// What the board asks of the screens around it, answered without drawing: the level-end dialogs
+// close at once, and the clock of a time level counts game time plus the player's thinking time.
+class BotScreens : public game::BoardScreens {
+public:
+    explicit BotScreens(const engine::ManualClock& clock) : _clock(clock) {}
+
+    void startGameTime() { _start = _clock.now(); }
+    void think(double seconds) { _thinking += seconds; }
+    double playSeconds() const
+    {
+        return std::chrono::duration<double>(_clock.now() - _start).count() + _thinking;
+    }
+    bool ended() const { return _ended; }
+
+    void setTimer(std::int32_t limitSeconds, std::int32_t /*tickMs*/) override { _limit = limitSeconds; }
+    bool isTimeUp() const override { return _limit > 0 && playSeconds() >= _limit; }
+    void addTime(std::int32_t seconds) override { _limit += seconds; }
+    void playSound(const std::string& /*name*/) override {}
+    void stopMusic() override {}
+    void openWinDialog(const std::function<void()>& onClose) override
+    {
+        _ended = true;
+        onClose();
+    }
+    void openGameOverDialog(const std::function<void()>& onClose) override
+    {
+        _ended = true;
+        onClose();
+    }
+
+private:
+    const engine::ManualClock& _clock;
+    engine::ManualClock::TimePoint _start{};
+    double _thinking = 0;
+    double _limit = 0;
+    bool _ended = false;
+};
+
+bool boardBusy()
+{
+    return !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
+}
+
+}  // namespace player
+}  // namespace
+
+// The headless stage of one game: a director whose dispatcher runs without a view, a running
+// root node, the screens and a manual clock starting at fixed times.
+struct LevelPlayer::Session {
+    engine::ManualClock clock{engine::ManualClock::TimePoint{} + std::chrono::hours(1),
+                              engine::ManualClock::WallTimePoint{} + std::chrono::seconds(1'700'000'000)};
+    engine::ScopedClock clockScope{clock};
+    player::BotScreens screens{clock};
+    engine::Director* director = nullptr;
+    engine::Node* root = nullptr;
+    double frameSeconds;
+    std::int64_t& frames;
+
+    Session(double frame, std::int64_t& frameCounter) : frameSeconds(frame), frames(frameCounter)
+    {
+        director = engine::Director::getInstance();
+        director->getEventDispatcher()->setEnabled(true);
+        root = engine::Node::create();
+        root->retain();
+        root->onEnter();
+        game::BoardScreens::install(&screens);
+    }
+
+    ~Session()
+    {
+        root->removeAllChildren();
+        root->onExit();
+        root->release();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        game::BoardScreens::install(nullptr);
+        engine::Director::destroyInstance();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void frame()
+    {
+        clock.advanceSeconds(frameSeconds);
+        director->getScheduler()->update(static_cast<float>(frameSeconds));
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        ++frames;
+    }
+
+    /// Pumps frames until the board is idle (or the level has ended); false when it never is.
+    bool settle(int maxFrames = 20000)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            const bool ready = game::FieldMechanics::isBoardReady() || game::FieldMechanics::isLevelFinished();
+            if (!player::boardBusy() && ready) return true;
+            frame();
+        }
+        return false;
+    }
+};
+
+LevelPlayer::LevelPlayer() = default;
+LevelPlayer::~LevelPlayer() = default;
+
+std::int64_t LevelPlayer::frames() const { return _frames; }
+
+GameResult LevelPlayer::play(const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
+                             const PlayOptions& options)
+{
+    return run(false, levelJson, levelNumber, seed, nullptr, options);
+}
+
+GameResult LevelPlayer::playFile(std::int32_t levelNumber, std::uint32_t seed, const PlayOptions& options)
+{
+    return run(true, {}, levelNumber, seed, nullptr, options);
+}
+
+GameResult LevelPlayer::replayFile(std::int32_t levelNumber, std::uint32_t seed, const std::vector<Move>& moves,
+                                   const PlayOptions& options)
+{
+    return run(true, {}, levelNumber, seed, &moves, options);
+}
+
+GameResult LevelPlayer::replay(const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
+                               const std::vector<Move>& moves, const PlayOptions& options)
+{
+    return run(false, levelJson, levelNumber, seed, &moves, options);
+}
+
+std::vector<std::pair<Move, double>> LevelPlayer::openingMoves(const std::string& levelJson,
+                                                              std::int32_t levelNumber, std::uint32_t seed)
+{
+    std::vector<std::pair<Move, double>> moves;
+    game::GameRandom::seed(seed);
+    Session session(PlayOptions().frameSeconds, _frames);
+    game::GGame* level = game::GGame::getInstance();
+    if (!level->loadLevelFromText(levelNumber, levelJson, "level " + std::to_string(levelNumber))) return moves;
+    game::BubbleMain* main = game::BubbleMain::create(levelNumber);
+    if (main == nullptr) return moves;
+    session.root->addChild(main);
+    main->startPlay();
+    session.settle();
+    const game::BubbleField* field = game::BubbleField::getInstance();
+    for (const Move& move : legalMoves(*field)) moves.emplace_back(move, moveValue(*field, move));
+    return moves;
+}
+
+GameResult LevelPlayer::run(bool fromFile, const std::string& levelJson, std::int32_t levelNumber,
+                            std::uint32_t seed, const std::vector<Move>* script, const PlayOptions& options)
+{
+    GameResult result;
+    game::GameRandom::seed(seed);
+    std::mt19937 random(seed * 2654435761u + 17u);
+    Session session(options.frameSeconds, _frames);
+    game::GGame* level = game::GGame::getInstance();
+    const bool loaded = fromFile ? level->loadLevel(levelNumber)
+                                 : level->loadLevelFromText(levelNumber, levelJson, "level " + std::to_string(levelNumber));
+    if (!loaded) {
+        result.failure = "the level does not load";
+        return result;
+    }
+    game::BubbleMain* main = game::BubbleMain::create(levelNumber);
+    if (main == nullptr) {
+        result.failure = "the board cannot be built";
+        return result;
+    }
+    result.loaded = true;
+    session.root->addChild(main);
+    main->startPlay();
+    session.screens.startGameTime();
+    session.settle();
+    game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+    while (result.turns < options.maxTurns && !game::FieldMechanics::isLevelFinished()) {
+        if (!session.settle()) {
+            result.failure = "the board never settled";
+            break;
+        }
+        if (game::FieldMechanics::isLevelFinished()) break;
+        game::BubbleField* field = game::BubbleField::getInstance();
+        Move move;
+        if (script != nullptr) {
+            if (static_cast<std::size_t>(result.turns) >= script->size()) break;
+            move = (*script)[static_cast<std::size_t>(result.turns)];
+        } else if (!chooseMove(*field, random, move)) {
+            // The board reshuffles a board without a move by itself; give it a moment.
+            for (int i = 0; i < 120; ++i) session.frame();
+            if (!chooseMove(*field, random, move)) {
+                result.failure = "no move on the board";
+                break;
+            }
+        }
+        game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+        game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+        session.screens.think(options.thinkSeconds);
+        const std::int32_t movesBefore = level->movesUsed;
+        if (from != nullptr && to != nullptr) {
+            swapper->onBallTouch(from);
+            swapper->onBallClick(to);
+        }
+        ++result.turns;
+        result.moves.push_back(move);
+        session.settle();
+        if (script != nullptr && level->movesUsed == movesBefore && !game::FieldMechanics::isLevelFinished()) {
+            result.failure = "move " + std::to_string(result.turns) + " (" + moveText(move) + ") was not taken";
+            break;
+        }
+    }
+    // The level end opens its dialog at once or after the bonus moment.
+    for (int i = 0; i < 400 && game::FieldMechanics::isLevelFinished() && !session.screens.ended(); ++i) {
+        session.frame();
+    }
+    result.playSeconds = session.screens.playSeconds();
+    result.score = level->getScore();
+    result.movesUsed = level->movesUsed;
+    result.movesLeft = level->moveLimit - level->movesUsed;
+    if (game::FieldMechanics::isLevelFinished()) {
+        result.endCode = game::getLevelEndCode();
+        result.won = result.endCode == game::LevelEndReason::kGoalMet || result.endCode == game::LevelEndReason::kWinCode;
+    }
+    return result;
+}
+
+}  // namespace level_bot

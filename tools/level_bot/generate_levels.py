@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""Writes the level sources of resources/levels from the level plan below.
+
+The committed sources are the readable files this script writes; a designer may edit them by
+hand afterwards (rerunning the script overwrites them). Score targets are not written here:
+level_bot measures them into resources/levels/targets.txt.
+
+    python3 tools/level_bot/generate_levels.py [--count N]
+"""
+import argparse
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "levels")
+LOCATION_SIZE = 20
+FULL = ["." * 9] * 9
+
+# --- filling colours without lines --------------------------------------------------------------
+
+def makes_line(grid, c, r, colour):
+    """True when `colour` at (c, r) would complete a line of three with placed balls."""
+    def at(cc, rr):
+        if 0 <= rr < len(grid) and 0 <= cc < len(grid[0]):
+            return grid[rr][cc]
+        return None
+    for dc, dr in ((1, 0), (0, 1)):
+        run = 1
+        for sign in (1, -1):
+            k = 1
+            while at(c + sign * dc * k, r + sign * dr * k) == colour:
+                run += 1
+                k += 1
+        if run >= 3:
+            return True
+    return False
+
+
+def fill(tiles, colours, fixed, rng, ball_cells=".jJpdmyn"):
+    """A colour per ball cell of `tiles`: the fixed cells as given ({(c, r): token}), the others
+    drawn so that no line of three stands at the start. Cells that hold no ball get '.'."""
+    rows, cols = len(tiles), len(tiles[0])
+    grid = [[None] * cols for _ in range(rows)]
+    for (c, r), token in fixed.items():
+        grid[r][c] = colour_of(token)
+    for r in range(rows):
+        for c in range(cols):
+            if (c, r) in fixed:
+                continue
+            if tiles[r][c] not in ball_cells:
+                continue
+            choices = [k for k in range(1, colours + 1) if not makes_line(grid, c, r, k)]
+            grid[r][c] = rng.choice(choices)
+    for (c, r), token in fixed.items():
+        colour = colour_of(token)
+        grid[r][c] = None
+        assert not makes_line(grid, c, r, colour), ("fixed cell makes a line", c, r)
+        grid[r][c] = colour
+    out = []
+    for r in range(rows):
+        row = []
+        for c in range(cols):
+            if (c, r) in fixed:
+                row.append(fixed[(c, r)])
+            elif grid[r][c] is None:
+                row.append(".")
+            else:
+                row.append(str(grid[r][c]))
+        out.append(row)
+    return out
+
+
+def colour_of(token):
+    if token.isdigit():
+        return int(token)
+    if len(token) == 2 and token[1].isdigit():
+        return int(token[1])
+    return token  # a colourless piece never lines up with colours
+
+
+# --- one level ----------------------------------------------------------------------------------
+
+class Level:
+    def __init__(self, number, title, kind, moves=None, colours=5, tiles=None, **params):
+        self.number = number
+        self.title = title
+        self.kind = kind
+        self.moves = moves
+        self.colours = colours
+        self.tiles = tiles or FULL
+        self.params = params  # further "key: value" lines, in order
+        self.balls = None
+        self.tutorial = None
+        self.hints = []
+
+    def text(self):
+        lines = ["# Level %d: %s" % (self.number, self.title), "type: %s" % self.kind]
+        if self.moves is not None:
+            lines.append("moves: %d" % self.moves)
+        lines.append("colours: %d" % self.colours)
+        for key, value in self.params.items():
+            lines.append("%s: %s" % (key, value))
+        for i, (a, b) in enumerate(self.hints):
+            lines.append("hint%d: %d,%d %d,%d" % (i + 1, a[0], a[1], b[0], b[1]))
+        lines.append("")
+        lines.append("tiles:")
+        lines += ["  " + row for row in self.tiles]
+        for key, grid in (("balls", self.balls), ("tutorial", self.tutorial)):
+            if grid:
+                lines.append("")
+                lines.append(key + ":")
+                lines += ["  " + " ".join("%-2s" % t for t in row).rstrip() for row in grid]
+        return "\n".join(lines) + "\n"
+
+
+def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None, **params):
+    level = Level(number, title, kind, moves, colours, tiles, **params)
+    rng = random.Random(number * 7919)
+    level.tutorial = fill(level.tiles, colours, fixed, rng)
+    level.hints = hints
+    return level
+
+# --- the plan -----------------------------------------------------------------------------------
+
+def first_levels():
+    A, B, C, D = "1", "2", "3", "4"
+    levels = []
+    # 1: a swap makes a line of three (twice).
+    levels.append(tutorial_level(1, "swap two balls to make a line", "move", 12, 4,
+        {(2, 6): A, (4, 6): A, (3, 5): A, (3, 6): B, (7, 4): C, (7, 6): C, (6, 5): C, (7, 5): D},
+        [((3, 5), (3, 6)), ((6, 5), (7, 5))]))
+    # 2: four in a row make a line ball, which fires when it is matched.
+    levels.append(tutorial_level(2, "four in a row make a line ball", "move", 15, 4,
+        {(3, 3): A, (3, 4): A, (3, 6): A, (4, 5): A, (3, 5): B, (2, 4): A, (2, 5): A, (2, 6): C,
+         (3, 0): B, (3, 1): C, (3, 2): D, (1, 4): B, (1, 5): C, (4, 4): B, (2, 3): B},
+        [((4, 5), (3, 5)), ((3, 6), (2, 6))]))
+    # 3: an L or T of five makes a bomb.
+    levels.append(tutorial_level(3, "an L of five makes a bomb", "move", 15, 4,
+        {(1, 3): A, (3, 3): A, (2, 4): A, (2, 5): A, (2, 2): A, (2, 3): B, (3, 6): A, (4, 6): A,
+         (2, 6): C, (3, 4): B, (3, 5): C, (1, 6): B, (1, 2): C, (3, 2): C},
+        [((2, 2), (2, 3)), ((2, 5), (2, 6))]))
+    # 4: jelly under the balls: clear every jelly cell.
+    tiles4 = ["_.......", "........", "........", "jjj.....", "jjj.....", "jjj.....", "........",
+              "........", "........"]
+    tiles4 = [row + "." if len(row) < 9 else row for row in tiles4]
+    tiles4[0] = "........."
+    levels.append(tutorial_level(4, "clear the jelly", "clear", 18, 4,
+        {(0, 3): A, (0, 5): A, (1, 4): A, (0, 4): B, (1, 3): C, (1, 5): C, (2, 4): C, (2, 3): D, (2, 5): D},
+        [((1, 4), (0, 4)), ((2, 4), (1, 4))], tiles=tiles4))
+    # 5: bring the ingredients down.
+    level5 = Level(5, "bring the acorns down", "ingrid", 20, 4, FULL, ingredients="2")
+    level5.balls = fill(FULL, 4, {(2, 0): "I", (6, 0): "I"}, random.Random(5))
+    level5.balls = [[t if t in ("I",) else "." for t in row] for row in level5.balls]
+    levels.append(level5)
+    # 6: stones break when a line forms next to them.
+    tiles6 = [".........", ".........", ".........", ".bbb.bbb.", ".jjj.jjj.", ".........",
+              ".........", ".........", "........."]
+    levels.append(tutorial_level(6, "break the stones beside a line", "clear", 20, 5,
+        {(2, 1): A, (1, 2): A, (3, 2): A, (2, 2): B},
+        [((2, 1), (2, 2))], tiles=tiles6))
+    # 7: two special balls swapped together fire at once.
+    levels.append(tutorial_level(7, "swap two special balls together", "move", 15, 5,
+        {(3, 4): "h1", (4, 4): "v2"}, [((3, 4), (4, 4))]))
+    # 8: collect a colour.
+    levels.append(tutorial_level(8, "collect the blue balls", "collect", 18, 5,
+        {(4, 3): A, (4, 5): A, (3, 4): A, (4, 4): B},
+        [((3, 4), (4, 4))], goal_colour="1 25"))
+    # 9: a race against the clock.
+    levels.append(Level(9, "score before the time runs out", "time", None, 4, FULL, time=60))
+    # 10: anti-move cells keep their ball in place until a line forms next to them.
+    tiles10 = [".........", ".........", ".........", ".........", "aaa...aaa", ".........",
+               ".........", ".........", "........."]
+    levels.append(tutorial_level(10, "ropes hold a ball in place", "move", 18, 5,
+        {(5, 7): A, (4, 5): A, (4, 6): A, (4, 7): B},
+        [((5, 7), (4, 7))], tiles=tiles10))
+    return levels
+
+
+# --- levels 11 to 260 ---------------------------------------------------------------------------
+
+# Board shapes ('.' cell, '_' hole), from plain to shaped.
+SHAPES = [
+    FULL,
+    ["_" + "." * 7 + "_"] + ["." * 9] * 7 + ["_" + "." * 7 + "_"],
+    ["." * 9] * 8,
+    ["_" * 1 + "." * 7 + "_" * 1] * 9,
+    ["__.....__", "_.......", "........."] + ["." * 9] * 3 + [".........", "_.......", "__.....__"],
+    ["....." + "_" + "..."] * 0 + ["...._...."] * 3 + ["." * 9] * 6,
+    ["." * 9] * 4 + ["__.....__"] + ["." * 9] * 4,
+    ["_" * 2 + "." * 5 + "_" * 2] * 2 + ["." * 9] * 7,
+    ["." * 9] * 7,
+]
+SHAPES = [[(row + "." * 9)[:9] for row in shape] for shape in SHAPES]
+
+# Each piece or mechanic: the level that introduces it, the level types it suits, and how it is
+# put on a board: tiles (a character placed in a pattern), balls (tokens placed at random cells)
+# or switches.
+FEATURES = [
+    # name, introduced at, types, kind, value
+    ("jelly", 4, ("clear",), "tiles", "j"),
+    ("stone", 6, ("clear", "move", "collect"), "tiles", "b"),
+    ("rope", 10, ("move", "collect", "clear"), "tiles", "a"),
+    ("double jelly", 11, ("clear",), "tiles", "J"),
+    ("crate", 15, ("move", "clear", "collect", "time"), "tiles", "s"),
+    ("ice", 16, ("move", "clear", "collect"), "tiles", "i"),
+    ("rope over jelly", 18, ("clear",), "tiles", "k"),
+    ("time bombs", 21, ("move", "clear", "collect"), "switch", "time_bombs"),
+    ("chest", 23, ("move", "collect"), "balls", "K"),
+    ("ice generator", 25, ("move", "clear"), "tiles", "g"),
+    ("question balls", 27, ("move", "time", "clear"), "switch", "question_balls"),
+    ("double crate", 31, ("move", "clear", "collect"), "tiles", "S"),
+    ("steel", 33, ("move", "clear", "collect"), "tiles", "X"),
+    ("colour pots", 35, ("move", "clear", "time"), "switch", "colour_pots"),
+    ("poison", 37, ("move", "collect"), "tiles", "p"),
+    ("reflectors", 39, ("move", "clear", "time"), "switch", "reflectors"),
+    ("anti-freeze", 41, ("move", "clear"), "tiles", "h"),
+    ("spider", 43, ("move", "clear", "collect"), "tiles", "w"),
+    ("coloured crystals", 45, ("move", "time", "clear"), "switch", "coloured_crystals"),
+    ("death cell", 47, ("move", "clear"), "tiles", "d"),
+    ("swirl", 49, ("move", "clear", "collect"), "switch", "swirl_period"),
+    ("rocket turret", 51, ("move", "clear"), "tiles", "r"),
+    ("medallion", 53, ("move", "clear", "collect"), "tiles", "m"),
+    ("bush", 55, ("move", "clear"), "tiles", "y"),
+    ("bush trap", 57, ("move", "clear"), "tiles", "Y"),
+    ("snowflakes", 59, ("move", "clear"), "tiles", "n"),
+    ("stone over double jelly", 61, ("clear",), "tiles", "B"),
+    ("death crystal", 63, ("move", "collect"), "balls", "D"),
+    ("wheel", 65, ("move", "clear"), "balls", "W"),
+    ("butterfly", 67, ("move", "collect"), "balls", "f"),
+    ("anti-freeze generator", 69, ("move", "clear"), "tiles", "H"),
+    ("crate over jelly", 71, ("clear",), "tiles", "t"),
+    ("big rune", 73, ("move", "clear"), "rune", "R"),
+]
+
+TYPE_CYCLE = ["move", "clear", "collect", "ingrid", "clear", "move", "time", "collect", "clear", "ingrid"]
+
+# The tutorial levels past the first ten: their cells hold the move the tutorial shows.
+def later_tutorials():
+    A, B, C = "1", "2", "3"
+    return {
+        13: tutorial_level(13, "five in a row make a colour cube", "move", 20, 5,
+            {(4, 1): A, (4, 2): A, (4, 4): A, (4, 5): A, (3, 3): A, (4, 3): B, (3, 5): C, (4, 0): C, (4, 6): C},
+            [((3, 3), (4, 3)), ((3, 5), (4, 5))]),
+        14: tutorial_level(14, "a colour cube swapped with a line ball", "collect", 22, 5,
+            {(3, 1): A, (3, 2): A, (3, 4): A, (3, 5): A, (2, 3): A, (3, 3): B, (4, 5): "h3", (3, 0): C, (3, 6): C},
+            [((2, 3), (3, 3)), ((3, 5), (4, 5))], goal_special="stripe 4"),
+        20: tutorial_level(20, "a bomb swapped with a line ball", "clear", 24, 5,
+            {(3, 3): "x2", (4, 3): "v4"}, [((3, 3), (4, 3))],
+            tiles=["." * 9] * 2 + ["jjjjjjjjj"] * 3 + ["." * 9] * 4),
+        23: tutorial_level(23, "chests open after two hits", "collect", 24, 5,
+            {(2, 3): A, (3, 2): A, (3, 4): A, (3, 3): B, (1, 6): "K", (6, 6): "K"},
+            [((2, 3), (3, 3))], goal_colour="1 30"),
+        29: tutorial_level(29, "a colour cube swapped with a bomb", "clear", 26, 5,
+            {(4, 3): "C", (4, 4): "x3"}, [((4, 3), (4, 4))],
+            tiles=["." * 9] * 5 + ["jjjjjjjjj"] * 2 + ["JJJJJJJJJ"] * 2),
+        43: tutorial_level(43, "spiders spin webs over the balls", "move", 24, 5,
+            {(6, 1): A, (5, 2): A, (7, 2): A, (6, 2): B},
+            [((6, 1), (6, 2))], tiles=["." * 9] * 5 + ["..w...w.."] + ["." * 9] * 3),
+        100: tutorial_level(100, "the great cube", "move", 25, 6,
+            {(4, 2): A, (4, 3): A, (4, 5): A, (4, 6): A, (3, 4): A, (4, 4): B, (3, 6): C, (4, 1): C, (4, 7): C},
+            [((3, 4), (4, 4)), ((3, 6), (4, 6))]),
+    }
+
+
+def place(tiles, char, count, rng, rows=(2, None)):
+    """Puts `char` on `count` plain cells below the top rows (new balls enter from the top)."""
+    grid = [list(row) for row in tiles]
+    last = rows[1] if rows[1] is not None else len(grid)
+    cells = [(c, r) for r in range(rows[0], last) for c in range(len(grid[0])) if grid[r][c] == "."]
+    rng.shuffle(cells)
+    for c, r in cells[:count]:
+        grid[r][c] = char
+    return ["".join(row) for row in grid]
+
+
+def place_block(tiles, char, rng, width, height):
+    grid = [list(row) for row in tiles]
+    rows, cols = len(grid), len(grid[0])
+    top = rng.randint(2, max(2, rows - height))
+    left = rng.randint(0, max(0, cols - width))
+    for r in range(top, min(rows, top + height)):
+        for c in range(left, min(cols, left + width)):
+            if grid[r][c] == ".":
+                grid[r][c] = char
+    return ["".join(row) for row in grid]
+
+
+def mirror(tiles):
+    """Makes a board symmetric left to right, as designers like them."""
+    out = []
+    for row in tiles:
+        half = row[: (len(row) + 1) // 2]
+        out.append(half + half[: len(row) // 2][::-1])
+    return out
+
+
+def puzzle_level(number, rows):
+    """Rows of six balls, each solved by one swap in the middle; a row cleared lets the row above
+    fall into its place, so the rows are solved from the bottom up."""
+    level = Level(number, "clear every ball: %d row%s" % (rows, "s" if rows > 1 else ""), "puzzle",
+                  rows + 1, 6, ["......"] * rows)
+    grid = []
+    for r in range(rows):
+        a, b = str(2 * r + 1), str(2 * r + 2)
+        grid.append([a if ch == "A" else b for ch in "AABABB"])
+    level.balls = grid
+    return level
+
+
+def feature_level(n, rng, known, newest):
+    difficulty = min(1.0, (n - 10) / 250.0)
+    position = ((n - 1) % LOCATION_SIZE) / (LOCATION_SIZE - 1)
+    shape = SHAPES[0] if newest else SHAPES[rng.randrange(len(SHAPES))]
+    tiles = list(shape)
+    chosen = [newest] if newest else []
+    extra = 0 if newest else min(3, 1 + int(difficulty * 2.5 + rng.random()))
+    pool = [f for f in known if f is not newest]
+    rng.shuffle(pool)
+    chosen += pool[:extra]
+    types = [t for t in chosen[0][2]] if chosen else list(TYPE_CYCLE)
+    if newest:
+        kind = types[0]
+    else:
+        kind = TYPE_CYCLE[n % len(TYPE_CYCLE)]
+        if kind != "ingrid" and kind not in types and kind not in ("move", "time"):
+            kind = rng.choice(types) if types else "move"
+    if n % 20 == 19 and not newest:
+        return puzzle_level(n, 1 + (n // 40) % 3)
+    colours = 4 if n < 30 else (5 if n < 150 or position < 0.7 else 6)
+    if kind == "time":
+        colours = min(colours, 5)
+    params = {}
+    balls = {}
+    for name, _, _, how, value in chosen:
+        if kind == "ingrid" and how == "tiles" and value in "jJkBt":
+            continue
+        if how == "tiles":
+            count = rng.randint(3, 6) + int(difficulty * 6)
+            if value in "jJkBt":
+                tiles = place_block(tiles, value, rng, rng.randint(4, 9), rng.randint(2, 4))
+                tiles = place(tiles, value, count // 2, rng)
+            elif value in "gHw":
+                tiles = place(tiles, value, 1 + int(difficulty * 2), rng)
+            elif value == "X":
+                tiles = place(tiles, value, 2 + int(difficulty * 2), rng)
+            elif value in "rmd":
+                tiles = place(tiles, value, 2 + int(difficulty * 2), rng)
+            else:
+                tiles = place(tiles, value, count, rng)
+        elif how == "switch":
+            params[value] = "6" if value == "swirl_period" else "1"
+        elif how == "balls":
+            for _ in range(2 + int(difficulty * 3)):
+                c, r = rng.randrange(9), rng.randrange(2, len(tiles))
+                if tiles[r][c] == ".":
+                    balls[(c, r)] = value + (str(rng.randint(1, colours)) if value == "f" else "")
+        elif how == "rune":
+            r, c = rng.randrange(3, len(tiles) - 1), rng.randrange(0, 7)
+            grid = [list(row) for row in tiles]
+            for rr in (r, r + 1):
+                for cc in (c, c + 1):
+                    grid[rr][cc] = "R"
+            tiles = ["".join(row) for row in grid]
+            balls[(c, r)] = "R"
+    if rng.random() < 0.5:
+        tiles = mirror(tiles)
+    if kind == "clear" and not any(ch in row for row in tiles for ch in "jJkKbBtTuU"):
+        tiles = place_block(tiles, "j", rng, 9, 2)
+    moves = int(18 + 10 * rng.random() + 6 * difficulty)
+    if kind == "ingrid":
+        params["ingredients"] = "%d" % (1 + int(difficulty * 3)) if n < 60 else "%d %d" % (1 + int(difficulty * 2), 1 + int(difficulty * 2))
+        params["ingredient_density"] = "5"
+        moves += 8
+    if kind == "collect":
+        goal = rng.choice(["colour", "colour", "special", "combination", "obstacle", "two colours"])
+        if any(name in ("rope", "rope over jelly") for name, *_ in chosen) and rng.random() < 0.6:
+            goal = "antimove"
+        if goal == "colour":
+            params["goal_colour"] = "%d %d" % (rng.randint(1, colours), 20 + int(difficulty * 40))
+        elif goal == "two colours":
+            a = rng.randint(1, colours)
+            b = a % colours + 1
+            params["goal_colour"] = "%d %d" % (a, 15 + int(difficulty * 25))
+            params["goal_colour2"] = "%d %d" % (b, 15 + int(difficulty * 25))
+        elif goal == "special":
+            params["goal_special"] = "%s %d" % (rng.choice(["stripe", "bomb"]), 2 + int(difficulty * 6))
+        elif goal == "combination":
+            params["goal_combination"] = "4+4 1"
+            params["goal_colour"] = "%d %d" % (rng.randint(1, colours), 20)
+        elif goal == "obstacle":
+            tiles = place_block(tiles, "j", rng, 7, 2)
+            params["goal_obstacle"] = "back %d" % sum(row.count("j") for row in tiles)
+        elif goal == "antimove":
+            if not any("a" in row for row in tiles):
+                tiles = place(tiles, "a", 8, rng)
+            params["goal_obstacle"] = "antimove %d" % sum(row.count("a") + row.count("k") for row in tiles)
+    title = ("introducing " + newest[0]) if newest else ", ".join(f[0] for f in chosen) or "free play"
+    level = Level(n, title, kind, None if kind == "time" else moves, colours, tiles, **params)
+    if kind == "time":
+        level.params = dict(time=str(60 + 15 * int(difficulty * 4)), **params)
+    if balls:
+        grid = [["." for _ in row] for row in tiles]
+        for (c, r), token in balls.items():
+            grid[r][c] = token
+        if kind == "ingrid":
+            pass
+        level.balls = grid
+    return level
+
+
+def later_levels(count):
+    tutorials = later_tutorials()
+    rng = random.Random(260)
+    levels = []
+    known = [f for f in FEATURES if f[1] <= 10]
+    for n in range(11, count + 1):
+        newest = None
+        for feature in FEATURES:
+            if feature[1] == n:
+                newest = feature
+                known.append(feature)
+        if n in tutorials:
+            levels.append(tutorials[n])
+            continue
+        levels.append(feature_level(n, rng, known, newest))
+    return levels
+
+
+def write_levels(levels):
+    os.makedirs(ROOT, exist_ok=True)
+    for level in levels:
+        with open(os.path.join(ROOT, "level_%03d.txt" % level.number), "w") as out:
+            out.write(level.text())
+    count = len(levels)
+    with open(os.path.join(ROOT, "locations.txt"), "w") as out:
+        out.write("# Map locations in map order: id, first level, last level, lock (1: locked)\n")
+        for i, first in enumerate(range(1, count + 1, LOCATION_SIZE)):
+            out.write("%d %d %d 0\n" % (i + 1, first, min(count, first + LOCATION_SIZE - 1)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--count", type=int, default=260)
+    args = parser.parse_args()
+    levels = first_levels() + later_levels(args.count)
+    levels = [l for l in levels if l.number <= args.count]
+    write_levels(levels)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,254 @@
+// level_bot: plays the game's levels through the board's own code and reports how they play.
+//
+//   level_bot [options] SOURCE_FOLDER
+//     --seeds N         games per level (default 24)
+//     --jobs N          worker processes (default 1)
+//     --levels A[-B]    only these levels
+//     --calibrate       measure each level and write its move limit (goal levels) into its
+//                       source and its score targets into targets.txt before the evaluation
+//     --lines FILE      write the shortest won game of each level (seed and moves)
+//     --report FILE     write the Markdown report
+//     --plot FILE       write the win-rate plot (PNG)
+//
+// Exit status: 0 when every evaluated level meets its win-rate floor, 3 when some level does not,
+// 2 for bad usage or bad sources, 1 when a file cannot be read or written.
+#include "AtomicFileWriter.h"
+#include "LevelEvaluation.h"
+#include "LevelSet.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace bot {
+
+constexpr const char* kName = "level_bot";
+constexpr std::uint32_t kCalibrationSeed = 1;
+constexpr std::uint32_t kEvaluationSeed = 100001;
+
+struct Options {
+    std::string folder;
+    std::int32_t seeds = 24;
+    std::int32_t jobs = 1;
+    std::int32_t first = 1;
+    std::int32_t last = 1 << 30;
+    bool calibrate = false;
+    std::string lines;
+    std::string report;
+    std::string plot;
+    std::string command;
+};
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "%s: usage: %s [--seeds N] [--jobs N] [--levels A[-B]] [--calibrate] [--lines FILE] "
+                 "[--report FILE] [--plot FILE] SOURCE_FOLDER\n",
+                 kName, kName);
+    return 2;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        options.command += (options.command.empty() ? "" : " ") + arg;
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            options.command += " " + out;
+            return true;
+        };
+        std::string text;
+        if (arg == "--seeds" || arg == "--jobs") {
+            if (!value(text)) return false;
+            const int n = std::atoi(text.c_str());
+            if (n < 1 || n > 10000) return false;
+            (arg == "--seeds" ? options.seeds : options.jobs) = n;
+        } else if (arg == "--levels") {
+            if (!value(text)) return false;
+            int a = 0, b = 0;
+            const int read = std::sscanf(text.c_str(), "%d-%d", &a, &b);
+            if (read < 1 || a < 1 || (read == 2 && b < a)) return false;
+            options.first = a;
+            options.last = read == 2 ? b : a;
+        } else if (arg == "--calibrate") {
+            options.calibrate = true;
+        } else if (arg == "--lines" || arg == "--report" || arg == "--plot") {
+            if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) return false;
+        } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
+            options.folder = arg;
+        } else {
+            return false;
+        }
+    }
+    options.command = std::string(kName) + " " + options.command;
+    return !options.folder.empty();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::string reason;
+    if (!tool_support::AtomicFileWriter::write(path, text, reason)) {
+        throw level_compiler::IoError(path + ": cannot be written (" + reason + ")");
+    }
+}
+
+// Sets "moves: N" in a level source, keeping every other line as written.
+void writeMoveLimit(const level_compiler::LevelSource& level)
+{
+    const std::string text = level_compiler::readFile(level.file);
+    const std::regex line("^moves: *[0-9]+", std::regex::multiline);
+    const std::string updated =
+        std::regex_replace(text, line, "moves: " + std::to_string(level.scalar("moveLimit")),
+                           std::regex_constants::format_first_only);
+    if (updated != text) writeText(level.file, updated);
+}
+
+// The work of one process: calibrates (when asked) and evaluates its share of the levels,
+// writing one result line per level to `out`.
+void work(const Options& options, std::vector<level_compiler::LevelSource> levels, std::FILE* out)
+{
+    level_bot::LevelPlayer player;
+    for (level_compiler::LevelSource& level : levels) {
+        if (options.calibrate) level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds);
+        const level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        std::fprintf(out, "%s\n", level_bot::statsLine(stats).c_str());
+        std::fflush(out);
+    }
+}
+
+std::map<int, level_bot::LevelStats> runWorkers(const Options& options, const std::vector<level_compiler::LevelSource>& levels)
+{
+    std::vector<std::FILE*> outputs;
+    std::vector<pid_t> children;
+    for (std::int32_t job = 0; job < options.jobs; ++job) {
+        std::vector<level_compiler::LevelSource> share;
+        for (std::size_t i = static_cast<std::size_t>(job); i < levels.size(); i += static_cast<std::size_t>(options.jobs)) {
+            share.push_back(levels[i]);
+        }
+        std::FILE* file = std::tmpfile();
+        if (file == nullptr) throw level_compiler::IoError("a temporary file cannot be made");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) throw level_compiler::IoError("a worker process cannot be started");
+        if (child == 0) {
+            // The engine logs to standard output (textures that cannot exist without a view,
+            // for one); the workers report through their files only.
+            if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
+            work(options, share, file);
+            std::fflush(file);
+            _exit(0);
+        }
+        outputs.push_back(file);
+        children.push_back(child);
+    }
+    bool failed = false;
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    if (failed) throw level_compiler::IoError("a worker process failed");
+    std::map<int, level_bot::LevelStats> results;
+    for (std::FILE* file : outputs) {
+        std::rewind(file);
+        char buffer[1 << 16];
+        while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+            level_bot::LevelStats stats;
+            if (level_bot::parseStatsLine(buffer, stats)) results[stats.level] = stats;
+        }
+        std::fclose(file);
+    }
+    return results;
+}
+
+std::string linesText(const std::map<int, level_bot::LevelStats>& results)
+{
+    std::ostringstream out;
+    out << "# A won game per level, replayed by the tests: level seed moves (column,row>column,row)\n";
+    for (const auto& [number, stats] : results) {
+        if (stats.line.empty()) continue;
+        out << number << ' ' << stats.lineSeed;
+        for (const level_bot::Move& move : stats.line) out << ' ' << level_bot::moveText(move);
+        out << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace bot
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace bot;
+    Options options;
+    if (!parseOptions(argc, argv, options)) return usage();
+    try {
+        level_compiler::LevelSet set = level_compiler::readLevelSet(options.folder, false);
+        std::vector<level_compiler::LevelSource> levels;
+        for (auto& [number, level] : set.levels) {
+            if (number < options.first || number > options.last) continue;
+            if (level.targets.empty() && !options.calibrate) {
+                throw level_compiler::SourceError(level.file, 1, "no score targets (run with --calibrate)");
+            }
+            levels.push_back(level);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const std::map<int, level_bot::LevelStats> results = runWorkers(options, levels);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::int64_t turns = 0;
+        int belowFloor = 0;
+        for (auto& [number, stats] : results) {
+            turns += stats.turns;
+            const bool below = stats.winRate() + 1e-9 < level_bot::winRateFloor(number);
+            belowFloor += below ? 1 : 0;
+            std::printf("level %3d  win %5.1f%%  floor %3.0f%%  moves %3d  left %4.1f  targets", number,
+                        100 * stats.winRate(), 100 * level_bot::winRateFloor(number), stats.moveLimit,
+                        stats.medianMovesLeft);
+            for (std::int64_t t : stats.targets) std::printf(" %lld", static_cast<long long>(t));
+            std::printf("%s\n", below ? "  BELOW FLOOR" : "");
+            auto& level = set.levels.at(number);
+            level.targets = stats.targets;
+            level.scalars["moveLimit"] = {stats.moveLimit, false};
+            if (options.calibrate && level.type != "time") writeMoveLimit(level);
+        }
+        std::printf("%zu levels, %lld turns in %.1f s with %d processes: %.1f turns/s\n", results.size(),
+                    static_cast<long long>(turns), seconds, options.jobs, turns / std::max(seconds, 1e-9));
+        if (options.calibrate) {
+            std::map<int, std::vector<std::int64_t>> targets;
+            const std::string targetsFile = options.folder + "/targets.txt";
+            std::ifstream existing(targetsFile);
+            if (existing) {
+                std::ostringstream text;
+                text << existing.rdbuf();
+                targets = level_compiler::parseTargets(targetsFile, text.str());
+            }
+            for (const auto& [number, stats] : results) targets[number] = stats.targets;
+            writeText(targetsFile, level_compiler::targetsText(targets));
+        }
+        if (!options.lines.empty()) writeText(options.lines, linesText(results));
+        if (!options.report.empty()) writeText(options.report, level_bot::reportText(set.levels, results, options.command));
+        std::string error;
+        if (!options.plot.empty() && !level_bot::writePlot(results, options.plot, error)) {
+            throw level_compiler::IoError(error);
+        }
+        return belowFloor == 0 ? 0 : 3;
+    } catch (const level_compiler::SourceError& error) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.describe().c_str());
+        return 2;
+    } catch (const level_compiler::IoError& error) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,410 @@
+#include "LevelSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+namespace level_compiler {
+
+SourceError::SourceError(std::string file, int line, const std::string& message)
+    : std::runtime_error(message), _file(std::move(file)), _line(line)
+{
+}
+
+std::string SourceError::describe() const
+{
+    return _file + ":" + std::to_string(_line) + ": " + what();
+}
+
+std::int64_t LevelSource::scalar(const std::string& member, std::int64_t fallback) const
+{
+    const auto found = scalars.find(member);
+    return found == scalars.end() ? fallback : found->second.first;
+}
+
+namespace {
+namespace source_format {
+
+// Cell kinds by grid character. Kinds 2 and 12 draw and play as 1; portals need pairing data
+// the level file does not carry, so they have no character.
+struct CellCharacter {
+    char character;
+    std::int32_t kind;
+};
+constexpr CellCharacter kCells[] = {
+    {'_', 0},  {'.', 1},  {'j', 3},  {'J', 4},  {'a', 5},  {'#', 6},  {'k', 7},  {'K', 8},
+    {'b', 9},  {'B', 10}, {'i', 11}, {'s', 13}, {'t', 14}, {'T', 15}, {'S', 16}, {'u', 17},
+    {'U', 18}, {'g', 19}, {'X', 20}, {'h', 21}, {'H', 22}, {'R', 23}, {'w', 24}, {'p', 25},
+    {'d', 26}, {'r', 27}, {'m', 28}, {'Y', 29}, {'y', 30}, {'n', 31},
+};
+
+// Ball tokens without a colour.
+struct BallToken {
+    const char* token;
+    std::int32_t code;
+};
+constexpr BallToken kPlainTokens[] = {
+    {".", 0},  {"I", 8},  {"J", 9},   {"W", 11},   {"F", 12},  {"D", 16},
+    {"K", 17}, {"P", 18}, {"G", 19},  {"C", 555},  {"R", 2000},
+};
+// Ball tokens of a letter and a colour digit 1..6: code = base + colour.
+struct ColouredToken {
+    char letter;
+    std::int32_t base;
+};
+constexpr ColouredToken kColouredTokens[] = {
+    {'h', 100}, {'v', 150}, {'x', 200}, {'t', 300}, {'q', 400}, {'m', 450}, {'f', 1000},
+};
+
+constexpr int kMaxSide = 9;
+
+enum class ValueKind { Integer, Text, Flag, Type, Targets, Tiles, Balls, Marks, Hint, Numbers, ColourGoal, NamedGoal };
+
+struct KeySpec {
+    const char* key;
+    ValueKind kind;
+    const char* member;        // level-file member (the count member of a goal)
+    const char* secondMember;  // the colour or name member of a goal
+    std::vector<std::string> names;  // allowed names of a named goal
+};
+
+const std::vector<KeySpec>& keys()
+{
+    static const std::vector<KeySpec> table = {
+        {"type", ValueKind::Type, "type", nullptr, {}},
+        {"moves", ValueKind::Integer, "moveLimit", nullptr, {}},
+        {"time", ValueKind::Text, "timeLimit", nullptr, {}},
+        {"colours", ValueKind::Integer, "numberOfColours", nullptr, {}},
+        {"targets", ValueKind::Targets, "scoreTargets", nullptr, {}},
+        {"tiles", ValueKind::Tiles, "tileMap", nullptr, {}},
+        {"balls", ValueKind::Balls, "crysMap", nullptr, {}},
+        {"tutorial", ValueKind::Balls, "educMap", nullptr, {}},
+        {"marks", ValueKind::Marks, "markMap", nullptr, {}},
+        {"hint1", ValueKind::Hint, "suggestCord_step1", nullptr, {}},
+        {"hint2", ValueKind::Hint, "suggestCord_step2", nullptr, {}},
+        {"ingredients", ValueKind::Numbers, "ingredients", nullptr, {}},
+        {"ingredients_on_screen", ValueKind::Integer, "numIngredientsOnScreen", nullptr, {}},
+        {"ingredient_density", ValueKind::Text, "ingredientSpawnDensity", nullptr, {}},
+        {"time_bombs", ValueKind::Flag, "bombGen", nullptr, {}},
+        {"bomb_timer", ValueKind::Text, "bombTimer", nullptr, {}},
+        {"question_balls", ValueKind::Flag, "questballGen", nullptr, {}},
+        {"colour_pots", ValueKind::Flag, "colorPotGen", nullptr, {}},
+        {"coloured_crystals", ValueKind::Flag, "rainbowGen", nullptr, {}},
+        {"reflectors", ValueKind::Flag, "reflectGen", nullptr, {}},
+        {"swirl_period", ValueKind::Integer, "swirlPeriod", nullptr, {}},
+        {"swirl_count", ValueKind::Text, "multiSwirlCount", nullptr, {}},
+        {"goal_colour", ValueKind::ColourGoal, "collectionModeCrystalsTotal", "collectionModeCrystalsColor", {}},
+        {"goal_colour2", ValueKind::ColourGoal, "collectionModeCrystalsTotal2", "collectionModeCrystalsColor2", {}},
+        {"goal_combination", ValueKind::NamedGoal, "collectionModeMixesTotal", "collectionModeMixesType",
+         {"4+4", "4+5", "4+T", "T+T", "5+5"}},
+        {"goal_special", ValueKind::NamedGoal, "collectionModeActivatedCrystalsTotal",
+         "collectionModeActivatedCrystalsType", {"stripe", "bomb", "superbomb"}},
+        {"goal_obstacle", ValueKind::NamedGoal, "collectionModeBlocksTotal", "collectionModeBlocksType",
+         {"back", "antimove", "blocked", "infection", "antifreez"}},
+        {"goal_turn_score", ValueKind::Text, "collectionModeScoresInTurn", nullptr, {}},
+    };
+    return table;
+}
+
+const KeySpec* findKey(const std::string& key)
+{
+    for (const KeySpec& spec : keys()) {
+        if (key == spec.key) return &spec;
+    }
+    return nullptr;
+}
+
+std::string trim(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+class Parser {
+public:
+    Parser(const std::string& file, LevelSource& level) : _file(file), _level(level) {}
+
+    [[noreturn]] void fail(int line, const std::string& message) const { throw SourceError(_file, line, message); }
+
+    std::int64_t number(int line, const std::string& text, std::int64_t low, std::int64_t high) const
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long long value = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < low || value > high) {
+            fail(line, "\"" + text + "\" is not a number from " + std::to_string(low) + " to " + std::to_string(high));
+        }
+        return value;
+    }
+
+    void parse(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string raw;
+        int lineNumber = 0;
+        const KeySpec* grid = nullptr;
+        int gridLine = 0;
+        while (std::getline(in, raw)) {
+            ++lineNumber;
+            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+            if (!raw.empty() && raw[0] == '#') {
+                if (_level.title.empty()) _level.title = trim(raw.substr(1));
+                continue;
+            }
+            const std::string line = trim(raw);
+            if (line.empty()) {
+                grid = nullptr;
+                continue;
+            }
+            if (std::isspace(static_cast<unsigned char>(raw[0]))) {
+                if (grid == nullptr) fail(lineNumber, "an indented line belongs to no map");
+                gridRow(*grid, lineNumber, line);
+                continue;
+            }
+            grid = nullptr;
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos) fail(lineNumber, "expected \"key: value\"");
+            const std::string key = trim(line.substr(0, colon));
+            const std::string value = trim(line.substr(colon + 1));
+            const KeySpec* spec = findKey(key);
+            if (spec == nullptr) fail(lineNumber, "unknown key \"" + key + "\"");
+            if (_level.keyLines.count(key) != 0) fail(lineNumber, "key \"" + key + "\" is given twice");
+            _level.keyLines[key] = lineNumber;
+            if (isGrid(spec->kind)) {
+                if (!value.empty()) fail(lineNumber, "the map \"" + key + "\" is drawn on the lines below its key");
+                grid = spec;
+                gridLine = lineNumber;
+                continue;
+            }
+            scalarValue(*spec, lineNumber, value);
+        }
+        (void)gridLine;
+        finish(lineNumber);
+    }
+
+private:
+    static bool isGrid(ValueKind kind)
+    {
+        return kind == ValueKind::Tiles || kind == ValueKind::Balls || kind == ValueKind::Marks;
+    }
+
+    Grid& gridOf(const KeySpec& spec)
+    {
+        const std::string key = spec.key;
+        if (key == "tiles") return _level.tiles;
+        if (key == "balls") return _level.balls;
+        if (key == "tutorial") return _level.tutorial;
+        return _level.marks;
+    }
+
+    void gridRow(const KeySpec& spec, int line, const std::string& text)
+    {
+        std::vector<std::int32_t> row;
+        if (spec.kind == ValueKind::Balls) {
+            for (const std::string& token : words(text)) {
+                const std::int32_t code = ballCodeOfToken(token);
+                if (code < 0) fail(line, "unknown ball code \"" + token + "\"");
+                row.push_back(code);
+            }
+        } else {
+            for (char c : text) {
+                std::int32_t code = -1;
+                if (spec.kind == ValueKind::Tiles) {
+                    code = cellKindOfCharacter(c);
+                } else {
+                    code = c == '.' ? 0 : c == 'v' ? 1 : c == 'x' ? 2 : -1;
+                }
+                if (code < 0) fail(line, std::string("unknown cell code '") + c + "'");
+                row.push_back(code);
+            }
+        }
+        Grid& grid = gridOf(spec);
+        if (!grid.empty() && grid.front().size() != row.size()) {
+            fail(line, "ragged map: this row has " + std::to_string(row.size()) + " cells, the first row " +
+                           std::to_string(grid.front().size()));
+        }
+        if (grid.size() >= static_cast<std::size_t>(kMaxSide) || row.size() > static_cast<std::size_t>(kMaxSide)) {
+            fail(line, "the board is larger than 9 x 9 cells");
+        }
+        grid.push_back(std::move(row));
+    }
+
+    void scalarValue(const KeySpec& spec, int line, const std::string& value)
+    {
+        const std::vector<std::string> parts = words(value);
+        switch (spec.kind) {
+        case ValueKind::Type: {
+            static const std::set<std::string> kTypes = {"move", "clear", "time", "ingrid", "puzzle", "collect"};
+            if (kTypes.count(value) == 0) fail(line, "unknown level type \"" + value + "\"");
+            _level.type = value;
+            break;
+        }
+        case ValueKind::Integer:
+        case ValueKind::Text:
+            _level.scalars[spec.member] = {number(line, value, 0, 100000000), spec.kind == ValueKind::Text};
+            if (std::string(spec.key) == "swirl_period") _level.scalars["isSwirlActive"] = {1, false};
+            break;
+        case ValueKind::Flag:
+            _level.scalars[spec.member] = {number(line, value, 0, 1), false};
+            break;
+        case ValueKind::Targets:
+            if (parts.size() != 3) fail(line, "\"targets\" needs three scores");
+            for (const std::string& part : parts) _level.targets.push_back(number(line, part, 1, 100000000));
+            if (!std::is_sorted(_level.targets.begin(), _level.targets.end())) fail(line, "the targets must rise");
+            break;
+        case ValueKind::Hint: {
+            Grid& hint = std::string(spec.key) == "hint1" ? _level.hint1 : _level.hint2;
+            for (const std::string& part : parts) {
+                const std::size_t comma = part.find(',');
+                if (comma == std::string::npos) fail(line, "a hint cell is written \"column,row\"");
+                hint.push_back({static_cast<std::int32_t>(number(line, part.substr(0, comma), 0, kMaxSide - 1)),
+                                static_cast<std::int32_t>(number(line, part.substr(comma + 1), 0, kMaxSide - 1))});
+            }
+            if (hint.size() != 2) fail(line, "a hint names the two cells of one move");
+            break;
+        }
+        case ValueKind::Numbers:
+            if (parts.empty() || parts.size() > 2) fail(line, "\"ingredients\" gives one or two counts");
+            for (const std::string& part : parts) _level.ingredients.push_back(std::to_string(number(line, part, 0, 99)));
+            break;
+        case ValueKind::ColourGoal:
+            if (parts.size() != 2) fail(line, "a colour goal is written \"colour count\"");
+            _level.scalars[spec.secondMember] = {number(line, parts[0], 1, 6), true};
+            _level.scalars[spec.member] = {number(line, parts[1], 1, 10000), true};
+            break;
+        case ValueKind::NamedGoal:
+            if (parts.size() != 2) fail(line, "a goal is written \"name count\"");
+            if (std::find(spec.names.begin(), spec.names.end(), parts[0]) == spec.names.end()) {
+                fail(line, "unknown goal name \"" + parts[0] + "\"");
+            }
+            _level.texts[spec.secondMember] = parts[0];
+            _level.scalars[spec.member] = {number(line, parts[1], 1, 10000), true};
+            break;
+        default:
+            break;
+        }
+    }
+
+    void requireShape(const Grid& grid, const char* key)
+    {
+        if (grid.empty()) return;
+        if (grid.size() != _level.tiles.size() || grid.front().size() != _level.tiles.front().size()) {
+            fail(_level.keyLines.at(key), std::string("the map \"") + key + "\" does not have the tiles' shape");
+        }
+    }
+
+    void finish(int lastLine)
+    {
+        if (_level.type.empty()) fail(1, "missing \"type\"");
+        if (_level.tiles.empty()) fail(lastLine, "missing \"tiles\"");
+        requireShape(_level.balls, "balls");
+        requireShape(_level.tutorial, "tutorial");
+        requireShape(_level.marks, "marks");
+        const int rows = static_cast<int>(_level.tiles.size());
+        const int columns = static_cast<int>(_level.tiles.front().size());
+        for (const char* key : {"hint1", "hint2"}) {
+            const Grid& hint = std::string(key) == "hint1" ? _level.hint1 : _level.hint2;
+            for (const auto& cell : hint) {
+                if (cell[0] >= columns || cell[1] >= rows) fail(_level.keyLines.at(key), "a hint cell lies outside the board");
+            }
+        }
+        const bool needsMoves = _level.type != "time";
+        if (needsMoves && _level.scalar("moveLimit") <= 0) fail(1, "missing \"moves\"");
+        if (_level.type == "time" && _level.scalar("timeLimit") <= 0) fail(1, "missing \"time\"");
+        if (_level.type == "ingrid" && _level.ingredients.empty()) fail(1, "missing \"ingredients\"");
+        if (_level.scalar("numberOfColours") < 3 || _level.scalar("numberOfColours") > 6) {
+            fail(_level.keyLines.count("colours") ? _level.keyLines.at("colours") : 1, "\"colours\" must be 3 to 6");
+        }
+    }
+
+    std::string _file;
+    LevelSource& _level;
+};
+
+}  // namespace source_format
+}  // namespace
+
+std::int32_t cellKindOfCharacter(char c)
+{
+    for (const auto& entry : source_format::kCells) {
+        if (entry.character == c) return entry.kind;
+    }
+    return -1;
+}
+
+char characterOfCellKind(std::int32_t kind)
+{
+    for (const auto& entry : source_format::kCells) {
+        if (entry.kind == kind) return entry.character;
+    }
+    return '?';
+}
+
+std::int32_t ballCodeOfToken(const std::string& token)
+{
+    for (const auto& entry : source_format::kPlainTokens) {
+        if (token == entry.token) return entry.code;
+    }
+    if (token.size() == 1 && token[0] >= '1' && token[0] <= '6') return token[0] - '0';
+    if (token.size() == 2 && token[1] >= '1' && token[1] <= '6') {
+        for (const auto& entry : source_format::kColouredTokens) {
+            if (entry.letter == token[0]) return entry.base + (token[1] - '0');
+        }
+    }
+    return -1;
+}
+
+std::string tokenOfBallCode(std::int32_t code)
+{
+    for (const auto& entry : source_format::kPlainTokens) {
+        if (entry.code == code) return entry.token;
+    }
+    if (code >= 1 && code <= 6) return std::to_string(code);
+    for (const auto& entry : source_format::kColouredTokens) {
+        const std::int32_t colour = code - entry.base;
+        if (colour >= 1 && colour <= 6) return std::string(1, entry.letter) + std::to_string(colour);
+    }
+    return "?";
+}
+
+int levelNumberOfFileName(const std::string& fileName)
+{
+    const std::string prefix = "level_";
+    const std::string suffix = ".txt";
+    if (fileName.size() <= prefix.size() + suffix.size() || fileName.compare(0, prefix.size(), prefix) != 0 ||
+        fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return 0;
+    }
+    const std::string digits = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        return 0;
+    }
+    return std::atoi(digits.c_str());
+}
+
+LevelSource parseLevelSource(const std::string& file, const std::string& text)
+{
+    LevelSource level;
+    level.file = file;
+    const std::size_t slash = file.find_last_of('/');
+    level.number = levelNumberOfFileName(slash == std::string::npos ? file : file.substr(slash + 1));
+    source_format::Parser(file, level).parse(text);
+    return level;
+}
+
+}  // namespace level_compiler

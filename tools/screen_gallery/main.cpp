@@ -1,0 +1,174 @@
+// screen_gallery RESOURCES OUTPUT_DIR [WIDTHxHEIGHT]
+//
+// Draws every screen and dialog the game has, headless, and writes one PNG each into
+// OUTPUT_DIR: the menu while it loads and when it is ready, the level map, the head-up display,
+// and each dialog's layout over the map. A dialog whose layout is not in the resource set is
+// left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
+// made.
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "platform/GLView.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "platform/linux/ProgramOptions.h"
+#include "renderer/TextureCache.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameLayer.h"
+#include "screens/GameMenuScene.h"
+#include "screens/GameStartup.h"
+#include "screens/LayoutDialog.h"
+#include "screens/LayoutPanel.h"
+#include "screens/MenuLayer.h"
+#include "storage/FileUtils.h"
+#include "armature/ArmatureNodeReader.h"
+#include "text/TextModule.h"
+#include "ui/Helper.h"
+#include "ui/UiModule.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+namespace screen_gallery {
+
+constexpr const char* kProgramName = "screen_gallery";
+
+// The dialogs' layouts, by gallery name.
+const std::pair<const char*, const char*> kDialogLayouts[] = {
+    {"dialog-pause", "pause.csb"},
+    {"dialog-win", "GameWinPanle.csb"},
+    {"dialog-lose", "GameOverPanle.csb"},
+    {"dialog-shop", "SuperMarket.csb"},
+    {"dialog-booster-purchase", "GameInBuyBoosterPanle.csb"},
+    {"dialog-rating", "RatingPanle.csb"},
+    {"dialog-guide", "Helper.csb"},
+};
+
+class Gallery {
+public:
+    explicit Gallery(std::string outputDir) : output(std::move(outputDir)) {}
+
+    /// Runs `n` frames of 1/60 s.
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            clock.advanceSeconds(1.0 / 60.0);
+            engine::Director::getInstance()->mainLoop();
+        }
+    }
+
+    /// Draws one more frame into OUTPUT_DIR/name.png.
+    bool shoot(const std::string& name)
+    {
+        auto* view = static_cast<engine::CCEAGLView*>(engine::Director::getInstance()->getOpenGLView()->getEAGLView());
+        view->requestScreenshot(output + "/" + name + ".png");
+        frames(1);
+        if (view->isScreenshotPending()) view->writePendingScreenshot();
+        if (!view->lastScreenshotSucceeded()) {
+            std::fprintf(stderr, "%s: %s.png could not be written\n", kProgramName, name.c_str());
+            failed = true;
+            return false;
+        }
+        std::printf("%s.png\n", name.c_str());
+        return true;
+    }
+
+    void run()
+    {
+        engine::Director* director = engine::Director::getInstance();
+        // The menu while it loads, then ready.
+        director->runWithScene(game::GameMenuScene::create());
+        frames(3);
+        shoot("menu-loading");
+        for (int i = 0; i < 600 && !game::MenuLayer::isPreloadComplete(); ++i) frames(1);
+        frames(30);
+        shoot("menu");
+        // The level map.
+        auto* display = game::GameDisplayScene::create();
+        director->replaceScene(display);
+        frames(60);
+        shoot("map");
+        // Each dialog over the map.
+        for (const auto& [name, file] : kDialogLayouts) {
+            if (!engine::FileUtils::getInstance()->isFileExist(file)) {
+                std::printf("%s: no %s in the resource set\n", name, file);
+                continue;
+            }
+            game::LayoutDialog* dialog = game::LayoutDialog::create(file);
+            if (dialog == nullptr) {
+                std::fprintf(stderr, "%s: %s gives no panel\n", kProgramName, file);
+                failed = true;
+                continue;
+            }
+            dialog->show();
+            frames(60);
+            shoot(name);
+            dialog->hide();
+            frames(3);
+        }
+        // The head-up display on its own (a level's board is drawn over it).
+        auto* hudScene = engine::Scene::create();
+        game::GameLayer* hud = game::loadPanelLayout<game::GameLayer>(game::GameDisplayScene::kHudLayoutFile);
+        hud->setContentSize(director->getVisibleSize());
+        engine::ui::Helper::doLayout(hud);
+        hudScene->addChild(hud);
+        director->replaceScene(hudScene);
+        frames(10);
+        shoot("hud");
+    }
+
+    bool failed = false;
+
+private:
+    std::string output;
+    engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    engine::ScopedClock installed{clock};
+};
+
+}  // namespace screen_gallery
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace screen_gallery;
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: %s RESOURCES OUTPUT_DIR [WIDTHxHEIGHT]\n", kProgramName);
+        return 2;
+    }
+    engine::ProgramOptions& options = engine::ProgramOptions::current();
+    options.displayMode = engine::ProgramOptions::DisplayMode::HEADLESS;
+    options.resourceDirectory = argv[1];
+    options.width = 450;
+    options.height = 800;
+    if (argc == 4 && std::sscanf(argv[3], "%dx%d", &options.width, &options.height) != 2) {
+        std::fprintf(stderr, "%s: the size must be WIDTHxHEIGHT, not \"%s\"\n", kProgramName, argv[3]);
+        return 2;
+    }
+    ::mkdir(argv[2], 0755);
+    engine::installTextModule();
+    engine::ui::installUiModule();
+    engine::studio::registerArmatureReaders();
+
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLViewImpl* view = engine::GLViewImpl::create("CopperLarkTale");
+    if (view == nullptr) {
+        std::fprintf(stderr, "%s: no offscreen surface could be made\n", kProgramName);
+        return 1;
+    }
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(640.0f, 1140.0f, engine::ResolutionPolicy::FIXED_WIDTH);
+    game::prepareGameLaunch();
+    engine::TextureCache::setPacedDelivery(true);  // the same pictures on every run
+
+    Gallery gallery(argv[2]);
+    gallery.run();
+    engine::TextureCache::setPacedDelivery(false);
+    engine::Director::destroyInstance();
+    return gallery.failed ? 1 : 0;
+}
