@@ -306,18 +306,19 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         }
         if (game::FieldMechanics::isLevelFinished()) break;
         game::BubbleField* field = game::BubbleField::getInstance();
+        if (script != nullptr && static_cast<std::size_t>(result.turns) >= script->size()) break;
+        // A replay looks for a move as the bot did: testing swaps on the board is not free of
+        // effects on it, so a replay that skipped it would play another game.
         Move move;
-        if (script != nullptr) {
-            if (static_cast<std::size_t>(result.turns) >= script->size()) break;
-            move = (*script)[static_cast<std::size_t>(result.turns)];
-        } else if (!chooseMove(*field, random, move)) {
+        if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
-            if (!chooseMove(*field, random, move)) {
+            if (!chooseMove(*field, random, move) && script == nullptr) {
                 result.failure = "no move on the board";
                 break;
             }
         }
+        if (script != nullptr) move = (*script)[static_cast<std::size_t>(result.turns)];
         game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
         game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
         session.screens.think(options.thinkSeconds);

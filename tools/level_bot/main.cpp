@@ -9,6 +9,8 @@
 //                       a level that then plays below its floor is eased and evaluated again
 //     --star-targets    set the two- and three-star targets from the evaluation's won games
 //                       (also done by --calibrate) and write them into targets.txt
+//     --resources DIR   the built resource set, as the game and the tests see it (the board's
+//                       pictures set some of its timings)
 //     --lines FILE      write the shortest won game of each evaluated level (seed and moves)
 //                       into FILE, keeping the lines of the other levels
 //     --report FILE     write the Markdown report
@@ -19,6 +21,8 @@
 #include "AtomicFileWriter.h"
 #include "LevelEvaluation.h"
 #include "LevelSet.h"
+
+#include "storage/FileUtils.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +61,7 @@ struct Options {
     bool calibrate = false;
     bool starTargets = false;
     std::string lines;
+    std::string resources;
     std::string report;
     std::string plot;
     std::string command;
@@ -65,7 +70,7 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--lines FILE] "
+                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--resources DIR] [--lines FILE] "
                  "[--report FILE] [--plot FILE] SOURCE_FOLDER\n",
                  kName, kName);
     return 2;
@@ -101,6 +106,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.calibrate = true;
         } else if (arg == "--star-targets") {
             options.starTargets = true;
+        } else if (arg == "--resources") {
+            if (!value(options.resources)) return false;
         } else if (arg == "--lines" || arg == "--report" || arg == "--plot") {
             if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) return false;
         } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
@@ -228,6 +235,7 @@ int main(int argc, char** argv)
     using namespace bot;
     Options options;
     if (!parseOptions(argc, argv, options)) return usage();
+    if (!options.resources.empty()) engine::FileUtils::getInstance()->setSearchPaths({options.resources});
     try {
         level_compiler::LevelSet set = level_compiler::readLevelSet(options.folder, false);
         std::vector<level_compiler::LevelSource> levels;
