@@ -144,6 +144,8 @@ bool BubbleMain::init()
         BoardEventNames::kFinDoStep, [this](engine::EventCustom*) { onFinDoStep(); });
     swapper = new ToolBallSwapper();
     swapper->reset();
+    // The ingredient pace counts this level's swaps only.
+    ToolBallSwapper::swapsSinceIngredient = 0;
     BoardScreens::get().setLevelFinished(false);
     startLevel();
     return true;
