@@ -343,6 +343,7 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
     // The two cubes of a "SUPER 5+5": their effect plays before the pass's batch.
     BaseBall* superLead = nullptr;
     BaseBall* superPartner = nullptr;
+    std::vector<BaseBall*> withoutSuperPair;
     if (balls != nullptr && !givenBalls) {
         BubbleCombinations* found = nullptr;
         if (balls->size() == 2 && specialCombinationHooks().findSwapCombination) {
@@ -356,6 +357,9 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
             if (found->name == match_finder::kSuperFiveFive && balls->size() == 2) {
                 superLead = balls->back();
                 superPartner = balls->front();
+                // The two cubes leave the pass's ball list: their effect, not the pass, clears them.
+                withoutSuperPair.assign(balls->begin(), balls->end() - 2);
+                balls = &withoutSuperPair;
             }
         }
     }
