@@ -5,6 +5,7 @@
 
 #include "board/BonusSequence.h"
 #include "board/LevelEnd.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 
 namespace {
@@ -33,12 +34,30 @@ protected:
         for (double t = 0; t < seconds && screens.winDialogs + screens.gameOverDialogs == 0; t += 1.0 / 60.0) frame();
     }
 
-    /// Listens on the director's dispatcher for `name` until the test ends.
+    /// Listens for `name` until the test ends: the game's events ("UPDATE_MOVES", "UPDATE_SCORE")
+    /// on the game's bus, enabled as a display scene would; the board's on the director's.
     void listen(const char* name, int priority, const std::function<void()>& handler)
     {
         auto* listener = engine::EventListenerCustom::create(name, [handler](engine::EventCustom*) { handler(); });
-        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+        const std::string event = name;
+        if (event == game::GameEvents::kUpdateMoves || event == game::GameEvents::kUpdateScore) {
+            engine::EventDispatcher* bus = game::getGameDispatcher();
+            bus->setEnabled(true);
+            bus->addEventListenerWithFixedPriority(listener, priority);
+            gameBusListeners.push_back(listener);
+        } else {
+            director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+        }
     }
+
+    void TearDown() override
+    {
+        for (engine::EventListener* listener : gameBusListeners) game::getGameDispatcher()->removeEventListener(listener);
+        game::getGameDispatcher()->setEnabled(false);
+        BoardTest::TearDown();
+    }
+
+    std::vector<engine::EventListener*> gameBusListeners;
 
     /// The number of balls whose countdown is above 0.
     int armedCountdowns() const
