@@ -17,11 +17,13 @@
 #include "screens/GameDisplayScene.h"
 #include "screens/GameStartup.h"
 #include "screens/PlatformBridge.h"
+#include "shell/Achievements.h"
 #include "shell/GameConfig.h"
 #include "shell/Localization.h"
 #include "shell/SafeAudio.h"
 #include "shell/User.h"
 #include "storage/ContentKey.h"
+#include "storage/FileUtils.h"
 #include "storage/ZipUtils.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -174,8 +176,10 @@ void MenuLayer::showSoundSwitches()
 
 void MenuLayer::startPreloading()
 {
-    // 1-5. Configuration, player record, sound table, the lobby music.
+    // 1-5. Configuration, achievement definitions, player record, sound table, the lobby music.
     GameConfig::loadConfiguration(GameConfig::kFileName);
+    Achievements::getInstance()->loadDefinitions(
+        engine::FileUtils::getInstance()->getStringFromFile(Achievements::kDefinitionsFile));
     User::getInstance()->load();
     initSoundSettings();
     SafeAudio::playMusicByName("lobby");

@@ -28,6 +28,9 @@ public:
     /// The game's manager, created empty on first use and kept for the run.
     static Achievements* getInstance();
 
+    /// The definitions file of the resource set.
+    static constexpr const char* kDefinitionsFile = "_achievements.json";
+
     Achievements();
     ~Achievements() override;
     Achievements(const Achievements&) = delete;
