@@ -2,8 +2,8 @@
 # builder's target game_resources, which depends on everything here):
 #   resources/layouts/*.xml        -> studio/<name>.csb        (tools/layout_compiler)
 #   resources/language/**          -> language/**              (copied)
-#   resources/config/*.json        -> resources-crystal/*.json (copied), constantdata.json enciphered
-#                                     into the root, where the level compiler writes it too
+#   resources/config/default.json, _achievements.json -> resources-crystal/ (copied)
+# (resources/config/constantdata.json is the base the level compiler completes and enciphers.)
 
 # Layouts: each XML source becomes one .csb beside the others in studio/, where nested files
 # (project nodes) find each other through the search paths.
@@ -43,25 +43,6 @@ foreach(name default.json _achievements.json)
     VERBATIM)
   list(APPEND GAME_DATA_FILES ${target})
 endforeach()
-
-# --- PLACEHOLDER STEP: constantdata.json ---------------------------------------------------------
-# The configuration base resources/config/constantdata.json (boosters, economy values) enciphered
-# as it is. It holds no levels or locations: the level compiler's step, which merges "all_levels"
-# and "location" from the level sources into this base, replaces this command (it stands aside
-# by itself once tools/level_compiler exists; then delete this block).
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/level_compiler/CMakeLists.txt)
-set(GAME_CONFIG ${COPPER_RESOURCE_ROOT}/constantdata.json)
-add_custom_command(OUTPUT ${GAME_CONFIG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${COPPER_RESOURCE_ROOT}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:game-cipher> encipher ${CMAKE_SOURCE_DIR}/resources/config/constantdata.json
-          ${GAME_CONFIG}
-  DEPENDS game-cipher ${CMAKE_SOURCE_DIR}/resources/config/constantdata.json
-  COMMENT "Enciphering the configuration base (no levels yet)"
-  VERBATIM)
-list(APPEND GAME_DATA_FILES ${GAME_CONFIG})
-endif()
-# --- end of the placeholder step ----------------------------------------------------------------
 
 add_custom_target(game_data ALL DEPENDS ${GAME_LAYOUTS} ${GAME_DATA_FILES})
 add_dependencies(game_resources game_data)

@@ -1,6 +1,8 @@
 // Player record readers: any text must be read or refused without a crash; a record that is
-// read must write back to a text that reads as the same record.
+// read must write back to a text that reads as the same record. The achievement progress keeps
+// what it can read of any text, and the text it writes always reads back whole.
 #include "base/Log.h"
+#include "shell/Achievements.h"
 #include "shell/GameJson.h"
 #include "shell/PlayerRecords.h"
 #include "shell/User.h"
@@ -35,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool quiet = (engine::setLogListener([](const std::string&) {}), true);
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    static game::Achievements* achievements = [] {
+        auto* made = new game::Achievements();
+        made->loadDefinitions(R"({"1": {"type": 2, "color": "red", "crystals": 5},
+            "2": {"type": 5, "levelType": "bonus", "levels": 3}, "3": {"type": 7, "action": "like"},
+            "4": {"type": 7, "action": "gifts_lifes", "count": 4}, "5": {"type": 3, "useCrystals": [3], "useCount": 2}})");
+        return made;
+    }();
+    achievements->loadUserProgress(text);
+    if (!achievements->loadUserProgress(achievements->saveUserProgress())) std::abort();
     game::User* user = game::User::getInstance();
     if (user->fromJson(text, "fuzz input")) {
         const std::string written = user->toJson();

@@ -11,6 +11,16 @@ float storedActionDuration(float duration)
     return duration == 0.0f ? kFloatEpsilon : duration;
 }
 
+std::uint8_t channelBetween(std::uint8_t from, std::uint8_t to, float t)
+{
+    const float start = from;
+    const float value = start + (static_cast<float>(to) - start) * t;
+    if (value != value) return from;
+    if (value <= 0.0f) return 0;
+    if (value >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(value);
+}
+
 bool ActionInterval::initWithDuration(float duration)
 {
     _duration = storedActionDuration(duration);

@@ -2,11 +2,18 @@
 
 #include "action/Action.h"
 
+#include <cstdint>
+
 namespace engine {
 
 /// A duration of exactly 0 becomes the float epsilon, so that progress = elapsed / duration is
 /// always defined; every other duration is kept as given.
 float storedActionDuration(float duration);
+
+/// The colour or opacity byte at progress `t` from `from` to `to`, truncated toward zero. An
+/// eased progress can fall outside 0 to 1 (a back or Bezier ease overshoots); the byte then holds
+/// at 0 or 255, and a progress that is not a number gives `from`.
+std::uint8_t channelBetween(std::uint8_t from, std::uint8_t to, float t);
 
 /// An action that runs over its duration: each step turns the elapsed time into a progress
 /// between 0 and 1 and passes it to update(). The first step after a start always updates with 0.

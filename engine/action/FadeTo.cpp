@@ -27,9 +27,7 @@ void FadeTo::startWithTarget(Node* target)
 void FadeTo::update(float t)
 {
     if (!_target) return;
-    const float from = _fromOpacity;
-    const float value = from + (static_cast<float>(_toOpacity) - from) * t;
-    _target->setOpacity(static_cast<std::uint8_t>(static_cast<int>(value)));
+    _target->setOpacity(channelBetween(_fromOpacity, _toOpacity, t));
 }
 
 // ---- FadeIn and FadeOut -------------------------------------------------------------------------

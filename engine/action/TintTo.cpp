@@ -4,18 +4,6 @@
 
 namespace engine {
 
-namespace {
-namespace tint_to {
-
-std::uint8_t channel(std::uint8_t from, std::uint8_t to, float t)
-{
-    const float start = from;
-    return static_cast<std::uint8_t>(static_cast<int>(start + (static_cast<float>(to) - start) * t));
-}
-
-}  // namespace tint_to
-}  // namespace
-
 TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     const Color3B color(red, green, blue);
@@ -43,8 +31,8 @@ void TintTo::startWithTarget(Node* target)
 void TintTo::update(float t)
 {
     if (!_target) return;
-    _target->setColor(Color3B(tint_to::channel(_from.r, _to.r, t), tint_to::channel(_from.g, _to.g, t),
-                              tint_to::channel(_from.b, _to.b, t)));
+    _target->setColor(
+        Color3B(channelBetween(_from.r, _to.r, t), channelBetween(_from.g, _to.g, t), channelBetween(_from.b, _to.b, t)));
 }
 
 }  // namespace engine

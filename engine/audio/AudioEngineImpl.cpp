@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <limits>
 #include <vector>
 
 #include "audio/AudioCache.h"
@@ -18,6 +19,10 @@ namespace experimental {
 
 namespace {
 namespace audio_engine_impl {
+
+// Audio ids go on counting when an engine ends and another starts: a start that a worker
+// posted for a sound of the ended engine must not reach a new sound under the same id.
+int s_nextAudioId = 0;
 
 void reportError(const char* function, int audioId)
 {
@@ -103,7 +108,8 @@ int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume
         return AudioEngine::INVALID_AUDIO_ID;
     }
     auto* player = new AudioPlayer(source, loop, volume);
-    const int audioId = _nextAudioId++;
+    const int audioId = audio_engine_impl::s_nextAudioId;
+    audio_engine_impl::s_nextAudioId = audioId == std::numeric_limits<int>::max() ? 0 : audioId + 1;
     {
         std::lock_guard<std::mutex> lock(_playersMutex);
         _players[audioId] = player;
@@ -149,6 +155,9 @@ void AudioEngineImpl::releaseSource(AudioPlayer& player)
 
 void AudioEngineImpl::setVolume(int audioId, float volume)
 {
+    // A worker starting the player holds the lock from reading the stored volume until the
+    // player is ready: the volume is either read by that start or applied here after it.
+    std::lock_guard<std::mutex> lock(_playersMutex);
     AudioPlayer* player = findPlayer(audioId);
     if (!player) return;
     player->setVolume(volume);
@@ -260,6 +269,15 @@ bool AudioEngineImpl::isPlayerStarted(int audioId)
     std::lock_guard<std::mutex> lock(_playersMutex);
     AudioPlayer* player = findPlayer(audioId);
     return player && player->isReady();
+}
+
+float AudioEngineImpl::getSourceGain(int audioId) const
+{
+    AudioPlayer* player = findPlayer(audioId);
+    if (!player) return 0.0f;
+    ALfloat gain = 0.0f;
+    alGetSourcef(player->getSource(), AL_GAIN, &gain);
+    return gain;
 }
 
 int AudioEngineImpl::getFreeSourceCount() const

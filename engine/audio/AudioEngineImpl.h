@@ -61,6 +61,8 @@ public:
     /// Sources not owned by a player; players not yet deleted (for diagnostics and tests).
     int getFreeSourceCount() const;
     std::size_t getPlayerCount() const { return _players.size(); }
+    /// The gain the id's source plays at; 0 for an id without a player.
+    float getSourceGain(int audioId) const;
     /// Whether the id's player has started playing (its first buffer is on the source). Any
     /// thread.
     bool isPlayerStarted(int audioId);
@@ -79,7 +81,6 @@ private:
     std::unordered_map<int, AudioPlayer*> _players;
     std::mutex _playersMutex;
     bool _updateUnscheduled = true;
-    int _nextAudioId = 0;
     Scheduler* _scheduler = nullptr;
 };
 

@@ -35,6 +35,7 @@ public:
 
     /// Starts playback from a ready cache; false (the remove mark set, one logged line on an
     /// OpenAL error) when the cache is not ready, the player was stopped or OpenAL refuses.
+    /// The caller holds the lock that guards setVolume, so no volume set meanwhile is lost.
     bool play2d(AudioCache* cache);
 
     /// Stops the source, ends the streaming thread (waiting for it, so the source is idle when

@@ -106,7 +106,7 @@ CDSoundEngine::~CDSoundEngine()
 bool CDSoundEngine::initOpenAL()
 {
     if (sound_engine::g_mixerRate <= 0.0f) sound_engine::g_mixerRate = 44100.0f;
-    if (!engine::OpenALDevice::acquire()) return false;
+    if (!engine::OpenALDevice::acquire(static_cast<int>(sound_engine::g_mixerRate))) return false;
     _deviceTaken = true;
     generateBuffers(0, static_cast<int>(_buffers.size()) - 1);
     generateSources();

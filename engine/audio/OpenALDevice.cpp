@@ -17,7 +17,7 @@ int g_users = 0;
 }  // namespace openal_device
 }  // namespace
 
-bool OpenALDevice::acquire()
+bool OpenALDevice::acquire(int mixingRate)
 {
     using namespace openal_device;
     if (g_users > 0) {
@@ -29,7 +29,8 @@ bool OpenALDevice::acquire()
         log("OpenALDevice: no audio device could be opened");
         return false;
     }
-    g_context = alcCreateContext(g_device, nullptr);
+    const ALCint attributes[] = {ALC_FREQUENCY, mixingRate, 0};
+    g_context = alcCreateContext(g_device, mixingRate > 0 ? attributes : nullptr);
     if (!g_context || !alcMakeContextCurrent(g_context)) {
         log("OpenALDevice: no context could be created on %s",
             alcGetString(g_device, ALC_DEVICE_SPECIFIER));
@@ -57,6 +58,14 @@ void OpenALDevice::release()
 }
 
 bool OpenALDevice::isOpen() { return openal_device::g_users > 0; }
+
+int OpenALDevice::mixingRate()
+{
+    if (!isOpen()) return 0;
+    ALCint rate = 0;
+    alcGetIntegerv(openal_device::g_device, ALC_FREQUENCY, 1, &rate);
+    return rate;
+}
 
 bool OpenALDevice::makeCurrent()
 {

@@ -11,8 +11,12 @@ namespace engine {
 class OpenALDevice {
 public:
     /// Takes one use of the device, opening it on the first use; false (one logged line) when
-    /// no device can be opened or no context created.
-    static bool acquire();
+    /// no device can be opened or no context created. A `mixingRate` above 0 asks the context
+    /// made by the first use to mix at that many hertz; later uses share the context as it is.
+    static bool acquire(int mixingRate = 0);
+
+    /// The rate in hertz the open device mixes at; 0 when it is not open.
+    static int mixingRate();
 
     /// Gives back one use; the last one closes the device. Unbalanced calls are ignored.
     static void release();

@@ -33,5 +33,16 @@ void setAccelerometerInterval(float seconds);
 /// Returns empty data when the text cannot be drawn (width and height are left unchanged).
 Data renderText(const char* text, const FontDefinition& definition, std::uint8_t align, int& width, int& height);
 
+/// Whether the on-screen keyboard is fully shown (false without a platform view).
+bool isKeyboardShown();
+
+/// Moves the platform view `distance` points up over `duration` seconds, so that an edit field
+/// stays clear of the keyboard (nothing without a platform view).
+void moveViewForKeyboard(float duration, float distance);
+
+/// Plays the keyboard's last show notification again (another edit field was tapped); false
+/// when none is stored or there is no platform view.
+bool replayKeyboardShow();
+
 }  // namespace platform_backend
 }  // namespace engine

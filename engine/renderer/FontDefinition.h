@@ -8,6 +8,14 @@
 
 namespace engine {
 
+/// The largest font size, in points, that a label on screen can need; layout files asking for
+/// more are cut to it.
+constexpr int kMaxTextFontSize = 512;
+
+/// The longest side, in pixels, of a text bitmap: more than a label on screen can need, and a
+/// texture side GL ES 2 devices take. A larger text is not drawn.
+constexpr int kMaxTextBitmapSide = 4096;
+
 /// Horizontal placement of text lines.
 enum class TextHAlignment { LEFT = 0, CENTER = 1, RIGHT = 2 };
 

@@ -32,13 +32,14 @@ int NinePatchImageParser::alphaAt(int x, int y) const
     return _image->getRenderFormat() == PixelFormat::AI88 ? data[pixel * 2 + 1] : data[pixel * 4 + 3];
 }
 
-// Walks `length` pixels from (x, y): start is where alpha turns non-zero, end where it turns 0
-// again. A marker still open at the end of the line ends there.
+// Walks `length` pixels from (x, y): start is where alpha turns non-zero (0 when the first pixel
+// is already opaque), end where it turns 0 again. A marker still open at the end of the line
+// ends there.
 NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int stepX, int stepY, int length) const
 {
     Margin margin;
-    bool started = false;
     int previous = length > 0 ? alphaAt(x, y) : 0;
+    bool started = previous != 0;
     for (int i = 1; i < length; ++i) {
         const int alpha = alphaAt(x + i * stepX, y + i * stepY);
         if (alpha != previous) {

@@ -34,7 +34,7 @@ void applyTitle(ui::Button* button, const csb::ButtonOptions& o)
 {
     button->setTitleText(CsbReaderSupport::str(o.text()));
     if (o.textColor()) button->setTitleColor(Color3B(o.textColor()->r(), o.textColor()->g(), o.textColor()->b()));
-    button->setTitleFontSize(static_cast<float>(o.fontSize()));
+    button->setTitleFontSize(WidgetReader::layoutFontSize(static_cast<float>(o.fontSize())));
     button->setTitleFontName(CsbReaderSupport::str(o.fontName()));
     const std::string fontFile = CsbReaderSupport::existingFile(o.fontResource(), "button font");
     if (!fontFile.empty()) button->setTitleFontName(fontFile);
@@ -169,7 +169,7 @@ void ButtonReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& 
     if (const char* text = d.getStringValue(options, "text")) button->setTitleText(text);
     auto component = [&](const char* key) { return static_cast<std::uint8_t>(d.getIntValue(options, key, 255)); };
     button->setTitleColor(Color3B(component("textColorR"), component("textColorG"), component("textColorB")));
-    button->setTitleFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 14)));
+    button->setTitleFontSize(layoutFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 14))));
     button->setTitleFontName(d.getStringValue(options, "fontName", ""));
     setColorPropsFromJson(button, options);
 }
@@ -198,7 +198,7 @@ void ButtonReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* load
          {"textColorR", storeByte(titleColor.r)},
          {"textColorG", storeByte(titleColor.g)},
          {"textColorB", storeByte(titleColor.b)},
-         {"fontSize", [&](const BinaryJsonNode& e) { button->setTitleFontSize(valueToFloat(e.getValue())); }},
+         {"fontSize", [&](const BinaryJsonNode& e) { button->setTitleFontSize(layoutFontSize(valueToFloat(e.getValue()))); }},
          {"fontName", [&](const BinaryJsonNode& e) { button->setTitleFontName(e.getValue()); }}});
     applyBasicProperties(button);
     if (button->isScale9Enabled()) {

@@ -18,6 +18,8 @@
 #include "studio/StudioModule.h"
 #include "studio/Reader3DRegistration.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
+#include "ui/ListView.h"
+#include "ui/PageView.h"
 
 namespace engine::studio {
 
@@ -223,8 +225,21 @@ void CSLoader::addChildren(Node* node, const csb::NodeTreeTable* nodeTree,
     for (const csb::NodeTreeTable* childTree : *children) {
         Node* child = buildNodeFromFlatBuffers(childTree, callback);
         if (child == nullptr) continue;
-        node->addChild(child);
+        attachChild(node, child);
         if (callback) callback(child);
+    }
+}
+
+void CSLoader::attachChild(Node* parent, Node* child)
+{
+    // A page view takes only layouts, as pages; a list view only widgets, as items. Other
+    // children of theirs are left unattached.
+    if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+        if (auto* page = dynamic_cast<ui::Layout*>(child)) pageView->addPage(page);
+    } else if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+        if (auto* item = dynamic_cast<ui::Widget*>(child)) listView->pushBackCustomItem(item);
+    } else {
+        parent->addChild(child);
     }
 }
 

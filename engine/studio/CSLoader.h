@@ -149,6 +149,7 @@ private:
     Node* buildNestedFile(const std::string& fileName, const NodeCallback& callback,
                           timeline::ActionTimeline** timelineOut);
     void addChildren(Node* node, const csb::NodeTreeTable* nodeTree, const NodeCallback& callback);
+    static void attachChild(Node* parent, Node* child);
     bool isFileOpen(const std::string& fullPath) const;
     bool mayOpenFile(const std::string& fullPath, const std::string& label);
     void initJsonLoaders();

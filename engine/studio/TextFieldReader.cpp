@@ -20,7 +20,7 @@ void applyText(ui::TextField* field, const csb::TextFieldOptionsTable& o)
     using S = CsbReaderSupport;
     field->setPlaceHolder(S::str(o.placeHolder()));
     field->setString(S::str(o.text()));
-    field->setFontSize(o.fontSize());
+    field->setFontSize(int(WidgetReader::layoutFontSize(float(o.fontSize()))));
     field->setFontName(S::str(o.fontName()));
     field->setMaxLengthEnabled(o.maxLengthEnabled());
     if (o.maxLengthEnabled()) field->setMaxLength(o.maxLength());
@@ -106,7 +106,7 @@ void TextFieldReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Valu
         field->setPlaceHolder(d.getStringValue(options, "placeHolder", "input words here"));
     }
     field->setString(d.getStringValue(options, "text", "Text Tield"));
-    field->setFontSize(d.getIntValue(options, "fontSize", 20));
+    field->setFontSize(int(layoutFontSize(float(d.getIntValue(options, "fontSize", 20)))));
     field->setFontName(fontNameOrFile(d.getStringValue(options, "fontName", "")));
     // 6. The touch area (both keys needed); 7-8. maximum length and password mode.
     if (d.checkObjectExists(options, "touchSizeWidth") && d.checkObjectExists(options, "touchSizeHeight")) {
@@ -131,7 +131,7 @@ void TextFieldReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* l
         field, loader, *options, kBasicKeys | kColorKeys,
         {{"placeHolder", [&](const BinaryJsonNode& e) { field->setPlaceHolder(value(e)); }},
          {"text", [&](const BinaryJsonNode& e) { field->setString(value(e)); }},
-         {"fontSize", [&](const BinaryJsonNode& e) { field->setFontSize(valueToInt(value(e))); }},
+         {"fontSize", [&](const BinaryJsonNode& e) { field->setFontSize(int(layoutFontSize(float(valueToInt(value(e)))))); }},
          {"fontName", [&](const BinaryJsonNode& e) { field->setFontName(value(e)); }},
          {"touchSizeWidth", [&](const BinaryJsonNode& e) {
               field->setTouchSize(Size(valueToFloat(value(e)), field->getTouchSize().height));

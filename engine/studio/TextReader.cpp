@@ -30,7 +30,7 @@ int alignmentOf(const XMLElement* element, const char* name, const std::map<std:
 void applyText(ui::Text* text, const csb::TextOptions& o)
 {
     text->setTouchScaleChangeEnabled(o.touchScaleEnable());
-    text->setFontSize(static_cast<float>(o.fontSize()));
+    text->setFontSize(WidgetReader::layoutFontSize(static_cast<float>(o.fontSize())));
     const Size area(static_cast<float>(o.areaWidth()), static_cast<float>(o.areaHeight()));
     if (!area.equals(Size::ZERO)) text->setTextAreaSize(area);
     const std::string fontFile = CsbReaderSupport::existingFile(o.fontResource(), "text font");
@@ -123,7 +123,7 @@ void TextReader::setPropsFromJson(ui::Widget* widget, const rapidjson::Value& op
     // 1-4. Touch scaling, string, size and font (a file next to the JSON file, else a system font).
     text->setTouchScaleChangeEnabled(d.getBooleanValue(options, "touchScaleEnable"));
     text->setString(d.getStringValue(options, "text", "Text Label"));
-    text->setFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 20)));
+    text->setFontSize(layoutFontSize(static_cast<float>(d.getIntValue(options, "fontSize", 20))));
     text->setFontName(fontNameOrFile(d.getStringValue(options, "fontName", "")));
     // 5-7. The text area (both keys needed) and the alignments.
     if (d.checkObjectExists(options, "areaWidth") && d.checkObjectExists(options, "areaHeight")) {
@@ -148,7 +148,7 @@ void TextReader::setPropsFromBinary(ui::Widget* widget, BinaryJsonLoader* loader
         text, loader, *options, kBasicKeys | kColorKeys,
         {{"touchScaleEnable", [&](const BinaryJsonNode& e) { text->setTouchScaleChangeEnabled(valueToBool(value(e))); }},
          {"text", [&](const BinaryJsonNode& e) { text->setString(value(e)); }},
-         {"fontSize", [&](const BinaryJsonNode& e) { text->setFontSize(static_cast<float>(valueToInt(value(e)))); }},
+         {"fontSize", [&](const BinaryJsonNode& e) { text->setFontSize(layoutFontSize(static_cast<float>(valueToInt(value(e))))); }},
          {"fontName", [&](const BinaryJsonNode& e) { text->setFontName(fontNameOrFile(value(e))); }},
          {"areaWidth", [&](const BinaryJsonNode& e) {
               text->setTextAreaSize(Size(valueToFloat(value(e)), text->getTextAreaSize().height));

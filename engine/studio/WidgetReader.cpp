@@ -1,5 +1,8 @@
 #include "studio/WidgetReader.h"
 
+#include "base/Log.h"
+#include "renderer/FontDefinition.h"
+
 #include "studio/ComExtensionData.h"
 #include "studio/CsbReaderSupport.h"
 #include "studio/NodeReader.h"
@@ -54,6 +57,15 @@ WidgetReader* WidgetReader::getInstance()
 }
 
 Ref* WidgetReader::createInstance() { return getInstance(); }
+
+float WidgetReader::layoutFontSize(float size)
+{
+    const float most = float(kMaxTextFontSize);
+    if (size >= 0.0f && size <= most) return size;
+    const float cut = size < 0.0f ? 0.0f : most;
+    log("WidgetReader: the layout's font size %g is cut to %g", double(size), double(cut));
+    return cut;
+}
 
 flatbuffers::Offset<flatbuffers::Table> WidgetReader::createOptionsWithFlatBuffers(
     const tinyxml2::XMLElement* element, flatbuffers::FlatBufferBuilder* builder)

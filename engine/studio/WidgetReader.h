@@ -84,6 +84,9 @@ public:
     static bool valueToBool(const char* text);
     /// A value text as a float (at most 7 decimals count).
     static float valueToFloat(const char* text);
+    /// A font size read from a layout file, held to what a label on screen can need (0 to
+    /// kMaxTextFontSize); a size that is cut, or not a number, is logged and gives the limit.
+    static float layoutFontSize(float size);
 
     // ---- layout files ------------------------------------------------------------------------
     /// Writes a `WidgetOptions` table (with the callback name and type) from an editor XML

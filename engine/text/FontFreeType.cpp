@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/Data.h"
 #include "base/Log.h"
@@ -36,6 +37,13 @@ std::unordered_map<std::string, FontData>& fontDataCache()
 {
     static std::unordered_map<std::string, FontData> cache;
     return cache;
+}
+
+/// Every font alive, so that stopping FreeType can first close their faces.
+std::unordered_set<FontFreeType*>& liveFonts()
+{
+    static std::unordered_set<FontFreeType*> fonts;
+    return fonts;
 }
 
 bool startLibrary()
@@ -211,6 +219,7 @@ FontFreeType* FontFreeType::create(const std::string& fontName, float fontSize, 
 FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
     : _distanceFieldEnabled(distanceFieldEnabled)
 {
+    freetype_font::liveFonts().insert(this);
     if (outline > 0 && freetype_font::startLibrary()) {
         _outlineSize = float(outline) * freetype_font::contentScaleFactor();
         FT_Stroker stroker = nullptr;
@@ -268,19 +277,28 @@ bool FontFreeType::selectCharMap()
 
 FontFreeType::~FontFreeType()
 {
-    if (freetype_font::s_libraryStarted) {
-        if (_stroker) FT_Stroker_Done(static_cast<FT_Stroker>(_stroker));
-        if (_face) FT_Done_Face(freetype_font::face(_face));
-    }
+    freetype_font::liveFonts().erase(this);
+    releaseFace();
     if (!_ownsFontData) return;
     auto& cache = freetype_font::fontDataCache();
     auto entry = cache.find(_fontName);
     if (entry != cache.end() && --entry->second.references <= 0) cache.erase(entry);
 }
 
+void FontFreeType::releaseFace()
+{
+    if (freetype_font::s_libraryStarted) {
+        if (_stroker) FT_Stroker_Done(static_cast<FT_Stroker>(_stroker));
+        if (_face) FT_Done_Face(freetype_font::face(_face));
+    }
+    _stroker = nullptr;
+    _face = nullptr;
+}
+
 void FontFreeType::shutdownFreeType()
 {
     if (!freetype_font::s_libraryStarted) return;
+    for (FontFreeType* font : freetype_font::liveFonts()) font->releaseFace();
     FT_Done_FreeType(freetype_font::s_library);
     freetype_font::s_library = nullptr;
     freetype_font::s_libraryStarted = false;

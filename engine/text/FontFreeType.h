@@ -72,6 +72,8 @@ private:
     FontFreeType(bool distanceFieldEnabled, int outline);
     bool createFontObject(const std::string& fontName, float fontSize);
     bool selectCharMap();
+    /// Closes the face and the stroker (while FreeType runs) and forgets them.
+    void releaseFace();
     GlyphBitmap addOutline(unsigned code, GlyphBitmap glyph) const;
     std::vector<std::uint8_t> renderOutlineBitmap(unsigned code, long bbox[4]) const;
 

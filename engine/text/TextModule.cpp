@@ -2,6 +2,7 @@
 
 #include "scene/DirectorStats.h"
 #include "text/FontFNT.h"
+#include "text/FontFreeType.h"
 #include "text/StatsLabels.h"
 
 namespace engine {
@@ -10,7 +11,10 @@ void installTextModule()
 {
     TextLayerHooks hooks;
     hooks.makeStatsDrawer = []() -> std::unique_ptr<StatsDrawer> { return std::make_unique<StatsLabels>(); };
-    hooks.purgeCaches = []() { FontFNT::purgeCachedData(); };
+    hooks.purgeCaches = []() {
+        FontFNT::purgeCachedData();
+        FontFreeType::shutdownFreeType();
+    };
     DirectorStats::setTextLayerHooks(std::move(hooks));
 }
 

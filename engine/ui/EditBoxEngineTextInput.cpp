@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "action/FadeTo.h"
 #include "platform/GLView.h"
 #include "platform/IMEDispatcher.h"
 #include "scene/Director.h"
@@ -50,6 +51,12 @@ EditBoxEngineTextInput::EditBoxEngineTextInput(Kind kind, const Rect& frame) : _
 {
     _label = Label::create();
     _label->retain();
+    if (_kind == Kind::MULTI_LINE) {
+        _placeholderLabel = Label::create();
+        _placeholderLabel->retain();
+        _placeholderLabel->setTextColor(engine_text_input::kPlaceholderColor);
+        _placeholderLabel->setOpacity(0);
+    }
     placeLabel();
     refreshLabel();
 }
@@ -59,14 +66,24 @@ EditBoxEngineTextInput::~EditBoxEngineTextInput()
     if (IMEDispatcher::sharedDispatcher()->getCurrentDelegate() == this) {
         engine_text_input::setKeyboardOpen(false);
     }
-    _label->removeFromParent();
-    _label->release();
+    for (Label* label : labels()) {
+        if (label == nullptr) continue;
+        label->removeFromParent();
+        label->release();
+    }
 }
 
 // ---- showing ---------------------------------------------------------------------------------
 
 void EditBoxEngineTextInput::refreshLabel()
 {
+    if (_placeholderLabel) {
+        _placeholderLabel->setString(_placeholder);
+    }
+    if (_text.empty() && _placeholderLabel) {
+        _label->setString("");
+        return;
+    }
     if (_text.empty()) {
         _label->setTextColor(engine_text_input::kPlaceholderColor);
         _label->setString(_placeholder);
@@ -88,9 +105,12 @@ void EditBoxEngineTextInput::placeLabel()
 {
     using engine_text_input::kInset;
     if (_kind == Kind::MULTI_LINE) {
-        _label->setAnchorPoint(Vec2(0.0f, 1.0f));
-        _label->setDimensions(std::max(_frame.size.width - 2 * kInset, 0.0f), 0.0f);
-        _label->setPosition(Vec2(_frame.origin.x + kInset, _frame.getMaxY() - kInset));
+        for (Label* label : labels()) {
+            if (!label) continue;
+            label->setAnchorPoint(Vec2(0.0f, 1.0f));
+            label->setDimensions(std::max(_frame.size.width - 2 * kInset, 0.0f), 0.0f);
+            label->setPosition(Vec2(_frame.origin.x + kInset, _frame.getMaxY() - kInset));
+        }
     } else {
         _label->setAnchorPoint(Vec2(0.0f, 0.5f));
         _label->setPosition(Vec2(_frame.origin.x + kInset, _frame.getMidY()));
@@ -101,23 +121,41 @@ void EditBoxEngineTextInput::setText(const std::string& text)
 {
     _text = text;
     refreshLabel();
+    textChanged();
 }
 
 void EditBoxEngineTextInput::setPlaceholder(const std::string& text)
 {
     _placeholder = text;
     refreshLabel();
+    // An empty view shows its place holder at once.
+    if (_placeholderLabel && _text.empty() && !_placeholder.empty()) {
+        _placeholderLabel->stopAllActions();
+        _placeholderLabel->setOpacity(255);
+    }
+}
+
+void EditBoxEngineTextInput::textChanged()
+{
+    if (!_placeholderLabel || _placeholder.empty()) {
+        return;
+    }
+    _placeholderLabel->stopAllActions();
+    _placeholderLabel->runAction(FadeTo::create(kPlaceholderFadeSeconds, _text.empty() ? 255 : 0));
 }
 
 void EditBoxEngineTextInput::setFont(const std::string& name, float size)
 {
     _fontName = name;
     _fontSize = size;
-    if (!name.empty()) {
-        _label->setSystemFontName(name);
-    }
-    if (size > 0.0f) {
-        _label->setSystemFontSize(size);
+    for (Label* label : labels()) {
+        if (label == nullptr) continue;
+        if (!name.empty()) {
+            label->setSystemFontName(name);
+        }
+        if (size > 0.0f) {
+            label->setSystemFontSize(size);
+        }
     }
 }
 
@@ -136,7 +174,9 @@ void EditBoxEngineTextInput::setSecureTextEntry(bool secure)
 
 void EditBoxEngineTextInput::setVisible(bool visible)
 {
-    _label->setVisible(visible);
+    for (Label* label : labels()) {
+        if (label) label->setVisible(visible);
+    }
 }
 
 bool EditBoxEngineTextInput::isVisible() const
@@ -155,15 +195,20 @@ void EditBoxEngineTextInput::setFrame(const Rect& frame)
 void EditBoxEngineTextInput::addToScreen()
 {
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!_label->getParent() && scene) {
-        scene->addChild(_label);
+    for (Label* label : labels()) {
+        if (!label) continue;
+        if (!label->getParent() && scene) {
+            scene->addChild(label);
+        }
+        label->setVisible(true);
     }
-    _label->setVisible(true);
 }
 
 void EditBoxEngineTextInput::removeFromScreen()
 {
-    _label->removeFromParent();
+    for (Label* label : labels()) {
+        if (label) label->removeFromParent();
+    }
 }
 
 bool EditBoxEngineTextInput::becomeFirstResponder()
@@ -230,6 +275,7 @@ void EditBoxEngineTextInput::append(const std::string& text)
     }
     _text += text;
     refreshLabel();
+    textChanged();
     if (_listener) {
         _listener->textInputDidChange();
     }
@@ -246,6 +292,7 @@ void EditBoxEngineTextInput::deleteBackward()
     }
     _text.erase(engine_text_input::lastCharacterStart(_text));
     refreshLabel();
+    textChanged();
     if (_listener) {
         _listener->textInputDidChange();
     }

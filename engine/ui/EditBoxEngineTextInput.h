@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/IMEDelegate.h"
 #include "ui/EditBoxTextInput.h"
 
@@ -13,6 +15,8 @@ namespace engine::ui {
 /// fed by the window's typed text through the IME dispatcher. A single-line view ends editing
 /// on Return; a multi-line view wraps at its frame's width and takes Return as a line break.
 /// Secure entry shows one bullet per character; an empty view shows its place holder in grey.
+/// A multi-line view draws its place holder on a label of its own, which fades in over 0.25 s
+/// when the text becomes empty and out when text is typed.
 class EditBoxEngineTextInput : public EditBoxTextInput, public IMEDelegate {
 public:
     EditBoxEngineTextInput(Kind kind, const Rect& frame);
@@ -52,6 +56,10 @@ public:
 
     /// The label that draws the view.
     Label* getLabel() const { return _label; }
+    /// The place holder's own label of a multi-line view (null for a single-line one).
+    Label* getPlaceholderLabel() const { return _placeholderLabel; }
+    /// Seconds of the place holder's fade.
+    static constexpr float kPlaceholderFadeSeconds = 0.25f;
 
 protected:
     bool canAttachWithIME() override;
@@ -67,10 +75,15 @@ private:
     void append(const std::string& text);
     void refreshLabel();
     void placeLabel();
+    /// The text changed: a multi-line view's place holder fades in (empty text) or out.
+    void textChanged();
+    /// Both labels of the view (the place holder's is null in a single-line view).
+    std::array<Label*, 2> labels() const { return {_label, _placeholderLabel}; }
 
     Kind _kind;
     EditBoxTextInputListener* _listener = nullptr;
     Label* _label = nullptr;
+    Label* _placeholderLabel = nullptr;
     std::string _text;
     std::string _placeholder;
     std::string _fontName;

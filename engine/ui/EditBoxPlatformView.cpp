@@ -1,6 +1,9 @@
 #include "ui/EditBoxPlatformView.h"
 
 #include "ui/EditBoxImpl.h"
+#include "platform/PlatformBackend.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 #include "ui/UICCTextField.h"
 
 namespace engine::ui {
@@ -194,9 +197,22 @@ bool EditBoxPlatformView::textInputShouldReturn()
     return false;
 }
 
+void EditBoxPlatformView::doAnimationWhenKeyboardMove(float duration, float distance)
+{
+    platform_backend::moveViewForKeyboard(duration, distance);
+}
+
+bool EditBoxPlatformView::animationSelector() { return platform_backend::replayKeyboardShow(); }
+
 bool EditBoxPlatformView::textInputShouldBeginEditing()
 {
     _editState = true;
+    // With the keyboard already up (another edit box had it) the screen moves for this one on
+    // the next frame.
+    if (platform_backend::isKeyboardShown()) {
+        Director::getInstance()->getScheduler()->performFunctionInEngineThread(
+            [] { platform_backend::replayKeyboardShow(); });
+    }
     _editBox->editingDidBegin();
     return true;
 }

@@ -57,6 +57,12 @@ public:
     void openKeyboard();
     /// Takes keyboard input away and hides the view.
     void closeKeyboard();
+    /// Moves the screen `distance` points up over `duration` seconds to keep the view clear of
+    /// the keyboard.
+    void doAnimationWhenKeyboardMove(float duration, float distance);
+    /// Plays the keyboard's arrival again for this view (another edit box took the keyboard);
+    /// false when there is nothing to play.
+    bool animationSelector();
 
     bool isEditState() const { return _editState; }
     int getDataInputMode() const { return _dataInputMode; }

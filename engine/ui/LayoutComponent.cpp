@@ -4,6 +4,9 @@
 
 #include "scene/Node.h"
 #include "ui/Helper.h"
+#include "ui/PageView.h"
+
+#include <typeinfo>
 
 namespace engine::ui {
 
@@ -294,6 +297,13 @@ void LayoutComponent::refreshLayout()
 
     _owner->setPosition(Vec2(x, y));
     _owner->setContentSize(Size(width, height));
+    // A page view lays its pages out itself first; then each page's own children follow.
+    if (typeid(*_owner) == typeid(PageView)) {
+        auto* pageView = static_cast<PageView*>(_owner);
+        pageView->forceDoLayout();
+        for (Layout* page : pageView->getPages()) Helper::doLayout(page);
+        return;
+    }
     Helper::doLayout(_owner);
 }
 

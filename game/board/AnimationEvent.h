@@ -42,6 +42,8 @@ public:
     std::int32_t targetColumn = -1;
     std::int32_t targetRow = -1;
     bool hitsCell = false;
+    /// The chain step of the batch (read from its first event); above 0 the batch ends with
+    /// the clearing sound.
     std::int32_t comboChain = 0;
     bool reflectorHit = false;
     std::int64_t score = 0;

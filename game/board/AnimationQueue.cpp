@@ -10,6 +10,7 @@
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
+#include "shell/PlayStatistics.h"
 
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -89,6 +90,7 @@ void playEvent(AnimationEvent* event, BubbleField* field)
         ball->destroy(event);
         if (ball->getBonusTime() > 0) postBoardEvent(BoardEventNames::kAddBonusTime, ball);
         raiseBatchSound(BatchSound::kBallDestroyed);
+        PlayStatistics::current().ballDestroyed(ball->getSpecialKind(), ball->getColour());
         if (cell != nullptr && cell->getKind() == 31 && obstacleHooks().hitSnowflake) {
             obstacleHooks().hitSnowflake(cell);
         }

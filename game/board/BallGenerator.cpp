@@ -3,6 +3,7 @@
 #include "board/BubbleField.h"
 #include "pieces/BallFactory.h"
 #include "shell/GGame.h"
+#include "shell/PlayerRecords.h"
 #include "shell/Tools.h"
 #include "shell/Utils.h"
 
@@ -12,6 +13,14 @@
 namespace game {
 
 std::int32_t specialBallsRemaining = 0;
+
+void seedStartSpecialBalls()
+{
+    constexpr std::int32_t kSparkleStartBooster = 28;
+    // In double: the largest float below 1, times 4 plus 3, would round up to 7 in float.
+    const double draw = hasUserBooster(kSparkleStartBooster) ? static_cast<double>(Tools::random()) * 4.0 + 3.0 : 0.0;
+    specialBallsRemaining = static_cast<std::int32_t>(draw);
+}
 
 namespace {
 namespace ball_generator {

@@ -22,8 +22,12 @@ struct MutationStruct {
     std::function<std::int32_t()> generator;
 };
 
-/// Line and bomb specials still to hand out (set at level start).
+/// Line and bomb specials still to hand out in the current level (set at level start).
 extern std::int32_t specialBallsRemaining;
+
+/// Sets specialBallsRemaining afresh for a level that starts: 3 to 6 (uniformly) when the player
+/// owns booster 28, else 0; nothing carries over from the previous level.
+void seedStartSpecialBalls();
 
 /// Decides what ball enters the board: its colour, ingredient or special kind.
 class BallGenerator {

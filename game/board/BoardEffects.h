@@ -6,8 +6,8 @@
 namespace game {
 
 /// The visual effects the board rules ask for (lightning beams, projectiles, butterflies,
-/// floating words). The game screens install an implementation; the default draws nothing.
-/// No board outcome depends on an effect.
+/// floating words). The default draws the lightning beams and the stars and fish of the volleys
+/// on the board; a test may install its own. No board outcome depends on an effect.
 class BoardEffects {
 public:
     virtual ~BoardEffects() = default;

@@ -33,6 +33,10 @@ BoardScreens& BoardScreens::get()
 
 void BoardScreens::playSound(const std::string& name) { SafeAudio::playEffect(name); }
 
+void BoardScreens::playClearSound() { SafeAudio::getInstance()->playClearSound(); }
+
+void BoardScreens::playCreateSound() { SafeAudio::getInstance()->playCreateSound(); }
+
 void BoardScreens::stopMusic() { SafeAudio::getInstance()->stopMusic(); }
 
 engine::Rect BoardScreens::boardArea() const

@@ -88,6 +88,10 @@ public:
 
     // Sounds (the game's audio facade by default).
     virtual void playSound(const std::string& name);
+    /// The clearing and creating sounds that come in bursts, each at most once in a short
+    /// window.
+    virtual void playClearSound();
+    virtual void playCreateSound();
     virtual void stopMusic();
 
     /// The bonus sequence of a won level with moves left; `done` runs when it ends. By default

@@ -9,6 +9,7 @@
 #include "pieces/BaseBall.h"
 #include "shell/ArtLookup.h"
 #include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 #include "shell/Tools.h"
 #include "shell/Utils.h"
@@ -89,7 +90,7 @@ engine::Vec2 inStarLayer(const engine::Node* node, const engine::Vec2& local)
 
 void postUpdate(const char* name)
 {
-    fieldDispatcher()->dispatchCustomEvent(name);
+    postGameEvent(name);
     BoardScreens::get().updateCounters();
 }
 

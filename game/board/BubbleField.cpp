@@ -42,6 +42,9 @@ constexpr int kFloatingZ = 1001;
 constexpr int kMarksZ = 2;
 constexpr int kMarksTag = 13;
 constexpr int kFloatingTag = 14;
+/// The overlay node above everything of the field (lightning beams).
+constexpr int kOverlayZ = 1011;
+constexpr int kOverlayTag = 15;
 
 /// Kinds whose background is drawn above the balls, on the effect node.
 bool drawsAboveBalls(std::int32_t kind)
@@ -381,6 +384,8 @@ engine::Node* BubbleField::getFloatingLayer()
     if (FloatingWordsLayer* layer = FloatingWordsLayer::getInstance()) return layer;
     return layerByTag(bubble_field::kFloatingTag, bubble_field::kFloatingZ);
 }
+
+engine::Node* BubbleField::getOverlayNode() { return layerByTag(bubble_field::kOverlayTag, bubble_field::kOverlayZ); }
 
 engine::Node* BubbleField::getMarksLayer() { return layerByTag(bubble_field::kMarksTag, bubble_field::kMarksZ); }
 

@@ -72,6 +72,8 @@ public:
     /// The layer above the board that holds its short-lived effect sprites: the live floating
     /// words layer, or without one (a field on its own) a plain layer of the field at z-order 1001.
     engine::Node* getFloatingLayer();
+    /// The node above everything of the field (z-order 1011) that holds the lightning beams.
+    engine::Node* getOverlayNode();
     /// The layer of the "markMap" marks.
     engine::Node* getMarksLayer();
     /// The background of a cell: by its tag in the background layer, then in the effect node;

@@ -16,10 +16,12 @@
 #include "board/MatchFinder.h"
 #include "board/ScoreCounter.h"
 #include "board/SideGoals.h"
+#include "board/SuperComboEffect.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
 #include "screens/GameTimer.h"
+#include "pieces/FlyingButterfly.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
@@ -88,6 +90,8 @@ BubbleMain::~BubbleMain()
     if (bubble_main::liveLayer == this) bubble_main::liveLayer = nullptr;
     cancelBonusSequence();
     FieldMechanics::setTurnChain({});
+    FlyingButterfly::reset();  // its butterflies fly on the field's effect node
+    resetSuperComboEffect();
     if (field != nullptr) {
         field->removeFromParent();
         field->release();
@@ -140,6 +144,8 @@ bool BubbleMain::init()
         BoardEventNames::kFinDoStep, [this](engine::EventCustom*) { onFinDoStep(); });
     swapper = new ToolBallSwapper();
     swapper->reset();
+    // The ingredient pace counts this level's swaps only.
+    ToolBallSwapper::swapsSinceIngredient = 0;
     BoardScreens::get().setLevelFinished(false);
     startLevel();
     return true;
@@ -181,7 +187,8 @@ void BubbleMain::startLevel()
     getBoardEventBus()->addEventListenerWithFixedPriority(scoreListener, 1);
     if (obstacleHooks().collectAtLevelStart) obstacleHooks().collectAtLevelStart();
     initMatchPatterns();
-    specialBallsRemaining = hasUserBooster(28) ? static_cast<std::int32_t>(Tools::random() * 4.0f + 3.0f) : 0;
+    seedStartSpecialBalls();
+    FlyingButterfly::reset();
 }
 
 void BubbleMain::armLevelType()
@@ -230,8 +237,8 @@ std::int32_t BubbleMain::pauseState() const
 void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
-    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || screens.tutorialHasMask() ||
-        pause != kPlaying) {
+    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
+        screens.tutorialHasMask() || pause != kPlaying) {
         return;
     }
     pause = kPaused;
@@ -314,7 +321,6 @@ void BubbleMain::addScore(std::int64_t points)
 {
     if (hasUserBooster(14)) points = points * 105 / 100;
     level->setScore(level->getScore() + points);
-    addTurnScore(points);
     postGameEvent(GameEvents::kUpdateScore);
     BoardScreens::get().updateCounters();
 }
@@ -371,6 +377,10 @@ void BubbleMain::onIngredientDelivered(engine::EventCustom* event)
 void BubbleMain::onFinDoStep()
 {
     if (FieldMechanics::isLevelFinished()) return;
+    if (FlyingButterfly::isReleasePending()) {
+        FlyingButterfly::onBoardIdle();
+        return;
+    }
     if (FieldMechanics::isBoardReady() && !evaluateLevelEnd()) endOfTurn();
 }
 

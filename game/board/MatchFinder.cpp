@@ -3,6 +3,7 @@
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/ResolutionEvents.h"
+#include "board/SuperComboEffect.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 
 namespace game {
@@ -23,6 +25,10 @@ std::int32_t combinationGroupCounter = 0;
 
 namespace {
 namespace match_finder {
+
+/// The combination of two colour cubes, whose batch follows its own effect with chain step -1.
+constexpr const char* kSuperFiveFive = "SUPER 5+5";
+constexpr std::int32_t kSuperComboChain = -1;
 
 std::vector<MatchPattern>& patternTable()
 {
@@ -334,6 +340,10 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
     // A test run changes nothing, not even the death cells' marks of this step.
     if (apply && obstacleHooks().resetDeathMarks) obstacleHooks().resetDeathMarks();
     std::vector<BubbleCombinations*> kept;
+    // The two cubes of a "SUPER 5+5": their effect plays before the pass's batch.
+    BaseBall* superLead = nullptr;
+    BaseBall* superPartner = nullptr;
+    std::vector<BaseBall*> withoutSuperPair;
     if (balls != nullptr && !givenBalls) {
         BubbleCombinations* found = nullptr;
         if (balls->size() == 2 && specialCombinationHooks().findSwapCombination) {
@@ -344,6 +354,13 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
         if (found != nullptr) {
             if (!apply) return true;
             kept.push_back(found);
+            if (found->name == match_finder::kSuperFiveFive && balls->size() == 2) {
+                superLead = balls->back();
+                superPartner = balls->front();
+                // The two cubes leave the pass's ball list: their effect, not the pass, clears them.
+                withoutSuperPair.assign(balls->begin(), balls->end() - 2);
+                balls = &withoutSuperPair;
+            }
         }
     }
     if (balls != nullptr && givenBalls) {
@@ -383,7 +400,21 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
             event->sourceDelay = claiming->delay;
         }
     }
-    enqueueResolvedEvents(events, comboChain);
+    if (superLead != nullptr) {
+        // The batch waits for the effect; its events are let go if the effect never ends.
+        auto held = std::shared_ptr<std::vector<AnimationEvent*>>(
+            new std::vector<AnimationEvent*>(std::move(events)), [](std::vector<AnimationEvent*>* left) {
+                for (AnimationEvent* event : *left) event->release();
+                delete left;
+            });
+        playSuperComboEffect(superLead, superPartner, [held] {
+            const std::vector<AnimationEvent*> batch = std::move(*held);
+            held->clear();
+            enqueueResolvedEvents(batch, match_finder::kSuperComboChain);
+        });
+    } else {
+        enqueueResolvedEvents(events, comboChain);
+    }
     comboChain += passCombinationCount;
     return !kept.empty();
 }

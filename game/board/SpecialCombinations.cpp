@@ -5,6 +5,7 @@
 #include "board/MatchFinder.h"
 #include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
+#include "shell/PlayStatistics.h"
 #include "shell/Tools.h"
 #include "shell/Utils.h"
 
@@ -463,7 +464,12 @@ BubbleCombinations* findSwapCombination(const CellGrid& grid, const std::vector<
                kind == BallKind::kColouredCrystal;
     };
     if (!counts(balls[0]) && !counts(balls[1])) return nullptr;
-    return resolveSuperCombination(grid, balls, apply);
+    BubbleCombinations* combination = resolveSuperCombination(grid, balls, apply);
+    if (apply && combination != nullptr && !combination->name.empty() && combination->name != "SUPER 5" &&
+        combination->name != "WHEEL") {
+        PlayStatistics::current().combinationMade(combination->name);
+    }
+    return combination;
 }
 
 BubbleCombinations* resolveSuperCombination(const CellGrid& grid, const std::vector<BaseBall*>& balls, bool apply)

@@ -118,13 +118,17 @@ void ChestBall::destroy(AnimationEvent* event)
 void ChestBall::hit()
 {
     --hitPoints;
-    postBoardEvent(BoardEventNames::kAddScore, std::int64_t{1000});
-    const engine::Vec2 p = getPosition();
-    BoardScreens::get().showScoreDelayed(1000, 1, static_cast<int>(p.x) + 33,
-                                         static_cast<int>(p.y) + 33, 0);
+    scoreRemoval();
     if (image != nullptr) image->removeFromParent();
     setImage(nullptr);
     updateImage("idle");
+}
+
+void ChestBall::scoreRemoval()
+{
+    postBoardEvent(BoardEventNames::kAddScore, std::int64_t{kRemovalScore});
+    const engine::Vec2 p = getPosition();
+    BoardScreens::get().showScoreDelayed(kRemovalScore, 1, static_cast<int>(p.x) + 33, static_cast<int>(p.y) + 33, 0);
 }
 
 void ChestBall::setHitPoints(std::int32_t value)
@@ -140,7 +144,7 @@ void ChestBall::open(AnimationEvent* event)
 {
     setState(BallState::kDestroyed, event, true);
     hitPoints = 0;
-    postBoardEvent(BoardEventNames::kAddScore, std::int64_t{1000});
+    scoreRemoval();
     if (image != nullptr) image->removeFromParent();
     setImage(nullptr);
     setState(BallState::kIdle, event, true);

@@ -30,6 +30,9 @@ class GreyBall : public BaseBall {};
 /// A chest: four removals hit it (1000 points each), the fifth opens it.
 class ChestBall : public BaseBall {
 public:
+    /// Points of each of the five removals (four hits and the opening).
+    static constexpr std::int32_t kRemovalScore = 1000;
+
     void destroy(AnimationEvent* event) override;
     std::int32_t getHitPoints() const { return hitPoints; }
     /// Sets the hit points left (an undo hands back a chest's damage) and redraws the chest.
@@ -38,6 +41,8 @@ public:
 private:
     void hit();
     void open(AnimationEvent* event);
+    /// Adds the removal's points and shows them over the chest.
+    void scoreRemoval();
     std::int32_t hitPoints = 5;
 };
 

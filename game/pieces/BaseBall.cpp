@@ -6,9 +6,11 @@
 #include "board/BoardGeometry.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
+#include "board/BubbleSuggest.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BallImage.h"
+#include "pieces/FlyingButterfly.h"
 
 #include "action/ActionEase.h"
 #include "action/CallFunc.h"
@@ -53,6 +55,11 @@ bool inside(const engine::Vec2& p, float x, float y)
 {
     return p.x >= x && p.x <= x + 66.0f && p.y >= y && p.y <= y + 66.0f;
 }
+
+/// Seconds before a cleared ball gives its cell free: a wheel, a butterfly, any other ball.
+constexpr float kWheelReleaseSeconds = 0.1f;
+constexpr float kButterflyReleaseSeconds = 0.15f;
+constexpr float kBurstReleaseSeconds = 0.4f;
 
 }  // namespace base_ball
 }  // namespace
@@ -308,24 +315,38 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
         return;
     }
     if (!alreadyRegistered) addRunningAnimation(this);
+    BubbleField* field = BubbleField::getInstance();
+    // A wheel rolls on and a butterfly flies off; either leaves its cell soon.
     const bool rolls = kind == BallKind::kWheel && obstacleHooks().startWheelRoll && obstacleHooks().startWheelRoll(this);
-    if (!rolls) playBurstEffect();
-    if (image != nullptr && !rolls) {
+    if (!rolls && kind == BallKind::kButterfly && field != nullptr && field->getSuggest() != nullptr) {
+        field->getSuggest()->stopHint();
+    }
+    const bool fliesOff = !rolls && kind == BallKind::kButterfly && FlyingButterfly::release(this);
+    if (rolls || fliesOff) {
+        releaseSlotAfter(field, rolls ? base_ball::kWheelReleaseSeconds : base_ball::kButterflyReleaseSeconds);
+        return;
+    }
+    playBurstEffect();
+    if (image != nullptr) {
         image->setOnComplete([this](BallImage*) { onDieComplete(); });
         image->playDie();
     }
-    BubbleField* field = BubbleField::getInstance();
+    if (field != nullptr && isGoalBall()) {
+        flyToGoal();
+        return;
+    }
+    releaseSlotAfter(field, base_ball::kBurstReleaseSeconds);
+}
+
+void BaseBall::releaseSlotAfter(BubbleField* field, float seconds)
+{
     if (field == nullptr) {
         releaseSlot();
         return;
     }
-    if (!rolls && isGoalBall()) {
-        flyToGoal();
-        return;
-    }
     retain();
     field->runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(0.4f), engine::CallFunc::create([this] {
+        engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
             releaseSlot();
             release();
         })));

@@ -56,6 +56,7 @@ namespace game {
 
 class AnimationEvent;
 class BallImage;
+class BubbleField;
 
 /// The record posted with "ball_state_change" (the ball and the event that changed it) and with
 /// "ball_click" (the neighbour ball and null). It lives only during the dispatch.
@@ -204,7 +205,11 @@ protected:
                    const engine::Vec2& position, std::uint32_t rgb);
     void removeLabel();
     void onGoalReached();
+    /// The streak from the event's source ball and, when it has arrived, the clearing sound
+    /// (variant 0) or the creating sound (variant 1).
     void playStreakFrom(AnimationEvent* event, int variant);
+    /// Gives the cell free after `seconds` on the field (at once without a field).
+    void releaseSlotAfter(BubbleField* field, float seconds);
 
     bool jellyRunning = false;
     engine::Node* labelHolder = nullptr;

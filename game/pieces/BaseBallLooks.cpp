@@ -36,6 +36,8 @@ constexpr const char* kLabelFont = "fonts/GameSans-BoldCond.ttf";
 constexpr const char* kWhiteParticles = "particle_white.plist";
 constexpr int kLabelTag = 3;
 constexpr float kBox = 66.0f;
+/// Seconds from a streak's start to the sound of its arrival.
+constexpr float kStreakSoundSeconds = 0.24f;
 
 /// Label alignments: right and bottom for the signs and the bonus, centred for the timer.
 enum Alignment { kRightBottom, kCentred };
@@ -206,10 +208,20 @@ void BaseBall::playStreakFrom(AnimationEvent* event, int variant)
     const engine::Vec2 from = ball_looks::nodePosition(event->getSourceBall());
     const engine::Vec2 to = getPosition();
     const int tag = colour;
+    const float delay = static_cast<float>(event->sourceDelay) * 10.0f / 1000.0f;
     field->runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(static_cast<float>(event->sourceDelay) * 10.0f / 1000.0f),
-        engine::CallFunc::create([tag, variant, from, to] {
+        engine::DelayTime::create(delay), engine::CallFunc::create([tag, variant, from, to] {
             MotionStreakEffect::create(tag, variant, from.x, from.y, to.x, to.y);
+        })));
+    // The sound follows when the streak has reached the ball: clearing for a removal, creating
+    // for a transformation.
+    field->runAction(engine::Sequence::createWithTwoActions(
+        engine::DelayTime::create(delay + ball_looks::kStreakSoundSeconds), engine::CallFunc::create([variant] {
+            if (variant == 0) {
+                BoardScreens::get().playClearSound();
+            } else {
+                BoardScreens::get().playCreateSound();
+            }
         })));
 }
 

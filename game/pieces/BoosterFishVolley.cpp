@@ -5,6 +5,7 @@
 #include "board/BubbleField.h"
 #include "pieces/BoosterStarVolley.h"
 #include "pieces/ProjectileVolley.h"
+#include "pieces/ShootingProjectile.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace game {
 namespace {
 namespace fish_volley {
 
-constexpr ProjectileVolley::Style kStyle = {"fish", "booster_user4", 1.2f, BoosterFishVolley::kBoosterId};
+constexpr ProjectileVolley::Style kStyle = {"fish", "booster_user4", ShootingProjectile::kFlightSeconds, BoosterFishVolley::kBoosterId};
 constexpr std::int32_t kBandRows = 3;
 constexpr std::int32_t kNoTargetColumn = 8;
 

@@ -6,6 +6,7 @@
 #include "board/FieldMechanics.h"
 #include "pieces/BaseBall.h"
 #include "pieces/ProjectileVolley.h"
+#include "pieces/ShootingProjectile.h"
 #include "shell/Utils.h"
 
 #include <vector>
@@ -14,7 +15,7 @@ namespace game {
 namespace {
 namespace star_volley {
 
-constexpr ProjectileVolley::Style kStyle = {"star", "booster_user5", 0.8f, BoosterStarVolley::kBoosterId};
+constexpr ProjectileVolley::Style kStyle = {"star", "booster_user5", ShootingProjectile::kFlightSeconds, BoosterStarVolley::kBoosterId};
 
 std::vector<BubbleCell*> boardTargets()
 {

@@ -35,6 +35,8 @@ namespace {
 namespace cell_boosters {
 
 constexpr float kSwapFadeSeconds = 0.5f;
+/// A strike's own batch ends with the clearing sound.
+constexpr std::int32_t kStrikeSoundLevel = 1;
 constexpr std::uint8_t kPickedOpacity = 76;
 
 /// The ball dimmed for the swap booster's first pick (retained), or null.
@@ -79,10 +81,12 @@ bool strikeBall(BubbleCell* cell, BaseBall* ball, bool testOnly)
     if (ball->getSpecialKind() == BallKind::kQuestion) {
         AnimationEvent* event = AnimationEvent::make(AnimationEvent::kTransform, ball->getColumn(), ball->getRow());
         event->newKind = rollQuestionBallKind();
+        event->comboChain = kStrikeSoundLevel;
         queueSingleEvent(event);
     } else if (isChestBall(ball) && static_cast<ChestBall*>(ball)->getHitPoints() >= 2) {
         AnimationEvent* event = AnimationEvent::make(AnimationEvent::kDestroy, ball->getColumn(), ball->getRow());
         event->hitsCell = true;
+        event->comboChain = kStrikeSoundLevel;
         queueSingleEvent(event);
     } else {
         FieldMechanics::resolveAfterActivation(FieldMechanics::fallAndRefill, true,

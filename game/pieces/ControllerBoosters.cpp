@@ -9,6 +9,7 @@
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
 #include "shell/GameConfig.h"
+#include "shell/PlayStatistics.h"
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 #include "shell/PlayerRecords.h"
@@ -51,7 +52,10 @@ ControllerBoosters* ControllerBoosters::start(const std::vector<std::string>& ch
     if (controller == nullptr) return nullptr;
     shutdown();
     controller_boosters::live = controller;
-    for (const std::string& name : chosen) controller->useCounts[name] = 1;
+    for (const std::string& name : chosen) {
+        controller->useCounts[name] = 1;
+        PlayStatistics::current().boosterUsed(name);
+    }
     return controller;
 }
 
@@ -116,6 +120,7 @@ void ControllerBoosters::finish(bool used)
     } else if (current != nullptr) {
         screens.onBoosterUsed(*current);
         ++useCounts[current->name];
+        PlayStatistics::current().boosterUsed(current->name);
         postGameEvent(GameEvents::kBoosterUse);
     }
     swapFirst = nullptr;

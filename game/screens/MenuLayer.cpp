@@ -17,11 +17,13 @@
 #include "screens/GameDisplayScene.h"
 #include "screens/GameStartup.h"
 #include "screens/PlatformBridge.h"
+#include "shell/Achievements.h"
 #include "shell/GameConfig.h"
 #include "shell/Localization.h"
 #include "shell/SafeAudio.h"
 #include "shell/User.h"
 #include "storage/ContentKey.h"
+#include "storage/FileUtils.h"
 #include "storage/ZipUtils.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -98,6 +100,15 @@ const MenuLayer::AnimationSource MenuLayer::kPreloadAnimations[17] = {
 
 MenuLayer* MenuLayer::create() { return engine::createAutoreleased<MenuLayer>(); }
 
+MenuLayer::~MenuLayer()
+{
+    // A menu that goes while it loads (the run ends) takes its callbacks with it.
+    if (loadedCount >= requestedCount) return;
+    if (engine::TextureCache* cache = engine::TextureCache::getInstance()) {
+        for (const char* texture : kPreloadTextures) cache->unbindImageAsync(texture);
+    }
+}
+
 bool MenuLayer::hasStartedPreloading() { return menu_layer::preloadingStarted; }
 bool MenuLayer::isPreloadComplete() { return menu_layer::preloadComplete; }
 
@@ -165,8 +176,10 @@ void MenuLayer::showSoundSwitches()
 
 void MenuLayer::startPreloading()
 {
-    // 1-5. Configuration, player record, sound table, the lobby music.
+    // 1-5. Configuration, achievement definitions, player record, sound table, the lobby music.
     GameConfig::loadConfiguration(GameConfig::kFileName);
+    Achievements::getInstance()->loadDefinitions(
+        engine::FileUtils::getInstance()->getStringFromFile(Achievements::kDefinitionsFile));
     User::getInstance()->load();
     initSoundSettings();
     SafeAudio::playMusicByName("lobby");
@@ -177,7 +190,6 @@ void MenuLayer::startPreloading()
     // 8. Every texture, counted before the first request: a texture already in the cache
     //    calls back at once, and the count must already be complete then.
     requestedCount = static_cast<int>(std::size(kPreloadTextures));
-    retain();  // the callbacks reach this menu even if it leaves the scene first
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     for (const char* texture : kPreloadTextures) {
         cache->addImageAsync(texture, [this](engine::Texture2D* loaded) { onTextureLoaded(loaded); });
@@ -196,7 +208,6 @@ void MenuLayer::finishPreloading()
     menu_layer::preloadComplete = true;
     if (playButton != nullptr) playButton->setVisible(true);
     if (loadingText != nullptr) loadingText->setVisible(false);
-    release();
 }
 
 void MenuLayer::loadSpriteSheetsAndAnimations()

@@ -36,6 +36,7 @@ public:
     static const AnimationSource kPreloadAnimations[17];
 
     static MenuLayer* create();
+    ~MenuLayer() override;
 
     /// Finds its widgets, starts the loading text and, on the first menu of a run, the
     /// preloading. Missing widgets are left out (logged once by name).

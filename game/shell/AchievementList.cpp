@@ -1,6 +1,6 @@
 #include "shell/AchievementList.h"
 
-#include "shell/User.h"
+#include "shell/Achievements.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -20,11 +20,10 @@ AchievementList*& installed()
     return list;
 }
 
-/// The player record's achievement document; its records array, or null when it has none.
-rapidjson::Value* storedRecords(rapidjson::Document& document)
+/// The parsed progress text; its records array, or null when it has none.
+rapidjson::Value* storedRecords(rapidjson::Document& document, const std::string& text)
 {
-    const std::string& text = User::getInstance()->getAchievementsText();
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return nullptr;
     auto member = document.FindMember(kRecords);
     return member != document.MemberEnd() && member->value.IsArray() ? &member->value : nullptr;
@@ -50,9 +49,8 @@ std::string prettyText(const rapidjson::Document& document)
 
 AchievementList& AchievementList::current()
 {
-    static StoredAchievementList stored;
     AchievementList* list = achievement_list::installed();
-    return list ? *list : stored;
+    return list != nullptr ? *list : *Achievements::getInstance();
 }
 
 void AchievementList::install(AchievementList* list)
@@ -63,14 +61,14 @@ void AchievementList::install(AchievementList* list)
 int StoredAchievementList::size() const
 {
     rapidjson::Document document;
-    const rapidjson::Value* records = achievement_list::storedRecords(document);
+    const rapidjson::Value* records = achievement_list::storedRecords(document, text);
     return records ? int(records->Size()) : 0;
 }
 
 void StoredAchievementList::setProgress(int index, int value)
 {
     rapidjson::Document document;
-    rapidjson::Value* records = achievement_list::storedRecords(document);
+    rapidjson::Value* records = achievement_list::storedRecords(document, text);
     if (!records || index < 0 || index >= int(records->Size())) return;
     rapidjson::Value& record = (*records)[rapidjson::SizeType(index)];
     if (!record.IsObject()) return;
@@ -82,7 +80,16 @@ void StoredAchievementList::setProgress(int index, int value)
     } else {
         record.AddMember("progress", value, document.GetAllocator());
     }
-    User::getInstance()->setAchievementsText(achievement_list::prettyText(document));
+    text = achievement_list::prettyText(document);
+}
+
+bool StoredAchievementList::loadUserProgress(const std::string& stored)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(stored.c_str(), stored.size());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    text = stored;
+    return true;
 }
 
 }  // namespace game

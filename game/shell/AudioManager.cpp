@@ -1,6 +1,8 @@
 #include "AudioManager.h"
 
 #include "audio/AudioEngine.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 
 #include <algorithm>
 
@@ -16,6 +18,7 @@ AudioManager* AudioManager::getInstance()
 
 void AudioManager::reset()
 {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     *this = AudioManager();
 }
 
@@ -65,10 +68,26 @@ void AudioManager::playBackgroundMusic(const std::string& file, bool loop, float
     _musicId = AudioEngine::play2d(file, loop, volume);
     _musicPlaying = true;
     _currentMusicFile = file;
-    if (startTime != 0.0f) {
-        AudioEngine::setCurrentTime(_musicId, startTime);
+    if (startTime != 0.0f && !AudioEngine::setCurrentTime(_musicId, startTime)) {
+        seekWhenStarted(_musicId, startTime);
     }
     watchFinish(_musicId);
+}
+
+void AudioManager::seekWhenStarted(int id, float time)
+{
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    scheduler->unscheduleUpdate(this);
+    scheduler->schedulePerFrame(
+        [this, id, time, scheduler](float) {
+            if (id == _musicId && AudioEngine::isPlayingId(id) &&
+                AudioEngine::getState(id) == engine::experimental::AudioInstanceState::INITIALIZING) {
+                return;  // not started yet
+            }
+            if (id == _musicId) AudioEngine::setCurrentTime(id, time);
+            scheduler->unscheduleUpdate(this);
+        },
+        this, 0, false);
 }
 
 void AudioManager::pauseBackgroundMusic()

@@ -26,6 +26,7 @@ public:
     /// Starts decoding a file ahead of its first play.
     void preload(const std::string& file);
     /// Starts the background track; a request for the track already playing keeps it running.
+    /// A start time other than 0 is applied as soon as the engine has started the track.
     void playBackgroundMusic(const std::string& file, bool loop, float volume, float startTime);
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
@@ -48,6 +49,10 @@ public:
 private:
     AudioManager() = default;
     void watchFinish(int id);
+    /// The engine refuses a seek until an instance has started, a frame or more after
+    /// play2d: seeks music `id` to `time` on the first frame it plays (nothing once another
+    /// track took its place or it ended).
+    void seekWhenStarted(int id, float time);
 
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;

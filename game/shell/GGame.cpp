@@ -162,7 +162,11 @@ bool GGame::loadLevel(int n)
     const std::string fileName = levelFileName(n);
     const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(fileName);
     if (data.isNull()) {
-        resetLevelState(n);  // the file service has logged the missing file
+        resetLevelState(n);
+        // The file service logs a missing file, but not one that is empty or unreadable.
+        if (engine::FileUtils::getInstance()->isFileExist(fileName)) {
+            engine::log("Level file %s is empty or cannot be read", fileName.c_str());
+        }
         return false;
     }
     const std::string bytes(reinterpret_cast<const char*>(data.getBytes()),

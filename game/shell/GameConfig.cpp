@@ -103,12 +103,41 @@ BoosterCatalog* BoosterCatalog::getInstance()
     return instance;
 }
 
+bool BoosterCatalog::load(const rapidjson::Value& boosters)
+{
+    try {
+        rebuild(game_config::readBoosters(boosters));
+        return true;
+    } catch (const MalformedJson& error) {
+        engine::log("Booster catalogue refused: %s", error.what());
+        return false;
+    }
+}
+
 const Booster* BoosterCatalog::getBoosterById(const std::string& id) const
 {
+    static const std::string prefix = "booster_";
+    return firstMatching([&id](const Booster& booster) {
+        return booster.id == id || (id.size() == prefix.size() + booster.id.size() &&
+                                    id.compare(0, prefix.size(), prefix) == 0 &&
+                                    id.compare(prefix.size(), std::string::npos, booster.id) == 0);
+    });
+}
+
+const Booster* BoosterCatalog::getBoosterByName(const std::string& name) const
+{
+    return firstMatching([&name](const Booster& booster) { return booster.name == name; });
+}
+
+const Booster* BoosterCatalog::getBoosterByNeed(int need) const
+{
+    return firstMatching([need](const Booster& booster) { return booster.need == need; });
+}
+
+const Booster* BoosterCatalog::firstMatching(const std::function<bool(const Booster&)>& test) const
+{
     for (const auto& booster : _boosters) {
-        if (booster->id == id) {
-            return booster.get();
-        }
+        if (test(*booster)) return booster.get();
     }
     return nullptr;
 }

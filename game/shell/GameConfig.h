@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,14 +42,25 @@ class BoosterCatalog {
 public:
     /// The catalogue, created on first use.
     static BoosterCatalog* getInstance();
-    /// The record of an id text, or null.
+    /// Replaces the records with those of a "boosters" object, in member order, then sorted
+    /// stable by order. False (logged) when the value is not an object or a record is
+    /// malformed; the records in use then stay.
+    bool load(const rapidjson::Value& boosters);
+    /// The first record whose id text is `id`, or for which "booster_" + its id text is `id`;
+    /// null when none.
     const Booster* getBoosterById(const std::string& id) const;
+    /// The first record named `name`, or null.
+    const Booster* getBoosterByName(const std::string& name) const;
+    /// The first record unlocked at level `need`, or null.
+    const Booster* getBoosterByNeed(int need) const;
     /// The records in catalogue order.
     const std::vector<std::unique_ptr<Booster>>& getBoosters() const { return _boosters; }
     /// Replaces the records (sorted stable by order).
     void rebuild(std::vector<std::unique_ptr<Booster>> boosters);
 
 private:
+    const Booster* firstMatching(const std::function<bool(const Booster&)>& test) const;
+
     std::vector<std::unique_ptr<Booster>> _boosters;
 };
 

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/base64.h"
+#include "shell/AchievementList.h"
 #include "shell/Economy.h"
 #include "shell/GameEvents.h"
 #include "shell/GameJson.h"
@@ -195,7 +196,6 @@ void User::resetToConstruction()
     rateOnce = hasBeRewardedOnce = hasConnectedSocialOnce = false;
     startedLevels.clear();
     level = 1;
-    achievementsText = "{}";
 }
 
 std::string User::toJson() const
@@ -227,24 +227,13 @@ bool User::fromJson(const std::string& text, const std::string& source)
     return applyRecord(user_record::kUserRecord, text, source);
 }
 
-bool User::setAchievementsText(const std::string& text)
-{
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
-        return false;
-    }
-    achievementsText = text;
-    return true;
-}
-
 // Builds all four texts first, then stores them with their lengths and flushes once, so the
 // store file on disk always holds one complete record set: the previous one or this one.
 bool User::save()
 {
     using namespace user_record;
     const std::string texts[kRecordCount] = {toJson(), levelsToJson(), boostersToJson(),
-                                             achievementsText};
+                                             AchievementList::current().saveUserProgress()};
     std::string forms[kRecordCount];
     for (int i = 0; i < kRecordCount; ++i) {
         forms[i] = SaveCipher::encipher(texts[i]);
@@ -313,10 +302,19 @@ bool User::loadStoredRecord(int index, std::string& text)
     return true;
 }
 
-// Parses and applies one record's text; nothing changes when it is malformed (logged).
+// Parses and applies one record's text; nothing changes when it is malformed (logged), except
+// that a damaged achievement text still gives the records it holds readable.
 bool User::applyRecord(int index, const std::string& text, const std::string& source)
 {
     using namespace user_record;
+    if (index == kAchievementsRecord) {
+        if (AchievementList::current().loadUserProgress(text)) {
+            return true;
+        }
+        engine::log("Player record from %s is damaged: only its readable achievements are restored",
+                    source.c_str());
+        return false;
+    }
     try {
         rapidjson::Document document;
         json::parse(document, text);
@@ -337,12 +335,7 @@ bool User::applyRecord(int index, const std::string& text, const std::string& so
         }
         case kLevelsRecord: readLevelRecords(document); break;
         case kBoostersRecord: readUserBoosters(document); break;
-        default:
-            if (!document.IsObject()) {
-                throw MalformedJson("the achievement progress is not an object");
-            }
-            achievementsText = text;
-            break;
+        default: break;
         }
         return true;
     } catch (const MalformedJson& error) {

@@ -31,7 +31,9 @@ public:
     /// Reads the stored form, then applies the lives refill. A stored record that does not
     /// decode, decipher or parse, or is malformed, is replaced by its part of "default.json"
     /// alone (logged); the other records keep their stored values. A first run takes every
-    /// record from "default.json". Returns false when any record fell back. Never throws.
+    /// record from "default.json". The achievement text goes to the achievement list in use,
+    /// which keeps what it can read of a damaged one before its default is applied. Returns
+    /// false when any record fell back. Never throws.
     bool load();
     /// Removes the older settings file and fills every record, achievement progress included,
     /// from "default.json"; false (logged) when it cannot be read, which leaves the record as it
@@ -63,11 +65,6 @@ public:
     void setRateOnce(bool flag) { rateOnce = flag; }
     bool getHasBeRewardedOnce() const { return hasBeRewardedOnce; }
     void setHasBeRewardedOnce(bool flag) { hasBeRewardedOnce = flag; }
-
-    /// The achievement progress text (kept as read and written back).
-    const std::string& getAchievementsText() const { return achievementsText; }
-    /// Replaces the achievement progress text; false when it is not a JSON object.
-    bool setAchievementsText(const std::string& text);
 
     // Rewarded-video listener callbacks (called by an ad kit when one is present).
     /// A video became available: nothing.
@@ -113,8 +110,6 @@ private:
     bool loadStoredRecord(int index, std::string& text);
     bool applyRecord(int index, const std::string& text, const std::string& source);
     bool applyDefaultRecord(int index);
-
-    std::string achievementsText = "{}";
 };
 
 /// Seconds since the epoch by the engine's clock.

@@ -1,3 +1,4 @@
+#include "action/ActionEase.h"
 #include "action/BezierBy.h"
 #include "action/FadeTo.h"
 #include "action/JumpBy.h"
@@ -8,6 +9,8 @@
 #include "action/Sequence.h"
 #include "action/TintTo.h"
 #include "action/ActionTestSupport.h"
+
+#include <functional>
 
 namespace engine {
 namespace {
@@ -202,6 +205,39 @@ TEST_F(NodeActionTest, tint_to_moves_each_channel_and_truncates)
     startAndUpdate(TintTo::create(1, 255, 0, 0), 0.5f);
     EXPECT_EQ(node->getColor(), Color3B(127, 50, 127));
     EXPECT_EQ(TintTo::create(1, 1, 2, 3)->reverse(), nullptr);
+}
+
+TEST_F(NodeActionTest, fades_and_tints_carried_past_their_ends_by_an_ease_hold_at_the_channel_limits)
+{
+    auto bezier = [](float pull) {
+        return [pull](ActionInterval* inner) {
+            auto* ease = EaseBezierAction::create(inner);
+            ease->setBezierParameters(0, pull, pull, 1);
+            return static_cast<ActionEase*>(ease);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<ActionEase*(ActionInterval*)> ease;
+        float t;
+        std::uint8_t opacity;  // fading 0 -> 255
+        Color3B color;         // tinting (0, 100, 255) -> (255, 0, 0)
+    };
+    const Case cases[] = {
+        {"back out, a little past the end", EaseBackOut::create, 0.5f, 255, Color3B(255, 0, 0)},
+        {"back in, a little before the start", EaseBackIn::create, 0.3f, 0, Color3B(0, 108, 255)},
+        {"bezier far past the end", bezier(1e8f), 0.5f, 255, Color3B(255, 0, 0)},
+        {"bezier far before the start", bezier(-1e8f), 0.5f, 0, Color3B(0, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->setOpacity(0);
+        startAndUpdate(c.ease(FadeTo::create(1, 255)), c.t);
+        EXPECT_EQ(node->getOpacity(), c.opacity);
+        node->setColor(Color3B(0, 100, 255));
+        startAndUpdate(c.ease(TintTo::create(1, 255, 0, 0)), c.t);
+        EXPECT_EQ(node->getColor(), c.color);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "audio/AudioLogCapture.h"
 #include "audio/AudioTestSupport.h"
 #include "scene/Director.h"
+#include "scene/Scheduler.h"
 
 using namespace audio_test;
 using engine::experimental::AudioCache;
@@ -94,6 +95,52 @@ TEST_F(AudioEngineTest, volume_scales_the_level_and_pause_and_resume_stop_and_re
     }
     EXPECT_TRUE(silentStretch);
     EXPECT_GT(peak(slice(output, rate, 0.75, 1.0)), 0.1f);
+}
+
+TEST_F(AudioEngineTest, the_volume_set_last_is_the_gain_even_while_a_worker_starts_the_player)
+{
+    // play2d holds the volume to 0..1 as setVolume does.
+    for (const auto& [asked, held] : {std::pair{1.5f, 1.0f}, std::pair{-0.5f, 0.0f}}) {
+        const int audioId = AudioEngine::play2d(tone440(0.1), false, asked);
+        EXPECT_EQ(AudioEngine::getVolume(audioId), held) << asked;
+        AudioEngine::stop(audioId);
+    }
+    // Each sound's file is new, so its player starts on a decoding worker while this thread keeps
+    // changing the volume.
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::string path = toneFile("race-" + std::to_string(trial) + ".wav", Tone{440.0, 0.5, 0.05});
+        const int audioId = AudioEngine::play2d(path, false, 1.0f);
+        ASSERT_NE(audioId, AudioEngine::INVALID_AUDIO_ID);
+        AudioEngineImpl* impl = AudioEngine::getImpl();
+        // A seek succeeds once the player has started; it does not wait for the worker.
+        for (int turn = 0; !impl->setCurrentTime(audioId, 0.0f) && turn < 20000000; ++turn) {
+            AudioEngine::setVolume(audioId, turn % 2 == 0 ? 0.25f : 0.75f);
+        }
+        ASSERT_TRUE(impl->isPlayerStarted(audioId));
+        EXPECT_EQ(impl->getSourceGain(audioId), AudioEngine::getVolume(audioId));
+        AudioEngine::stop(audioId);
+    }
+}
+
+TEST_F(AudioEngineTest, a_start_reported_after_the_engine_ended_never_marks_a_sound_of_the_next_engine)
+{
+    // The first sound starts on a worker, which posts its start to the GL thread; the engine
+    // ends before that message is delivered.
+    const int first = AudioEngine::play2d(toneFile("ended-first.wav", Tone{440.0, 0.5, 0.2}));
+    ASSERT_NE(first, AudioEngine::INVALID_AUDIO_ID);
+    for (int turn = 0; !AudioEngine::getImpl()->isPlayerStarted(first) && turn < 20000000; ++turn) {
+    }
+    AudioEngine::end();
+    const int second = AudioEngine::play2d(toneFile("ended-second.wav", Tone{440.0, 0.5, 11.0}));
+    ASSERT_NE(second, AudioEngine::INVALID_AUDIO_ID);
+    engine::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    if (AudioEngine::getState(second) == AudioInstanceState::PLAYING) {
+        EXPECT_TRUE(AudioEngine::getImpl()->isPlayerStarted(second)) << "playing only once started";
+    }
+    // Once it plays, a seek is taken at once.
+    waitUntilPlaying(second);
+    EXPECT_TRUE(AudioEngine::setCurrentTime(second, 5.0f));
 }
 
 TEST_F(AudioEngineTest, two_sounds_mix_in_the_output)
@@ -223,6 +270,27 @@ TEST_F(AudioEngineTest, a_long_sound_streams_seeks_near_its_end_and_finishes)
     runFrames(4.0, [&] { return finished; });
     EXPECT_TRUE(finished);
     EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+}
+
+TEST_F(AudioEngineTest, a_looping_stream_seeked_near_its_end_wraps_to_its_start_and_plays_on)
+{
+    Tone tone;
+    tone.seconds = 13.0;
+    const int audioId = AudioEngine::play2d(toneFile("engine-wrap.wav", tone), true);
+    waitUntilPlaying(audioId);
+    ASSERT_TRUE(AudioEngine::setCurrentTime(audioId, 12.8f));
+    bool finished = false;
+    AudioEngine::setFinishCallback(audioId, [&](int, const std::string&) { finished = true; });
+    runFrames(1.0);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(AudioEngine::isPlayingId(audioId));
+
+    // The queued audio, the last 0.2 s of the file, then its start again: no silence between.
+    int rate = 0;
+    const std::vector<float> output = recordedOutput(&rate);
+    for (double from = 0.0; from < 0.8; from += 0.1) {
+        EXPECT_GT(peak(slice(output, rate, from, from + 0.1)), 0.1f) << from;
+    }
 }
 
 TEST_F(AudioEngineTest, stopping_a_looping_stream_ends_its_thread_and_frees_the_player_at_once)

@@ -30,7 +30,7 @@ struct WaveBackEnd {
         directory = mkdtemp(pattern);
         outputPath = directory + "/device-output.wav";
         const std::string config = directory + "/alsoft.conf";
-        std::ofstream(config) << "[general]\ndrivers = wave\nfrequency = 44100\nchannels = stereo\n"
+        std::ofstream(config) << "[general]\ndrivers = wave\nchannels = stereo\n"
                                  "sample-type = int16\n[wave]\nfile = "
                               << outputPath << "\n";
         setenv("ALSOFT_CONF", config.c_str(), 1);

@@ -6,6 +6,7 @@
 #include "audio/CDAudioManager.h"
 #include "audio/CDBufferManager.h"
 #include "audio/CDSoundEngine.h"
+#include "audio/OpenALDevice.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/NotificationCenter.h"
 #include "platform/ApplicationProtocol.h"
@@ -109,6 +110,15 @@ TEST_F(SimpleAudioEngineTest, both_engines_play_together_on_the_one_device)
     int rate = 0;
     const std::vector<float> output = recordedOutput(&rate);
     EXPECT_GT(jointToneAmplitude(output, rate, 440.0, 660.0), 0.1);
+}
+
+TEST_F(SimpleAudioEngineTest, the_older_engine_opens_the_device_at_the_mixer_rate_set_before_it_starts)
+{
+    CDSoundEngine::setMixerSampleRate(22050.0f);
+    ASSERT_TRUE(SimpleAudioEngine::getInstance()->soundEngine()->functioning());
+    EXPECT_EQ(engine::OpenALDevice::mixingRate(), 22050);
+    SimpleAudioEngine::end();
+    CDSoundEngine::setMixerSampleRate(44100.0f);  // the default, for the tests that follow
 }
 
 TEST_F(SimpleAudioEngineTest, music_stops_when_the_application_resigns_and_plays_on_when_it_returns)

@@ -25,6 +25,9 @@ struct WinningLine {
     std::string error;  // a line of the file that does not read
 };
 
+// Names a line by its level in test output.
+void PrintTo(const WinningLine& line, std::ostream* out) { *out << "level " << line.level; }
+
 std::vector<WinningLine> readWinningLines()
 {
     std::vector<WinningLine> lines;

@@ -74,6 +74,19 @@ TEST(DeviceText, measures_the_text_and_grows_to_the_dimensions)
     EXPECT_EQ(padded.width, measured.width + 6);
     EXPECT_EQ(padded.height, measured.height + 6);
 
+    // A bitmap is at most as wide and as tall as a label on screen can need.
+    struct SideCase {
+        Size dimensions;
+        bool made;
+    };
+    for (const SideCase& c : {SideCase{Size(kMaxTextBitmapSide, 30), true}, SideCase{Size(kMaxTextBitmapSide + 1, 30), false},
+                              SideCase{Size(30, kMaxTextBitmapSide + 1), false}}) {
+        FontDefinition large = deviceFont();
+        large.dimensions = c.dimensions;
+        const DeviceText text("Hello", large, Device::TextAlign::TOP_LEFT);
+        EXPECT_EQ(!text.pixels.isNull(), c.made) << c.dimensions.width << " x " << c.dimensions.height;
+    }
+
     int width = -1, height = -1;
     bool flag = false;
     EXPECT_TRUE(Device::getTextureDataForText(nullptr, deviceFont(), Device::TextAlign::CENTER, width, height, flag).isNull());

@@ -85,6 +85,11 @@ TEST(NinePatchImageParser, never_reports_negative_sizes_or_reads_outside_the_ima
     EXPECT_EQ(insets.size.width, 6);
     EXPECT_GE(insets.size.height, 0);
 
+    // Markers opaque from their first pixel (the shared corner) start at 0: the top row runs
+    // 0 to 3, the left column holds the corner alone.
+    NinePatchImage fromCorner(10, 10, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    EXPECT_EQ(NinePatchImageParser(fromCorner.image, Rect(0, 0, 10, 10), false).parseCapInset(), Rect(0, 0, 4, 1));
+
     NinePatchImage noAlpha(4, 4, {}, Texture2D::PixelFormat::RGB888);
     EXPECT_EQ(NinePatchImageParser(noAlpha.image, Rect(0, 0, 4, 4), false).parseCapInset(), Rect());
     EXPECT_EQ(NinePatchImageParser(open.image, Rect(5, 5, 10, 10), false).parseCapInset(), Rect()) << "frame outside";

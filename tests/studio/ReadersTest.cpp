@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <rapidjson/document.h>
 
@@ -9,8 +10,10 @@
 #include "2d/TMXTiledMap.h"
 #include "StudioSceneSupport.h"
 #include "base/ObjectFactory.h"
+#include "renderer/FontDefinition.h"
 #include "studio/BoneNodeReader.h"
 #include "studio/ButtonReader.h"
+#include "studio/CSLoader.h"
 #include "studio/ComAudio.h"
 #include "studio/ComExtensionData.h"
 #include "studio/GameMapReader.h"
@@ -352,17 +355,29 @@ TEST_F(ReadersTest, control_records_become_check_boxes_sliders_images_bars_and_t
              EXPECT_EQ(f->getFontSize(), 20);
              EXPECT_FALSE(f->isPasswordEnabled());
          }},
+        {"huge_field", [](Node* n) {
+             auto* f = as<ui::TextField>(n);
+             ASSERT_NE(f, nullptr);
+             EXPECT_EQ(f->getFontSize(), kMaxTextFontSize);  // what a label on screen can need
+         }},
     };
     checkCases(root, cases);
     EXPECT_EQ(log.count("missing.png"), 2);  // one line for each record that names it
     EXPECT_EQ(log.count("missing.ttf"), 1);
+    EXPECT_EQ(log.count("font size 4096"), 1);
 }
 
 TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
 {
     LogLines log;
-    Node* root = loadIntoScene("containers.csb");
+    // Whether each node is attached to a parent when the per-node callback sees it.
+    std::map<std::string, bool> attachedWhenSeen;
+    Node* root = CSLoader::createNode("containers.csb", [&](Ref* ref) {
+        auto* node = static_cast<Node*>(ref);
+        attachedWhenSeen[node->getName()] = node->getParent() != nullptr;
+    });
     ASSERT_NE(root, nullptr);
+    scene->addChild(root);
     ui::ListView* fresh = ui::ListView::create();
     const std::vector<ReaderCase> cases = {
         {"scroll", [](Node* n) {
@@ -406,6 +421,8 @@ TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
              EXPECT_EQ(l->getDirection(), ui::ScrollView::Direction::HORIZONTAL);
              EXPECT_EQ(l->getGravity(), ui::ListView::Gravity::BOTTOM);
              EXPECT_TRUE(l->isBounceEnabled());
+             ASSERT_EQ(l->getItemsCount(), 1u);  // the plain node is no widget: left out
+             EXPECT_EQ(l->getItem(0)->getName(), "item");
          }},
         {"odd_list", [fresh](Node* n) {
              auto* l = as<ui::ListView>(n);
@@ -420,10 +437,19 @@ TEST_F(ReadersTest, container_records_become_scroll_list_and_page_views)
              EXPECT_EQ(p->getBackGroundColorType(), ui::Layout::BackGroundColorType::SOLID);
              EXPECT_EQ(p->getBackGroundImageTextureSize(), Size::ZERO);  // missing image, colours kept
              EXPECT_EQ(p->getContentSize(), Size(32, 24));
+             ASSERT_EQ(p->getPages().size(), 2u);  // the text is no layout: left out
+             EXPECT_EQ(p->getPages().at(0)->getName(), "page_one");
+             EXPECT_EQ(p->getPages().at(1)->getName(), "page_two");
+             EXPECT_EQ(p->getChildByName("not_a_page"), nullptr);
          }},
     };
     checkCases(root, cases);
     EXPECT_EQ(log.count("missing.png"), 1);
+    const std::map<std::string, bool> expected = {
+        {"scroll", true},        {"plain_scroll", true}, {"nine_scroll", true}, {"list", true},
+        {"row", true},           {"item", true},         {"not_an_item", false}, {"odd_list", true},
+        {"pages", true},         {"page_one", true},     {"not_a_page", false},  {"page_two", true}};
+    EXPECT_EQ(attachedWhenSeen, expected);
 }
 
 TEST_F(ReadersTest, a_screen_of_widgets_loads_and_draws_where_its_layout_puts_them)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "OlderFormSupport.h"
+#include "renderer/FontDefinition.h"
+#include "studio/ButtonReader.h"
 #include "studio/TextAtlasReader.h"
 #include "studio/TextBMFontReader.h"
 #include "studio/TextFieldReader.h"
 #include "studio/TextReader.h"
 #include "text/Label.h"
+#include "ui/Button.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
@@ -142,6 +145,30 @@ TEST_F(TextReadersJsonTest, atlases_and_bitmap_font_texts_load_their_files_only_
     });
     EXPECT_EQ(log.count("nomap.png"), 1);
     EXPECT_EQ(log.count("nofont.fnt"), 1);
+}
+
+TEST_F(TextReadersJsonTest, font_sizes_beyond_what_a_label_can_show_are_cut_with_one_log_line_each)
+{
+    const float most = float(kMaxTextFontSize);
+    auto textSize = [most](ui::Widget* w) { EXPECT_FLOAT_EQ(widgetAs<ui::Text>(w)->getFontSize(), most); };
+    auto fieldSize = [most](ui::Widget* w) { EXPECT_FLOAT_EQ(float(widgetAs<ui::TextField>(w)->getFontSize()), most); };
+    auto titleSize = [most](ui::Widget* w) { EXPECT_FLOAT_EQ(widgetAs<ui::Button>(w)->getTitleFontSize(), most); };
+    LogLines log;
+    checkOlderForms({
+        {"json text", TextReader::getInstance(), makeWidget<ui::Text>(), R"({"text": "Hi", "fontSize": 4096})", {},
+         textSize},
+        {"binary text", TextReader::getInstance(), makeWidget<ui::Text>(), nullptr,
+         {leaf("text", "Hi"), leaf("fontSize", "4096")}, textSize},
+        {"json field", TextFieldReader::getInstance(), makeWidget<ui::TextField>(), R"({"fontSize": 4096})", {},
+         fieldSize},
+        {"binary field", TextFieldReader::getInstance(), makeWidget<ui::TextField>(), nullptr,
+         {leaf("fontSize", "4096")}, fieldSize},
+        {"json button", ButtonReader::getInstance(), makeWidget<ui::Button>(), R"({"text": "Go", "fontSize": 4096})",
+         {}, titleSize},
+        {"binary button, beyond any integer", ButtonReader::getInstance(), makeWidget<ui::Button>(), nullptr,
+         {leaf("text", "Go"), leaf("fontSize", "1e30")}, titleSize},
+    });
+    EXPECT_EQ(log.count("font size"), 6);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST_F(TrueTypeLabelTest, glyphs_overflow_into_a_second_page_and_a_glyph_larger_
     int onLaterPages = 0;
     for (char16_t c = u'A'; c <= u'Z'; ++c) {
         ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, definition));
-        EXPECT_LE(definition.V + definition.height, 512.0f);
+        EXPECT_LE(definition.V + definition.height, 512.0f) << char(c);
+        EXPECT_LE(definition.U + definition.width, 512.0f) << char(c);
         if (definition.textureID > 0) ++onLaterPages;
     }
     EXPECT_GT(onLaterPages, 0);
@@ -230,6 +231,23 @@ TEST_F(TrueTypeLabelTest, a_system_font_label_draws_its_rendered_text)
     EXPECT_GT(label->getContentSize().width, 10.0f);
     EXPECT_TRUE(hasInk(0, 0, int(label->getContentSize().width), int(label->getContentSize().height)));
     EXPECT_EQ(label->getLetter(0), nullptr);
+}
+
+TEST_F(TrueTypeLabelTest, a_director_reset_stops_freetype_after_live_fonts_let_go_of_their_faces)
+{
+    FontFreeType* kept = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_GT(kept->getFontAscender(), 0);
+    director->reset();
+    EXPECT_EQ(kept->getFontAscender(), 0) << "the face went before FreeType stopped";
+    EXPECT_TRUE(kept->getGlyphBitmap('H').pixels.empty());
+    // A font made afterwards starts FreeType again; the one kept from before stays without glyphs.
+    FontFreeType* fresh = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->getGlyphBitmap('H').pixels.empty());
+    EXPECT_TRUE(kept->getGlyphBitmap('H').pixels.empty());
+    kept->release();
+    fresh->release();
 }
 
 }  // namespace

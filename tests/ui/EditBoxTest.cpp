@@ -217,5 +217,23 @@ TEST_F(EditBoxWindowTest, window_keys_edit_an_open_edit_box_and_return_closes_it
     EXPECT_FALSE(platformView.isEditState());
 }
 
+TEST_F(EditBoxWindowTest, an_edit_box_moves_the_screen_for_the_keyboard_and_replays_its_arrival)
+{
+    EditBoxImpl editBox;
+    EditBoxPlatformView box(Rect(0, 20, 200, 30), &editBox);
+    EXPECT_FALSE(box.animationSelector()) << "no keyboard has shown yet";
+
+    ViewTextInput& screen = view->getPlatformView()->textInput();
+    const Rect before = screen.frame();
+    box.doAnimationWhenKeyboardMove(0.2f, 100.0f);
+    EXPECT_NE(screen.frame(), before);
+    box.doAnimationWhenKeyboardMove(0.2f, -5.0f);
+    EXPECT_EQ(screen.frame(), before) << "a negative distance puts the screen back";
+
+    screen.onKeyboardNotification(ViewTextInput::KeyboardNotification::WILL_SHOW, Rect(0, 64, 64, 30),
+                                  Rect(0, 34, 64, 30), 0.25);
+    EXPECT_TRUE(box.animationSelector());
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -190,35 +190,41 @@ TEST(RelativeLayouts, each_parent_align_places_the_widget_with_its_margin_rule)
 }
 
 // The sibling is 40 × 20 with anchor (0, 0) at (80, 40): left 80, right 120, bottom 40, top 60.
-// The placed widget is 10 × 10 with anchor (0, 0) and no margin.
-TEST(RelativeLayouts, sibling_aligns_place_the_widget_around_the_named_sibling)
+// The placed widget is 10 × 10 with anchor (0, 0), without a margin and with margins 1, 2, 3, 4
+// (left, top, right, bottom), of which each align uses its own sides.
+TEST(RelativeLayouts, sibling_aligns_place_the_widget_around_the_named_sibling_with_their_margin_rule)
 {
     const struct {
         int align;
         Vec2 position;
+        Vec2 withMargin;
     } cases[] = {
-        {10, {80, 60}},  {11, {95, 60}},  {12, {110, 60}}, {13, {70, 50}}, {14, {70, 45}},
-        {15, {70, 40}},  {16, {120, 50}}, {17, {120, 45}}, {18, {120, 40}}, {19, {80, 30}},
-        {20, {95, 30}},  {21, {110, 30}},
+        {10, {80, 60}, {81, 64}},   {11, {95, 60}, {95, 64}},   {12, {110, 60}, {107, 64}},
+        {13, {70, 50}, {67, 48}},   {14, {70, 45}, {67, 45}},   {15, {70, 40}, {67, 44}},
+        {16, {120, 50}, {121, 48}}, {17, {120, 45}, {121, 45}}, {18, {120, 40}, {121, 44}},
+        {19, {80, 30}, {81, 28}},   {20, {95, 30}, {95, 28}},   {21, {110, 30}, {107, 28}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.align);
-        Layout* layout = Layout::create();
-        layout->setContentSize(Size(200, 100));
-        layout->setLayoutType(Layout::Type::RELATIVE);
-        Widget* widget = sizedWidget(Size(10, 10), Vec2::ZERO);
-        Widget* sibling = sizedWidget(Size(40, 20), Vec2::ZERO);
-        layout->addChild(widget);  // before its sibling: placed in the second sweep
-        layout->addChild(sibling);
-        auto* siblingParameter = static_cast<RelativeLayoutParameter*>(sibling->getLayoutParameter());
-        siblingParameter->setRelativeName("anchor");
-        siblingParameter->setAlign(RelativeLayoutParameter::PARENT_LEFT_BOTTOM);
-        siblingParameter->setMargin(Margin(80, 0, 0, 40));
-        auto* parameter = static_cast<RelativeLayoutParameter*>(widget->getLayoutParameter());
-        parameter->setAlign(c.align);
-        parameter->setRelativeToWidgetName("anchor");
-        layout->forceDoLayout();
-        EXPECT_EQ(widget->getPosition(), c.position);
+        for (const bool withMargin : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.align << (withMargin ? " with margin" : ""));
+            Layout* layout = Layout::create();
+            layout->setContentSize(Size(200, 100));
+            layout->setLayoutType(Layout::Type::RELATIVE);
+            Widget* widget = sizedWidget(Size(10, 10), Vec2::ZERO);
+            Widget* sibling = sizedWidget(Size(40, 20), Vec2::ZERO);
+            layout->addChild(widget);  // before its sibling: placed in the second sweep
+            layout->addChild(sibling);
+            auto* siblingParameter = static_cast<RelativeLayoutParameter*>(sibling->getLayoutParameter());
+            siblingParameter->setRelativeName("anchor");
+            siblingParameter->setAlign(RelativeLayoutParameter::PARENT_LEFT_BOTTOM);
+            siblingParameter->setMargin(Margin(80, 0, 0, 40));
+            auto* parameter = static_cast<RelativeLayoutParameter*>(widget->getLayoutParameter());
+            parameter->setAlign(c.align);
+            parameter->setRelativeToWidgetName("anchor");
+            if (withMargin) parameter->setMargin(Margin(1, 2, 3, 4));
+            layout->forceDoLayout();
+            EXPECT_EQ(widget->getPosition(), withMargin ? c.withMargin : c.position);
+        }
     }
 }
 

@@ -20,6 +20,8 @@ constexpr std::int32_t kLocationSize = 20;
 constexpr std::int32_t kFirstLessons = 10;
 constexpr std::int64_t kBonusPerMove = 3000;
 constexpr std::int64_t kUnreachable = 1'000'000'000;
+// A level that needs more moves than this is a design to change, not to stretch.
+constexpr std::int64_t kMostMoves = 60;
 
 template <typename T>
 T quantile(std::vector<T> values, double q)
@@ -86,6 +88,7 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
             continue;
         }
         ++stats.wins;
+        stats.wonFinalScores.push_back(finalScore(game));
         movesLeft.push_back(game.movesLeft);
         ++stats.stars[evaluation::starsOf(finalScore(game), level.targets)];
         if (stats.line.empty() || game.moves.size() < stats.line.size()) {
@@ -104,7 +107,8 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
                     std::int32_t seeds, const PlayOptions& options)
 {
     using namespace evaluation;
-    const double rate = designWinRate(level.number);
+    // Aimed a little above the design's rate: the evaluation plays other seeds.
+    const double rate = std::min(0.99, designWinRate(level.number) + 0.06);
     level_compiler::LevelSource probe = level;
     const bool goal = isGoalType(level.type);
     const std::int64_t moves = level.scalar("moveLimit");
@@ -128,7 +132,7 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
     std::vector<std::int64_t> finals;
     if (goal) {
         std::int64_t limit = std::max<std::int64_t>(5, quantile(movesNeeded, rate));
-        if (limit >= kUnreachable) limit = probe.scalar("moveLimit");
+        limit = std::min(limit, kMostMoves);
         level.scalars["moveLimit"] = {limit, false};
         std::vector<std::int64_t> winScores;
         for (std::size_t i = 0; i < scores.size(); ++i) {
@@ -152,6 +156,34 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
     if (second <= first) second = first + 100;
     if (third <= second) third = second + 100;
     level.targets = {first, second, third};
+}
+
+void setStarTargets(level_compiler::LevelSource& level, LevelStats& stats)
+{
+    using namespace evaluation;
+    if (stats.wonFinalScores.empty() || level.targets.size() != 3) return;
+    auto& targets = level.targets;
+    targets[1] = roundScore(std::max(quantile(stats.wonFinalScores, 0.5), targets[0] * 13 / 10));
+    targets[2] = roundScore(std::max(quantile(stats.wonFinalScores, 0.85), targets[1] * 13 / 10));
+    if (targets[1] <= targets[0]) targets[1] = targets[0] + 100;
+    if (targets[2] <= targets[1]) targets[2] = targets[1] + 100;
+    stats.targets = targets;
+    std::fill(std::begin(stats.stars) + 1, std::end(stats.stars), 0);
+    for (std::int64_t score : stats.wonFinalScores) ++stats.stars[starsOf(score, targets)];
+}
+
+void relaxLevel(level_compiler::LevelSource& level)
+{
+    using namespace evaluation;
+    auto& targets = level.targets;
+    if (level.type == "move" || level.type == "time") {
+        targets[0] = roundScore(targets[0] * 85 / 100);
+    } else {
+        const std::int64_t moves = level.scalar("moveLimit");
+        level.scalars["moveLimit"] = {std::min(kMostMoves, moves + std::max<std::int64_t>(1, moves / 6)), false};
+    }
+    if (targets[1] <= targets[0]) targets[1] = targets[0] + 100;
+    if (targets[2] <= targets[1]) targets[2] = targets[1] + 100;
 }
 
 std::string statsLine(const LevelStats& s)

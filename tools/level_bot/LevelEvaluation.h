@@ -28,6 +28,7 @@ struct LevelStats {
     std::int64_t scoreHigh = 0;
     std::int32_t stars[4] = {0, 0, 0, 0};  ///< games by stars (0 for a lost game)
     std::int64_t turns = 0;
+    std::vector<std::int64_t> wonFinalScores;  ///< final scores of the won games (not in statsLine)
     std::uint32_t lineSeed = 0;    ///< the shortest won game: its seed and moves
     std::vector<Move> line;
 
@@ -53,6 +54,14 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
 /// quantile of that rate, goal levels the move limit at the quantile of the moves they needed.
 void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
                     std::int32_t seeds, const PlayOptions& options = {});
+
+/// Makes a level a little easier after its evaluation fell short of the design: more moves for
+/// goal and puzzle levels, a lower first target for move and time levels.
+void relaxLevel(level_compiler::LevelSource& level);
+
+/// Sets the two- and three-star targets at the median and the 85th percentile of the won
+/// games' final scores (the first target, which decides a win, stays) and counts the stars again.
+void setStarTargets(level_compiler::LevelSource& level, LevelStats& stats);
 
 /// One line of text per level and back (the bot's worker processes report through it).
 std::string statsLine(const LevelStats& stats);

@@ -18,8 +18,15 @@
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "scene/Scheduler.h"
+#include "storage/FileUtils.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <sstream>
 
 namespace level_bot {
 
@@ -84,6 +91,9 @@ struct LevelPlayer::Session {
     double frameSeconds;
     std::int64_t& frames;
 
+    // The director takes the file service with it; its search paths are set again after.
+    std::vector<std::string> searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+
     Session(double frame, std::int64_t& frameCounter) : frameSeconds(frame), frames(frameCounter)
     {
         director = engine::Director::getInstance();
@@ -103,6 +113,7 @@ struct LevelPlayer::Session {
         game::BoardScreens::install(nullptr);
         engine::Director::destroyInstance();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
     }
 
     void frame()
@@ -171,13 +182,105 @@ std::vector<std::pair<Move, double>> LevelPlayer::openingMoves(const std::string
     return moves;
 }
 
+namespace {
+namespace player {
+
+std::string resultText(const GameResult& r, std::int64_t frames)
+{
+    std::ostringstream out;
+    out << r.loaded << ' ' << r.won << ' ' << r.endCode << ' ' << r.score << ' ' << r.movesUsed << ' '
+        << r.movesLeft << ' ' << r.turns << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
+    for (const Move& move : r.moves) out << ' ' << moveText(move);
+    out << ' ' << r.failure;
+    return out.str();
+}
+
+bool parseResult(const std::string& text, GameResult& r, std::int64_t& frames)
+{
+    std::istringstream in(text);
+    std::size_t count = 0;
+    in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.turns >> r.playSeconds >>
+        frames >> count;
+    for (std::size_t i = 0; in && i < count; ++i) {
+        std::string word;
+        Move move;
+        if (!(in >> word) || !parseMove(word, move)) return false;
+        r.moves.push_back(move);
+    }
+    if (!in) return false;
+    std::getline(in, r.failure);
+    if (!r.failure.empty() && r.failure[0] == ' ') r.failure.erase(0, 1);
+    return true;
+}
+
+}  // namespace player
+}  // namespace
+
+// Every game runs in a child process forked from this one, so that it starts from the same
+// process-wide board state whatever games ran before: a seed and its moves then replay the same
+// game in the bot and in the tests.
 GameResult LevelPlayer::run(bool fromFile, const std::string& levelJson, std::int32_t levelNumber,
                             std::uint32_t seed, const std::vector<Move>* script, const PlayOptions& options)
+{
+    int channel[2];
+    GameResult result;
+    if (pipe(channel) != 0) {
+        result.failure = "no pipe for the game's process";
+        return result;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        result.failure = "the game's process cannot be started";
+        return result;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::int64_t frames = 0;
+        const GameResult played = runHere(fromFile, levelJson, levelNumber, seed, script, options, frames);
+        const std::string text = player::resultText(played, frames);
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = write(channel[1], text.data() + written, text.size() - written);
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        close(channel[1]);
+        _exit(written == text.size() ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::int64_t frames = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !player::parseResult(text, result, frames)) {
+        result = GameResult();
+        result.failure = "the game's process failed";
+        return result;
+    }
+    _frames += frames;
+    return result;
+}
+
+GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std::int32_t levelNumber,
+                                std::uint32_t seed, const std::vector<Move>* script, const PlayOptions& options,
+                                std::int64_t& frames)
 {
     GameResult result;
     game::GameRandom::seed(seed);
     std::mt19937 random(seed * 2654435761u + 17u);
-    Session session(options.frameSeconds, _frames);
+    Session session(options.frameSeconds, frames);
     game::GGame* level = game::GGame::getInstance();
     const bool loaded = fromFile ? level->loadLevel(levelNumber)
                                  : level->loadLevelFromText(levelNumber, levelJson, "level " + std::to_string(levelNumber));
@@ -203,18 +306,19 @@ GameResult LevelPlayer::run(bool fromFile, const std::string& levelJson, std::in
         }
         if (game::FieldMechanics::isLevelFinished()) break;
         game::BubbleField* field = game::BubbleField::getInstance();
+        if (script != nullptr && static_cast<std::size_t>(result.turns) >= script->size()) break;
+        // A replay looks for a move as the bot did: testing swaps on the board is not free of
+        // effects on it, so a replay that skipped it would play another game.
         Move move;
-        if (script != nullptr) {
-            if (static_cast<std::size_t>(result.turns) >= script->size()) break;
-            move = (*script)[static_cast<std::size_t>(result.turns)];
-        } else if (!chooseMove(*field, random, move)) {
+        if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
-            if (!chooseMove(*field, random, move)) {
+            if (!chooseMove(*field, random, move) && script == nullptr) {
                 result.failure = "no move on the board";
                 break;
             }
         }
+        if (script != nullptr) move = (*script)[static_cast<std::size_t>(result.turns)];
         game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
         game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
         session.screens.think(options.thinkSeconds);

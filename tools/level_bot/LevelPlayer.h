@@ -68,6 +68,8 @@ private:
     struct Session;
     GameResult run(bool fromFile, const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
                    const std::vector<Move>* script, const PlayOptions& options);
+    GameResult runHere(bool fromFile, const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
+                       const std::vector<Move>* script, const PlayOptions& options, std::int64_t& frames);
     std::int64_t _frames = 0;
 };
 

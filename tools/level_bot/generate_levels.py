@@ -112,10 +112,50 @@ class Level:
         return "\n".join(lines) + "\n"
 
 
+def run_length(grid, c, r, axis, fixed=None):
+    """The length of the line of one colour through (c, r) along an axis (0 across, 1 down);
+    with `fixed`, only the fixed cells count."""
+    def colour(cc, rr):
+        if not (0 <= rr < len(grid) and 0 <= cc < len(grid[0])):
+            return None
+        if fixed is not None and (cc, rr) not in fixed:
+            return None
+        return colour_of(grid[rr][cc]) if grid[rr][cc] != "." else None
+    own = colour(c, r)
+    if own is None or not isinstance(own, int):
+        return 1
+    run = 1
+    for sign in (1, -1):
+        k = 1
+        while colour(c + sign * k * (1 - axis), r + sign * k * axis) == own:
+            run += 1
+            k += 1
+    return run
+
+
+def shows_only_its_move(grid, fixed, hints):
+    """True when each shown swap lines up exactly the fixed cells, no cell more."""
+    for a, b in hints:
+        swapped = [row[:] for row in grid]
+        swapped[a[1]][a[0]], swapped[b[1]][b[0]] = grid[b[1]][b[0]], grid[a[1]][a[0]]
+        moved = dict(fixed)
+        moved[a], moved[b] = fixed.get(b, "."), fixed.get(a, ".")
+        for c, r in (a, b):
+            for axis in (0, 1):
+                if run_length(swapped, c, r, axis) != run_length(swapped, c, r, axis, moved):
+                    return False
+    return True
+
+
 def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None, **params):
     level = Level(number, title, kind, moves, colours, tiles, **params)
-    rng = random.Random(number * 7919)
-    level.tutorial = fill(level.tiles, colours, fixed, rng)
+    for attempt in range(1000):
+        rng = random.Random(number * 7919 + attempt)
+        level.tutorial = fill(level.tiles, colours, fixed, rng)
+        if shows_only_its_move(level.tutorial, fixed, hints):
+            break
+    else:
+        raise SystemExit("level %d: no board shows only its tutorial moves" % number)
     level.hints = hints
     return level
 
@@ -323,6 +363,8 @@ def feature_level(n, rng, known, newest):
         kind = TYPE_CYCLE[n % len(TYPE_CYCLE)]
         if kind != "ingrid" and kind not in types and kind not in ("move", "time"):
             kind = rng.choice(types) if types else "move"
+    # Death cells and crystals end a level at once: they only join move levels.
+    chosen = [f for f in chosen if f is newest or kind == "move" or not f[0].startswith("death")]
     if n % 20 == 19 and not newest:
         return puzzle_level(n, 1 + (n // 40) % 3)
     colours = 4 if n < 30 else (5 if n < 150 or position < 0.7 else 6)
@@ -342,11 +384,15 @@ def feature_level(n, rng, known, newest):
                 tiles = place(tiles, value, 1 + int(difficulty * 2), rng)
             elif value == "X":
                 tiles = place(tiles, value, 2 + int(difficulty * 2), rng)
-            elif value in "rmd":
+            elif value == "d":
+                tiles = place(tiles, value, 1, rng)
+            elif value in "rm":
                 tiles = place(tiles, value, 2 + int(difficulty * 2), rng)
             else:
                 tiles = place(tiles, value, count, rng)
         elif how == "switch":
+            if value == "time_bombs" and kind in ("ingrid", "time"):
+                continue
             params[value] = "6" if value == "swirl_period" else "1"
         elif how == "balls":
             for _ in range(2 + int(difficulty * 3)):
@@ -367,7 +413,7 @@ def feature_level(n, rng, known, newest):
         tiles = place_block(tiles, "j", rng, 9, 2)
     moves = int(18 + 10 * rng.random() + 6 * difficulty)
     if kind == "ingrid":
-        params["ingredients"] = "%d" % (1 + int(difficulty * 3)) if n < 60 else "%d %d" % (1 + int(difficulty * 2), 1 + int(difficulty * 2))
+        params["ingredients"] = "%d" % (1 + int(difficulty * 3)) if n < 60 else "%d %d" % (1 + int(difficulty * 1.5), 1 + int(difficulty * 1.5))
         params["ingredient_density"] = "5"
         moves += 8
     if kind == "collect":
@@ -440,9 +486,17 @@ def write_levels(levels):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--count", type=int, default=260)
+    parser.add_argument("--only", help="write only these levels, e.g. 1,2,13 (keeps the others)")
     args = parser.parse_args()
     levels = first_levels() + later_levels(args.count)
     levels = [l for l in levels if l.number <= args.count]
+    if args.only:
+        wanted = {int(n) for n in args.only.split(",")}
+        for level in levels:
+            if level.number in wanted:
+                with open(os.path.join(ROOT, "level_%03d.txt" % level.number), "w") as out:
+                    out.write(level.text())
+        return
     write_levels(levels)
 
 

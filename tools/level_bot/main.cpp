@@ -3,10 +3,16 @@
 //   level_bot [options] SOURCE_FOLDER
 //     --seeds N         games per level (default 24)
 //     --jobs N          worker processes (default 1)
-//     --levels A[-B]    only these levels
+//     --levels LIST     only these levels: numbers and ranges, "12,40-60"
 //     --calibrate       measure each level and write its move limit (goal levels) into its
-//                       source and its score targets into targets.txt before the evaluation
-//     --lines FILE      write the shortest won game of each level (seed and moves)
+//                       source and its score targets into targets.txt before the evaluation;
+//                       a level that then plays below its floor is eased and evaluated again
+//     --star-targets    set the two- and three-star targets from the evaluation's won games
+//                       (also done by --calibrate) and write them into targets.txt
+//     --resources DIR   the built resource set, as the game and the tests see it (the board's
+//                       pictures set some of its timings)
+//     --lines FILE      write the shortest won game of each evaluated level (seed and moves)
+//                       into FILE, keeping the lines of the other levels
 //     --report FILE     write the Markdown report
 //     --plot FILE       write the win-rate plot (PNG)
 //
@@ -15,6 +21,8 @@
 #include "AtomicFileWriter.h"
 #include "LevelEvaluation.h"
 #include "LevelSet.h"
+
+#include "storage/FileUtils.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,10 +48,20 @@ struct Options {
     std::string folder;
     std::int32_t seeds = 24;
     std::int32_t jobs = 1;
-    std::int32_t first = 1;
-    std::int32_t last = 1 << 30;
+    std::vector<std::pair<int, int>> ranges;  ///< empty: every level
+
+    bool wants(int level) const
+    {
+        if (ranges.empty()) return true;
+        for (const auto& [first, last] : ranges) {
+            if (level >= first && level <= last) return true;
+        }
+        return false;
+    }
     bool calibrate = false;
+    bool starTargets = false;
     std::string lines;
+    std::string resources;
     std::string report;
     std::string plot;
     std::string command;
@@ -52,7 +70,7 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-                 "%s: usage: %s [--seeds N] [--jobs N] [--levels A[-B]] [--calibrate] [--lines FILE] "
+                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--resources DIR] [--lines FILE] "
                  "[--report FILE] [--plot FILE] SOURCE_FOLDER\n",
                  kName, kName);
     return 2;
@@ -77,13 +95,19 @@ bool parseOptions(int argc, char** argv, Options& options)
             (arg == "--seeds" ? options.seeds : options.jobs) = n;
         } else if (arg == "--levels") {
             if (!value(text)) return false;
-            int a = 0, b = 0;
-            const int read = std::sscanf(text.c_str(), "%d-%d", &a, &b);
-            if (read < 1 || a < 1 || (read == 2 && b < a)) return false;
-            options.first = a;
-            options.last = read == 2 ? b : a;
+            std::istringstream parts(text);
+            for (std::string part; std::getline(parts, part, ',');) {
+                int a = 0, b = 0;
+                const int read = std::sscanf(part.c_str(), "%d-%d", &a, &b);
+                if (read < 1 || a < 1 || (read == 2 && b < a)) return false;
+                options.ranges.emplace_back(a, read == 2 ? b : a);
+            }
         } else if (arg == "--calibrate") {
             options.calibrate = true;
+        } else if (arg == "--star-targets") {
+            options.starTargets = true;
+        } else if (arg == "--resources") {
+            if (!value(options.resources)) return false;
         } else if (arg == "--lines" || arg == "--report" || arg == "--plot") {
             if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) return false;
         } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
@@ -122,7 +146,15 @@ void work(const Options& options, std::vector<level_compiler::LevelSource> level
     level_bot::LevelPlayer player;
     for (level_compiler::LevelSource& level : levels) {
         if (options.calibrate) level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds);
-        const level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        // A calibrated level that still plays below its floor is eased, at most four times.
+        for (int round = 0; options.calibrate && round < 4 &&
+                            stats.winRate() < level_bot::winRateFloor(level.number) + 0.03;
+             ++round) {
+            level_bot::relaxLevel(level);
+            stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        }
+        if (options.calibrate || options.starTargets) level_bot::setStarTargets(level, stats);
         std::fprintf(out, "%s\n", level_bot::statsLine(stats).c_str());
         std::fflush(out);
     }
@@ -173,17 +205,26 @@ std::map<int, level_bot::LevelStats> runWorkers(const Options& options, const st
     return results;
 }
 
-std::string linesText(const std::map<int, level_bot::LevelStats>& results)
+// The winning lines file with the lines of the evaluated levels replaced (a level evaluated
+// without a won game loses its line).
+std::string linesText(const std::string& path, const std::map<int, level_bot::LevelStats>& results)
 {
-    std::ostringstream out;
-    out << "# A won game per level, replayed by the tests: level seed moves (column,row>column,row)\n";
+    std::map<int, std::string> lines;
+    std::ifstream existing(path);
+    for (std::string line; std::getline(existing, line);) {
+        if (!line.empty() && line[0] != '#') lines[std::atoi(line.c_str())] = line;
+    }
     for (const auto& [number, stats] : results) {
+        lines.erase(number);
         if (stats.line.empty()) continue;
+        std::ostringstream out;
         out << number << ' ' << stats.lineSeed;
         for (const level_bot::Move& move : stats.line) out << ' ' << level_bot::moveText(move);
-        out << '\n';
+        lines[number] = out.str();
     }
-    return out.str();
+    std::string text = "# A won game per level, replayed by the tests: level seed moves (column,row>column,row)\n";
+    for (const auto& [number, line] : lines) text += line + "\n";
+    return text;
 }
 
 }  // namespace bot
@@ -194,11 +235,12 @@ int main(int argc, char** argv)
     using namespace bot;
     Options options;
     if (!parseOptions(argc, argv, options)) return usage();
+    if (!options.resources.empty()) engine::FileUtils::getInstance()->setSearchPaths({options.resources});
     try {
         level_compiler::LevelSet set = level_compiler::readLevelSet(options.folder, false);
         std::vector<level_compiler::LevelSource> levels;
         for (auto& [number, level] : set.levels) {
-            if (number < options.first || number > options.last) continue;
+            if (!options.wants(number)) continue;
             if (level.targets.empty() && !options.calibrate) {
                 throw level_compiler::SourceError(level.file, 1, "no score targets (run with --calibrate)");
             }
@@ -225,7 +267,7 @@ int main(int argc, char** argv)
         }
         std::printf("%zu levels, %lld turns in %.1f s with %d processes: %.1f turns/s\n", results.size(),
                     static_cast<long long>(turns), seconds, options.jobs, turns / std::max(seconds, 1e-9));
-        if (options.calibrate) {
+        if (options.calibrate || options.starTargets) {
             std::map<int, std::vector<std::int64_t>> targets;
             const std::string targetsFile = options.folder + "/targets.txt";
             std::ifstream existing(targetsFile);
@@ -237,7 +279,7 @@ int main(int argc, char** argv)
             for (const auto& [number, stats] : results) targets[number] = stats.targets;
             writeText(targetsFile, level_compiler::targetsText(targets));
         }
-        if (!options.lines.empty()) writeText(options.lines, linesText(results));
+        if (!options.lines.empty()) writeText(options.lines, linesText(options.lines, results));
         if (!options.report.empty()) writeText(options.report, level_bot::reportText(set.levels, results, options.command));
         std::string error;
         if (!options.plot.empty() && !level_bot::writePlot(results, options.plot, error)) {

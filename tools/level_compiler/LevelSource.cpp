@@ -63,7 +63,7 @@ constexpr int kMaxSide = 9;
 
 enum class ValueKind { Integer, Text, Flag, Type, Targets, Tiles, Balls, Marks, Hint, Numbers, ColourGoal, NamedGoal };
 
-struct KeySpec {
+struct KeyRule {
     const char* key;
     ValueKind kind;
     const char* member;        // level-file member (the count member of a goal)
@@ -71,9 +71,9 @@ struct KeySpec {
     std::vector<std::string> names;  // allowed names of a named goal
 };
 
-const std::vector<KeySpec>& keys()
+const std::vector<KeyRule>& keys()
 {
-    static const std::vector<KeySpec> table = {
+    static const std::vector<KeyRule> table = {
         {"type", ValueKind::Type, "type", nullptr, {}},
         {"moves", ValueKind::Integer, "moveLimit", nullptr, {}},
         {"time", ValueKind::Text, "timeLimit", nullptr, {}},
@@ -109,10 +109,10 @@ const std::vector<KeySpec>& keys()
     return table;
 }
 
-const KeySpec* findKey(const std::string& key)
+const KeyRule* findKey(const std::string& key)
 {
-    for (const KeySpec& spec : keys()) {
-        if (key == spec.key) return &spec;
+    for (const KeyRule& rule : keys()) {
+        if (key == rule.key) return &rule;
     }
     return nullptr;
 }
@@ -156,7 +156,7 @@ public:
         std::istringstream in(text);
         std::string raw;
         int lineNumber = 0;
-        const KeySpec* grid = nullptr;
+        const KeyRule* grid = nullptr;
         int gridLine = 0;
         while (std::getline(in, raw)) {
             ++lineNumber;
@@ -180,17 +180,17 @@ public:
             if (colon == std::string::npos) fail(lineNumber, "expected \"key: value\"");
             const std::string key = trim(line.substr(0, colon));
             const std::string value = trim(line.substr(colon + 1));
-            const KeySpec* spec = findKey(key);
-            if (spec == nullptr) fail(lineNumber, "unknown key \"" + key + "\"");
+            const KeyRule* rule = findKey(key);
+            if (rule == nullptr) fail(lineNumber, "unknown key \"" + key + "\"");
             if (_level.keyLines.count(key) != 0) fail(lineNumber, "key \"" + key + "\" is given twice");
             _level.keyLines[key] = lineNumber;
-            if (isGrid(spec->kind)) {
+            if (isGrid(rule->kind)) {
                 if (!value.empty()) fail(lineNumber, "the map \"" + key + "\" is drawn on the lines below its key");
-                grid = spec;
+                grid = rule;
                 gridLine = lineNumber;
                 continue;
             }
-            scalarValue(*spec, lineNumber, value);
+            scalarValue(*rule, lineNumber, value);
         }
         (void)gridLine;
         finish(lineNumber);
@@ -202,19 +202,19 @@ private:
         return kind == ValueKind::Tiles || kind == ValueKind::Balls || kind == ValueKind::Marks;
     }
 
-    Grid& gridOf(const KeySpec& spec)
+    Grid& gridOf(const KeyRule& rule)
     {
-        const std::string key = spec.key;
+        const std::string key = rule.key;
         if (key == "tiles") return _level.tiles;
         if (key == "balls") return _level.balls;
         if (key == "tutorial") return _level.tutorial;
         return _level.marks;
     }
 
-    void gridRow(const KeySpec& spec, int line, const std::string& text)
+    void gridRow(const KeyRule& rule, int line, const std::string& text)
     {
         std::vector<std::int32_t> row;
-        if (spec.kind == ValueKind::Balls) {
+        if (rule.kind == ValueKind::Balls) {
             for (const std::string& token : words(text)) {
                 const std::int32_t code = ballCodeOfToken(token);
                 if (code < 0) fail(line, "unknown ball code \"" + token + "\"");
@@ -223,7 +223,7 @@ private:
         } else {
             for (char c : text) {
                 std::int32_t code = -1;
-                if (spec.kind == ValueKind::Tiles) {
+                if (rule.kind == ValueKind::Tiles) {
                     code = cellKindOfCharacter(c);
                 } else {
                     code = c == '.' ? 0 : c == 'v' ? 1 : c == 'x' ? 2 : -1;
@@ -232,7 +232,7 @@ private:
                 row.push_back(code);
             }
         }
-        Grid& grid = gridOf(spec);
+        Grid& grid = gridOf(rule);
         if (!grid.empty() && grid.front().size() != row.size()) {
             fail(line, "ragged map: this row has " + std::to_string(row.size()) + " cells, the first row " +
                            std::to_string(grid.front().size()));
@@ -243,10 +243,10 @@ private:
         grid.push_back(std::move(row));
     }
 
-    void scalarValue(const KeySpec& spec, int line, const std::string& value)
+    void scalarValue(const KeyRule& rule, int line, const std::string& value)
     {
         const std::vector<std::string> parts = words(value);
-        switch (spec.kind) {
+        switch (rule.kind) {
         case ValueKind::Type: {
             static const std::set<std::string> kTypes = {"move", "clear", "time", "ingrid", "puzzle", "collect"};
             if (kTypes.count(value) == 0) fail(line, "unknown level type \"" + value + "\"");
@@ -255,11 +255,11 @@ private:
         }
         case ValueKind::Integer:
         case ValueKind::Text:
-            _level.scalars[spec.member] = {number(line, value, 0, 100000000), spec.kind == ValueKind::Text};
-            if (std::string(spec.key) == "swirl_period") _level.scalars["isSwirlActive"] = {1, false};
+            _level.scalars[rule.member] = {number(line, value, 0, 100000000), rule.kind == ValueKind::Text};
+            if (std::string(rule.key) == "swirl_period") _level.scalars["isSwirlActive"] = {1, false};
             break;
         case ValueKind::Flag:
-            _level.scalars[spec.member] = {number(line, value, 0, 1), false};
+            _level.scalars[rule.member] = {number(line, value, 0, 1), false};
             break;
         case ValueKind::Targets:
             if (parts.size() != 3) fail(line, "\"targets\" needs three scores");
@@ -267,7 +267,7 @@ private:
             if (!std::is_sorted(_level.targets.begin(), _level.targets.end())) fail(line, "the targets must rise");
             break;
         case ValueKind::Hint: {
-            Grid& hint = std::string(spec.key) == "hint1" ? _level.hint1 : _level.hint2;
+            Grid& hint = std::string(rule.key) == "hint1" ? _level.hint1 : _level.hint2;
             for (const std::string& part : parts) {
                 const std::size_t comma = part.find(',');
                 if (comma == std::string::npos) fail(line, "a hint cell is written \"column,row\"");
@@ -283,16 +283,16 @@ private:
             break;
         case ValueKind::ColourGoal:
             if (parts.size() != 2) fail(line, "a colour goal is written \"colour count\"");
-            _level.scalars[spec.secondMember] = {number(line, parts[0], 1, 6), true};
-            _level.scalars[spec.member] = {number(line, parts[1], 1, 10000), true};
+            _level.scalars[rule.secondMember] = {number(line, parts[0], 1, 6), true};
+            _level.scalars[rule.member] = {number(line, parts[1], 1, 10000), true};
             break;
         case ValueKind::NamedGoal:
             if (parts.size() != 2) fail(line, "a goal is written \"name count\"");
-            if (std::find(spec.names.begin(), spec.names.end(), parts[0]) == spec.names.end()) {
+            if (std::find(rule.names.begin(), rule.names.end(), parts[0]) == rule.names.end()) {
                 fail(line, "unknown goal name \"" + parts[0] + "\"");
             }
-            _level.texts[spec.secondMember] = parts[0];
-            _level.scalars[spec.member] = {number(line, parts[1], 1, 10000), true};
+            _level.texts[rule.secondMember] = parts[0];
+            _level.scalars[rule.member] = {number(line, parts[1], 1, 10000), true};
             break;
         default:
             break;

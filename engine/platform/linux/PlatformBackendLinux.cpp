@@ -1,6 +1,10 @@
 #include "platform/PlatformBackend.h"
 
 #include "platform/linux/AccelerometerSource.h"
+#include "platform/linux/CCEAGLView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "platform/linux/ViewTextInput.h"
+#include "scene/Director.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/SystemFontRenderer.h"
 #include "platform/linux/UrlOpener.h"
@@ -28,6 +32,35 @@ Data renderText(const char* text, const FontDefinition& definition, std::uint8_t
     width = bitmap.width;
     height = bitmap.height;
     return std::move(bitmap.pixels);
+}
+
+namespace {
+
+/// The text input of the running platform view, or null.
+ViewTextInput* viewTextInput()
+{
+    auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    CCEAGLView* platformView = view != nullptr ? view->getPlatformView() : nullptr;
+    return platformView != nullptr ? &platformView->textInput() : nullptr;
+}
+
+}  // namespace
+
+bool isKeyboardShown()
+{
+    const ViewTextInput* input = viewTextInput();
+    return input != nullptr && input->isKeyboardShown();
+}
+
+void moveViewForKeyboard(float duration, float distance)
+{
+    if (ViewTextInput* input = viewTextInput()) input->doAnimationWhenKeyboardMoveWithDuration(duration, distance);
+}
+
+bool replayKeyboardShow()
+{
+    ViewTextInput* input = viewTextInput();
+    return input != nullptr && input->doAnimationWhenAnotherEditBeClicked();
 }
 
 }  // namespace engine::platform_backend

@@ -23,9 +23,6 @@ namespace engine {
 namespace {
 namespace system_font_renderer {
 
-constexpr int kFontMaxBitmapSide = 16384;
-constexpr std::int64_t kFontMaxBitmapBytes = 256ll * 1024 * 1024;
-
 // One 8-bit coverage plane.
 struct FontCoverage {
     int width = 0;
@@ -202,7 +199,6 @@ std::string SystemFontRenderer::fontFileFor(const std::string& fontName)
 
 namespace {
 namespace system_font_renderer {
-
 // Lays out `text` in lines no wider than `maxWidth` (0: unlimited), breaking after spaces and
 // around wide-script characters, and at any character when a word alone is too wide.
 std::vector<FontLine> fontLayoutLines(const std::u32string& text, FT_Face primary,
@@ -346,8 +342,7 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
     const int pad = stroked ? int(std::ceil(definition.stroke.strokeSize)) : 0;
     width += 2 * pad;
     height += 2 * pad;
-    if (width <= 0 || height <= 0 || width > system_font_renderer::kFontMaxBitmapSide || height > system_font_renderer::kFontMaxBitmapSide ||
-        std::int64_t(width) * height * 4 > system_font_renderer::kFontMaxBitmapBytes) {
+    if (width <= 0 || height <= 0 || width > kMaxTextBitmapSide || height > kMaxTextBitmapSide) {
         log("SystemFontRenderer: a %dx%d text bitmap is out of limits", width, height);
         return result;
     }

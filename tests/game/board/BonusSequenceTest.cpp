@@ -5,6 +5,7 @@
 
 #include "board/BonusSequence.h"
 #include "board/LevelEnd.h"
+#include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 
 namespace {
@@ -33,12 +34,30 @@ protected:
         for (double t = 0; t < seconds && screens.winDialogs + screens.gameOverDialogs == 0; t += 1.0 / 60.0) frame();
     }
 
-    /// Listens on the director's dispatcher for `name` until the test ends.
+    /// Listens for `name` until the test ends: the game's events ("UPDATE_MOVES", "UPDATE_SCORE")
+    /// on the game's bus, enabled as a display scene would; the board's on the director's.
     void listen(const char* name, int priority, const std::function<void()>& handler)
     {
         auto* listener = engine::EventListenerCustom::create(name, [handler](engine::EventCustom*) { handler(); });
-        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+        const std::string event = name;
+        if (event == game::GameEvents::kUpdateMoves || event == game::GameEvents::kUpdateScore) {
+            engine::EventDispatcher* bus = game::getGameDispatcher();
+            bus->setEnabled(true);
+            bus->addEventListenerWithFixedPriority(listener, priority);
+            gameBusListeners.push_back(listener);
+        } else {
+            director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+        }
     }
+
+    void TearDown() override
+    {
+        for (engine::EventListener* listener : gameBusListeners) game::getGameDispatcher()->removeEventListener(listener);
+        game::getGameDispatcher()->setEnabled(false);
+        BoardTest::TearDown();
+    }
+
+    std::vector<engine::EventListener*> gameBusListeners;
 
     /// The number of balls whose countdown is above 0.
     int armedCountdowns() const
@@ -188,11 +207,9 @@ TEST_F(BonusTest, specials_left_after_the_stars_go_off_one_per_settled_step)
     for (int i = 0; i < 3000 && done == 0; ++i) frame();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(specials(), 0) << "every special went off";
-    ASSERT_GE(steps, 1);
+    ASSERT_GE(steps, 2) << "the specials went off on separate settles";
+    EXPECT_EQ(specialsAtStep.front(), 2) << "the first step set off the bomb alone";
     for (std::size_t i = 0; i < settledAtStep.size(); ++i) EXPECT_TRUE(settledAtStep[i]) << "step " << i;
-    for (std::size_t i = 1; i < specialsAtStep.size(); ++i) {
-        EXPECT_LE(specialsAtStep[i], specialsAtStep[i - 1]) << "no special appears between steps";
-    }
     run(2.0);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(game::isBonusSequenceRunning());

@@ -58,7 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The line's fall makes a second line, scored with the raised chain: 3 x 20 + 3 x 40.
         ShapeCase{"cascade", {{3, 2, 2, 4, 5}, {1, 1, 2, 1, 3}}, 2, 1, 3, 1, 0, 180, "....5/3..43"},
         ShapeCase{"t_shape", {{4, 1, 5, 6, 4}, {5, 1, 6, 4, 5}, {1, 2, 1, 5, 6}, {6, 1, 4, 6, 4}}, 1, 3, 1, 2, 3,
-                  200, "...64/4.545/51:3656/62464"}),
+                  200, "...64/4.545/51:3656/62464"},
+        // A vertical three falls two 1s into the bottom rows: two lines of three of one colour
+        // in neighbouring rows, two "Three" at chain 2 (no bomb): 3 x 20 + 6 x 40.
+        ShapeCase{"two_threes_in_neighbouring_rows", {{4, 5, 1}, {5, 4, 1}, {6, 5, 6}, {1, 1, 5}, {1, 1, 5}}, 1, 2,
+                  2, 2, 0, 300, ".../.../45./54./66."},
+        // A four leaves its special; the fall lines up three 5s, scored at chain 2: 4 x 30 + 3 x 40.
+        ShapeCase{"four_then_cascade", {{4, 6, 1, 5, 3, 2}, {1, 1, 2, 1, 5, 5}}, 2, 0, 2, 1, 2, 240,
+                  "..2.../461:2.32"}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 LevelSetup threeFixture()

@@ -7,6 +7,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "renderer/TextureCache.h"
 #include "screens/MenuLayer.h"
+#include "shell/Achievements.h"
 #include "shell/Localization.h"
 #include "shell/SafeAudio.h"
 #include "ui/Button.h"
@@ -74,6 +75,8 @@ TEST_F(MenuTest, the_first_menu_loads_the_game_while_its_loading_text_cycles_the
     EXPECT_FALSE(menu->getPlayButton()->isVisible());
     EXPECT_TRUE(menu->getLoadingText()->isVisible());
     EXPECT_EQ(menu->getRequestedCount(), 22);
+    EXPECT_FALSE(game::Achievements::getInstance()->getRecordsById().empty())
+        << "the achievement definitions are read before the player record";
     EXPECT_EQ(menu->getMusicToggle()->isSelected(), !game::soundFlags().musicOn);
     EXPECT_EQ(menu->getSoundToggle()->isSelected(), !game::soundFlags().soundOn);
 

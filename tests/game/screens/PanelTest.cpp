@@ -49,7 +49,8 @@ TEST_F(PanelTest, a_node_with_a_custom_class_name_is_made_by_its_registered_read
 {
     std::vector<std::uint8_t> csb;
     layout_compiler::LayoutCompiler::Error error;
-    ASSERT_TRUE(layout_compiler::LayoutCompiler().compile(kCustomClassLayout, csb, error)) << error.message;
+    ASSERT_TRUE(layout_compiler::LayoutCompiler().compile(kCustomClassLayout, csb, error))
+        << error.line << ": " << error.message;
     engine::Node* root = engine::studio::CSLoader::getInstance()->createNodeFromCsbData(csb.data(), csb.size(),
                                                                                         nullptr, "custom.csb");
     auto* menu = dynamic_cast<game::MenuLayer*>(root);

@@ -248,6 +248,45 @@ TEST_F(Economy, the_booster_catalogue_reads_its_records_and_sorts_them)
     EXPECT_EQ(boosters[2]->order, 100002);
 }
 
+TEST_F(Economy, the_booster_catalogue_finds_records_by_id_name_and_unlock_level)
+{
+    rapidjson::Document boosters;
+    boosters.Parse(R"({
+        "x": {"id": "4", "name": "hammer", "type": "booster", "image": "h", "count": "1", "need": 9},
+        "y": {"id": "12", "name": "bomb", "type": "booster", "image": "b", "count": "1", "need": 9},
+        "z": {"id": "5", "name": "hammer", "type": "booster", "image": "g", "count": "1", "need": 3}
+    })");
+    BoosterCatalog* catalogue = BoosterCatalog::getInstance();
+    ASSERT_TRUE(catalogue->load(boosters));
+    const struct {
+        const char* lookup;
+        const Booster* found;
+        const char* expectedId;  // nullptr: none
+    } cases[] = {
+        {"id 12", catalogue->getBoosterById("12"), "12"},
+        {"id booster_12", catalogue->getBoosterById("booster_12"), "12"},
+        {"id booster_1", catalogue->getBoosterById("booster_1"), nullptr},
+        {"id booster_", catalogue->getBoosterById("booster_"), nullptr},
+        {"name hammer", catalogue->getBoosterByName("hammer"), "5"},  // sorted by need: 5 first
+        {"name none", catalogue->getBoosterByName("saw"), nullptr},
+        {"need 9", catalogue->getBoosterByNeed(9), "4"},
+        {"need 1", catalogue->getBoosterByNeed(1), nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.expectedId == nullptr) {
+            EXPECT_EQ(c.found, nullptr) << c.lookup;
+        } else {
+            ASSERT_NE(c.found, nullptr) << c.lookup;
+            EXPECT_EQ(c.found->id, c.expectedId) << c.lookup;
+        }
+    }
+
+    rapidjson::Document bad;
+    bad.Parse(R"({"x": {"id": 4}})");
+    EXPECT_FALSE(catalogue->load(bad));
+    EXPECT_EQ(catalogue->getBoosters().size(), 3u) << "a refused catalogue leaves the records in use";
+}
+
 TEST_F(Economy, a_bad_configuration_is_refused_and_the_previous_one_stays)
 {
     const std::string cases[] = {

@@ -177,13 +177,16 @@ TEST_F(LevelFile, bad_level_files_are_refused_with_one_line_naming_the_file)
     }
 }
 
-TEST_F(LevelFile, missing_and_undecipherable_files_are_refused)
+TEST_F(LevelFile, missing_empty_and_undecipherable_files_are_refused)
 {
     folder.writePlain(GGame::levelFileName(8), R"({"tileMap": [[1]], "scoreTargets": [1]})");
     EXPECT_FALSE(game.loadLevel(8));
     EXPECT_EQ(folder.linesMentioning(GGame::levelFileName(8)), 1);
     EXPECT_FALSE(game.loadLevel(9));
     EXPECT_EQ(folder.linesMentioning(GGame::levelFileName(9)), 1);
+    folder.writePlain(GGame::levelFileName(11), "");
+    EXPECT_FALSE(game.loadLevel(11));
+    EXPECT_EQ(folder.linesMentioning(GGame::levelFileName(11)), 1) << "an empty file is named once too";
     // A good level loads after refused ones.
     writeLevel(10, R"("moveLimit": 30)");
     EXPECT_TRUE(game.loadLevel(10));

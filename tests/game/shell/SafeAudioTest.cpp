@@ -23,6 +23,8 @@ class SoundTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // An engine left by an earlier test may hold the scheduler of a director since destroyed.
+        AudioEngine::end();
         engine::Director::getInstance();
         for (const char* name : {"fall", "clear1", "sound_create", "onclick"}) {
             audio_test::Tone tone;
@@ -118,6 +120,18 @@ TEST_F(SoundTable, music_follows_its_switch_and_keeps_a_running_track)
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.0f);
     manager->setMuted(false);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 1.0f);
+}
+
+TEST_F(SoundTable, music_asked_to_start_at_a_time_seeks_there_once_the_engine_has_started_it)
+{
+    // The engine refuses a seek until the instance plays, a frame or more after it was started;
+    // the start time waits for that. Started 2.9 s into the 3 s track, it ends well before the
+    // whole track could have played.
+    AudioManager* manager = AudioManager::getInstance();
+    manager->playBackgroundMusic("gameplay.mp3", false, 1.0f, 2.9f);
+    ASSERT_GE(manager->getMusicId(), 0);
+    audio_test::runFrames(2.6, [&] { return !manager->isMusicPlaying(); });
+    EXPECT_FALSE(manager->isMusicPlaying());
 }
 
 TEST_F(SoundTable, toggling_the_sound_twice_restores_the_switch)

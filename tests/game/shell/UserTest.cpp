@@ -47,10 +47,12 @@ protected:
         ::setenv("XDG_CACHE_HOME", (folder.temp / "cache").c_str(), 1);
         UserDefault::destroyInstance();
         folder.writePlain(User::kDefaultsFile, kDefaults);
+        game::AchievementList::install(&achievements);
         restart();
     }
     void TearDown() override
     {
+        game::AchievementList::install(nullptr);
         UserDefault::destroyInstance();
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CACHE_HOME");
@@ -60,6 +62,7 @@ protected:
         UserDefault::destroyInstance();
         user.resetToConstruction();
         game::clearLevelRecords();
+        achievements = game::StoredAchievementList();
     }
     UserDefault* store() { return UserDefault::getInstance(); }
 
@@ -77,10 +80,11 @@ protected:
         user.rateOnce = true;
         game::recordLevelScore(11, 4200);
         game::getUserBoosters().push_back({7, 2, 30});
-        ASSERT_TRUE(user.setAchievementsText(R"({"progress": [1, 2]})"));
+        ASSERT_TRUE(achievements.loadUserProgress(R"({"progress": [1, 2]})"));
     }
 
     shelltest::ResourceFolder folder;
+    game::StoredAchievementList achievements;  // the achievement text, carried as it is
     engine::ManualClock clock{engine::Clock::TimePoint{},
                               engine::Clock::WallTimePoint{std::chrono::seconds(kNow)}};
     engine::ScopedClock installed{clock};
@@ -125,7 +129,7 @@ TEST_F(PlayerRecord, a_saved_record_comes_back_after_a_restart)
     ASSERT_NE(game::findUserLevel(11), nullptr);
     EXPECT_EQ(game::findUserLevel(11)->score, 4200);
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
-    EXPECT_EQ(user.getAchievementsText(), R"({"progress": [1, 2]})");
+    EXPECT_EQ(achievements.saveUserProgress(), R"({"progress": [1, 2]})");
 }
 
 // Stores an enciphered form as the "_levels" record, with its length unless told otherwise.
@@ -173,7 +177,7 @@ TEST_F(PlayerRecord, a_damaged_record_falls_back_alone_and_keeps_the_others)
         EXPECT_EQ(user.coins, 350u) << c.name;
         EXPECT_EQ(game::getUserBoosterCount(7), 2) << c.name;
         EXPECT_EQ(game::findUserLevel(11), nullptr) << c.name << ": levels come from the defaults";
-        EXPECT_EQ(user.getAchievementsText(), R"({"progress": [1, 2]})") << c.name;
+        EXPECT_EQ(achievements.saveUserProgress(), R"({"progress": [1, 2]})") << c.name;
     }
 }
 
@@ -265,10 +269,10 @@ TEST_F(PlayerRecord, the_rating_reward_is_paid_once)
 }
 
 // Progress of the saved achievement records, by list index.
-std::vector<int> storedProgress(const User& user)
+std::vector<int> storedProgress(game::AchievementList& achievements)
 {
     rapidjson::Document document;
-    document.Parse(user.getAchievementsText().c_str());
+    document.Parse(achievements.saveUserProgress().c_str());
     std::vector<int> progress;
     for (const auto& record : document["user_achievements"].GetArray()) progress.push_back(record["progress"].GetInt());
     return progress;
@@ -276,7 +280,7 @@ std::vector<int> storedProgress(const User& user)
 
 TEST_F(PlayerRecord, achievement_progress_rises_by_list_index_and_is_saved)
 {
-    ASSERT_TRUE(user.setAchievementsText(R"({"user_achievements": [
+    ASSERT_TRUE(achievements.loadUserProgress(R"({"user_achievements": [
         {"achievement_id": 2, "rank": 0, "progress": 1},
         {"achievement_id": 5, "rank": 1, "progress": 0},
         {"achievement_id": 9, "rank": 0, "progress": 4}]})"));
@@ -295,12 +299,12 @@ TEST_F(PlayerRecord, achievement_progress_rises_by_list_index_and_is_saved)
     };
     for (const auto& step : steps) {
         EXPECT_EQ(game::setAchievementProgress(step.index, step.value), step.accepted) << step.index;
-        EXPECT_EQ(storedProgress(user), step.progress) << step.index;
+        EXPECT_EQ(storedProgress(achievements), step.progress) << step.index;
     }
     EXPECT_EQ(folder.linesMentioning("no achievement number 3"), 1);
     restart();
     ASSERT_TRUE(user.load());
-    EXPECT_EQ(storedProgress(user), (std::vector<int>{3, 0, 6}));
+    EXPECT_EQ(storedProgress(achievements), (std::vector<int>{3, 0, 6}));
 }
 
 TEST_F(PlayerRecord, starting_from_the_defaults_removes_the_older_settings_file_and_takes_their_achievements)
@@ -319,12 +323,12 @@ TEST_F(PlayerRecord, starting_from_the_defaults_removes_the_older_settings_file_
 
     EXPECT_TRUE(user.loadDefaults());
     EXPECT_FALSE(std::filesystem::exists(oldSettings));
-    EXPECT_EQ(storedProgress(user), (std::vector<int>{2}));
+    EXPECT_EQ(storedProgress(achievements), (std::vector<int>{2}));
 }
 
 TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)
 {
-    struct RecordingList : game::AchievementList {
+    struct RecordingList : game::StoredAchievementList {
         int size() const override { return 2; }
         void setProgress(int index, int value) override { calls.emplace_back(index, value); }
         std::vector<std::pair<int, int>> calls;
@@ -332,7 +336,7 @@ TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)
     game::AchievementList::install(&list);
     EXPECT_TRUE(game::setAchievementProgress(1, 40));
     EXPECT_FALSE(game::setAchievementProgress(2, 40));
-    game::AchievementList::install(nullptr);
+    game::AchievementList::install(&achievements);
     EXPECT_EQ(list.calls, (std::vector<std::pair<int, int>>{{1, 40}}));
     EXPECT_EQ(game::setAchievementProgress(0, 1), false) << "the saved list is empty";
 }

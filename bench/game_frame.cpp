@@ -1,0 +1,196 @@
+// The game's frame cost: a cascading turn on a 9 x 9 board played frame by frame in the real
+// scene with the board's pictures, particle effects, floating scores and combo words on.
+// Reports the median and the 99th percentile of the process CPU time per frame (the GL driver's
+// threads included) and of the wall time per frame. Argument 1: whole frames, drawn headless
+// (Mesa's software rasteriser does the drawing on the CPU); argument 0: the frame's update alone
+// (scheduler, actions, board logic), without drawing.
+#include "board/AnimationQueue.h"
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/BubbleMain.h"
+#include "board/FieldMechanics.h"
+#include "board/ToolBallSwapper.h"
+#include "pieces/BaseBall.h"
+#include "shell/GGame.h"
+#include "shell/GameRandom.h"
+#include "shell/Localization.h"
+#include "shell/Particle.h"
+
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/AutoreleasePool.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/PoolManager.h"
+#include "event/EventDispatcher.h"
+#include "platform/linux/GLViewImpl.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "scene/Scheduler.h"
+#include "storage/ContentKey.h"
+#include "storage/FileUtils.h"
+#include "storage/ZipUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include "BoardBenchSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+namespace game_frame_bench {
+
+using boardbench::QuietScreens;
+using boardbench::cascadeLevel;
+
+struct AnimationSource {
+    const char* name;
+    const char* frameFormat;
+    std::vector<int> numbers;
+};
+
+void addAnimation(const AnimationSource& source)
+{
+    engine::Vector<engine::SpriteFrame*> frames;
+    for (int number : source.numbers) {
+        char name[64];
+        std::snprintf(name, sizeof name, source.frameFormat, number);
+        if (engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
+            frames.pushBack(f);
+        }
+    }
+    if (!frames.empty()) {
+        engine::AnimationCache::getInstance()->addAnimation(
+            engine::Animation::createWithSpriteFrames(frames, 1.0f / 24.0f), source.name);
+    }
+}
+
+/// The resource set, the board's sheets and animations, and the combo words' strings.
+void loadBoardArt(const std::filesystem::path& strings)
+{
+    const std::string root = COPPER_BUILT_RESOURCES;
+    engine::FileUtils::getInstance()->setSearchPaths(
+        {strings.string(), root + "/resources-crystal", root + "/Particle", root});
+    engine::ZipUtils::setContentKey(engine::ContentKey::configured());
+    for (const char* sheet : {"CandyBall.plist", "gamelayer.plist", "AltasFX1.plist", "AltasFX2.plist",
+                              "ParticleImage.plist", "levelui.plist", "leverstart.plist"}) {
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    }
+    const AnimationSource animations[] = {
+        {"FXbombH", "laserLoop%04d.png", {1, 2, 3, 4, 2, 3, 4}},
+        {"FXbombCircle", "texiao%04d.png", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"FXcubeBall", "FXcubeBall_%03d.png", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    };
+    for (const AnimationSource& source : animations) addAnimation(source);
+    std::filesystem::create_directories(strings / "language/en");
+    std::ofstream(strings / game::kLocalizedStringsFile)
+        << "<?xml version=\"1.0\"?><strings><combo2>Nice</combo2><combo3>Good</combo3><combo4>Great</combo4>"
+           "<combo5>Amazing</combo5><combo6>Perfect</combo6><combo100>Bonus</combo100></strings>";
+    game::resetLocalizedStrings();
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void BM_CascadingTurnFrames(benchmark::State& state)
+{
+    engine::setLogListener([](const std::string&) {});
+    engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    engine::ScopedClock clockScope{clock};
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLViewImpl* view = engine::GLViewImpl::create("bench");
+    if (view == nullptr) {
+        state.SkipWithError("no headless GL surface");
+        return;
+    }
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(640.0f, 960.0f, engine::ResolutionPolicy::SHOW_ALL);
+    const std::filesystem::path strings = std::filesystem::temp_directory_path() / "copper-bench-game-frame";
+    loadBoardArt(strings);
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    QuietScreens screens;
+    game::BoardScreens::install(&screens);
+    const std::string level = cascadeLevel();
+    const bool drawn = state.range(0) != 0;
+    auto frame = [&] {
+        clock.advanceSeconds(1.0 / 60.0);
+        if (drawn) {
+            director->mainLoop();
+        } else {
+            director->getScheduler()->update(1.0f / 60.0f);
+            engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+    };
+    director->mainLoop();  // the scene starts running
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game::GameRandom::seed(7);
+        game::GGame::getInstance()->loadLevelFromText(1, level, "bench");
+        game::BubbleMain* main = game::BubbleMain::create(1);
+        scene->addChild(main);
+        main->startPlay();
+        frame();
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::BaseBall* a = field->getBallAt(2, 8);
+        game::BaseBall* b = field->getBallAt(3, 8);
+        state.ResumeTiming();
+
+        game::ToolBallSwapper::getInstance()->onBallTouch(a);
+        game::ToolBallSwapper::getInstance()->onBallClick(b);
+        // The turn, then one second more for the floating scores and effects to play out.
+        int tail = 60;
+        for (int guard = 0; tail > 0 && guard < 5000; ++guard) {
+            const double cpuBegin = processCpuSeconds();
+            const auto wallBegin = std::chrono::steady_clock::now();
+            frame();
+            cpu.push_back(processCpuSeconds() - cpuBegin);
+            wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count());
+            if (game::isAnimationQueueIdle() && !game::FieldMechanics::hasPendingSteps()) --tail;
+        }
+
+        state.PauseTiming();
+        main->removeFromParent();
+        game::Particle::releaseAll();
+        frame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = static_cast<double>(cpu.size()) / static_cast<double>(state.iterations());
+    state.counters["cpu_median_ms"] = percentile(cpu, 0.5) * 1000.0;
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99) * 1000.0;
+    state.counters["wall_median_ms"] = percentile(wall, 0.5) * 1000.0;
+    state.counters["wall_p99_ms"] = percentile(wall, 0.99) * 1000.0;
+    game::BoardScreens::install(nullptr);
+    game::resetLocalizedStrings();
+    std::filesystem::remove_all(strings);
+    engine::Director::destroyInstance();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    engine::setLogListener(nullptr);
+}
+BENCHMARK(BM_CascadingTurnFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace game_frame_bench
+}  // namespace

@@ -1,0 +1,185 @@
+// How cleared balls leave the board: the butterfly's run, the wheel's and the streak's timing,
+// the chest's points and the strike's sound.
+
+#include "BoosterTestSupport.h"
+
+#include "board/AnimationEvent.h"
+#include "board/WheelRoll.h"
+#include "pieces/BallFactory.h"
+#include "pieces/FlyingButterfly.h"
+
+namespace {
+namespace ball_clearing_test {
+
+using boardtest::BoosterTest;
+using boardtest::LevelSetup;
+
+/// Screens that also note the burst sounds and the floating scores.
+struct NotingScreens : boardtest::RecordingScreens {
+    int clearSounds = 0;
+    int createSounds = 0;
+    struct Shown {
+        std::int64_t points;
+        std::int32_t x, y;
+    };
+    std::vector<Shown> scores;
+    void playClearSound() override { ++clearSounds; }
+    void playCreateSound() override { ++createSounds; }
+    void showScoreDelayed(std::int64_t points, std::int32_t, std::int32_t x, std::int32_t y, std::int32_t) override
+    {
+        scores.push_back({points, x, y});
+    }
+};
+
+class BallClearingTest : public BoosterTest {
+protected:
+    void SetUp() override
+    {
+        BoosterTest::SetUp();
+        game::BoardScreens::install(&noting);
+    }
+    void destroyAt(int column, int row)
+    {
+        game::enqueueAnimationBatch({game::AnimationEvent::make(game::AnimationEvent::kDestroy, column, row)});
+    }
+    long long score() const { return game::GGame::getInstance()->getScore(); }
+
+    NotingScreens noting;
+};
+
+/// A puzzle (no new balls) whose butterfly of colour 2 sits at (2, 2); the plain balls of
+/// colour 2 are at (1, 0), (0, 1) and (4, 2); (3, 3) holds a vertical line ball of colour 2.
+LevelSetup butterflyPuzzle()
+{
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.crysMap[2][2] = 1002;
+    setup.crysMap[3][3] = 152;
+    return setup;
+}
+
+TEST_F(BallClearingTest, a_cleared_butterfly_sends_butterflies_to_the_plain_balls_of_its_colour)
+{
+    start(butterflyPuzzle());
+    game::BaseBall* butterflyBall = ballAt(2, 2);
+    ASSERT_EQ(butterflyBall->getSpecialKind(), game::BallKind::kButterfly);
+    std::vector<game::BaseBall*> targets = {ballAt(1, 0), ballAt(0, 1), ballAt(4, 2)};
+    for (game::BaseBall* target : targets) target->retain();
+    const long long before = score();
+
+    destroyAt(2, 2);
+    run(0.1);
+    EXPECT_TRUE(game::FlyingButterfly::isBusy());
+    EXPECT_FALSE(game::FieldMechanics::isBoardReady()) << "no move while the run is under way";
+    EXPECT_EQ(field()->getCell(2, 2)->getBallRaw(), butterflyBall) << "the cell is freed after 0.15 s";
+    run(0.1);
+    EXPECT_EQ(field()->getCell(2, 2)->getBallRaw(), nullptr);
+    EXPECT_LT(butterflyBall->getPosition().x, 132.0f) << "from the left half it flies off to the left";
+
+    run(1.5);  // the ball's 1.6 s flight ends; three butterflies take off
+    EXPECT_EQ(game::FlyingButterfly::flyingCount(), 3);
+    EXPECT_EQ(std::count(noting.sounds.begin(), noting.sounds.end(), "butterfly"), 1);
+    run(1.5);
+    for (game::BaseBall* target : targets) EXPECT_TRUE(holdsBall(target)) << "still in flight";
+
+    run(1.0);
+    settle();
+    for (game::BaseBall* target : targets) {
+        EXPECT_FALSE(holdsBall(target));
+        target->release();
+    }
+    EXPECT_EQ(countKind(game::BallKind::kVerticalLine), 1) << "a special of the colour is no target";
+    EXPECT_EQ(score() - before, 3 * game::FlyingButterfly::kTargetScore);
+    EXPECT_FALSE(game::FlyingButterfly::isBusy());
+    EXPECT_FALSE(game::FlyingButterfly::isReleasePending());
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+}
+
+TEST_F(BallClearingTest, a_butterfly_without_a_ball_of_its_colour_ends_its_run_and_the_board_settles)
+{
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.crysMap[2][2] = 1006;  // no plain ball of colour 6
+    start(setup);
+    destroyAt(2, 2);
+    run(2.0);
+    settle();
+    EXPECT_EQ(game::FlyingButterfly::flyingCount(), 0);
+    EXPECT_FALSE(game::FlyingButterfly::isBusy());
+    EXPECT_FALSE(game::FlyingButterfly::isReleasePending());
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+}
+
+TEST_F(BallClearingTest, a_rolling_wheel_frees_its_cell_after_a_tenth_of_a_second)
+{
+    start(boardtest::movePuzzle());
+    game::BaseBall* wheel = ballAt(1, 2);
+    wheel->setSpecialKind(game::BallKind::kWheel, false);
+    wheel->retain();
+    wheel->explode(0, false);
+    run(0.08);
+    EXPECT_EQ(field()->getCell(1, 2)->getBallRaw(), wheel);
+    run(0.04);
+    EXPECT_EQ(field()->getCell(1, 2)->getBallRaw(), nullptr);
+    for (int step = 0; step < 10 && (game::isWheelRolling() || !game::isAnimationQueueIdle()); ++step) {
+        run(1.0);
+        settle();
+    }
+    wheel->release();
+}
+
+TEST_F(BallClearingTest, a_streak_sounds_when_it_reaches_its_ball)
+{
+    start(boardtest::movePuzzle());
+    struct Case {
+        int type;
+        int createSounds, clearSounds;
+    };
+    // The transformed ball is then removed.
+    for (const Case& c : {Case{game::AnimationEvent::kTransform, 1, 0}, Case{game::AnimationEvent::kDestroy, 0, 1}}) {
+        noting.clearSounds = noting.createSounds = 0;
+        auto* event = game::AnimationEvent::make(c.type, 0, 0);
+        event->setSourceBall(ballAt(4, 4));
+        event->sourceDelay = 10;  // 0.1 s
+        event->delay = 20;
+        event->newKind = game::BallKind::kBomb;
+        game::enqueueAnimationBatch({event});
+        run(0.32);
+        EXPECT_EQ(noting.clearSounds + noting.createSounds, 0) << c.type;
+        run(0.04);
+        EXPECT_EQ(noting.createSounds, c.createSounds) << c.type;
+        EXPECT_EQ(noting.clearSounds, c.clearSounds) << c.type;
+        settle();
+    }
+}
+
+TEST_F(BallClearingTest, every_removal_of_a_chest_shows_its_thousand_points_the_opening_too)
+{
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.crysMap[0][0] = 17;
+    start(setup);
+    auto* chest = dynamic_cast<game::ChestBall*>(ballAt(0, 0));
+    ASSERT_NE(chest, nullptr);
+    const engine::Vec2 p = chest->getPosition();
+    chest->setHitPoints(1);
+    destroyAt(0, 0);
+    settle();
+    ASSERT_EQ(noting.scores.size(), 1u);
+    EXPECT_EQ(noting.scores[0].points, game::ChestBall::kRemovalScore);
+    EXPECT_EQ(noting.scores[0].x, static_cast<int>(p.x) + 33);
+    EXPECT_EQ(noting.scores[0].y, static_cast<int>(p.y) + 33);
+}
+
+TEST_F(BallClearingTest, a_strike_on_a_chest_ends_its_own_batch_with_the_clearing_sound)
+{
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.crysMap[0][0] = 17;
+    start(setup);
+    noting.sounds.clear();
+    const auto strike = boardtest::makeBooster("1", "strike");
+    EXPECT_TRUE(useOn(*strike, 0, 0));
+    settle();
+    EXPECT_EQ(dynamic_cast<game::ChestBall*>(ballAt(0, 0))->getHitPoints(), 4);
+    EXPECT_NE(std::find(noting.sounds.begin(), noting.sounds.end(), "clear1"), noting.sounds.end());
+}
+
+}  // namespace ball_clearing_test
+}  // namespace
