@@ -11,7 +11,7 @@
 namespace game {
 
 namespace {
-constexpr float kPressScale = 1.1f;
+constexpr float kStartPressScale = 1.1f;
 }
 
 LevelStartPanel* LevelStartPanel::create() { return engine::createAutoreleased<LevelStartPanel>(); }
@@ -41,11 +41,11 @@ void LevelStartPanel::onPlay(engine::Ref* /*sender*/, TouchType type)
 {
     auto* button = dynamic_cast<engine::ui::Button*>(getChildByName("play"));
     if (type == TouchType::BEGAN) {
-        if (button != nullptr) button->setScale(button->getScale() * kPressScale);
+        if (button != nullptr) button->setScale(button->getScale() * kStartPressScale);
         return;
     }
     if (!isTouchEnd(type)) return;
-    if (button != nullptr) button->setScale(button->getScale() / kPressScale);
+    if (button != nullptr) button->setScale(button->getScale() / kStartPressScale);
     GameDisplayScene* display = GameDisplayScene::getInstance();
     if (display != nullptr) display->setTouchBlocked(true);
     if (!ShopLayer::useLife()) {
