@@ -21,6 +21,7 @@
 #include "screens/Dialog.h"
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
+#include "screens/StartLevelDialog.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
@@ -122,6 +123,8 @@ bool GameDisplayScene::init()
                                                   [this](engine::EventCustom* e) { onGameEnded(e); });
     dialogListener = bus->addCustomEventListener(GameEvents::kUiUpdateDialog,
                                                  [this](engine::EventCustom* e) { onDialogUpdate(e); });
+    // The map's levels open their start dialog.
+    economyScreens().showLevelStart = [](int level) { StartLevelDialog::showForLevel(level); };
     // 7. The level map, kept for the scene's life.
     levelLayer = loadPanelLayout<LevelLayer>(kMapLayoutFile);
     if (levelLayer == nullptr) return false;
@@ -176,6 +179,8 @@ void GameDisplayScene::prepareGameplay()
         if (gameLayer != nullptr) {
             display_scene::fitToScreen(gameLayer);
             gameLayer->retain();
+            // The display places the board, so it is set up before the board is built.
+            gameLayer->setupHud();
         }
     }
     if (bubbleMain != nullptr) {

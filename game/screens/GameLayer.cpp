@@ -1,12 +1,323 @@
 #include "screens/GameLayer.h"
 
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "action/MoveBy.h"
+#include "action/RotateTo.h"
+#include "action/ScaleTo.h"
+#include "action/Sequence.h"
+#include "action/Spawn.h"
+#include "action/RepeatForever.h"
+#include "board/BoardGeometry.h"
+#include "board/BubbleField.h"
+#include "board/BubbleMain.h"
+#include "board/FloatingWordsLayer.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "scene/Director.h"
+#include "screens/Dialog.h"
+#include "screens/GameOverDialog.h"
+#include "screens/GameTimer.h"
+#include "screens/GameWinDialog.h"
+#include "screens/PausePanelDialog.h"
+#include "screens/PlatformBridge.h"
+#include "screens/ProgressBar.h"
+#include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
+#include "shell/SafeAudio.h"
+#include "ui/Button.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+
+#include <algorithm>
+
 namespace game {
+
+namespace {
+namespace hud {
+
+GameLayer* live = nullptr;
+
+constexpr float kGoalIconHeight = 50.0f;
+constexpr float kShortScreenBarY = 92.0f;
+constexpr float kShortScreenTopShift = 20.0f;
+constexpr float kBoardFitSide = 592.0f;
+constexpr int kFloatingWordsZOrder = 10;
+
+template <class T>
+T* named(engine::Node* parent, const char* name)
+{
+    return parent != nullptr ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
+}
+
+void fitHeight(engine::Sprite* sprite, float height)
+{
+    if (sprite == nullptr || sprite->getContentSize().height <= 0.0f) return;
+    sprite->setScale(height / sprite->getContentSize().height);
+}
+
+engine::Vec2 worldOf(const engine::Node* node)
+{
+    if (node == nullptr || node->getParent() == nullptr) return engine::Vec2::ZERO;
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+}  // namespace hud
+}  // namespace
 
 GameLayer* GameLayer::create() { return engine::createAutoreleased<GameLayer>(); }
 
+GameLayer* GameLayer::getInstance() { return hud::live; }
+
+int GameLayer::backgroundNumber(int levelNumber) { return ((levelNumber - 1) / 10) % 3 + 1; }
+
+GameLayer::GameLayer() { hud::live = this; }
+
+GameLayer::~GameLayer()
+{
+    if (hud::live == this) hud::live = nullptr;
+    if (installed && &BoardScreens::get() == this) BoardScreens::install(nullptr);
+    engine::EventDispatcher* bus = getGameDispatcher();
+    if (movesListener != nullptr) bus->removeEventListener(movesListener);
+    if (scoreListener != nullptr) bus->removeEventListener(scoreListener);
+}
+
+bool GameLayer::init()
+{
+    if (!engine::Layer::init()) return false;
+    engine::EventDispatcher* bus = getGameDispatcher();
+    movesListener = bus->addCustomEventListener(GameEvents::kUpdateMoves, [this](engine::EventCustom*) { updateCounters(); });
+    scoreListener = bus->addCustomEventListener(GameEvents::kUpdateScore, [this](engine::EventCustom*) { onScoreChanged(); });
+    return true;
+}
+
+void GameLayer::setupHud()
+{
+    const GGame* game = GGame::getInstance();
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    // 1. The named nodes.
+    level = game->level;
+    levelLabel = hud::named<engine::ui::TextAtlas>(this, "levelID_label");
+    scoreLabel = hud::named<engine::ui::TextAtlas>(this, "nowScore_label");
+    movesLabel = hud::named<engine::ui::TextAtlas>(getChildByName("MovesNode"), "moves_label");
+    pauseButton = hud::named<engine::ui::Button>(this, "stopbtn");
+    bottomBar = hud::named<engine::Sprite>(this, "hengtiao_1");
+    topBar = hud::named<engine::Sprite>(this, "hengtiao_2");
+    background = hud::named<engine::Sprite>(this, "backbg");
+    if (scoreLabel != nullptr) scoreLabel->setString("0");
+    if (pauseButton != nullptr) pauseButton->setEnabled(true);
+    // 2. The pause button under the bottom bar; the banner only where there is room for it.
+    if (pauseButton != nullptr && bottomBar != nullptr) {
+        const float buttonHalf = pauseButton->getContentSize().height / 2;
+        const float y = bottomBar->getPositionY() - bottomBar->getContentSize().height / 2 - buttonHalf;
+        const float space = y - buttonHalf;
+        pauseButton->setPositionY(space < 0.0f ? buttonHalf : y);
+        const bool banner = space >= kBannerSpace;
+        Dialog::setBannerAllowed(banner);
+        if (banner) showBannerAd();
+        else hideBannerAd();
+    }
+    // 3-4. The level number and the board background of the level.
+    if (levelLabel != nullptr) levelLabel->setString(std::to_string(level));
+    if (background != nullptr) {
+        background->setTexture("beijin" + std::to_string(backgroundNumber(level)) + ".jpg");
+        const float width = background->getContentSize().width;
+        if (width > 0.0f) background->setScale(visible.width / width);
+    }
+    // 6. Short screens: the bars move apart and the level number makes room.
+    if (bottomBar != nullptr && topBar != nullptr && bottomBar->getPositionY() < hud::kShortScreenBarY) {
+        bottomBar->setPositionY(hud::kShortScreenBarY);
+        topBar->setPositionY(topBar->getPositionY() + hud::kShortScreenTopShift);
+        if (levelLabel != nullptr) levelLabel->setVisible(false);
+        if (engine::Node* picture = getChildByName("level_pic")) picture->setVisible(false);
+    }
+    // 8. The board fills the space between the bars, centred.
+    const float b = bottomBar != nullptr ? bottomBar->getPositionY() : 0.0f;
+    const float t = topBar != nullptr ? topBar->getPositionY() : visible.height;
+    const float h = bottomBar != nullptr ? bottomBar->getContentSize().height * bottomBar->getScaleY() : 0.0f;
+    scale = std::min((t - b) / hud::kBoardFitSide, visible.width / hud::kBoardFitSide);
+    origin = engine::Vec2((visible.width - kBoardSide * scale) / 2, b + h + ((t - b - h) - kBoardSide * scale) / 2);
+    // The field places each column by its centre, so its origin is the first column's centre.
+    origin.x += BoardGeometry::kCellSize / 2 * scale;
+    // 9. The goal slots.
+    for (int i = 0; i < 2; ++i) {
+        goalSlot[i] = getChildByName(i == 0 ? "targetNode_1" : "targetNode_2");
+        if (goalSlot[i] == nullptr) continue;
+        goalIcon[i] = engine::Sprite::create();
+        goalIcon[i]->setScale(0.8f);
+        goalSlot[i]->addChild(goalIcon[i]);
+        goalLabel[i] = hud::named<engine::ui::TextBMFont>(goalSlot[i], i == 0 ? "targetAtlas1" : "targetAtlas2");
+        goalDone[i] = engine::Sprite::createWithSpriteFrameName(i == 0 ? "iconCond1ok.png" : "iconCond2ok.png");
+        if (goalDone[i] != nullptr) {
+            goalDone[i]->setPosition(engine::Vec2(20.0f, -20.0f));
+            goalDone[i]->setVisible(false);
+            goalSlot[i]->addChild(goalDone[i]);
+        }
+    }
+    // 10. The score bar with the stars of the first, second and last targets.
+    if (engine::Node* holder = hud::named<engine::Node>(getChildByName("mubiao_node"), "progressBarParentNode")) {
+        scoreBar = ProgressBar::create();
+        if (scoreBar != nullptr) {
+            scoreBar->setScale(1.0f, 0.95f);
+            scoreBar->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
+            const std::vector<std::int64_t>& targets = game->scoreTargets;
+            if (targets.size() >= 2) {
+                scoreBar->setStarScores(static_cast<float>(targets[0]), static_cast<float>(targets[1]),
+                                        static_cast<float>(targets.back()));
+            }
+            scoreBar->setStarLitCallback([this](std::int32_t n) { lightStar(n); });
+            holder->addChild(scoreBar);
+        }
+    }
+    // The level timer and the floating words live with the display.
+    timer = GameTimer::create();
+    if (timer != nullptr) addChild(timer);
+    floatingWords = FloatingWordsLayer::create();
+    if (floatingWords != nullptr) addChild(floatingWords, hud::kFloatingWordsZOrder);
+    // The display is the board's screens from now on.
+    BoardScreens::install(this);
+    installed = true;
+    setupGoals();
+}
+
+void GameLayer::showGoal(int slot, const char* frame, const std::string& text)
+{
+    if (goalSlot[slot] == nullptr) return;
+    goalSlot[slot]->setVisible(true);
+    if (goalIcon[slot] != nullptr && frame != nullptr &&
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) != nullptr) {
+        goalIcon[slot]->setSpriteFrame(frame);
+        hud::fitHeight(goalIcon[slot], hud::kGoalIconHeight);
+    }
+    if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(text);
+    if (goalDone[slot] != nullptr) goalDone[slot]->setVisible(false);
+}
+
+void GameLayer::setupGoals()
+{
+    const GGame* game = GGame::getInstance();
+    const std::string firstTarget = std::to_string(game->scoreTargets.empty() ? 0 : game->scoreTargets.front());
+    if (goalSlot[1] != nullptr) goalSlot[1]->setVisible(false);
+    if (game->type == GGame::kTypeMove) {
+        showGoal(0, "xingxing_2.png", firstTarget);
+    } else if (game->type == GGame::kTypeClear) {
+        const BubbleField* field = BubbleField::getInstance();
+        clearTotal = field != nullptr ? field->countClearGoalCells() : 0;
+        showGoal(0, "Back1x.png", "0/" + std::to_string(clearTotal));
+    } else if (game->type == GGame::kTypePuzzle) {
+        showGoal(0, "puzzle_icon.png", "0%");
+    } else if (game->type == GGame::kTypeIngredients) {
+        showGoal(0, "Ingridient1.png", "0/0");
+        showGoal(1, "Ingridient2.png", "0/0");
+    } else if (game->type == GGame::kTypeCollect) {
+        showGoal(0, "xingxing_2.png", "0/0");
+        showGoal(1, "collectmode_icon.png", "0/0");
+    } else if (goalSlot[0] != nullptr) {
+        goalSlot[0]->setVisible(false);
+    }
+    updateCounters();
+}
+
+void GameLayer::updateCounters()
+{
+    const GGame* game = GGame::getInstance();
+    if (movesLabel != nullptr) {
+        std::int32_t left = std::max(game->moveLimit - game->movesUsed, 0);
+        if (game->type == GGame::kTypeTime && timer != nullptr) {
+            left = static_cast<std::int32_t>(static_cast<float>(timer->getTicksLeft()) * timer->getInterval());
+        }
+        movesLabel->setString(std::to_string(left));
+    }
+    if (game->type == GGame::kTypeClear && !goalMet && goalLabel[0] != nullptr) {
+        const BubbleField* field = BubbleField::getInstance();
+        if (field != nullptr && clearTotal == 0) clearTotal = field->countClearGoalCells();
+        const std::int32_t left = field != nullptr ? field->countClearGoalCells() : 0;
+        goalLabel[0]->setString(std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
+        if (left == 0 && clearTotal > 0) {
+            goalMet = true;
+            if (goalDone[0] != nullptr) goalDone[0]->setVisible(true);
+        }
+    }
+}
+
+void GameLayer::onScoreChanged()
+{
+    const auto score = static_cast<std::uint64_t>(GGame::getInstance()->getScore());
+    if (scoreLabel != nullptr) scoreLabel->setString(std::to_string(score));
+    if (scoreBar != nullptr) scoreBar->setScore(static_cast<float>(score));
+    const GGame* game = GGame::getInstance();
+    if (game->type == GGame::kTypeMove && !game->scoreTargets.empty() && goalDone[0] != nullptr) {
+        goalDone[0]->setVisible(static_cast<std::int64_t>(score) >= game->scoreTargets.front());
+    }
+}
+
+void GameLayer::lightStar(std::int32_t n)
+{
+    engine::Node* holder = getChildByName("mubiao_node");
+    auto* star = hud::named<engine::Sprite>(holder, ("star_" + std::to_string(n)).c_str());
+    auto* shine = hud::named<engine::Sprite>(holder, ("star_shine_" + std::to_string(n)).c_str());
+    if (star != nullptr) {
+        const float s = star->getScale();
+        const engine::Vec2 at = star->getPosition();
+        star->setScale(0.001f);
+        star->setVisible(true);
+        star->runAction(engine::Sequence::createWithTwoActions(
+            engine::Spawn::create(engine::Vector<engine::FiniteTimeAction*>{
+                engine::MoveTo::create(0.4f, at + engine::Vec2(0.0f, 15.0f)), engine::RotateBy::create(0.4f, 360.0f),
+                engine::ScaleTo::create(0.4f, 1.5f * s)}),
+            engine::Spawn::createWithTwoActions(engine::MoveTo::create(0.4f, at), engine::ScaleTo::create(0.4f, s))));
+    }
+    if (shine != nullptr) {
+        shine->setScale(0.001f);
+        shine->setVisible(true);
+        shine->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::Vector<engine::FiniteTimeAction*>{
+            engine::ScaleTo::create(0.5f, 1.0f), engine::ScaleTo::create(0.5f, 0.5f), engine::ScaleTo::create(0.5f, 1.0f)})));
+    }
+}
+
+engine::Rect GameLayer::boardArea() const
+{
+    if (bottomBar == nullptr || topBar == nullptr) return BoardScreens::boardArea();
+    const engine::Vec2 low = hud::worldOf(bottomBar);
+    const engine::Vec2 high = hud::worldOf(topBar);
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const float bottom = low.y + bottomBar->getContentSize().height * bottomBar->getScaleY() / 2;
+    const float top = high.y - topBar->getContentSize().height * topBar->getScaleY() / 2;
+    return engine::Rect(engine::Director::getInstance()->getVisibleOrigin().x, bottom, visible.width, top - bottom);
+}
+
+engine::Vec2 GameLayer::movesLabelWorldPosition() const
+{
+    return movesLabel != nullptr ? hud::worldOf(movesLabel) : BoardScreens::movesLabelWorldPosition();
+}
+
+engine::Vec2 GameLayer::goalIconWorldPosition(std::int32_t slot) const
+{
+    const int index = slot == 2 ? 1 : 0;
+    return goalIcon[index] != nullptr ? hud::worldOf(goalIcon[index]) : BoardScreens::goalIconWorldPosition(slot);
+}
+
 engine::studio::WidgetTouchCallback GameLayer::findTouchCallback(const std::string& name)
 {
-    return findQuietCallback(kCallbackNames, name);
+    static const PanelCallback<GameLayer> kCallbacks[] = {{"ContinueOrStop", &GameLayer::onPause}};
+    return findPanelCallback(this, kCallbacks, name);
 }
+
+void GameLayer::onPause(engine::Ref* /*sender*/, TouchType type)
+{
+    if (type == TouchType::BEGAN) playEffect("onclick");
+    if (!isTouchEnd(type) || isTutorialActive()) return;
+    if (BubbleMain* board = BubbleMain::getInstance()) board->pauseGame();
+}
+
+void GameLayer::openWinDialog(const std::function<void()>& onClose) { GameWinDialog::open(onClose); }
+
+void GameLayer::openGameOverDialog(const std::function<void()>& onClose) { GameOverDialog::open(onClose); }
+
+void GameLayer::openPauseDialog() { PausePanelDialog::open(); }
 
 }  // namespace game

@@ -1,24 +1,108 @@
 #pragma once
 
 #include "2d/Layer.h"
+#include "board/BoardScreens.h"
 #include "screens/LayoutPanel.h"
 
+#include <cstdint>
 #include <string>
+
+namespace engine {
+class EventListenerCustom;
+class Sprite;
+namespace ui {
+class Button;
+class TextAtlas;
+class TextBMFont;
+}  // namespace ui
+}  // namespace engine
 
 namespace game {
 
-/// The in-level head-up display ("GameLayer.csb"): moves or time, score, goals, boosters.
-/// Built by the layout loader through `GameLayerReader`; its callbacks do nothing yet.
-class GameLayer : public engine::Layer, public engine::studio::WidgetCallBackHandlerProtocol {
+class FloatingWordsLayer;
+class GameTimer;
+class ProgressBar;
+
+/// The head-up display that frames the board during a level ("GameLayer.csb"): the level
+/// number, the score with its bar and three stars, the moves or the time left, the level's goals
+/// in two slots, the pause button and the level's background picture. It measures its bars and
+/// from them places the board. While it lives it is the board's screens: it shows the counters,
+/// holds the level timer and the floating words, and opens the pause, win and lose dialogs.
+class GameLayer : public engine::Layer, public engine::studio::WidgetCallBackHandlerProtocol, public BoardScreens {
 public:
-    /// Its widget callback names, in the order they are looked up.
     static constexpr const char* kCallbackNames[] = {"ContinueOrStop"};
+    /// The board is nine cells of 66 points across.
+    static constexpr float kBoardSide = 594.0f;
+    /// Below this space under the pause button the bottom banner stays hidden.
+    static constexpr float kBannerSpace = 102.0f;
 
-    /// A new panel, autoreleased; null on failure.
     static GameLayer* create();
+    /// The live head-up display, or null.
+    static GameLayer* getInstance();
+    /// The number of the board background for `level`: it changes every ten levels and cycles
+    /// through three pictures.
+    static int backgroundNumber(int level);
 
-    /// A callable for each of its names; empty for any other name.
+    GameLayer();
+    ~GameLayer() override;
+    bool init() override;
+
+    /// Sets the display up for the level of `GGame`, once, after the layer is sized to the
+    /// visible area; it becomes the board's screens, so the board it places is built after.
+    void setupHud();
+
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+    /// "ContinueOrStop": the pause button asks the board to pause.
+    void onPause(engine::Ref* sender, TouchType type);
+
+    /// Shows the score of `GGame` in the label and the bar.
+    void onScoreChanged();
+    /// Lights star `n` (1 to 3) over the score bar.
+    void lightStar(std::int32_t n);
+
+    // The board's screens.
+    bool isFinalPhase() const override { return finalPhase; }
+    void setFinalPhase(bool on) override { finalPhase = on; }
+    void updateCounters() override;
+    engine::Vec2 boardOrigin() const override { return origin; }
+    float boardScale() const override { return scale; }
+    engine::Rect boardArea() const override;
+    engine::Vec2 movesLabelWorldPosition() const override;
+    engine::Vec2 goalIconWorldPosition(std::int32_t slot) const override;
+    void openWinDialog(const std::function<void()>& onClose) override;
+    void openGameOverDialog(const std::function<void()>& onClose) override;
+    void openPauseDialog() override;
+
+    bool isGoalMet() const { return goalMet; }
+    ProgressBar* getScoreBar() const { return scoreBar; }
+
+private:
+    void setupGoals();
+    void showGoal(int slot, const char* frame, const std::string& text);
+
+    int level = 0;
+    engine::ui::TextAtlas* levelLabel = nullptr;
+    engine::ui::TextAtlas* scoreLabel = nullptr;
+    engine::ui::TextAtlas* movesLabel = nullptr;
+    engine::ui::Button* pauseButton = nullptr;
+    engine::Sprite* bottomBar = nullptr;
+    engine::Sprite* topBar = nullptr;
+    engine::Sprite* background = nullptr;
+    engine::Node* goalSlot[2] = {nullptr, nullptr};
+    engine::Sprite* goalIcon[2] = {nullptr, nullptr};
+    engine::ui::TextBMFont* goalLabel[2] = {nullptr, nullptr};
+    engine::Sprite* goalDone[2] = {nullptr, nullptr};
+    ProgressBar* scoreBar = nullptr;
+    GameTimer* timer = nullptr;
+    FloatingWordsLayer* floatingWords = nullptr;
+    std::int32_t clearTotal = 0;
+    bool goalMet = false;
+    bool finalPhase = false;
+    bool installed = false;
+    engine::Vec2 origin;
+    float scale = 1.0f;
+    engine::EventListenerCustom* movesListener = nullptr;
+    engine::EventListenerCustom* scoreListener = nullptr;
 };
 
 /// Creates `GameLayer` panels for the layout loader.

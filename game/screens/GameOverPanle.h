@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The lose dialog's panel ("GameOverPanle.csb").
-/// Built by the layout loader through `GameOverPanleReader`; its callbacks do nothing yet.
+/// The lose dialog's panel ("GameOverPanle.csb"): the goal rows and the buttons of the map,
+/// a replay and the rating page.
 class GameOverPanle : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +17,12 @@ public:
     /// A new panel, autoreleased; null on failure.
     static GameOverPanle* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    void onBack(engine::Ref* sender, TouchType type);
+    void onReplay(engine::Ref* sender, TouchType type);
+    void onRate(engine::Ref* sender, TouchType type);
+
 };
 
 /// Creates `GameOverPanle` panels for the layout loader.

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The win dialog's panel ("GameWinPanle.csb").
-/// Built by the layout loader through `GameWinPanleReader`; its callbacks do nothing yet.
+/// The win dialog's panel ("GameWinPanle.csb"): the score, the best score, up to three stars
+/// and the buttons of the next level, the map and the rating page.
 class GameWinPanle : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +17,15 @@ public:
     /// A new panel, autoreleased; null on failure.
     static GameWinPanle* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    /// Fills the panel for the level just played (nothing for level 0).
+    void setup();
+
+    void onNext(engine::Ref* sender, TouchType type);
+    void onBack(engine::Ref* sender, TouchType type);
+    void onRate(engine::Ref* sender, TouchType type);
+
 };
 
 /// Creates `GameWinPanle` panels for the layout loader.

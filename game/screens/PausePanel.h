@@ -7,8 +7,7 @@
 
 namespace game {
 
-/// The pause dialog's panel ("pause.csb"): restart, go on, or leave the level.
-/// Built by the layout loader through `PausePanelReader`; its callbacks do nothing yet.
+/// The pause dialog's panel ("pause.csb"): continue, restart or leave the level.
 class PausePanel : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +16,15 @@ public:
     /// A new panel, autoreleased; null on failure.
     static PausePanel* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    /// Entering clears the restart flag of the level.
+    void onEnter() override;
+
+    void onRestart(engine::Ref* sender, TouchType type);
+    void onContinue(engine::Ref* sender, TouchType type);
+    void onExitGame(engine::Ref* sender, TouchType type);
+
 };
 
 /// Creates `PausePanel` panels for the layout loader.

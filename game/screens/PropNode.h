@@ -5,20 +5,51 @@
 
 #include <string>
 
+namespace engine {
+class Sprite;
+namespace ui {
+class Button;
+class TextBMFont;
+}  // namespace ui
+}  // namespace engine
+
 namespace game {
 
-/// A booster choice of the level start panel (tags 0 to 14 of that panel).
-/// Built by the layout loader through `PropNodeReader`; its callbacks do nothing yet.
+/// A booster to take into the next level, in the level start panel (tags 1 to 3 stand for the
+/// boosters "50", "5" and "51"). It shows the owned count and, while chosen, a check mark and
+/// one fewer; a booster the level is too early for is locked. Without any owned, the item's
+/// buttons offer to buy it instead.
 class PropNode : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
-    /// Its widget callback names, in the order they are looked up.
     static constexpr const char* kCallbackNames[] = {"BuyProp"};
 
-    /// A new panel, autoreleased; null on failure.
     static PropNode* create();
 
-    /// A callable for each of its names; empty for any other name.
+    /// Reads the tag, finds the named children and the booster id, then `refresh`.
+    void setup();
+    /// Brings the node up to date with the owned count and the lock.
+    void refresh();
+
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+    /// "BuyProp": began plays the choice sound; ended chooses or unchooses the booster.
+    void onBuyProp(engine::Ref* sender, TouchType type);
+
+    /// The booster id of the node's tag ("" for a tag without one).
+    static std::string boosterIdForTag(int tag);
+
+    bool isSelected() const { return selected; }
+    const std::string& getBoosterId() const { return boosterId; }
+
+private:
+    engine::ui::Button* chosenButton = nullptr;
+    engine::ui::Button* idleButton = nullptr;
+    engine::ui::Button* buyButton = nullptr;
+    engine::Sprite* checkMark = nullptr;
+    engine::ui::TextBMFont* countLabel = nullptr;
+    engine::Sprite* lockSprite = nullptr;
+    int slotTag = 0;
+    bool selected = false;
+    std::string boosterId;
 };
 
 /// Creates `PropNode` panels for the layout loader.

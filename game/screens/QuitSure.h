@@ -7,8 +7,7 @@
 
 namespace game {
 
-/// The quit confirmation panel of a paused level.
-/// Built by the layout loader through `QuitSureReader`; its callbacks do nothing yet.
+/// The question whether to leave a paused level: continue it, or leave it (quit code 4).
 class QuitSure : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +16,11 @@ public:
     /// A new panel, autoreleased; null on failure.
     static QuitSure* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    void onContinue(engine::Ref* sender, TouchType type);
+    void onExitGame(engine::Ref* sender, TouchType type);
+
 };
 
 /// Creates `QuitSure` panels for the layout loader.

@@ -1,8 +1,9 @@
 // screen_gallery RESOURCES OUTPUT_DIR [WIDTHxHEIGHT]
 //
 // Draws every screen and dialog the game has, headless, and writes one PNG each into
-// OUTPUT_DIR: the menu while it loads and when it is ready, the level map, the head-up display,
-// and each dialog's layout over the map. A dialog whose layout is not in the resource set is
+// OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
+// over the map, and level 1's start dialog, head-up display over the board, pause, win and lose
+// dialogs. A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
 #include "base/Clock.h"
@@ -17,6 +18,12 @@
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/GameMenuScene.h"
+#include "screens/GameOverDialog.h"
+#include "screens/GameWinDialog.h"
+#include "screens/PausePanelDialog.h"
+#include "screens/StartLevelDialog.h"
+#include "shell/GGame.h"
+#include "shell/GameRandom.h"
 #include "screens/GameStartup.h"
 #include "screens/LayoutDialog.h"
 #include "screens/LayoutPanel.h"
@@ -112,15 +119,39 @@ public:
             dialog->hide();
             frames(3);
         }
-        // The head-up display on its own (a level's board is drawn over it).
-        auto* hudScene = engine::Scene::create();
-        game::GameLayer* hud = game::loadPanelLayout<game::GameLayer>(game::GameDisplayScene::kHudLayoutFile);
-        hud->setContentSize(director->getVisibleSize());
-        engine::ui::Helper::doLayout(hud);
-        hudScene->addChild(hud);
-        director->replaceScene(hudScene);
-        frames(10);
-        shoot("hud");
+        // Level 1 as a player meets it: its start dialog over the map, then the head-up display
+        // over the board, and the dialogs of a level: pause, won and lost.
+        if (game::StartLevelDialog::showForLevel(1)) {
+            frames(60);
+            shoot("level-start");
+            game::StartLevelDialog::getInstance()->close();
+            frames(3);
+        } else {
+            std::fprintf(stderr, "%s: level 1 opens no start dialog\n", kProgramName);
+            failed = true;
+            return;
+        }
+        game::GameRandom::seed(1);
+        display->setMode(game::GameDisplayScene::kModeGameplay);
+        frames(120);
+        shoot("level-hud");
+        game::PausePanelDialog::open();
+        frames(60);
+        shoot("level-pause");
+        game::PausePanelDialog::getInstance()->hide();
+        frames(3);
+        game::GGame* level = game::GGame::getInstance();
+        level->setScore(level->scoreTargets.empty() ? 0 : level->scoreTargets[1]);
+        game::GameWinDialog* win = game::GameWinDialog::open(nullptr);
+        frames(120);
+        shoot("level-won");
+        if (win != nullptr) win->hide();
+        frames(3);
+        game::GameOverDialog* lost = game::GameOverDialog::open(nullptr);
+        frames(120);
+        shoot("level-lost");
+        if (lost != nullptr) lost->hide();
+        frames(3);
     }
 
     bool failed = false;

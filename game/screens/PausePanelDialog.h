@@ -1,0 +1,32 @@
+#pragma once
+
+#include "screens/LayoutDialog.h"
+
+namespace game {
+
+/// The pause dialog of a level ("pause.csb"): go on playing, leave the level, or leave it and
+/// start it again. The board stays paused while it is open. One at most is open.
+class PausePanelDialog : public LayoutDialog {
+public:
+    static constexpr const char* kLayoutFile = "pause.csb";
+
+    /// Opens the dialog; nothing while one is open.
+    static PausePanelDialog* open();
+    static PausePanelDialog* getInstance();
+
+    ~PausePanelDialog() override;
+
+    /// Closes the dialog and resumes the level.
+    static void continueLevel();
+    /// Closes the dialog and leaves the level (end code 4); `restart` opens its start dialog
+    /// again once the map is back.
+    static void leaveLevel(bool restart);
+
+protected:
+    void placePanel(engine::Node* layoutPanel, float scale) override;
+
+private:
+    PausePanelDialog() = default;
+};
+
+}  // namespace game

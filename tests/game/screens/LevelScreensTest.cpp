@@ -1,0 +1,474 @@
+// Into a level and out, as a player does it: the map's level button opens the start dialog,
+// Play spends a life and shows the head-up display over the board, swipes through the view play
+// the level, and the win or lose dialog leads back to the map with the result recorded. Also
+// the start dialog's refusal of a level file that does not load, the pause dialog and the
+// head-up display's own rules.
+#include "ScreensTestSupport.h"
+
+#include "BotStrategy.h"
+
+#include "board/BoardGeometry.h"
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/BubbleMain.h"
+#include "board/FieldMechanics.h"
+#include "board/AnimationQueue.h"
+#include "pieces/BaseBall.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameLayer.h"
+#include "screens/GameOverDialog.h"
+#include "screens/GameOverPanle.h"
+#include "screens/GameWinDialog.h"
+#include "screens/GameWinPanle.h"
+#include "screens/LevelBtnNode.h"
+#include "screens/LevelLayer.h"
+#include "screens/LevelStartPanel.h"
+#include "screens/PausePanel.h"
+#include "screens/PausePanelDialog.h"
+#include "screens/ProgressBar.h"
+#include "screens/StartLevelDialog.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+#include "shell/Economy.h"
+#include "shell/GameRandom.h"
+#include "shell/SaveCipher.h"
+#include "support/GLTestContext.h"
+#include "ui/Text.h"
+#include "ui/TextAtlas.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using game::GameDisplayScene;
+
+class LevelScreensTest : public screenstest::ScreensTest {
+protected:
+    GameDisplayScene* display = nullptr;
+
+    void makeDisplay()
+    {
+        // The game's configuration (levels, their targets, the boosters), as the menu loads it.
+        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+        display = GameDisplayScene::create();
+        ASSERT_NE(display, nullptr);
+        director->replaceScene(display);
+        run(0.5);
+    }
+
+    static engine::Vec2 centreOf(const engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+
+    /// A tap on the centre of `node` through the view (down and up), then a frame.
+    void tapNode(const engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 at = centreOf(node);
+        const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
+        const std::intptr_t id = 5;
+        const float xs[] = {at.x * viewScale};
+        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
+        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
+        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
+        frame();
+    }
+
+    /// A press on the map's button of `level` (its handler, as the button calls it).
+    void pressLevelButton(int level)
+    {
+        game::LevelBtnNode* button = display->getLevelLayer()->getLevelButton(level);
+        ASSERT_NE(button, nullptr);
+        button->onStartGame(nullptr, game::TouchType::BEGAN);
+        button->onStartGame(nullptr, game::TouchType::ENDED);
+        frame();
+    }
+
+    /// A swipe through the view from one point to another: down, moved, up, a frame each.
+    void swipe(engine::Vec2 from, engine::Vec2 to)
+    {
+        engine::TouchScript script;
+        std::string error;
+        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+        const std::string text =
+            "0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n";
+        ASSERT_TRUE(engine::TouchScript::parse(text, script, error)) << error;
+        for (std::uint64_t f = 0; f < 3; ++f) {
+            script.deliver(f, *director->getOpenGLView());
+            frame();
+        }
+    }
+
+    /// Frames until the board is idle and takes a swipe, or the level has ended.
+    bool settle()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (game::FieldMechanics::isLevelFinished()) return true;
+            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
+            if (!busy && game::FieldMechanics::isBoardReady()) return true;
+            frame();
+        }
+        return false;
+    }
+
+    /// Plays the level on screen with the level bot's choice of swipe each turn (its choices
+    /// follow the seed), until the level ends; the number of swipes taken.
+    int playBySwipes(std::uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        int swipes = 0;
+        while (swipes < 60 && settle() && !game::FieldMechanics::isLevelFinished()) {
+            const game::BubbleField* field = game::BubbleField::getInstance();
+            level_bot::Move move;
+            if (field == nullptr || !level_bot::chooseMove(*field, random, move)) break;
+            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+            if (from == nullptr || to == nullptr) break;
+            swipe(centreOf(from), centreOf(to));
+            ++swipes;
+        }
+        return swipes;
+    }
+
+    /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
+    static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
+    {
+        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
+        if (source == nullptr) return false;
+        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
+        for (std::string text; std::getline(file, text);) {
+            std::istringstream words(text);
+            int number = 0;
+            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
+            moves.clear();
+            for (std::string word; words >> word;) {
+                level_bot::Move move;
+                if (!level_bot::parseMove(word, move)) return false;
+                moves.push_back(move);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    /// Plays `moves` on screen, a swipe each once the board takes one; the swipes made.
+    int playLine(const std::vector<level_bot::Move>& moves)
+    {
+        int swipes = 0;
+        for (const level_bot::Move& move : moves) {
+            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
+            const game::BubbleField* field = game::BubbleField::getInstance();
+            if (field == nullptr) break;
+            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+            if (from == nullptr || to == nullptr) break;
+            swipe(centreOf(from), centreOf(to));
+            ++swipes;
+        }
+        return swipes;
+    }
+
+    /// Frames until the win or the lose dialog is shown (the bonus sequence may come first).
+    void waitForEndDialog()
+    {
+        for (int i = 0; i < 60 * 60; ++i) {
+            const game::Dialog* shown = game::GameWinDialog::getInstance();
+            if (shown == nullptr) shown = game::GameOverDialog::getInstance();
+            if (shown != nullptr && shown->getState() == game::kDialogShown) break;
+            frame();
+        }
+        run(1.0);
+    }
+
+    /// The mean colour of the drawn frame (RGB, 0 to 255).
+    static std::array<double, 3> meanColour()
+    {
+        const std::vector<std::uint8_t> pixels = engine::test::readPixels(0, 0, kViewWidth, kViewHeight);
+        std::array<double, 3> sum{0, 0, 0};
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) sum[c] += pixels[i + c];
+        }
+        const double count = static_cast<double>(pixels.size() / 4);
+        for (double& channel : sum) channel /= count;
+        return sum;
+    }
+
+    static double distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
+    {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+
+    /// From the map through the start dialog into a level (level 1 unless named): the screens' mean colours on the way.
+    void enterLevel(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0,
+                       std::uint32_t seed = 7, int levelNumber = 1)
+    {
+        if (levelNumber > 1) game::User::getInstance()->raiseLevel(levelNumber);
+        makeDisplay();
+        game::GameRandom::seed(seed);
+        colours.push_back(meanColour());  // the map
+        pressLevelButton(levelNumber);
+        run(0.6);
+        game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+        ASSERT_NE(start, nullptr) << "the level button opens the start dialog";
+        EXPECT_EQ(start->getState(), game::kDialogShown);
+        colours.push_back(meanColour());  // the start dialog over the map
+        auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
+        ASSERT_NE(goal, nullptr);
+        if (levelNumber == 1) {
+            EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+        }
+        if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
+        if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
+        tapNode(start->getPanel()->getChildByName("play"));
+        run(0.5);
+        ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
+        EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "the start dialog has gone";
+        colours.push_back(meanColour());  // the head-up display over the board
+    }
+};
+
+TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back_to_the_map_with_the_head_walking_on)
+{
+    game::User* user = game::User::getInstance();
+    const int lives = user->lives;
+    std::vector<std::array<double, 3>> colours;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(1, seed, line));
+    // As many moves as the line has: the level ends with its last swipe and the win dialog
+    // follows at once (moves left would first be turned into points, see below).
+    enterLevel(colours, false, static_cast<int>(line.size()), seed);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(user->lives, lives - 1) << "Play spends a life";
+    game::GameLayer* hud = game::GameLayer::getInstance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(&game::BoardScreens::get(), hud) << "the head-up display is the board's screens";
+    auto* levelLabel = dynamic_cast<engine::ui::TextAtlas*>(hud->getChildByName("levelID_label"));
+    ASSERT_NE(levelLabel, nullptr);
+    EXPECT_EQ(levelLabel->getString(), "1");
+
+    const int swipes = playLine(line);
+    EXPECT_EQ(swipes, static_cast<int>(line.size()));
+    waitForEndDialog();
+    game::GameWinDialog* win = game::GameWinDialog::getInstance();
+    ASSERT_NE(win, nullptr) << "the level is won after " << swipes << " swipes, score "
+                            << game::GGame::getInstance()->getScore() << " finished "
+                            << game::FieldMechanics::isLevelFinished() << " moves used "
+                            << game::GGame::getInstance()->movesUsed << " dialogs "
+                            << game::Dialog::getShownDialogs().size() << " lost "
+                            << (game::GameOverDialog::getInstance() != nullptr) << " mode " << display->getMode()
+                            << " recorded " << (game::findUserLevel(1) != nullptr) << " running "
+                            << game::runningAnimationCount() << " idle " << game::isAnimationQueueIdle()
+                            << " pending " << game::FieldMechanics::hasPendingSteps();
+    const std::int64_t score = game::GGame::getInstance()->getScore();
+    EXPECT_EQ(game::findUserLevel(1), nullptr) << "nothing is recorded before the dialog closes";
+    EXPECT_TRUE(win->getPanel()->getChildByName("left_star")->isVisible()) << "at least one star for a won level";
+    auto* scoreText = dynamic_cast<engine::ui::Text*>(win->getPanel()->getChildByName("score_label"));
+    ASSERT_NE(scoreText, nullptr);
+    EXPECT_EQ(scoreText->getString(), std::to_string(score));
+    colours.push_back(meanColour());  // the win dialog
+
+    tapNode(win->getPanel()->getChildByName("game_menubtn"));
+    run(2.0);
+    EXPECT_EQ(game::GameWinDialog::getInstance(), nullptr);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    colours.push_back(meanColour());  // the map again
+
+    // The player record: the best score and its stars, the level reached, the life back.
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, score);
+    EXPECT_GE(game::LevelLayer::getLevelStars(1), 1);
+    EXPECT_EQ(user->getLevel(), 2);
+    EXPECT_EQ(user->lives, lives) << "a won level gives its life back";
+    EXPECT_EQ(display->getLevelLayer()->getHeadLevel(), "2") << "the head walks on to level 2";
+
+    // Every screen on the way looks different from the one before it.
+    for (std::size_t i = 1; i < colours.size(); ++i) {
+        EXPECT_GT(distance(colours[i], colours[i - 1]), 3.0) << "screen " << i << " looks like screen " << i - 1;
+    }
+}
+
+TEST_F(LevelScreensTest, a_move_left_at_the_win_is_counted_off_and_turned_into_points_before_the_win_dialog)
+{
+    // Level 7 (five colours) is won by a single swipe: with a second move the bonus has one star.
+    std::vector<std::array<double, 3>> colours;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(7, seed, line));
+    const int moves = static_cast<int>(line.size()) + 1;
+    enterLevel(colours, false, moves, seed, 7);
+    if (HasFatalFailure()) return;
+    playLine(line);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished()) << "the line meets the goal with a move to spare";
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(level->movesUsed, moves - 1);
+    const std::int64_t scoreAtGoal = level->getScore();
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr) << "the bonus ends in the win dialog";
+    EXPECT_EQ(level->movesUsed, moves) << "the star counts the move off";
+    EXPECT_GE(level->getScore(), scoreAtGoal + 3000) << "3000 points for the move, and the line it armed";
+    engine::Node* movesNode = game::GameLayer::getInstance()->getChildByName("MovesNode");
+    ASSERT_NE(movesNode, nullptr);
+    auto* movesLabel = dynamic_cast<engine::ui::TextAtlas*>(movesNode->getChildByName("moves_label"));
+    ASSERT_NE(movesLabel, nullptr);
+    EXPECT_EQ(movesLabel->getString(), "0") << "the counter on screen shows no move left";
+}
+
+TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
+{
+    game::User* user = game::User::getInstance();
+    const int lives = user->lives;
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
+    if (HasFatalFailure()) return;
+    playBySwipes(11);
+    waitForEndDialog();
+    game::GameOverDialog* lose = game::GameOverDialog::getInstance();
+    ASSERT_NE(lose, nullptr) << "the moves run out below the first target";
+    EXPECT_EQ(game::GameWinDialog::getInstance(), nullptr);
+    auto* missed = dynamic_cast<engine::ui::Text*>(lose->getPanel()->getChildByName("node2")->getChildByName("tfCond2"));
+    ASSERT_NE(missed, nullptr);
+    EXPECT_NE(missed->getString().find("1000000000"), std::string::npos) << "names the score goal: " << missed->getString();
+    const auto loseColour = meanColour();
+    EXPECT_GT(distance(loseColour, colours.back()), 3.0) << "the lose dialog shows over the board";
+
+    tapNode(lose->getPanel()->getChildByName("game_back_btn"));
+    run(2.0);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_EQ(game::findUserLevel(1), nullptr) << "a lost level records no score";
+    EXPECT_EQ(user->getLevel(), 1);
+    EXPECT_EQ(user->lives, lives - 1) << "the life spent on Play stays spent";
+    EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "back, not replay: no start dialog";
+}
+
+TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_and_keeps_the_life)
+{
+    // A search path of the test's own, ahead of the built set, holds the bad level files.
+    const std::string folder = storeFolder.path() + "bad";
+    std::filesystem::create_directories(folder + "/LevelData/OLD");
+    const std::string validLevel = R"({"type":"move","moveLimit":5,"numberOfColours":4,"scoreTargets":[1,2,3]})";
+    const std::pair<int, std::string> badFiles[] = {
+        {2, std::string("\x00\x01\x02 damaged bytes", 18)},
+        {3, game::SaveCipher::encipher(validLevel, "another key text")},
+        {4, game::SaveCipher::encipher("{\"type\": \"move\", broken")},
+        {5, std::string()},  // empty; a missing file takes the same path (the loader's own tests)
+    };
+    for (const auto& [level, bytes] : badFiles) {
+        std::ofstream(folder + "/" + game::GGame::levelFileName(level), std::ios::binary) << bytes;
+    }
+    std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+    paths.insert(paths.begin(), folder);
+    engine::FileUtils::getInstance()->setSearchPaths(paths);
+    game::User* user = game::User::getInstance();
+    user->raiseLevel(5);
+    makeDisplay();
+    const int lives = user->lives;
+    for (const int level : {2, 3, 4, 5}) {
+        SCOPED_TRACE(level);
+        EXPECT_FALSE(game::StartLevelDialog::showForLevel(level));
+        run(0.3);
+        EXPECT_TRUE(game::Dialog::noDialogOpen());
+        EXPECT_EQ(user->lives, lives);
+        EXPECT_NE(director->getRunningScene()->getChildByName("notice"), nullptr) << "the player is told";
+        run(3.0);
+        EXPECT_EQ(director->getRunningScene()->getChildByName("notice"), nullptr) << "the notice fades by itself";
+    }
+    // The map stays usable: level 1 still opens from its button.
+    pressLevelButton(1);
+    run(0.6);
+    ASSERT_NE(game::StartLevelDialog::getInstance(), nullptr);
+    EXPECT_EQ(game::StartLevelDialog::getInstance()->getLevel(), 1);
+}
+
+TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settle());
+    game::BubbleMain* board = game::BubbleMain::getInstance();
+    ASSERT_NE(board, nullptr);
+    board->pauseGame();
+    run(0.3);
+    game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(game::PausePanelDialog::open(), nullptr) << "one pause dialog at most";
+    EXPECT_EQ(board->pauseState(), game::BubbleMain::kPaused);
+    tapNode(pause->getPanel()->getChildByName("continue_btn"));
+    run(0.3);
+    EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
+    EXPECT_EQ(board->pauseState(), game::BubbleMain::kPlaying);
+
+    // Restart: back to the map, and the level's start dialog opens again.
+    board->pauseGame();
+    run(0.3);
+    ASSERT_NE(game::PausePanelDialog::getInstance(), nullptr);
+    tapNode(game::PausePanelDialog::getInstance()->getPanel()->getChildByName("restart_btn"));
+    run(1.0);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_EQ(display->getEndCode(), 4);
+    ASSERT_NE(game::StartLevelDialog::getInstance(), nullptr) << "the restart opens the level's start dialog";
+    EXPECT_EQ(game::StartLevelDialog::getInstance()->getLevel(), 1);
+}
+
+TEST_F(LevelScreensTest, the_board_background_changes_every_ten_levels_through_three_pictures)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {30, 3}, {31, 1}};
+    for (const auto& [level, picture] : cases) {
+        EXPECT_EQ(game::GameLayer::backgroundNumber(level), picture) << "level " << level;
+    }
+}
+
+TEST_F(LevelScreensTest, the_win_dialog_shows_the_stars_of_the_score_and_the_better_of_the_two_best_scores)
+{
+    struct Case {
+        std::int64_t score;
+        int previousBest;
+        bool left, middle, right;
+        const char* best;
+    };
+    const Case cases[] = {
+        {999, 0, false, false, false, "999"},
+        {2000, 0, true, true, false, "2000"},
+        {4200, 5000, true, true, true, "5000"},
+    };
+    makeDisplay();
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(level->loadLevel(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        level->scoreTargets = {1000, 2000, 3000};
+        level->setScore(c.score);
+        game::previousBestScore = c.previousBest;
+        bool closed = false;
+        game::GameWinDialog* win = game::GameWinDialog::open([&closed] { closed = true; });
+        ASSERT_NE(win, nullptr);
+        engine::Node* panel = win->getPanel();
+        EXPECT_EQ(panel->getChildByName("left_star")->isVisible(), c.left);
+        EXPECT_EQ(panel->getChildByName("middle_star")->isVisible(), c.middle);
+        EXPECT_EQ(panel->getChildByName("right_star")->isVisible(), c.right);
+        EXPECT_EQ(dynamic_cast<engine::ui::Text*>(panel->getChildByName("score_label_best"))->getString(), c.best);
+        run(0.2);
+        auto* handler = dynamic_cast<game::GameWinPanle*>(panel);
+        ASSERT_NE(handler, nullptr);
+        handler->onBack(nullptr, game::TouchType::BEGAN);
+        handler->onBack(nullptr, game::TouchType::CANCELED);
+        run(0.2);
+        EXPECT_FALSE(closed) << "a press that ends off the button leaves the dialog open";
+        handler->onBack(nullptr, game::TouchType::BEGAN);
+        handler->onBack(nullptr, game::TouchType::ENDED);
+        run(0.2);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(game::GameWinDialog::getInstance(), nullptr);
+    }
+    game::previousBestScore = 0;
+}
+
+}  // namespace
