@@ -51,6 +51,16 @@ void PausePanelDialog::continueLevel()
     if (BubbleMain* board = BubbleMain::getInstance()) board->resumeGame();
 }
 
+bool PausePanelDialog::askToQuit()
+{
+    engine::Node* panel = getPanel();
+    engine::Node* question = panel != nullptr ? panel->getChildByName(kQuitQuestionName) : nullptr;
+    if (question == nullptr || question->isVisible()) return false;
+    // The question has a board of its own: the panel's title and buttons give way to it.
+    for (engine::Node* child : panel->getChildren()) child->setVisible(child == question);
+    return true;
+}
+
 void PausePanelDialog::leaveLevel(bool restart)
 {
     if (livePauseDialog != nullptr) livePauseDialog->hide();

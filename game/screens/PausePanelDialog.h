@@ -22,6 +22,12 @@ public:
     /// again once the map is back.
     static void leaveLevel(bool restart);
 
+    /// The player goes back from the paused level: the question whether to leave it covers the
+    /// panel's own buttons (its "Continue" and "Exit" do what the panel's continue and exit do).
+    /// False when the layout has no such question or it is already asked.
+    bool askToQuit();
+    static constexpr const char* kQuitQuestionName = "quit_sure";
+
 protected:
     void placePanel(engine::Node* layoutPanel, float scale) override;
 

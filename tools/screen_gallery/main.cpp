@@ -138,6 +138,9 @@ public:
         game::PausePanelDialog::open();
         frames(60);
         shoot("level-pause");
+        game::PausePanelDialog::getInstance()->askToQuit();
+        frames(10);
+        shoot("level-quit");
         game::PausePanelDialog::getInstance()->hide();
         frames(3);
         game::GGame* level = game::GGame::getInstance();

@@ -418,6 +418,46 @@ TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
     EXPECT_EQ(game::StartLevelDialog::getInstance()->getLevel(), 1);
 }
 
+TEST_F(LevelScreensTest, going_back_from_the_paused_level_asks_whether_to_leave_it)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settle());
+    game::BubbleMain* board = game::BubbleMain::getInstance();
+
+    // "Continue" on the question resumes the level as the panel's continue button does.
+    board->pauseGame();
+    run(0.3);
+    game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
+    ASSERT_NE(pause, nullptr);
+    const auto pausedColour = meanColour();
+    ASSERT_TRUE(pause->askToQuit());
+    EXPECT_FALSE(pause->askToQuit()) << "asked once";
+    engine::Node* question = pause->getPanel()->getChildByName(game::PausePanelDialog::kQuitQuestionName);
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(pause->getPanel()->getChildByName("restart_btn")->isVisible());
+    run(0.2);
+    EXPECT_GT(distance(meanColour(), pausedColour), 0.5) << "the question shows in place of the pause panel";
+    tapNode(question->getChildByName("continue_btn"));
+    run(0.3);
+    EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
+    EXPECT_EQ(board->pauseState(), game::BubbleMain::kPlaying);
+
+    // "Exit" leaves the level (quit code 4) for the map.
+    board->pauseGame();
+    run(0.3);
+    pause = game::PausePanelDialog::getInstance();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->askToQuit());
+    question = pause->getPanel()->getChildByName(game::PausePanelDialog::kQuitQuestionName);
+    tapNode(question->getChildByName("exit_btn"));
+    run(1.0);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_EQ(display->getEndCode(), 4);
+    EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "leaving is not restarting";
+}
+
 TEST_F(LevelScreensTest, the_board_background_changes_every_ten_levels_through_three_pictures)
 {
     const std::pair<int, int> cases[] = {{1, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {30, 3}, {31, 1}};
