@@ -1,5 +1,6 @@
 // The game's frame cost: a cascading turn on a 9 x 9 board played frame by frame in the real
-// scene with the board's pictures, particle effects, floating scores and combo words on.
+// scene under the head-up display (score, moves, score bar, goals), with the board's pictures,
+// particle effects, floating scores and combo words on.
 // Reports the median and the 99th percentile of the process CPU time per frame (the GL driver's
 // threads included) and of the wall time per frame. Argument 1: whole frames, drawn headless
 // (Mesa's software rasteriser does the drawing on the CPU); argument 0: the frame's update alone
@@ -11,6 +12,11 @@
 #include "board/FieldMechanics.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameLayer.h"
+#include "screens/GameStartup.h"
+#include "screens/LayoutPanel.h"
+#include "screens/MenuLayer.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 #include "shell/Localization.h"
@@ -26,6 +32,7 @@
 #include "base/PoolManager.h"
 #include "event/EventDispatcher.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/ProgramOptions.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
@@ -41,15 +48,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
 namespace game_frame_bench {
 
-using boardbench::QuietScreens;
 using boardbench::cascadeLevel;
 
 struct AnimationSource {
@@ -74,15 +77,14 @@ void addAnimation(const AnimationSource& source)
     }
 }
 
-/// The resource set, the board's sheets and animations, and the combo words' strings.
-void loadBoardArt(const std::filesystem::path& strings)
+/// The game's resource set and readers, the sheets the menu preloads, and the board's animations.
+void loadGameArt()
 {
-    const std::string root = COPPER_BUILT_RESOURCES;
-    engine::FileUtils::getInstance()->setSearchPaths(
-        {strings.string(), root + "/resources-crystal", root + "/Particle", root});
+    engine::ProgramOptions::current().resourceDirectory = COPPER_BUILT_RESOURCES;
+    game::setGameSearchPaths();
+    game::registerGameReaders();
     engine::ZipUtils::setContentKey(engine::ContentKey::configured());
-    for (const char* sheet : {"CandyBall.plist", "gamelayer.plist", "AltasFX1.plist", "AltasFX2.plist",
-                              "ParticleImage.plist", "levelui.plist", "leverstart.plist"}) {
+    for (const char* sheet : game::MenuLayer::kPreloadSheets) {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     }
     const AnimationSource animations[] = {
@@ -91,10 +93,6 @@ void loadBoardArt(const std::filesystem::path& strings)
         {"FXcubeBall", "FXcubeBall_%03d.png", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
     };
     for (const AnimationSource& source : animations) addAnimation(source);
-    std::filesystem::create_directories(strings / "language/en");
-    std::ofstream(strings / game::kLocalizedStringsFile)
-        << "<?xml version=\"1.0\"?><strings><combo2>Nice</combo2><combo3>Good</combo3><combo4>Great</combo4>"
-           "<combo5>Amazing</combo5><combo6>Perfect</combo6><combo100>Bonus</combo100></strings>";
     game::resetLocalizedStrings();
 }
 
@@ -125,14 +123,19 @@ void BM_CascadingTurnFrames(benchmark::State& state)
         return;
     }
     director->setOpenGLView(view);
-    view->setDesignResolutionSize(640.0f, 960.0f, engine::ResolutionPolicy::SHOW_ALL);
-    const std::filesystem::path strings = std::filesystem::temp_directory_path() / "copper-bench-game-frame";
-    loadBoardArt(strings);
+    view->setDesignResolutionSize(640.0f, 1140.0f, engine::ResolutionPolicy::FIXED_WIDTH);
+    loadGameArt();
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
-    QuietScreens screens;
-    game::BoardScreens::install(&screens);
     const std::string level = cascadeLevel();
+    game::GameRandom::seed(7);
+    game::GGame::getInstance()->loadLevelFromText(1, level, "bench");
+    // The head-up display, sized to the screen and set up before the board it places.
+    game::GameLayer* hud = game::loadPanelLayout<game::GameLayer>(game::GameDisplayScene::kHudLayoutFile);
+    hud->setContentSize(director->getVisibleSize());
+    hud->setPosition(director->getVisibleOrigin());
+    scene->addChild(hud);
+    hud->setupHud();
     const bool drawn = state.range(0) != 0;
     auto frame = [&] {
         clock.advanceSeconds(1.0 / 60.0);
@@ -185,7 +188,6 @@ void BM_CascadingTurnFrames(benchmark::State& state)
     state.counters["wall_p99_ms"] = percentile(wall, 0.99) * 1000.0;
     game::BoardScreens::install(nullptr);
     game::resetLocalizedStrings();
-    std::filesystem::remove_all(strings);
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     engine::setLogListener(nullptr);
