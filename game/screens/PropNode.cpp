@@ -1,7 +1,7 @@
 #include "screens/PropNode.h"
 
 #include "2d/Sprite.h"
-#include "base/Log.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
@@ -69,9 +69,7 @@ void PropNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
     }
     if (!isTouchEnd(type) || boosterId.empty()) return;
     if (buyButton != nullptr && buyButton->isVisible()) {
-        // The purchase offer belongs to the booster shop dialog; until it opens here the item
-        // only says so.
-        engine::log("PropNode: no booster %s owned; the purchase offer is not available here", boosterId.c_str());
+        GameInBuyBoosterPanleDialog::openFor(boosterId, [this] { refresh(); }, this);
         return;
     }
     StartLevelDialog* dialog = StartLevelDialog::getInstance();
