@@ -7,11 +7,7 @@
 #include "screens/GameLayer.h"
 #include "shell/GameConfig.h"
 #include "shell/GameEvents.h"
-#include "shell/PlayerRecords.h"
 #include "ui/Button.h"
-#include "ui/TextBMFont.h"
-
-#include <cstdlib>
 
 namespace game {
 
@@ -31,38 +27,18 @@ std::string BoosterNode::boosterIdForTag(int tag)
 
 void BoosterNode::setup()
 {
-    slotTag = getTag();
-    chosenButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_1"));
-    idleButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_2"));
-    buyButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_3"));
-    countLabel = dynamic_cast<engine::ui::TextBMFont*>(getChildByName("count"));
-    lockSprite = dynamic_cast<engine::Sprite*>(getChildByName("lock"));
-    boosterId = boosterIdForTag(slotTag);
+    bindItem(&BoosterNode::boosterIdForTag);
     refresh();
-}
-
-int BoosterNode::ownedCount() const
-{
-    return boosterId.empty() ? 0 : getUserBoosterCount(std::atoi(boosterId.c_str()));
 }
 
 void BoosterNode::refresh()
 {
-    const int count = ownedCount();
-    showInHand(false, count);
-    if (buyButton != nullptr) buyButton->setVisible(count == 0);
+    showOwnedCount();
+    selected = false;
     if (lockSprite != nullptr) lockSprite->setVisible(false);
     for (engine::ui::Button* button : {chosenButton, idleButton, buyButton}) {
         if (button != nullptr) button->setEnabled(true);
     }
-}
-
-void BoosterNode::showInHand(bool inHand, int owned)
-{
-    selected = inHand;
-    if (countLabel != nullptr) countLabel->setString(std::to_string(inHand ? owned - 1 : owned));
-    if (chosenButton != nullptr) chosenButton->setVisible(inHand);
-    if (idleButton != nullptr) idleButton->setVisible(!inHand);
 }
 
 engine::studio::WidgetTouchCallback BoosterNode::findTouchCallback(const std::string& name)
@@ -75,12 +51,12 @@ void BoosterNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
 {
     if (!isTouchEnd(type) || boosterId.empty()) return;
     GameLayer* hud = GameLayer::getInstance();
-    if (buyButton != nullptr && buyButton->isVisible()) {
+    if (offersPurchase()) {
         GameInBuyBoosterPanleDialog::openFor(boosterId, [this] { refresh(); }, this);
     } else {
         if (hud == nullptr || !hud->canUseBooster()) return;
         const bool wasInHand = selected;
-        showInHand(!wasInHand, ownedCount());
+        showChosen(!wasInHand, ownedCount());
         if (!wasInHand) {
             const Booster* record = BoosterCatalog::getInstance()->getBoosterById(boosterId);
             hud->startBoosterMode(record != nullptr ? record->id : boosterId);

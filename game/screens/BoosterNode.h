@@ -1,24 +1,15 @@
 #pragma once
 
-#include "scene/Node.h"
-#include "screens/LayoutPanel.h"
+#include "screens/BoosterItemNode.h"
 
 #include <string>
-
-namespace engine {
-class Sprite;
-namespace ui {
-class Button;
-class TextBMFont;
-}  // namespace ui
-}  // namespace engine
 
 namespace game {
 
 /// A booster button of the head-up display (tags 1 to 5 stand for the boosters "1", "7", "8",
 /// "17" and "27"). It shows the owned count; a tap takes the booster in hand (the count then
 /// shows one fewer) or, with none owned, opens the booster purchase dialog.
-class BoosterNode : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
+class BoosterNode : public BoosterItemNode {
 public:
     /// Its widget callback names, in the order they are looked up.
     static constexpr const char* kCallbackNames[] = {"BuyProp"};
@@ -37,27 +28,9 @@ public:
     /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
     /// "BuyProp", on touch end: opens the purchase dialog when none is owned; otherwise takes the
-    /// booster in hand, or shows it put back when it was in hand. Ignored while the board does
-    /// not accept a booster.
+    /// booster in hand, or puts the booster in hand back. Ignored while the board does not
+    /// accept a booster.
     void onBuyProp(engine::Ref* sender, TouchType type);
-
-    bool isSelected() const { return selected; }
-    const std::string& getBoosterId() const { return boosterId; }
-    engine::ui::Button* getBuyButton() const { return buyButton; }
-    engine::ui::TextBMFont* getCountLabel() const { return countLabel; }
-
-private:
-    int ownedCount() const;
-    void showInHand(bool inHand, int owned);
-
-    engine::ui::Button* chosenButton = nullptr;
-    engine::ui::Button* idleButton = nullptr;
-    engine::ui::Button* buyButton = nullptr;
-    engine::ui::TextBMFont* countLabel = nullptr;
-    engine::Sprite* lockSprite = nullptr;
-    int slotTag = 0;
-    bool selected = false;
-    std::string boosterId;
 };
 
 /// Creates `BoosterNode` panels for the layout loader.

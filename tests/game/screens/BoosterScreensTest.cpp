@@ -21,6 +21,7 @@
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuLayer.h"
+#include "screens/PropNode.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
@@ -445,6 +446,45 @@ TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_and_buys_lives_w
     EXPECT_EQ(completions, 0);
     run(0.3);
     EXPECT_EQ(purchasePanel(), nullptr);
+}
+
+TEST_F(BoosterScreensTest, a_start_panel_item_without_stock_is_bought_then_chosen_and_unchosen)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    game::User* user = game::User::getInstance();
+    user->raiseLevel(10);
+    user->setCoins(45);
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(8));
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    auto* moves = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(3));
+    ASSERT_NE(moves, nullptr);
+    ASSERT_EQ(moves->getBoosterId(), "51");
+    ASSERT_TRUE(moves->getBuyButton()->isVisible());
+
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    game::GameInBuyBoosterPanle* panel = purchasePanel();
+    ASSERT_NE(panel, nullptr) << "no stock: the purchase dialog opens over the start dialog";
+    EXPECT_EQ(panel->getItemId(), "51");
+    panel->onGetBooster(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    EXPECT_EQ(user->getCoins(), 15u);
+    EXPECT_EQ(text(moves->getCountLabel()), "1");
+    EXPECT_FALSE(moves->getBuyButton()->isVisible());
+
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_TRUE(moves->isSelected());
+    EXPECT_EQ(text(moves->getCountLabel()), "0");
+    EXPECT_TRUE(moves->getChildByName("right")->isVisible());
+    EXPECT_TRUE(start->getChosenBoosters().at("51"));
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_FALSE(moves->isSelected());
+    EXPECT_EQ(text(moves->getCountLabel()), "1");
+    EXPECT_FALSE(moves->getChildByName("right")->isVisible());
+    EXPECT_EQ(game::getUserBoosterCount(51), 1);
 }
 
 }  // namespace
