@@ -393,6 +393,19 @@ TEST_F(BoosterScreensTest, the_fish_volley_in_hand_frames_its_band_and_a_tap_off
     EXPECT_EQ(game::getTargetFrame(centre->getColumn(), centre->getRow()), nullptr);
     EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 2);
     EXPECT_EQ(text(fish->getCountLabel()), "2");
+
+    // Taken again and tapped on a ball, it is applied at once, without an animation of its own;
+    // the booster is counted once its fish have struck.
+    tapButton(fish);
+    tapCentreOf(game::BubbleField::getInstance()->getBallAt(3, 6));
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kApplying);
+    EXPECT_EQ(hud->getBoosterSprite(), nullptr);
+    run(2.0);
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kNoBooster);
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr);
+    EXPECT_EQ(usesOf("17"), 1);
+    EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 1);
+    EXPECT_EQ(text(fish->getCountLabel()), "1");
 }
 
 TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_and_buys_lives_without_the_booster_completion)
