@@ -91,12 +91,13 @@ protected:
         ASSERT_TRUE(settle()) << "the board of level 1 settles";
     }
 
-    /// The booster sheets and animations, as the menu loads them.
+    /// The swap booster's sheet and animations, as the menu loads them.
     static void loadAnimations()
     {
         engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-        for (const char* sheet : game::MenuLayer::kPreloadSheets) frames->addSpriteFramesWithFile(sheet);
+        frames->addSpriteFramesWithFile("Booster08.plist");
         for (const auto& source : game::MenuLayer::kPreloadAnimations) {
+            if (std::string(source.name).rfind("Booster_08_", 0) != 0) continue;
             engine::Vector<engine::SpriteFrame*> list;
             for (int number : source.numbers) {
                 if (auto* frame = frames->getSpriteFrameByName(engine::StringUtils::format(source.frameFormat, number))) {
@@ -174,7 +175,7 @@ protected:
 
 TEST_F(BoosterScreensTest, a_booster_bought_from_its_button_strikes_a_tapped_ball_and_the_saved_record_shows_both)
 {
-    game::User::getInstance()->setCoins(100);
+    game::User::getInstance()->setCoins(79);
     enterLevelOne();
     if (HasFatalFailure()) return;
     game::BoosterNode* strike = buttonOwning(1, 0);
@@ -182,13 +183,29 @@ TEST_F(BoosterScreensTest, a_booster_bought_from_its_button_strikes_a_tapped_bal
     EXPECT_EQ(strike->getBoosterId(), "1");
     EXPECT_TRUE(strike->getBuyButton()->isVisible());
 
-    // Without stock the button opens the purchase dialog; Buy pays 80 of the 100 gems.
+    // Without stock the button opens the purchase dialog.
     tapButton(strike);
     run(0.6);
     game::GameInBuyBoosterPanle* panel = purchasePanel();
     ASSERT_NE(panel, nullptr) << "the purchase dialog opens";
     EXPECT_EQ(panel->getItemId(), "1");
     EXPECT_EQ(text(panel->getPriceLabel()), "*80");
+    EXPECT_EQ(text(panel->getBalanceLabel()), "79");
+
+    // 79 gems do not pay 80: nothing changes, the player is told, the dialog stays open.
+    tapCentreOf(panel->getChildByName("buy_btn"));
+    run(0.5);
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 79u);
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 0);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], game::getLocalizedString("shop_buy_falied_1"));
+    EXPECT_EQ(linesMentioning("79 gems do not pay 80"), 1);
+    ASSERT_EQ(purchasePanel(), panel) << "the dialog stays open";
+    EXPECT_TRUE(strike->getBuyButton()->isVisible());
+
+    // Gems from elsewhere show in the open dialog; Buy then pays 80 of the 100.
+    game::User::getInstance()->setCoins(100);
+    game::GameEvents::postCount(game::GameEvents::kOnCurrencyBalanceChanged, 100);
     EXPECT_EQ(text(panel->getBalanceLabel()), "100");
     tapCentreOf(panel->getChildByName("buy_btn"));
     run(0.5);
@@ -227,40 +244,6 @@ TEST_F(BoosterScreensTest, a_booster_bought_from_its_button_strikes_a_tapped_bal
     EXPECT_TRUE(strike->getBuyButton()->isVisible());
     reloadSavedRecord();
     EXPECT_EQ(game::getUserBoosterCount(kStrike), 0) << "the used piece is gone from the saved record";
-}
-
-TEST_F(BoosterScreensTest, a_purchase_the_balance_cannot_pay_changes_nothing_says_so_and_succeeds_once_gems_arrive)
-{
-    game::User::getInstance()->setCoins(159);
-    enterLevelOne();
-    if (HasFatalFailure()) return;
-    game::BoosterNode* fish = buttonOwning(4, 0);
-    ASSERT_NE(fish, nullptr);
-    tapButton(fish);
-    run(0.6);
-    game::GameInBuyBoosterPanle* panel = purchasePanel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->getPrice(), 160);
-    panel->onGetBooster(nullptr, game::TouchType::ENDED);
-    run(0.5);
-    EXPECT_EQ(game::User::getInstance()->getCoins(), 159u);
-    EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 0);
-    ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0], game::getLocalizedString("shop_buy_falied_1"));
-    EXPECT_EQ(linesMentioning("159 gems do not pay 160"), 1);
-    ASSERT_EQ(purchasePanel(), panel) << "the dialog stays open";
-    EXPECT_TRUE(fish->getBuyButton()->isVisible());
-
-    // Gems from elsewhere show in the open dialog; the second try pays.
-    game::User::getInstance()->setCoins(160);
-    game::GameEvents::postCount(game::GameEvents::kOnCurrencyBalanceChanged, 160);
-    EXPECT_EQ(text(panel->getBalanceLabel()), "160");
-    panel->onGetBooster(nullptr, game::TouchType::ENDED);
-    EXPECT_EQ(game::User::getInstance()->getCoins(), 0u);
-    EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 1);
-    EXPECT_EQ(text(fish->getCountLabel()), "1");
-    run(0.5);
-    EXPECT_EQ(purchasePanel(), nullptr);
 }
 
 TEST_F(BoosterScreensTest, a_booster_button_shows_its_stock_the_buy_button_and_the_booster_in_hand)
@@ -408,7 +391,7 @@ TEST_F(BoosterScreensTest, the_fish_volley_in_hand_frames_its_band_and_a_tap_off
     EXPECT_EQ(text(fish->getCountLabel()), "1");
 }
 
-TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_and_buys_lives_without_the_booster_completion)
+TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_serves_the_start_panel_items)
 {
     openDisplay();
     if (HasFatalFailure()) return;
@@ -459,13 +442,8 @@ TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_and_buys_lives_w
     EXPECT_EQ(completions, 0);
     run(0.3);
     EXPECT_EQ(purchasePanel(), nullptr);
-}
 
-TEST_F(BoosterScreensTest, a_start_panel_item_without_stock_is_bought_then_chosen_and_unchosen)
-{
-    openDisplay();
-    if (HasFatalFailure()) return;
-    game::User* user = game::User::getInstance();
+    // A start panel item without stock is bought, then chosen and unchosen.
     user->raiseLevel(10);
     user->setCoins(45);
     ASSERT_TRUE(game::StartLevelDialog::showForLevel(8));
@@ -479,10 +457,10 @@ TEST_F(BoosterScreensTest, a_start_panel_item_without_stock_is_bought_then_chose
 
     moves->onBuyProp(nullptr, game::TouchType::ENDED);
     run(0.5);
-    game::GameInBuyBoosterPanle* panel = purchasePanel();
-    ASSERT_NE(panel, nullptr) << "no stock: the purchase dialog opens over the start dialog";
-    EXPECT_EQ(panel->getItemId(), "51");
-    panel->onGetBooster(nullptr, game::TouchType::ENDED);
+    game::GameInBuyBoosterPanle* offer = purchasePanel();
+    ASSERT_NE(offer, nullptr) << "no stock: the purchase dialog opens over the start dialog";
+    EXPECT_EQ(offer->getItemId(), "51");
+    offer->onGetBooster(nullptr, game::TouchType::ENDED);
     run(0.5);
     EXPECT_EQ(user->getCoins(), 15u);
     EXPECT_EQ(text(moves->getCountLabel()), "1");
