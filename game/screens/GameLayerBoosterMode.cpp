@@ -133,7 +133,9 @@ public:
         if (ball == nullptr || overlay == nullptr) return;
         marker = BallImage::create();
         if (marker == nullptr) return;
-        marker->setup(ball->getColour(), ball->getSpecialKind(), "idle", false, nullptr);
+        // The marker looks like the picked ball: its colour and the kind its picture shows.
+        const BallImage* picture = ball->getImage();
+        marker->setup(ball->getColour(), picture != nullptr ? picture->getFrameKind() : 0, "idle", false, nullptr);
         marker->retain();
         overlay->addChild(marker, kSwapMarkerZOrder);
     }

@@ -318,6 +318,7 @@ TEST_F(BoosterScreensTest, the_swap_booster_plays_its_three_animations_and_swaps
     run(1.0);
     ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAimingSecond) << "the first pick waits for the second";
     EXPECT_EQ(game::ControllerBoosters::getInstance()->swapFirst, first);
+    EXPECT_EQ(hud->getBoosterOverlay()->getChildrenCount(), 2u) << "the animation and the picked ball's marker";
     EXPECT_NE(hud->getBoosterSprite(), nullptr);
     run(2.0);
     EXPECT_NE(hud->getBoosterSprite(), nullptr) << "the aiming animation loops";
