@@ -16,6 +16,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 #include "event/EventListenerTouchOneByOne.h"
+#include "pieces/BoosterScreens.h"
 #include "scene/Director.h"
 #include "screens/Dialog.h"
 #include "screens/GameOverDialog.h"
@@ -83,6 +84,10 @@ GameLayer::~GameLayer()
     engine::EventDispatcher* bus = getGameDispatcher();
     if (movesListener != nullptr) bus->removeEventListener(movesListener);
     if (scoreListener != nullptr) bus->removeEventListener(scoreListener);
+    if (boosterOverlay != nullptr) {
+        boosterOverlay->removeFromParent();
+        boosterOverlay->release();
+    }
 }
 
 bool GameLayer::init()
@@ -91,6 +96,11 @@ bool GameLayer::init()
     engine::EventDispatcher* bus = getGameDispatcher();
     movesListener = bus->addCustomEventListener(GameEvents::kUpdateMoves, [this](engine::EventCustom*) { updateCounters(); });
     scoreListener = bus->addCustomEventListener(GameEvents::kUpdateScore, [this](engine::EventCustom*) { onScoreChanged(); });
+    // Touches reach the display first; outside booster mode it leaves them to the board.
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     return true;
 }
 
@@ -181,6 +191,7 @@ void GameLayer::setupHud()
     // The display is the board's screens from now on.
     BoardScreens::install(this);
     installed = true;
+    setupBoosterNodes();
     setupGoals();
 }
 

@@ -5,11 +5,15 @@
 #include "screens/LayoutPanel.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
+class Event;
 class EventListenerCustom;
 class Sprite;
+class Touch;
 namespace ui {
 class Button;
 class TextAtlas;
@@ -19,6 +23,7 @@ class TextBMFont;
 
 namespace game {
 
+class BoosterScreens;
 class FloatingWordsLayer;
 class GameTimer;
 class ProgressBar;
@@ -76,7 +81,48 @@ public:
     bool isGoalMet() const { return goalMet; }
     ProgressBar* getScoreBar() const { return scoreBar; }
 
+    // Booster mode: a booster taken in hand follows the taps over the board, its target cells
+    // blink, and a tap the booster accepts applies it (the swap booster takes two such taps).
+    /// The phases of booster mode.
+    enum BoosterPhase { kNoBooster = 0, kEntering, kAiming, kApplying, kAimingSecond, kApplyingSecond };
+    /// The booster sprite plays at twice this scale.
+    static constexpr float kBoosterSpriteScale = 0.8f;
+    /// The phase of the booster mode (it keeps its value between levels).
+    static int getBoosterPhase();
+    /// Takes the booster of the id text in hand and enters booster mode; nothing when boosters
+    /// cannot be used now or none is owned (the choice sound still plays then).
+    void startBoosterMode(const std::string& id);
+    /// True when the board takes a booster: no tutorial step waits, the level runs, unpaused,
+    /// and the board is settled.
+    bool canUseBooster() const;
+    /// In booster mode a touch moves the overlay and applies the booster there (claimed);
+    /// otherwise the touch is left to the board.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    /// Leaves booster mode: the overlay, the edge glow and the target frames go.
+    void endBoosterMode();
+    /// A booster was used: one piece of it leaves the player's stock and the buttons show it.
+    void onBoosterUsed();
+    /// Every booster button shows its owned count again.
+    void refreshBoosterNodes();
+    bool isBoosterModeActive() const override;
+    bool isBoosterInHand() const override;
+    /// The node that follows the booster over the board, or null outside booster mode.
+    engine::Node* getBoosterOverlay() const { return boosterOverlay; }
+    /// The sprite playing the booster's animation, or null.
+    engine::Sprite* getBoosterSprite() const { return boosterSprite; }
+
 private:
+    void setupBoosterNodes();
+    void runBoosterPhase(int phase);
+    void playBoosterAnimation(int phase, std::function<void()> then, bool loop);
+    void showBoosterOverlay(const engine::Vec2& at);
+    void showAimPicture(bool shown);
+    void applyBoosterAtTouch();
+    void finishBoosterUse();
+    void updateTargetPreview();
+    engine::Vec2 overlayInField() const;
+    void removeBoosterSprite();
+
     void setupGoals();
     void showGoal(int slot, const char* frame, const std::string& text);
 
@@ -103,6 +149,11 @@ private:
     float scale = 1.0f;
     engine::EventListenerCustom* movesListener = nullptr;
     engine::EventListenerCustom* scoreListener = nullptr;
+    engine::Node* boosterOverlay = nullptr;
+    engine::Sprite* boosterSprite = nullptr;
+    engine::Sprite* boosterAimPicture = nullptr;
+    float boosterSpriteScale = kBoosterSpriteScale;
+    std::unique_ptr<BoosterScreens> boosterScreens;
 };
 
 /// Creates `GameLayer` panels for the layout loader.

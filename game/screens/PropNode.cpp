@@ -1,16 +1,13 @@
 #include "screens/PropNode.h"
 
 #include "2d/Sprite.h"
-#include "base/Log.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
-#include "shell/PlayerRecords.h"
 #include "shell/SafeAudio.h"
 #include "ui/Button.h"
-#include "ui/TextBMFont.h"
 
-#include <cstdlib>
 
 namespace game {
 
@@ -28,24 +25,14 @@ std::string PropNode::boosterIdForTag(int tag)
 
 void PropNode::setup()
 {
-    slotTag = getTag();
-    chosenButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_1"));
-    idleButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_2"));
-    buyButton = dynamic_cast<engine::ui::Button*>(getChildByName("btn_3"));
+    bindItem(&PropNode::boosterIdForTag);
     checkMark = dynamic_cast<engine::Sprite*>(getChildByName("right"));
-    countLabel = dynamic_cast<engine::ui::TextBMFont*>(getChildByName("count"));
-    lockSprite = dynamic_cast<engine::Sprite*>(getChildByName("lock"));
-    boosterId = boosterIdForTag(slotTag);
     refresh();
 }
 
 void PropNode::refresh()
 {
-    const int count = boosterId.empty() ? 0 : getUserBoosterCount(std::atoi(boosterId.c_str()));
-    if (chosenButton != nullptr) chosenButton->setVisible(false);
-    if (idleButton != nullptr) idleButton->setVisible(true);
-    if (countLabel != nullptr) countLabel->setString(std::to_string(count));
-    if (buyButton != nullptr) buyButton->setVisible(count == 0);
+    showOwnedCount();
     const Booster* record = BoosterCatalog::getInstance()->getBoosterById(boosterId);
     const bool locked = record != nullptr && GGame::getInstance()->level < record->need;
     if (lockSprite != nullptr) lockSprite->setVisible(locked);
@@ -68,21 +55,15 @@ void PropNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
         return;
     }
     if (!isTouchEnd(type) || boosterId.empty()) return;
-    if (buyButton != nullptr && buyButton->isVisible()) {
-        // The purchase offer belongs to the booster shop dialog; until it opens here the item
-        // only says so.
-        engine::log("PropNode: no booster %s owned; the purchase offer is not available here", boosterId.c_str());
+    if (offersPurchase()) {
+        GameInBuyBoosterPanleDialog::openFor(boosterId, [this] { refresh(); }, this);
         return;
     }
     StartLevelDialog* dialog = StartLevelDialog::getInstance();
     if (dialog == nullptr) return;
     dialog->toggleBooster(boosterId);
-    const int count = getUserBoosterCount(std::atoi(boosterId.c_str()));
-    selected = !selected;
-    if (countLabel != nullptr) countLabel->setString(std::to_string(selected ? count - 1 : count));
+    showChosen(!selected, ownedCount());
     if (checkMark != nullptr) checkMark->setVisible(selected);
-    if (chosenButton != nullptr) chosenButton->setVisible(selected);
-    if (idleButton != nullptr) idleButton->setVisible(!selected);
 }
 
 }  // namespace game

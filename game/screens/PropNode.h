@@ -1,17 +1,8 @@
 #pragma once
 
-#include "scene/Node.h"
-#include "screens/LayoutPanel.h"
+#include "screens/BoosterItemNode.h"
 
 #include <string>
-
-namespace engine {
-class Sprite;
-namespace ui {
-class Button;
-class TextBMFont;
-}  // namespace ui
-}  // namespace engine
 
 namespace game {
 
@@ -19,7 +10,7 @@ namespace game {
 /// boosters "50", "5" and "51"). It shows the owned count and, while chosen, a check mark and
 /// one fewer; a booster the level is too early for is locked. Without any owned, the item's
 /// buttons offer to buy it instead.
-class PropNode : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
+class PropNode : public BoosterItemNode {
 public:
     static constexpr const char* kCallbackNames[] = {"BuyProp"};
 
@@ -37,19 +28,8 @@ public:
     /// The booster id of the node's tag ("" for a tag without one).
     static std::string boosterIdForTag(int tag);
 
-    bool isSelected() const { return selected; }
-    const std::string& getBoosterId() const { return boosterId; }
-
 private:
-    engine::ui::Button* chosenButton = nullptr;
-    engine::ui::Button* idleButton = nullptr;
-    engine::ui::Button* buyButton = nullptr;
     engine::Sprite* checkMark = nullptr;
-    engine::ui::TextBMFont* countLabel = nullptr;
-    engine::Sprite* lockSprite = nullptr;
-    int slotTag = 0;
-    bool selected = false;
-    std::string boosterId;
 };
 
 /// Creates `PropNode` panels for the layout loader.

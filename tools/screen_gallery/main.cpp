@@ -15,7 +15,10 @@
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "pieces/ControllerBoosters.h"
+#include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
 #include "screens/GameMenuScene.h"
 #include "screens/GameOverDialog.h"
@@ -24,6 +27,7 @@
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
+#include "shell/PlayerRecords.h"
 #include "screens/GameStartup.h"
 #include "screens/LayoutDialog.h"
 #include "screens/LayoutPanel.h"
@@ -135,6 +139,7 @@ public:
         display->setMode(game::GameDisplayScene::kModeGameplay);
         frames(120);
         shoot("level-hud");
+        shootBoosterPages();
         game::PausePanelDialog::open();
         frames(60);
         shoot("level-pause");
@@ -160,6 +165,33 @@ public:
     bool failed = false;
 
 private:
+    /// The head-up display with the fish volley in hand (its overlay and the frames of its band
+    /// of rows), then the purchase dialog of a booster over the display.
+    void shootBoosterPages()
+    {
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        if (hud == nullptr) return;
+        const int fishVolley = 17;
+        game::addUserBooster(fishVolley, 2);
+        hud->refreshBoosterNodes();
+        if (auto* button = dynamic_cast<game::BoosterNode*>(hud->getChildByTag(4))) {
+            button->onBuyProp(nullptr, game::TouchType::ENDED);
+        }
+        frames(20);  // the frames blink up
+        shoot("level-booster-mode");
+        if (game::ControllerBoosters* boosters = game::ControllerBoosters::getInstance()) boosters->finish(false);
+        game::addUserBooster(fishVolley, -2);
+        hud->refreshBoosterNodes();
+        frames(3);
+        if (auto* dialog = game::GameInBuyBoosterPanleDialog::create()) {
+            dialog->showForBooster("8", nullptr);
+            frames(60);
+            shoot("level-booster-purchase");
+            dialog->hide();
+            frames(3);
+        }
+    }
+
     std::string output;
     engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     engine::ScopedClock installed{clock};

@@ -102,6 +102,21 @@ protected:
         }
     }
 
+    /// The centre of a node's content box, in world (design) coordinates.
+    static engine::Vec2 centreOf(const engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+
+    /// A tap on the centre of `node`, as `tap` delivers it.
+    void tapCentreOf(const engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 at = centreOf(node);
+        tap(at.x, at.y);
+    }
+
     /// The number of log lines that mention `text`.
     int linesMentioning(const std::string& text) const
     {

@@ -1,0 +1,482 @@
+// Boosters in a level, as a player meets them: the head-up display's booster buttons show what
+// the player owns, a button without stock opens the purchase dialog (paid in gems), and a button
+// with stock takes the booster in hand; taps over the board then aim and apply it.
+#include "ScreensTestSupport.h"
+
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/AnimationFrame.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/StringUtils.h"
+#include "board/AnimationQueue.h"
+#include "board/BubbleField.h"
+#include "board/BubbleMain.h"
+#include "board/FieldMechanics.h"
+#include "pieces/BaseBall.h"
+#include "pieces/BoosterTargetPreview.h"
+#include "pieces/ControllerBoosters.h"
+#include "screens/BoosterNode.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameInBuyBoosterPanle.h"
+#include "screens/GameLayer.h"
+#include "screens/MenuLayer.h"
+#include "screens/PropNode.h"
+#include "screens/StartLevelDialog.h"
+#include "shell/Economy.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+#include "shell/GameEvents.h"
+#include "shell/GameRandom.h"
+#include "shell/Localization.h"
+#include "shell/PlayerRecords.h"
+#include "storage/ContentKey.h"
+#include "storage/ZipUtils.h"
+#include "support/GLTestContext.h"
+#include "ui/Button.h"
+#include "ui/TextBMFont.h"
+
+namespace {
+
+using game::GameLayer;
+
+constexpr int kStrike = 1;
+constexpr int kSwap = 8;
+constexpr int kFishVolley = 17;
+
+class BoosterScreensTest : public screenstest::ScreensTest {
+protected:
+    game::GameDisplayScene* display = nullptr;
+    GameLayer* hud = nullptr;
+    std::vector<std::string> tips;
+
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        engine::ZipUtils::setContentKey(engine::ContentKey::configured());
+        game::economyScreens().showTip = [this](const std::string& text) { tips.push_back(text); };
+    }
+
+    void TearDown() override
+    {
+        game::economyScreens().showTip = nullptr;
+        ScreensTest::TearDown();
+        engine::ZipUtils::resetContentKey();
+    }
+
+    /// The game's configuration and a display scene showing the level map.
+    void openDisplay()
+    {
+        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+        loadAnimations();
+        display = game::GameDisplayScene::create();
+        ASSERT_NE(display, nullptr);
+        director->replaceScene(display);
+        run(0.5);
+    }
+
+    /// From the level map through level 1's start dialog into the level, until the board takes
+    /// boosters.
+    void enterLevelOne()
+    {
+        openDisplay();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(game::StartLevelDialog::showForLevel(1));
+        run(0.6);
+        game::GameRandom::seed(7);
+        tapCentreOf(game::StartLevelDialog::getInstance()->getPanel()->getChildByName("play"));
+        run(0.5);
+        hud = GameLayer::getInstance();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_TRUE(settle()) << "the board of level 1 settles";
+    }
+
+    /// The swap booster's sheet and animations, as the menu loads them.
+    static void loadAnimations()
+    {
+        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+        frames->addSpriteFramesWithFile("Booster08.plist");
+        for (const auto& source : game::MenuLayer::kPreloadAnimations) {
+            if (std::string(source.name).rfind("Booster_08_", 0) != 0) continue;
+            engine::Vector<engine::SpriteFrame*> list;
+            for (int number : source.numbers) {
+                if (auto* frame = frames->getSpriteFrameByName(engine::StringUtils::format(source.frameFormat, number))) {
+                    list.pushBack(frame);
+                }
+            }
+            if (!list.empty()) {
+                engine::AnimationCache::getInstance()->addAnimation(
+                    engine::Animation::createWithSpriteFrames(list, source.delay, 1), source.name);
+            }
+        }
+    }
+
+    /// Frames until the board is settled and takes boosters.
+    bool settle()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
+            if (!busy && hud->canUseBooster()) return true;
+            frame();
+        }
+        return false;
+    }
+
+    /// The use count of a booster in this level, by its id.
+    static int usesOf(const char* id)
+    {
+        const game::Booster* record = game::BoosterCatalog::getInstance()->getBoosterById(id);
+        const auto& uses = game::ControllerBoosters::getInstance()->getUseCounts();
+        const auto found = record != nullptr ? uses.find(record->name) : uses.end();
+        return found != uses.end() ? found->second : 0;
+    }
+
+    game::BoosterNode* button(int tag) const { return dynamic_cast<game::BoosterNode*>(hud->getChildByTag(tag)); }
+
+    /// The booster button of tag `tag` after its stock became `owned`.
+    game::BoosterNode* buttonOwning(int tag, int owned)
+    {
+        game::BoosterNode* node = button(tag);
+        if (node == nullptr) return nullptr;
+        const int id = std::atoi(node->getBoosterId().c_str());
+        game::addUserBooster(id, owned - game::getUserBoosterCount(id));
+        node->refresh();
+        return node;
+    }
+
+    /// Taps the visible face of a booster button (the idle one, or the buy button).
+    void tapButton(game::BoosterNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        engine::Node* face = node->getBuyButton()->isVisible() ? node->getBuyButton() : node->getChildByName("btn_2");
+        tapCentreOf(face);
+    }
+
+    static std::string text(const engine::Node* label)
+    {
+        auto* bitmap = dynamic_cast<const engine::ui::TextBMFont*>(label);
+        return bitmap != nullptr ? bitmap->getString() : "<no label>";
+    }
+
+    /// The player record as saved: read back into a fresh record.
+    static void reloadSavedRecord()
+    {
+        game::User::getInstance()->resetToConstruction();
+        game::getUserBoosters().clear();
+        game::User::getInstance()->load();
+    }
+
+    game::GameInBuyBoosterPanle* purchasePanel() const
+    {
+        game::GameInBuyBoosterPanleDialog* dialog = game::GameInBuyBoosterPanleDialog::getInstance();
+        return dialog != nullptr ? dialog->getPanle() : nullptr;
+    }
+};
+
+TEST_F(BoosterScreensTest, a_booster_bought_from_its_button_strikes_a_tapped_ball_and_the_saved_record_shows_both)
+{
+    game::User::getInstance()->setCoins(79);
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::BoosterNode* strike = buttonOwning(1, 0);
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->getBoosterId(), "1");
+    EXPECT_TRUE(strike->getBuyButton()->isVisible());
+
+    // Without stock the button opens the purchase dialog.
+    tapButton(strike);
+    run(0.6);
+    game::GameInBuyBoosterPanle* panel = purchasePanel();
+    ASSERT_NE(panel, nullptr) << "the purchase dialog opens";
+    EXPECT_EQ(panel->getItemId(), "1");
+    EXPECT_EQ(text(panel->getPriceLabel()), "*80");
+    EXPECT_EQ(text(panel->getBalanceLabel()), "79");
+
+    // 79 gems do not pay 80: nothing changes, the player is told, the dialog stays open.
+    tapCentreOf(panel->getChildByName("buy_btn"));
+    run(0.5);
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 79u);
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 0);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], game::getLocalizedString("shop_buy_falied_1"));
+    EXPECT_EQ(linesMentioning("79 gems do not pay 80"), 1);
+    ASSERT_EQ(purchasePanel(), panel) << "the dialog stays open";
+    EXPECT_TRUE(strike->getBuyButton()->isVisible());
+
+    // Gems from elsewhere show in the open dialog; Buy then pays 80 of the 100.
+    game::User::getInstance()->setCoins(100);
+    game::GameEvents::postCount(game::GameEvents::kOnCurrencyBalanceChanged, 100);
+    EXPECT_EQ(text(panel->getBalanceLabel()), "100");
+    tapCentreOf(panel->getChildByName("buy_btn"));
+    run(0.5);
+    EXPECT_EQ(game::GameInBuyBoosterPanleDialog::getInstance(), nullptr) << "a purchase closes the dialog";
+    EXPECT_EQ(text(strike->getCountLabel()), "1");
+    EXPECT_FALSE(strike->getBuyButton()->isVisible());
+    reloadSavedRecord();
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 20u);
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 1);
+
+    // In hand: the overlay stands over the board and the count shows the piece taken.
+    tapButton(strike);
+    ASSERT_NE(hud->getBoosterOverlay(), nullptr) << "the booster is in hand";
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAiming);
+    EXPECT_EQ(text(strike->getCountLabel()), "0");
+    EXPECT_TRUE(hud->isBoosterModeActive());
+
+    // A tap on a ball strikes it; the board refills and the piece leaves the stock.
+    game::BubbleField* field = game::BubbleField::getInstance();
+    game::BaseBall* target = field->getBallAt(4, 4);
+    ASSERT_NE(target, nullptr);
+    target->retain();
+    const std::int64_t scoreBefore = game::GGame::getInstance()->getScore();
+    tapCentreOf(target);
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr) << "booster mode ends with the strike";
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kNoBooster);
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(target->getParent(), nullptr) << "the struck ball has left the board";
+    EXPECT_NE(field->getBallAt(4, 4), target);
+    EXPECT_NE(field->getBallAt(4, 4), nullptr) << "the board refilled the cell";
+    target->release();
+    EXPECT_GT(game::GGame::getInstance()->getScore(), scoreBefore);
+    EXPECT_EQ(usesOf("1"), 1);
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0) << "a booster costs no move";
+    EXPECT_EQ(text(strike->getCountLabel()), "0");
+    EXPECT_TRUE(strike->getBuyButton()->isVisible());
+    reloadSavedRecord();
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 0) << "the used piece is gone from the saved record";
+}
+
+TEST_F(BoosterScreensTest, a_booster_button_shows_its_stock_the_buy_button_and_the_booster_in_hand)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* name;
+        int owned;
+        int taps;
+        bool refreshAfter;
+        bool boardPaused;
+        const char* count;
+        bool buy;
+        bool inHand;
+    };
+    const Case cases[] = {
+        {"none owned", 0, 0, false, false, "0", true, false},
+        {"three owned", 3, 0, false, false, "3", false, false},
+        {"taken in hand", 3, 1, false, false, "2", false, true},
+        {"tapped again: put back", 3, 2, false, false, "3", false, false},
+        {"refreshed while in hand", 3, 1, true, false, "3", false, false},
+        {"tapped on a paused board", 3, 1, false, true, "3", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::BoosterNode* node = buttonOwning(2, c.owned);
+        ASSERT_NE(node, nullptr);
+        if (c.boardPaused) game::BubbleMain::getInstance()->pauseGame();
+        for (int i = 0; i < c.taps; ++i) node->onBuyProp(nullptr, game::TouchType::ENDED);
+        if (c.refreshAfter) node->refresh();
+        EXPECT_EQ(text(node->getCountLabel()), c.count);
+        EXPECT_EQ(node->getBuyButton()->isVisible(), c.buy);
+        EXPECT_EQ(node->isSelected(), c.inHand);
+        EXPECT_EQ(node->getChildByName("btn_1")->isVisible(), c.inHand);
+        EXPECT_EQ(node->getChildByName("btn_2")->isVisible(), !c.inHand);
+        EXPECT_FALSE(node->getChildByName("lock")->isVisible());
+        const bool modeExpected = c.inHand || (c.refreshAfter && c.taps == 1);
+        EXPECT_EQ(hud->isBoosterModeActive(), modeExpected);
+        EXPECT_EQ(game::getUserBoosterCount(7), c.owned) << "a button never changes the stock";
+        // Back to a clean hand for the next case.
+        if (auto* boosters = game::ControllerBoosters::getInstance(); boosters->getCurrentBooster() != nullptr) {
+            boosters->finish(false);
+        }
+        if (c.boardPaused) game::BubbleMain::getInstance()->resumeGame();
+        EXPECT_EQ(hud->getBoosterOverlay(), nullptr);
+    }
+}
+
+TEST_F(BoosterScreensTest, the_swap_booster_plays_its_three_animations_and_swaps_the_two_tapped_balls)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::BoosterNode* hand = buttonOwning(3, 1);
+    ASSERT_NE(hand, nullptr);
+    tapButton(hand);
+    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAiming);
+    game::BubbleField* field = game::BubbleField::getInstance();
+    game::BaseBall* first = field->getBallAt(2, 3);
+    game::BaseBall* second = field->getBallAt(6, 5);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    engine::AnimationCache* animations = engine::AnimationCache::getInstance();
+    const auto playing = [&](const char* name) {
+        engine::Sprite* sprite = hud->getBoosterSprite();
+        return sprite != nullptr && animations->getAnimation(name) != nullptr &&
+               sprite->getSpriteFrame() == animations->getAnimation(name)->getFrames().front()->getSpriteFrame();
+    };
+
+    tapCentreOf(first);
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kApplying);
+    EXPECT_TRUE(playing("Booster_08_anim3"));
+    run(1.0);
+    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAimingSecond) << "the first pick waits for the second";
+    EXPECT_EQ(game::ControllerBoosters::getInstance()->swapFirst, first);
+    EXPECT_EQ(hud->getBoosterOverlay()->getChildrenCount(), 2u) << "the animation and the picked ball's marker";
+    EXPECT_NE(hud->getBoosterSprite(), nullptr);
+    run(2.0);
+    EXPECT_NE(hud->getBoosterSprite(), nullptr) << "the aiming animation loops";
+
+    const engine::Vec2 overlayBefore = hud->getBoosterOverlay()->getPosition();
+    tapCentreOf(second);
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kApplyingSecond);
+    EXPECT_TRUE(playing("Booster_08_anim5"));
+    EXPECT_NE(hud->getBoosterOverlay()->getPosition(), overlayBefore);
+    const engine::Vec2 whileApplying = hud->getBoosterOverlay()->getPosition();
+    tap(10.0f, 10.0f);
+    EXPECT_EQ(hud->getBoosterOverlay()->getPosition(), whileApplying) << "taps while applying leave the overlay";
+    run(1.0);
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kNoBooster);
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr);
+    EXPECT_EQ(usesOf("8"), 1);
+    EXPECT_EQ(game::getUserBoosterCount(kSwap), 0);
+    EXPECT_EQ(first->getColumn(), 6) << "the first ball took the second's place";
+    EXPECT_EQ(first->getRow(), 5);
+}
+
+TEST_F(BoosterScreensTest, the_fish_volley_in_hand_frames_its_band_and_a_tap_off_the_board_puts_it_back)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::BoosterNode* fish = buttonOwning(4, 2);
+    ASSERT_NE(fish, nullptr);
+    frame();
+    const std::vector<std::uint8_t> before = engine::test::readPixels(0, 0, kViewWidth, kViewHeight);
+    tapButton(fish);
+    ASSERT_NE(hud->getBoosterOverlay(), nullptr);
+    // The overlay starts over the board's centre: the band of three rows around it blinks.
+    game::BubbleCell* centre = game::getPreviewCell();
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->getColumn(), 4);
+    EXPECT_EQ(centre->getRow(), 4);
+    int framed = 0;
+    for (int row = 3; row <= 5; ++row) {
+        for (int column = 0; column < 9; ++column) framed += game::getTargetFrame(column, row) != nullptr ? 1 : 0;
+    }
+    EXPECT_GT(framed, 3);
+    EXPECT_EQ(game::getTargetFrame(4, 0), nullptr);
+    run(0.4);  // the frames blink up and the overlay's picture shows
+    const std::vector<std::uint8_t> during = engine::test::readPixels(0, 0, kViewWidth, kViewHeight);
+    int changed = 0;
+    for (std::size_t i = 0; i < during.size(); i += 4) {
+        changed += std::abs(during[i] - before[i]) + std::abs(during[i + 1] - before[i + 1]) > 24 ? 1 : 0;
+    }
+    EXPECT_GT(changed, 40) << "the frames and the overlay are drawn over the board";
+
+    // Off the board the booster is refused: booster mode ends, nothing is used.
+    tap(320.0f, 1130.0f);
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr);
+    EXPECT_EQ(game::getPreviewCell(), nullptr);
+    EXPECT_EQ(game::getTargetFrame(centre->getColumn(), centre->getRow()), nullptr);
+    EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 2);
+    EXPECT_EQ(text(fish->getCountLabel()), "2");
+
+    // Taken again and tapped on a ball, it is applied at once, without an animation of its own;
+    // the booster is counted once its fish have struck.
+    tapButton(fish);
+    tapCentreOf(game::BubbleField::getInstance()->getBallAt(3, 6));
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kApplying);
+    EXPECT_EQ(hud->getBoosterSprite(), nullptr);
+    run(2.0);
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kNoBooster);
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr);
+    EXPECT_EQ(usesOf("17"), 1);
+    EXPECT_EQ(game::getUserBoosterCount(kFishVolley), 1);
+    EXPECT_EQ(text(fish->getCountLabel()), "1");
+}
+
+TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_serves_the_start_panel_items)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    struct Offer {
+        const char* item;
+        const char* picture;
+        const char* titleKey;
+        const char* price;
+    };
+    const Offer offers[] = {
+        {"51", "booster/extramoves.png", "GameInBuyBooster_Add3_title", "*30"},
+        {"8", "booster/candyhand.png", "GameInBuyBooster_Hand_title", "*100"},
+        {"life", "levelui/lifesfly.png", "GameInBuyBooster_Lifes_title", "*120"},
+    };
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.item);
+        game::GameInBuyBoosterPanleDialog* dialog = game::GameInBuyBoosterPanleDialog::create();
+        ASSERT_NE(dialog, nullptr);
+        dialog->showForBooster(offer.item, nullptr);
+        game::GameInBuyBoosterPanle* panel = dialog->getPanle();
+        EXPECT_EQ(text(panel->getPriceLabel()), offer.price);
+        EXPECT_EQ(text(panel->getTitleLabel()), game::getLocalizedString(offer.titleKey));
+        EXPECT_EQ(panel->getPicture()->getSpriteFrame(),
+                  engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(offer.picture));
+        dialog->hide();
+        run(0.2);
+    }
+
+    // Close buys nothing; lives are bought without the booster completion.
+    game::User* user = game::User::getInstance();
+    user->setCoins(500);
+    user->lives = 1;
+    int completions = 0;
+    game::GameInBuyBoosterPanleDialog::create()->showForBooster("life", [&completions] { ++completions; });
+    run(0.3);
+    game::GameInBuyBoosterPanle* panel = purchasePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->onClose(nullptr, game::TouchType::ENDED);
+    run(0.3);
+    EXPECT_EQ(purchasePanel(), nullptr);
+    EXPECT_EQ(user->getCoins(), 500u);
+    EXPECT_EQ(user->lives, 1);
+    game::GameInBuyBoosterPanleDialog::create()->showForBooster("life", [&completions] { ++completions; });
+    run(0.3);
+    purchasePanel()->onGetBooster(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(user->lives, user->maxLives);
+    EXPECT_EQ(user->getCoins(), 380u);
+    EXPECT_EQ(completions, 0);
+    run(0.3);
+    EXPECT_EQ(purchasePanel(), nullptr);
+
+    // A start panel item without stock is bought, then chosen and unchosen.
+    user->raiseLevel(10);
+    user->setCoins(45);
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(8));
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    auto* moves = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(3));
+    ASSERT_NE(moves, nullptr);
+    ASSERT_EQ(moves->getBoosterId(), "51");
+    ASSERT_TRUE(moves->getBuyButton()->isVisible());
+
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    game::GameInBuyBoosterPanle* offer = purchasePanel();
+    ASSERT_NE(offer, nullptr) << "no stock: the purchase dialog opens over the start dialog";
+    EXPECT_EQ(offer->getItemId(), "51");
+    offer->onGetBooster(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    EXPECT_EQ(user->getCoins(), 15u);
+    EXPECT_EQ(text(moves->getCountLabel()), "1");
+    EXPECT_FALSE(moves->getBuyButton()->isVisible());
+
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_TRUE(moves->isSelected());
+    EXPECT_EQ(text(moves->getCountLabel()), "0");
+    EXPECT_TRUE(moves->getChildByName("right")->isVisible());
+    EXPECT_TRUE(start->getChosenBoosters().at("51"));
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_FALSE(moves->isSelected());
+    EXPECT_EQ(text(moves->getCountLabel()), "1");
+    EXPECT_FALSE(moves->getChildByName("right")->isVisible());
+    EXPECT_EQ(game::getUserBoosterCount(51), 1);
+}
+
+}  // namespace
