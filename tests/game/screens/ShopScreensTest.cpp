@@ -57,6 +57,16 @@ protected:
         run(0.35);
     }
 
+    /// The map with `coins` gems, and over it the shop opened on `page` (as `openShop` takes it).
+    void openOnMap(std::uint32_t coins, int page)
+    {
+        game::User::getInstance()->setCoins(coins);
+        makeDisplay();
+        if (HasFatalFailure()) return;
+        game::openShop(page);
+        run(0.1);
+    }
+
     static engine::Vec2 centreOf(const engine::Node* node)
     {
         const engine::Size size = node->getContentSize();
@@ -210,10 +220,7 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
 
 TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
 {
-    makeDisplay();
-    if (HasFatalFailure()) return;
-    game::openShop(2);
-    run(0.1);
+    openOnMap(0, 2);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
@@ -249,11 +256,7 @@ TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
 TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_counted_across_shops)
 {
     game::User* user = game::User::getInstance();
-    user->setCoins(0);
-    makeDisplay();
-    if (HasFatalFailure()) return;
-    game::openShop(1);
-    run(0.1);
+    openOnMap(0, 1);
     ASSERT_NE(shopPanel(), nullptr);
     const struct {
         int touches;
@@ -279,11 +282,7 @@ TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_c
 TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
 {
     game::User* user = game::User::getInstance();
-    user->setCoins(120);
-    makeDisplay();
-    if (HasFatalFailure()) return;
-    game::openShop(2);
-    run(0.1);
+    openOnMap(120, 2);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr);
     for (int tag = 1; tag <= 5; ++tag) tapNode(findNamed(panel, "gem_btn_" + std::to_string(tag)));
