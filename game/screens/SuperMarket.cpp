@@ -109,21 +109,27 @@ void SuperMarket::setup()
     const bool gemsFirst = startPage == kStartOnGems;
     if (pageContainer != nullptr) pageContainer->setPosition(engine::Vec2(gemsFirst ? -kPageWidth : 0.0f, 0.0f));
     setTab(gemsFirst ? gemsTab : itemsTab, true);
-    if (gemsFirst && tabArrow != nullptr) tabArrow->setPosition(tabArrow->getPosition() + engine::Vec2(kArrowStep, 0));
+    if (tabArrow != nullptr) {
+        arrowUnderItems = tabArrow->getPosition();
+        if (gemsFirst) tabArrow->setPosition(arrowUnderItems + engine::Vec2(kArrowStep, 0));
+    }
 }
 
 void SuperMarket::showPage(int page)
 {
     if (page != kItemPage && page != kGemPage) return;
     const bool gems = page == kGemPage;
+    // Each slide goes to where its page stands, so a slide asked for while another runs (a second
+    // refused purchase, a quick tab) never pushes the arrow away from the tabs.
     if (pageContainer != nullptr) {
+        pageContainer->stopAllActions();
         pageContainer->runAction(engine::MoveTo::create(kSlideSeconds, engine::Vec2(gems ? -kPageWidth : 0.0f, 0.0f)));
     }
     super_market::setTab(itemsTab, !gems);
     super_market::setTab(gemsTab, gems);
     if (tabArrow != nullptr) {
-        const engine::Vec2 at = tabArrow->getPosition();
-        tabArrow->runAction(engine::MoveTo::create(kSlideSeconds, at + engine::Vec2(gems ? kArrowStep : -kArrowStep, 0)));
+        tabArrow->stopAllActions();
+        tabArrow->runAction(engine::MoveTo::create(kSlideSeconds, arrowUnderItems + engine::Vec2(gems ? kArrowStep : 0.0f, 0)));
     }
 }
 

@@ -98,6 +98,7 @@ private:
     engine::ui::ScrollView* scrollView = nullptr;
     engine::Sprite* tabArrow = nullptr;
     engine::ui::TextBMFont* balanceLabel = nullptr;
+    engine::Vec2 arrowUnderItems;  // the arrow's place under the item tab (its layout place)
 };
 
 /// Creates `SuperMarket` panels for the layout loader.

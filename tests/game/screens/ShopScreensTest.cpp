@@ -240,6 +240,15 @@ TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
     EXPECT_EQ(game::Dialog::getShownDialogs().size(), shown);
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
 
+    // Slides asked for again, or while one runs, end with the arrow under its tab.
+    panel->showPage(SuperMarket::kItemPage);
+    run(0.1);
+    panel->showPage(SuperMarket::kGemPage);
+    panel->showPage(SuperMarket::kGemPage);
+    run(0.35);
+    EXPECT_EQ(panel->getTabArrow()->getPosition(), arrow);
+    EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
+
     // A payment elsewhere that lacks gems asks for the gem shop; with one open nothing more opens.
     game::User::getInstance()->setCoins(10);
     EXPECT_FALSE(game::buyItemWithGems("100", 200, nullptr));
