@@ -57,11 +57,20 @@ protected:
         run(0.35);
     }
 
-    /// The map with `coins` gems, and over it the shop opened on `page` (as `openShop` takes it).
-    void openOnMap(std::uint32_t coins, int page)
+    /// Dialogs over the test's plain scene (the map is not needed), with the shop's hooks in
+    /// place as the display scene installs them.
+    void plainSceneWithDialogs()
+    {
+        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+        scene->addChild(game::Dialog::getRootLayer());
+        game::installShopScreens();
+    }
+
+    /// `coins` gems, and the shop opened on `page` (as `openShop` takes it).
+    void openShopWith(std::uint32_t coins, int page)
     {
         game::User::getInstance()->setCoins(coins);
-        makeDisplay();
+        plainSceneWithDialogs();
         if (HasFatalFailure()) return;
         game::openShop(page);
         run(0.1);
@@ -220,7 +229,7 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
 
 TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
 {
-    openOnMap(0, 2);
+    openShopWith(0, 2);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
@@ -265,7 +274,7 @@ TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
 TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_counted_across_shops)
 {
     game::User* user = game::User::getInstance();
-    openOnMap(0, 1);
+    openShopWith(0, 1);
     ASSERT_NE(shopPanel(), nullptr);
     const struct {
         int touches;
@@ -291,7 +300,7 @@ TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_c
 TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
 {
     game::User* user = game::User::getInstance();
-    openOnMap(120, 2);
+    openShopWith(120, 2);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr);
     for (int tag = 1; tag <= 5; ++tag) tapNode(findNamed(panel, "gem_btn_" + std::to_string(tag)));
@@ -319,15 +328,15 @@ TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
 
 TEST_F(ShopScreensTest, the_small_panels_close_only_a_dialog_of_their_own_kind)
 {
-    makeDisplay();
+    plainSceneWithDialogs();
     if (HasFatalFailure()) return;
     // With no dialog of its kind open, each button does nothing (and nothing breaks).
     game::BoosterUnlock* unlock = game::BoosterUnlock::create();
     game::GameBuyGems* buyGems = game::GameBuyGems::create();
     ASSERT_TRUE(unlock != nullptr && buyGems != nullptr);
     // Held past the frames below.
-    display->addChild(unlock);
-    display->addChild(buyGems);
+    scene->addChild(unlock);
+    scene->addChild(buyGems);
     ASSERT_NE(game::GameBuyGemsDialog::open(), nullptr);
     run(0.1);
     unlock->findTouchCallback("OK")(nullptr, game::TouchType::ENDED);
