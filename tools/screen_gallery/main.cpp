@@ -178,7 +178,7 @@ public:
         frames(40);
         shoot("tips-banner");
         shop->getPanel()->showPage(game::SuperMarket::kGemPage);
-        frames(60);
+        frames(120);  // the banner has gone by then
         shoot("dialog-shop-gems");
         shop->hide();
         frames(3);
