@@ -7,8 +7,7 @@
 
 namespace game {
 
-/// The booster-unlocked panel.
-/// Built by the layout loader through `BoosterUnlockReader`; its callbacks do nothing yet.
+/// The panel of the booster-unlocked dialog: "OK" closes the open dialog.
 class BoosterUnlock : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +16,10 @@ public:
     /// A new panel, autoreleased; null on failure.
     static BoosterUnlock* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    /// "OK": closes the booster-unlocked dialog when one is open.
+    void onOk(engine::Ref* sender, TouchType type);
 };
 
 /// Creates `BoosterUnlock` panels for the layout loader.

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The gem purchase panel.
-/// Built by the layout loader through `GameBuyGemsReader`; its callbacks do nothing yet.
+/// The panel of the gem purchase dialog: "Close" closes the open dialog; "BuyGems" does
+/// nothing (gems are bought in the shop).
 class GameBuyGems : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +17,12 @@ public:
     /// A new panel, autoreleased; null on failure.
     static GameBuyGems* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    /// "Close": closes the gem purchase dialog when one is open.
+    void onClose(engine::Ref* sender, TouchType type);
+    /// "BuyGems": sells nothing.
+    void onBuyGems(engine::Ref* sender, TouchType type);
 };
 
 /// Creates `GameBuyGems` panels for the layout loader.

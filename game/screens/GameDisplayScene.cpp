@@ -22,6 +22,7 @@
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/SuperMarketDialog.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
@@ -125,6 +126,8 @@ bool GameDisplayScene::init()
                                                  [this](engine::EventCustom* e) { onDialogUpdate(e); });
     // The map's levels open their start dialog.
     economyScreens().showLevelStart = [](int level) { StartLevelDialog::showForLevel(level); };
+    // The top bar and failed payments open the shop; purchases show their tips.
+    installShopScreens();
     // 7. The level map, kept for the scene's life.
     levelLayer = loadPanelLayout<LevelLayer>(kMapLayoutFile);
     if (levelLayer == nullptr) return false;

@@ -93,7 +93,8 @@ void registerRecordingReaders()
     static std::map<std::string, RecordingPanelReader*> readers;
     for (const char* name : {"MenuLayer", "LevelLayer", "LevelBtnNode", "ShopLayer", "PausePanel", "GameLayer",
                              "GameWinPanle", "GameOverPanle", "GameInBuyBoosterPanle", "SuperMarket", "HelperUnc",
-                             "RatingPanle", "LevelStartPanel", "PropNode", "BoosterNode"}) {
+                             "RatingPanle", "LevelStartPanel", "PropNode", "BoosterNode", "BoosterUnlock",
+                             "GameBuyGems"}) {
         if (readers.count(name)) continue;
         RecordingPanelReader* reader = new RecordingPanelReader(name);  // lives for the run, as readers do
         readers[name] = reader;

@@ -2,7 +2,8 @@
 //
 // Draws every screen and dialog the game has, headless, and writes one PNG each into
 // OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
-// over the map, and level 1's start dialog, head-up display over the board, pause, win and lose
+// over the map, the shop on both pages with a purchase's banner, the booster-unlocked and gem
+// purchase dialogs, and level 1's start dialog, head-up display over the board, pause, win and lose
 // dialogs. A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
@@ -25,6 +26,12 @@
 #include "screens/GameWinDialog.h"
 #include "screens/PausePanelDialog.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/BoosterUnlockDialog.h"
+#include "screens/GameBuyGemsDialog.h"
+#include "screens/SuperMarket.h"
+#include "screens/SuperMarketDialog.h"
+#include "screens/TipsTop.h"
+#include "shell/Localization.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 #include "shell/PlayerRecords.h"
@@ -55,7 +62,6 @@ const std::pair<const char*, const char*> kDialogLayouts[] = {
     {"dialog-pause", "pause.csb"},
     {"dialog-win", "GameWinPanle.csb"},
     {"dialog-lose", "GameOverPanle.csb"},
-    {"dialog-shop", "SuperMarket.csb"},
     {"dialog-booster-purchase", "GameInBuyBoosterPanle.csb"},
     {"dialog-rating", "RatingPanle.csb"},
     {"dialog-guide", "Helper.csb"},
@@ -123,6 +129,7 @@ public:
             dialog->hide();
             frames(3);
         }
+        shopPages();
         // Level 1 as a player meets it: its start dialog over the map, then the head-up display
         // over the board, and the dialogs of a level: pause, won and lost.
         if (game::StartLevelDialog::showForLevel(1)) {
@@ -160,6 +167,41 @@ public:
         shoot("level-lost");
         if (lost != nullptr) lost->hide();
         frames(3);
+    }
+
+    /// The shop on both pages, the banner of a purchase over it, and the two small panels of
+    /// an unlocked booster and of buying gems.
+    void shopPages()
+    {
+        game::openShop(1);
+        frames(60);
+        shoot("dialog-shop");
+        game::SuperMarketDialog* shop = game::SuperMarketDialog::getInstance();
+        if (shop == nullptr) {
+            std::fprintf(stderr, "%s: the shop does not open\n", kProgramName);
+            failed = true;
+            return;
+        }
+        game::TipsTop::getInstance()->show(game::getLocalizedString("shop_buy_success"));
+        frames(40);
+        shoot("tips-banner");
+        shop->getPanel()->showPage(game::SuperMarket::kGemPage);
+        frames(120);  // the banner has gone by then
+        shoot("dialog-shop-gems");
+        shop->hide();
+        frames(3);
+        if (game::BoosterUnlockDialog* unlocked = game::BoosterUnlockDialog::openFor("8")) {
+            frames(60);
+            shoot("dialog-booster-unlocked");
+            unlocked->hide();
+            frames(3);
+        }
+        if (game::GameBuyGemsDialog* gems = game::GameBuyGemsDialog::open()) {
+            frames(60);
+            shoot("dialog-buy-gems");
+            gems->hide();
+            frames(3);
+        }
     }
 
     bool failed = false;
