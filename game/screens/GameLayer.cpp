@@ -12,12 +12,14 @@
 #include "board/BubbleField.h"
 #include "board/BubbleMain.h"
 #include "board/FloatingWordsLayer.h"
+#include "board/LevelEnd.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "scene/Director.h"
 #include "screens/Dialog.h"
+#include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
 #include "screens/GameWinDialog.h"
@@ -316,7 +318,12 @@ void GameLayer::onPause(engine::Ref* /*sender*/, TouchType type)
 
 void GameLayer::openWinDialog(const std::function<void()>& onClose) { GameWinDialog::open(onClose); }
 
-void GameLayer::openGameOverDialog(const std::function<void()>& onClose) { GameOverDialog::open(onClose); }
+void GameLayer::openGameOverDialog(const std::function<void()>& onClose)
+{
+    // A lost level first offers its continue; declined, the lose dialog follows.
+    if (GameOverContinueDialog::open(getLevelEndCode(), [onClose] { GameOverDialog::open(onClose); }) != nullptr) return;
+    GameOverDialog::open(onClose);
+}
 
 void GameLayer::openPauseDialog() { PausePanelDialog::open(); }
 
