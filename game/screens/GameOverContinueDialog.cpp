@@ -70,7 +70,6 @@ GameOverContinueDialog* GameOverContinueDialog::open(std::int32_t endReason, std
     dialog->autorelease();
     continue_offer::live = dialog;
     dialog->endReason = endReason;
-    dialog->levelType = level->type;
     dialog->offer = offer;
     dialog->onDeclined = std::move(onDeclined);
     dialog->showOffer();

@@ -73,7 +73,6 @@ private:
     void complete(const std::function<void()>& effect);
 
     std::int32_t endReason = 0;
-    std::string levelType;
     ContinueOffer offer;
     bool declined = false;
     std::function<void()> onDeclined;

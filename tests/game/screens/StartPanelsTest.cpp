@@ -2,6 +2,8 @@
 // panel only shows its layout.
 #include "ScreensTestSupport.h"
 
+#include "LayoutCompiler.h"
+
 #include "base/NotificationCenter.h"
 #include "base/NotificationObserver.h"
 #include "base/__Integer.h"
@@ -10,6 +12,7 @@
 #include "screens/LayoutDialog.h"
 #include "shell/GameEvents.h"
 #include "shell/Tools.h"
+#include "studio/CSLoader.h"
 #include "ui/Text.h"
 
 namespace {
@@ -73,14 +76,48 @@ TEST_F(StartPanelsTest, the_award_pays_on_every_tap_before_its_dialog_has_gone_a
     EXPECT_EQ(user->getCoins(), 0u);
 }
 
-TEST_F(StartPanelsTest, the_hint_panel_loads_its_layout_and_binds_no_callback)
+// An award panel holding a hint panel whose button names the award's callback: the hint panel
+// is the handler while its button is built, so the button binds nothing.
+constexpr const char* kHintInsideAward = R"(
+<Layout Version="1.0">
+  <Node ClassName="Node" CustomClassName="GameStartAwardPanle" Name="award">
+    <Children>
+      <Node ClassName="Node" CustomClassName="GameStartHintPanle" Name="hint">
+        <Children>
+          <Node ClassName="Button" Name="get" TouchEnable="True" CallBackType="Touch" CallBackName="GetBooster">
+            <Position X="200" Y="200"/>
+            <Size X="200" Y="200"/>
+            <AnchorPoint ScaleX="0.5" ScaleY="0.5"/>
+          </Node>
+        </Children>
+      </Node>
+    </Children>
+  </Node>
+</Layout>
+)";
+
+TEST_F(StartPanelsTest, a_button_inside_the_hint_panel_binds_no_callback)
 {
+    std::vector<std::uint8_t> csb;
+    layout_compiler::LayoutCompiler::Error error;
+    ASSERT_TRUE(layout_compiler::LayoutCompiler().compile(kHintInsideAward, csb, error))
+        << error.line << ": " << error.message;
+    engine::Node* root =
+        engine::studio::CSLoader::getInstance()->createNodeFromCsbData(csb.data(), csb.size(), nullptr, "hint.csb");
+    auto* award = dynamic_cast<game::GameStartAwardPanle*>(root);
+    ASSERT_NE(award, nullptr);
+    ASSERT_NE(dynamic_cast<game::GameStartHintPanle*>(award->getChildByName("hint")), nullptr);
+    award->setAward(50);
+    scene->addChild(award);
+    game::User::getInstance()->setCoins(200);
+    tap(200.0f, 200.0f);
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 200u);
+    EXPECT_TRUE(game::User::getInstance()->bonusGotDate.empty());
+
+    // The shipped hint panel loads as one.
     game::LayoutDialog* dialog = game::LayoutDialog::create("GameStartHintPanle.csb");
     ASSERT_NE(dialog, nullptr);
-    auto* panel = dynamic_cast<game::GameStartHintPanle*>(dialog->getPanel());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_NE(panel->getChildByName("hint_text"), nullptr);
-    for (const char* name : {"Close", "GetBooster", "BuyContinue"}) EXPECT_FALSE(panel->findTouchCallback(name)) << name;
+    EXPECT_NE(dynamic_cast<game::GameStartHintPanle*>(dialog->getPanel()), nullptr);
 }
 
 }  // namespace
