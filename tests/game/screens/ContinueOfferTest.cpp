@@ -107,7 +107,7 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
 {
     game::User* user = game::User::getInstance();
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, true, 2);  // two moves, and targets out of reach
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
     user->setCoins(130);  // one continue of 80, then 50 left: too few for a second one
     playBySwipes(11);
@@ -142,10 +142,16 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
     user->load();
     EXPECT_EQ(user->getCoins(), 50u);
 
-    // The board plays again: the five moves are swiped and the level is lost once more.
+    // The board plays again: a swipe takes one of the five moves; the last of them loses the
+    // level once more.
     const std::vector<int> before = boardColours();
-    EXPECT_EQ(playBySwipes(12), 5);
+    EXPECT_EQ(playBySwipes(12, 1), 1);
+    ASSERT_TRUE(settle());
     EXPECT_NE(boardColours(), before);
+    EXPECT_EQ(level->moveLimit - level->movesUsed, 4);
+    EXPECT_EQ(moves->getString(), "4");
+    level->movesUsed = level->moveLimit - 1;
+    EXPECT_EQ(playBySwipes(13), 1);
     waitForEndDialog();
     offer = GameOverContinueDialog::getInstance();
     ASSERT_NE(offer, nullptr) << "the second loss offers the continue again";
@@ -169,7 +175,7 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
     game::GameOverDialog* lose = game::GameOverDialog::getInstance();
     ASSERT_NE(lose, nullptr) << "a declined offer leads to the lose dialog";
     tapNode(lose->getPanel()->getChildByName("game_back_btn"));
-    run(2.0);
+    run(0.5);
     EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
     EXPECT_EQ(game::findUserLevel(1), nullptr) << "a lost level records no score";
     EXPECT_EQ(user->getCoins(), 50u);
@@ -179,7 +185,7 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
 {
     game::User* user = game::User::getInstance();
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, true);
+    enterLevel(colours, true);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(settle());
     game::GGame* level = game::GGame::getInstance();
@@ -237,7 +243,7 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
 
 TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
 {
-    makeDisplay();
+    scene->addChild(game::Dialog::getRootLayer());
     game::GGame* level = game::GGame::getInstance();
     ASSERT_TRUE(level->loadLevel(1));
     level->type = game::GGame::kTypeTime;

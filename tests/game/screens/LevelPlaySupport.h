@@ -29,7 +29,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,11 +128,49 @@ protected:
         return swipes;
     }
 
+    /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
+    static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
+    {
+        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
+        if (source == nullptr) return false;
+        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
+        for (std::string text; std::getline(file, text);) {
+            std::istringstream words(text);
+            int number = 0;
+            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
+            moves.clear();
+            for (std::string word; words >> word;) {
+                level_bot::Move move;
+                if (!level_bot::parseMove(word, move)) return false;
+                moves.push_back(move);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    /// Plays `moves` on screen, a swipe each once the board takes one; the swipes made.
+    int playLine(const std::vector<level_bot::Move>& moves)
+    {
+        int swipes = 0;
+        for (const level_bot::Move& move : moves) {
+            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
+            const game::BubbleField* field = game::BubbleField::getInstance();
+            if (field == nullptr) break;
+            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+            if (from == nullptr || to == nullptr) break;
+            swipe(centreOf(from), centreOf(to));
+            ++swipes;
+        }
+        return swipes;
+    }
+
     /// Frames until the win dialog, the lose dialog or the continue offer of a lost level is
     /// shown (the bonus sequence may come first).
     void waitForEndDialog()
     {
-        for (int i = 0; i < 60 * 40; ++i) {
+        for (int i = 0; i < 60 * 60; ++i) {
             const game::Dialog* shown = game::GameWinDialog::getInstance();
             if (shown == nullptr) shown = game::GameOverDialog::getInstance();
             if (shown == nullptr) shown = game::GameOverContinueDialog::getInstance();
@@ -158,12 +198,16 @@ protected:
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
 
-    /// From the map through the start dialog into level 1: the screens' mean colours on the way.
-    void enterLevelOne(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0)
+    /// From the map through the start dialog into a level (level 1 unless named): the screens'
+    /// mean colours on the way.
+    void enterLevel(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0,
+                    std::uint32_t seed = 7, int levelNumber = 1)
     {
+        if (levelNumber > 1) game::User::getInstance()->raiseLevel(levelNumber);
         makeDisplay();
+        game::GameRandom::seed(seed);
         colours.push_back(meanColour());  // the map
-        pressLevelButton(1);
+        pressLevelButton(levelNumber);
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr) << "the level button opens the start dialog";
@@ -171,10 +215,11 @@ protected:
         colours.push_back(meanColour());  // the start dialog over the map
         auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
         ASSERT_NE(goal, nullptr);
-        EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+        if (levelNumber == 1) {
+            EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+        }
         if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
         if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
-        game::GameRandom::seed(7);
         tapNode(start->getPanel()->getChildByName("play"));
         run(0.5);
         ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);

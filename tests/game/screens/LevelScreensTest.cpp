@@ -50,9 +50,12 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     game::User* user = game::User::getInstance();
     const int lives = user->lives;
     std::vector<std::array<double, 3>> colours;
-    // Three moves: this seed's line meets the goal on its third swipe, so the level ends with its
-    // last move and the win dialog follows at once.
-    enterLevelOne(colours, false, 3);
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(1, seed, line));
+    // As many moves as the line has: the level ends with its last swipe and the win dialog
+    // follows at once (moves left would first be turned into points, see below).
+    enterLevel(colours, false, static_cast<int>(line.size()), seed);
     if (HasFatalFailure()) return;
     EXPECT_EQ(user->lives, lives - 1) << "Play spends a life";
     game::GameLayer* hud = game::GameLayer::getInstance();
@@ -62,8 +65,8 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     ASSERT_NE(levelLabel, nullptr);
     EXPECT_EQ(levelLabel->getString(), "1");
 
-    const int swipes = playBySwipes(7);
-    EXPECT_GT(swipes, 0);
+    const int swipes = playLine(line);
+    EXPECT_EQ(swipes, static_cast<int>(line.size()));
     waitForEndDialog();
     game::GameWinDialog* win = game::GameWinDialog::getInstance();
     ASSERT_NE(win, nullptr) << "the level is won after " << swipes << " swipes, score "
@@ -72,7 +75,9 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
                             << game::GGame::getInstance()->movesUsed << " dialogs "
                             << game::Dialog::getShownDialogs().size() << " lost "
                             << (game::GameOverDialog::getInstance() != nullptr) << " mode " << display->getMode()
-                            << " recorded " << (game::findUserLevel(1) != nullptr);
+                            << " recorded " << (game::findUserLevel(1) != nullptr) << " running "
+                            << game::runningAnimationCount() << " idle " << game::isAnimationQueueIdle()
+                            << " pending " << game::FieldMechanics::hasPendingSteps();
     const std::int64_t score = game::GGame::getInstance()->getScore();
     EXPECT_EQ(game::findUserLevel(1), nullptr) << "nothing is recorded before the dialog closes";
     EXPECT_TRUE(win->getPanel()->getChildByName("left_star")->isVisible()) << "at least one star for a won level";
@@ -101,12 +106,39 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     }
 }
 
+TEST_F(LevelScreensTest, a_move_left_at_the_win_is_counted_off_and_turned_into_points_before_the_win_dialog)
+{
+    // Level 7 (five colours) is won by a single swipe: with a second move the bonus has one star.
+    std::vector<std::array<double, 3>> colours;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(7, seed, line));
+    const int moves = static_cast<int>(line.size()) + 1;
+    enterLevel(colours, false, moves, seed, 7);
+    if (HasFatalFailure()) return;
+    playLine(line);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished()) << "the line meets the goal with a move to spare";
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(level->movesUsed, moves - 1);
+    const std::int64_t scoreAtGoal = level->getScore();
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr) << "the bonus ends in the win dialog";
+    EXPECT_EQ(level->movesUsed, moves) << "the star counts the move off";
+    EXPECT_GE(level->getScore(), scoreAtGoal + 3000) << "3000 points for the move, and the line it armed";
+    engine::Node* movesNode = game::GameLayer::getInstance()->getChildByName("MovesNode");
+    ASSERT_NE(movesNode, nullptr);
+    auto* movesLabel = dynamic_cast<engine::ui::TextAtlas*>(movesNode->getChildByName("moves_label"));
+    ASSERT_NE(movesLabel, nullptr);
+    EXPECT_EQ(movesLabel->getString(), "0") << "the counter on screen shows no move left";
+}
+
 TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
 {
     game::User* user = game::User::getInstance();
     const int lives = user->lives;
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, true, 2);  // two moves, and targets out of reach
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
     playBySwipes(11);
     waitForEndDialog();
@@ -142,7 +174,7 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
         {2, std::string("\x00\x01\x02 damaged bytes", 18)},
         {3, game::SaveCipher::encipher(validLevel, "another key text")},
         {4, game::SaveCipher::encipher("{\"type\": \"move\", broken")},
-        // level 11 has no file at all
+        {5, std::string()},  // empty; a missing file takes the same path (the loader's own tests)
     };
     for (const auto& [level, bytes] : badFiles) {
         std::ofstream(folder + "/" + game::GGame::levelFileName(level), std::ios::binary) << bytes;
@@ -151,10 +183,10 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
     paths.insert(paths.begin(), folder);
     engine::FileUtils::getInstance()->setSearchPaths(paths);
     game::User* user = game::User::getInstance();
-    user->raiseLevel(11);
+    user->raiseLevel(5);
     makeDisplay();
     const int lives = user->lives;
-    for (const int level : {2, 3, 4, 11}) {
+    for (const int level : {2, 3, 4, 5}) {
         SCOPED_TRACE(level);
         EXPECT_FALSE(game::StartLevelDialog::showForLevel(level));
         run(0.3);
@@ -174,7 +206,7 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
 TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
 {
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, false);
+    enterLevel(colours, false);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(settle());
     game::BubbleMain* board = game::BubbleMain::getInstance();
