@@ -118,14 +118,21 @@ protected:
         while (swipes < most && settle() && !game::FieldMechanics::isLevelFinished()) {
             const game::BubbleField* field = game::BubbleField::getInstance();
             level_bot::Move move;
-            if (field == nullptr || !level_bot::chooseMove(*field, random, move)) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
+            if (field == nullptr || !level_bot::chooseMove(*field, random, move) || !swipeMove(move)) break;
             ++swipes;
         }
         return swipes;
+    }
+
+    /// Swipes the ball of a move's first cell into its second; false when either has no ball.
+    bool swipeMove(const level_bot::Move& move)
+    {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        const game::BaseBall* from = field != nullptr ? field->getBallAt(move.fromColumn, move.fromRow) : nullptr;
+        const game::BaseBall* to = field != nullptr ? field->getBallAt(move.toColumn, move.toRow) : nullptr;
+        if (from == nullptr || to == nullptr) return false;
+        swipe(centreOf(from), centreOf(to));
+        return true;
     }
 
     /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
@@ -154,13 +161,7 @@ protected:
     {
         int swipes = 0;
         for (const level_bot::Move& move : moves) {
-            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
-            const game::BubbleField* field = game::BubbleField::getInstance();
-            if (field == nullptr) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
+            if (!settle() || game::FieldMechanics::isLevelFinished() || !swipeMove(move)) break;
             ++swipes;
         }
         return swipes;
