@@ -21,6 +21,7 @@
 #include "screens/Dialog.h"
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
+#include "screens/RatingPanleDialog.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/SuperMarketDialog.h"
 #include "shell/Economy.h"
@@ -49,23 +50,12 @@ constexpr int kMapZOrder = -1;
 constexpr float kLeaveDelay = 0.1f;
 constexpr float kComicsSlide = 0.8f;
 constexpr float kComicsSlideRate = 3.0f;
-constexpr int kRatingFirstLevel = 10;  // level - 1 from which the rating dialog may open
-constexpr int kRatingEvery = 5;
-constexpr int kRatingQuietFromLevel = 5;
 
 /// Sizes a loaded panel to the visible area and lays its widgets out.
 void fitToScreen(engine::Node* panel)
 {
     panel->setContentSize(engine::Director::getInstance()->getVisibleSize());
     engine::ui::Helper::doLayout(panel);
-}
-
-/// Whether the rating dialog is due after a level (the finished-level count already raised).
-bool ratingDialogDue(int level, int userLevel, int dieTimes, bool rateOnce)
-{
-    if (userLevel >= kRatingQuietFromLevel && dieTimes % 2 == 1) return false;
-    const int sinceFirst = level - 1;
-    return sinceFirst >= kRatingFirstLevel && sinceFirst % kRatingEvery == 0 && !rateOnce;
 }
 
 }  // namespace display_scene
@@ -314,8 +304,8 @@ void GameDisplayScene::afterLevelCount()
     User* user = User::getInstance();
     const int dieTimes = user->getDieTimes() + 1;
     user->setDieTimes(dieTimes);
-    if (display_scene::ratingDialogDue(GGame::getInstance()->level, user->getLevel(), dieTimes, user->getRateOnce())) {
-        engine::log("The rating dialog is due");
+    if (ratingDialogDue(GGame::getInstance()->level, user->getLevel(), dieTimes, user->getRateOnce())) {
+        openRatingDialog();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "board/BubbleField.h"
 #include "board/BubbleMain.h"
 #include "board/FloatingWordsLayer.h"
+#include "board/LevelEnd.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -19,6 +20,7 @@
 #include "pieces/BoosterScreens.h"
 #include "scene/Director.h"
 #include "screens/Dialog.h"
+#include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
 #include "screens/GameWinDialog.h"
@@ -327,7 +329,12 @@ void GameLayer::onPause(engine::Ref* /*sender*/, TouchType type)
 
 void GameLayer::openWinDialog(const std::function<void()>& onClose) { GameWinDialog::open(onClose); }
 
-void GameLayer::openGameOverDialog(const std::function<void()>& onClose) { GameOverDialog::open(onClose); }
+void GameLayer::openGameOverDialog(const std::function<void()>& onClose)
+{
+    // A lost level first offers its continue; declined, the lose dialog follows.
+    if (GameOverContinueDialog::open(getLevelEndCode(), [onClose] { GameOverDialog::open(onClose); }) != nullptr) return;
+    GameOverDialog::open(onClose);
+}
 
 void GameLayer::openPauseDialog() { PausePanelDialog::open(); }
 

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The continue offer of a lost level.
-/// Built by the layout loader through `GameOverContinueReader`; its callbacks do nothing yet.
+/// The continue offer's panel ("GameOverContinue.csb"): what the player can buy to go on with a
+/// lost level, its price, and the buy and close buttons.
 class GameOverContinue : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// Its widget callback names, in the order they are looked up.
@@ -17,8 +17,12 @@ public:
     /// A new panel, autoreleased; null on failure.
     static GameOverContinue* create();
 
-    /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
+
+    /// "Close": the offer is declined.
+    void onClose(engine::Ref* sender, TouchType type);
+    /// "BuyContinue": buys the offer; the head-up display leaves its final phase either way.
+    void onBuyContinue(engine::Ref* sender, TouchType type);
 };
 
 /// Creates `GameOverContinue` panels for the layout loader.

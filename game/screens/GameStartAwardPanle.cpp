@@ -1,12 +1,56 @@
 #include "screens/GameStartAwardPanle.h"
 
+#include "screens/Dialog.h"
+#include "shell/GameEvents.h"
+#include "shell/SafeAudio.h"
+#include "shell/Tools.h"
+#include "shell/User.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace game {
 
 GameStartAwardPanle* GameStartAwardPanle::create() { return engine::createAutoreleased<GameStartAwardPanle>(); }
 
 engine::studio::WidgetTouchCallback GameStartAwardPanle::findTouchCallback(const std::string& name)
 {
-    return findQuietCallback(kCallbackNames, name);
+    static const PanelCallback<GameStartAwardPanle> kCallbacks[] = {{"Close", &GameStartAwardPanle::onCollect},
+                                                                    {"GetBooster", &GameStartAwardPanle::onCollect}};
+    return findPanelCallback(this, kCallbacks, name);
+}
+
+void GameStartAwardPanle::setAward(int gems)
+{
+    award = gems;
+    if (auto* label = dynamic_cast<engine::ui::Text*>(getChildByName("award_label"))) label->setString(std::to_string(gems));
+}
+
+void GameStartAwardPanle::onCollect(engine::Ref* /*sender*/, TouchType type)
+{
+    if (!isTouchEnd(type)) return;
+    collectAward();
+    for (engine::Node* node = getParent(); node != nullptr; node = node->getParent()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(node)) {
+            dialog->hide();
+            break;
+        }
+    }
+}
+
+void GameStartAwardPanle::collectAward()
+{
+    playEffect("getgems");
+    User* user = User::getInstance();
+    // The balance is unsigned: a negative award takes it to 0 at most, a large one stops at the top.
+    const std::int64_t gems = std::clamp<std::int64_t>(static_cast<std::int64_t>(user->getCoins()) + award, 0,
+                                                       std::numeric_limits<std::uint32_t>::max());
+    user->setCoins(static_cast<std::uint32_t>(gems));
+    GameEvents::postCount(GameEvents::kOnCurrencyBalanceChanged, static_cast<int>(user->getCoins()));
+    user->bonusGotDate = Tools::getDateString();
+    user->save();
 }
 
 }  // namespace game

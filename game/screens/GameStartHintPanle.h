@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The start hint panel; it has no callbacks.
-/// Built by the layout loader through `GameStartHintPanleReader`; its callbacks do nothing yet.
+/// The start hint panel ("GameStartHintPanle.csb"): shows what its layout holds and binds no
+/// callback, so a button inside it stays without a touch listener.
 class GameStartHintPanle : public engine::Node, public engine::studio::WidgetCallBackHandlerProtocol {
 public:
     /// A new panel, autoreleased; null on failure.

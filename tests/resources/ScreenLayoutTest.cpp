@@ -94,7 +94,7 @@ void registerRecordingReaders()
     for (const char* name : {"MenuLayer", "LevelLayer", "LevelBtnNode", "ShopLayer", "PausePanel", "GameLayer",
                              "GameWinPanle", "GameOverPanle", "GameInBuyBoosterPanle", "SuperMarket", "HelperUnc",
                              "RatingPanle", "LevelStartPanel", "PropNode", "BoosterNode", "BoosterUnlock",
-                             "GameBuyGems"}) {
+                             "GameBuyGems", "GameOverContinue", "GameStartAwardPanle", "GameStartHintPanle"}) {
         if (readers.count(name)) continue;
         RecordingPanelReader* reader = new RecordingPanelReader(name);  // lives for the run, as readers do
         readers[name] = reader;
@@ -195,6 +195,7 @@ using Names = std::multiset<std::string>;
 std::set<std::string> splitNames(const std::string& text)
 {
     std::set<std::string> names;
+    if (text.empty()) return names;
     std::size_t start = 0;
     for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
         names.insert(text.substr(start, comma - start));

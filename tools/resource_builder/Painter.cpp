@@ -1169,6 +1169,25 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         cairo_move_to(cr, cx - r * 0.92, cy - r * 0.92);
         cairo_line_to(cr, cx + r * 0.92, cy + r * 0.92);
         cairo_stroke(cr);
+    } else if (kind == "undo") {
+        // A curved arrow turning back: three quarters of a ring, its head at the upper left.
+        const double ring = r * 0.68;
+        cairo_arc_negative(cr, cx, cy + r * 0.08, ring, M_PI * 0.15, -M_PI * 0.95);
+        setColour(cr, kWhite);
+        cairo_set_line_width(cr, r * 0.3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        const double hx = cx - ring * std::cos(M_PI * 0.05), hy = cy + r * 0.08 - ring * std::sin(M_PI * 0.05);
+        cairo_move_to(cr, hx - r * 0.5, hy - r * 0.06);
+        cairo_line_to(cr, hx + r * 0.34, hy - r * 0.14);
+        cairo_line_to(cr, hx - r * 0.02, hy + r * 0.6);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    } else if (kind == "bombs") {
+        // Three wrapped balls in a heap.
+        wrappedBall(cr, 1, cx - r * 0.62, cy + r * 0.4, r * 0.6);
+        wrappedBall(cr, 3, cx + r * 0.62, cy + r * 0.4, r * 0.6);
+        wrappedBall(cr, 5, cx, cy - r * 0.55, r * 0.6);
     } else if (kind == "lives") {
         symbol(cr, "heart", cx, cy, r, c);
         text(cr, "+1", cx, cy, r * 0.6, kWhite, {0.5, 0.05, 0.15, 1}, r * 0.1);

@@ -4,7 +4,8 @@
 // OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
 // over the map, the shop on both pages with a purchase's banner, the booster-unlocked and gem
 // purchase dialogs, and level 1's start dialog, head-up display over the board, pause, win and lose
-// dialogs. A dialog whose layout is not in the resource set is
+// dialogs, the continue offers of a lost level, the rating dialog and the start award and hint
+// panels. A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
 #include "base/Clock.h"
@@ -22,7 +23,11 @@
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
 #include "screens/GameMenuScene.h"
+#include "board/LevelEnd.h"
+#include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
+#include "screens/GameStartAwardPanle.h"
+#include "screens/RatingPanleDialog.h"
 #include "screens/GameWinDialog.h"
 #include "screens/PausePanelDialog.h"
 #include "screens/StartLevelDialog.h"
@@ -96,6 +101,16 @@ public:
         return true;
     }
 
+    /// Shows `dialog` (when not shown yet), shoots it after a second and closes it.
+    void showAndShoot(game::Dialog* dialog, const std::string& name)
+    {
+        dialog->show();
+        frames(60);
+        shoot(name);
+        dialog->hide();
+        frames(3);
+    }
+
     void run()
     {
         engine::Director* director = engine::Director::getInstance();
@@ -130,6 +145,15 @@ public:
             frames(3);
         }
         shopPages();
+        // The start award with its gems, and the start hint.
+        if (game::LayoutDialog* award = game::LayoutDialog::create("GameStartAwardPanle.csb")) {
+            if (auto* panel = dynamic_cast<game::GameStartAwardPanle*>(award->getPanel())) panel->setAward(50);
+            showAndShoot(award, "dialog-start-award");
+        }
+        if (game::LayoutDialog* hint = game::LayoutDialog::create("GameStartHintPanle.csb")) showAndShoot(hint, "dialog-start-hint");
+        // The rating dialog as it opens on the map after a level.
+        game::openRatingDialog();
+        if (game::RatingPanleDialog* rating = game::RatingPanleDialog::getInstance()) showAndShoot(rating, "map-rating");
         // Level 1 as a player meets it: its start dialog over the map, then the head-up display
         // over the board, and the dialogs of a level: pause, won and lost.
         if (game::StartLevelDialog::showForLevel(1)) {
@@ -167,6 +191,14 @@ public:
         shoot("level-lost");
         if (lost != nullptr) lost->hide();
         frames(3);
+        // The continue offers of a lost level: five moves, and bombs for a puzzle left without
+        // moves.
+        if (auto* offer = game::GameOverContinueDialog::open(game::LevelEndReason::kMovesUsedUp, nullptr)) {
+            showAndShoot(offer, "level-continue");
+        }
+        if (auto* offer = game::GameOverContinueDialog::open(game::LevelEndReason::kPuzzleNoMove, nullptr)) {
+            showAndShoot(offer, "level-continue-bombs");
+        }
     }
 
     /// The shop on both pages, the banner of a purchase over it, and the two small panels of

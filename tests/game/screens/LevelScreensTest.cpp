@@ -3,9 +3,7 @@
 // the level, and the win or lose dialog leads back to the map with the result recorded. Also
 // the start dialog's refusal of a level file that does not load, the pause dialog and the
 // head-up display's own rules.
-#include "ScreensTestSupport.h"
-
-#include "BotStrategy.h"
+#include "LevelPlaySupport.h"
 
 #include "board/BoardGeometry.h"
 #include "board/BoardScreens.h"
@@ -40,198 +38,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
 using game::GameDisplayScene;
 
-class LevelScreensTest : public screenstest::ScreensTest {
-protected:
-    GameDisplayScene* display = nullptr;
-
-    void makeDisplay()
-    {
-        // The game's configuration (levels, their targets, the boosters), as the menu loads it.
-        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
-        display = GameDisplayScene::create();
-        ASSERT_NE(display, nullptr);
-        director->replaceScene(display);
-        run(0.5);
-    }
-
-    static engine::Vec2 centreOf(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-
-    /// A tap on the centre of `node` through the view (down and up), then a frame.
-    void tapNode(const engine::Node* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 at = centreOf(node);
-        const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
-        const std::intptr_t id = 5;
-        const float xs[] = {at.x * viewScale};
-        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
-        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
-        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
-        frame();
-    }
-
-    /// A press on the map's button of `level` (its handler, as the button calls it).
-    void pressLevelButton(int level)
-    {
-        game::LevelBtnNode* button = display->getLevelLayer()->getLevelButton(level);
-        ASSERT_NE(button, nullptr);
-        button->onStartGame(nullptr, game::TouchType::BEGAN);
-        button->onStartGame(nullptr, game::TouchType::ENDED);
-        frame();
-    }
-
-    /// A swipe through the view from one point to another: down, moved, up, a frame each.
-    void swipe(engine::Vec2 from, engine::Vec2 to)
-    {
-        engine::TouchScript script;
-        std::string error;
-        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-        const std::string text =
-            "0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n";
-        ASSERT_TRUE(engine::TouchScript::parse(text, script, error)) << error;
-        for (std::uint64_t f = 0; f < 3; ++f) {
-            script.deliver(f, *director->getOpenGLView());
-            frame();
-        }
-    }
-
-    /// Frames until the board is idle and takes a swipe, or the level has ended.
-    bool settle()
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (game::FieldMechanics::isLevelFinished()) return true;
-            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
-            if (!busy && game::FieldMechanics::isBoardReady()) return true;
-            frame();
-        }
-        return false;
-    }
-
-    /// Plays the level on screen with the level bot's choice of swipe each turn (its choices
-    /// follow the seed), until the level ends; the number of swipes taken.
-    int playBySwipes(std::uint32_t seed)
-    {
-        std::mt19937 random(seed);
-        int swipes = 0;
-        while (swipes < 60 && settle() && !game::FieldMechanics::isLevelFinished()) {
-            const game::BubbleField* field = game::BubbleField::getInstance();
-            level_bot::Move move;
-            if (field == nullptr || !level_bot::chooseMove(*field, random, move)) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
-            ++swipes;
-        }
-        return swipes;
-    }
-
-    /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
-    static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
-    {
-        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
-        if (source == nullptr) return false;
-        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
-        for (std::string text; std::getline(file, text);) {
-            std::istringstream words(text);
-            int number = 0;
-            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
-            moves.clear();
-            for (std::string word; words >> word;) {
-                level_bot::Move move;
-                if (!level_bot::parseMove(word, move)) return false;
-                moves.push_back(move);
-            }
-            return true;
-        }
-        return false;
-    }
-
-    /// Plays `moves` on screen, a swipe each once the board takes one; the swipes made.
-    int playLine(const std::vector<level_bot::Move>& moves)
-    {
-        int swipes = 0;
-        for (const level_bot::Move& move : moves) {
-            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
-            const game::BubbleField* field = game::BubbleField::getInstance();
-            if (field == nullptr) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
-            ++swipes;
-        }
-        return swipes;
-    }
-
-    /// Frames until the win or the lose dialog is shown (the bonus sequence may come first).
-    void waitForEndDialog()
-    {
-        for (int i = 0; i < 60 * 60; ++i) {
-            const game::Dialog* shown = game::GameWinDialog::getInstance();
-            if (shown == nullptr) shown = game::GameOverDialog::getInstance();
-            if (shown != nullptr && shown->getState() == game::kDialogShown) break;
-            frame();
-        }
-        run(1.0);
-    }
-
-    /// The mean colour of the drawn frame (RGB, 0 to 255).
-    static std::array<double, 3> meanColour()
-    {
-        const std::vector<std::uint8_t> pixels = engine::test::readPixels(0, 0, kViewWidth, kViewHeight);
-        std::array<double, 3> sum{0, 0, 0};
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-            for (int c = 0; c < 3; ++c) sum[c] += pixels[i + c];
-        }
-        const double count = static_cast<double>(pixels.size() / 4);
-        for (double& channel : sum) channel /= count;
-        return sum;
-    }
-
-    static double distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
-    {
-        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-    }
-
-    /// From the map through the start dialog into a level (level 1 unless named): the screens' mean colours on the way.
-    void enterLevel(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0,
-                       std::uint32_t seed = 7, int levelNumber = 1)
-    {
-        if (levelNumber > 1) game::User::getInstance()->raiseLevel(levelNumber);
-        makeDisplay();
-        game::GameRandom::seed(seed);
-        colours.push_back(meanColour());  // the map
-        pressLevelButton(levelNumber);
-        run(0.6);
-        game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
-        ASSERT_NE(start, nullptr) << "the level button opens the start dialog";
-        EXPECT_EQ(start->getState(), game::kDialogShown);
-        colours.push_back(meanColour());  // the start dialog over the map
-        auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
-        ASSERT_NE(goal, nullptr);
-        if (levelNumber == 1) {
-            EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
-        }
-        if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
-        if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
-        tapNode(start->getPanel()->getChildByName("play"));
-        run(0.5);
-        ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
-        EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "the start dialog has gone";
-        colours.push_back(meanColour());  // the head-up display over the board
-    }
-};
+using LevelScreensTest = screenstest::LevelPlayTest;
 
 TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back_to_the_map_with_the_head_walking_on)
 {
@@ -329,6 +141,10 @@ TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
     enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
     playBySwipes(11);
+    waitForEndDialog();
+    // The continue offer comes first; declined, the lose dialog follows.
+    ASSERT_NE(game::GameOverContinueDialog::getInstance(), nullptr);
+    tapNode(game::GameOverContinueDialog::getInstance()->getPanel()->getChildByName("close_btn"));
     waitForEndDialog();
     game::GameOverDialog* lose = game::GameOverDialog::getInstance();
     ASSERT_NE(lose, nullptr) << "the moves run out below the first target";

@@ -1,0 +1,274 @@
+// The continue offer of a lost level: which continue fits why the level ended, a lost level
+// bought on through the real screens (gems spent and saved, moves added, the board playing
+// again), a continue the balance cannot pay, and the undo, bomb-turn and bomb continues on a
+// level in play.
+#include "LevelPlaySupport.h"
+
+#include "board/BoardScreens.h"
+#include "board/BubbleMain.h"
+#include "board/LevelEnd.h"
+#include "screens/GameLayer.h"
+#include "screens/GameOverContinue.h"
+#include "shell/Economy.h"
+#include "shell/Localization.h"
+#include "shell/PlayerRecords.h"
+#include "ui/TextAtlas.h"
+
+namespace {
+
+using game::ContinueOffer;
+using game::GameOverContinueDialog;
+using Kind = game::ContinueOffer::Kind;
+
+TEST(ContinueOfferChoice, the_offer_follows_the_end_reason_first_and_the_level_type_after)
+{
+    struct Case {
+        std::int32_t reason;
+        const char* type;
+        Kind kind;
+        std::string item;
+        std::uint32_t price;
+        int booster;
+    };
+    const Case cases[] = {
+        {14, "move", Kind::TurnBack, "26", 100, 26},
+        {13, "time", Kind::TurnBack, "26", 100, 26},
+        {11, "move", Kind::BombTurns, "22", 80, 23},
+        {11, "time", Kind::BombTurns, "22", 80, 23},
+        {12, "time", Kind::None, "", 0, 0},
+        {2, "time", Kind::None, "", 0, 0},
+        {10, "time", Kind::None, "", 0, 0},
+        {10, "move", Kind::Bombs, "24", 100, 24},
+        {10, "puzzle", Kind::Bombs, "24", 100, 24},
+        {1, "move", Kind::Moves, "2", 80, 2},
+        {3, "clear", Kind::Moves, "2", 80, 2},
+        {8, "ingrid", Kind::Moves, "2", 80, 2},
+        {12, "collect", Kind::Moves, "2", 80, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reason) + " " + c.type);
+        const ContinueOffer offer = game::continueOfferFor(c.reason, c.type);
+        EXPECT_EQ(offer.kind, c.kind);
+        EXPECT_EQ(offer.itemId, c.item);
+        EXPECT_EQ(offer.price, c.price);
+        EXPECT_EQ(offer.boosterId, c.booster);
+    }
+}
+
+class ContinueOfferTest : public screenstest::LevelPlayTest {
+protected:
+    void SetUp() override
+    {
+        LevelPlayTest::SetUp();
+        // The gem shop is another screen's: here it only records that it was asked for.
+        game::economyScreens().openGemShop = [this](int page) { shopPages.push_back(page); };
+    }
+
+    void TearDown() override
+    {
+        game::economyScreens().openGemShop = nullptr;
+        LevelPlayTest::TearDown();
+    }
+
+    /// Frames until the continue offer is shown; the offer.
+    GameOverContinueDialog* waitForOffer()
+    {
+        for (int i = 0; i < 120; ++i) {
+            GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
+            if (offer != nullptr && offer->getState() == game::kDialogShown) return offer;
+            frame();
+        }
+        return GameOverContinueDialog::getInstance();
+    }
+
+    static std::string textOf(engine::Node* panel, const char* name)
+    {
+        auto* text = dynamic_cast<engine::ui::Text*>(panel->getChildByName(name));
+        return text != nullptr ? text->getString() : "<no " + std::string(name) + ">";
+    }
+
+    /// The colours of the balls on the board, row by row (0 where a cell has none).
+    static std::vector<int> boardColours()
+    {
+        std::vector<int> colours;
+        for (const auto& row : game::BubbleField::getInstance()->getCells()) {
+            for (game::BubbleCell* cell : row) {
+                const game::BaseBall* ball = cell->getBall();
+                colours.push_back(ball != nullptr ? ball->getColour() : 0);
+            }
+        }
+        return colours;
+    }
+
+    std::vector<int> shopPages;
+};
+
+TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent_gems_and_plays_again)
+{
+    game::User* user = game::User::getInstance();
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
+    if (HasFatalFailure()) return;
+    user->setCoins(130);  // one continue of 80, then 50 left: too few for a second one
+    playBySwipes(11);
+    waitForEndDialog();
+    GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
+    ASSERT_NE(offer, nullptr) << "a level lost for its moves offers a continue";
+    EXPECT_EQ(offer->getOffer().kind, Kind::Moves);
+    EXPECT_EQ(offer->getEndReason(), game::LevelEndReason::kMovesUsedUp);
+    EXPECT_EQ(game::GameOverDialog::getInstance(), nullptr) << "the lose dialog waits for the offer";
+    EXPECT_EQ(textOf(offer->getPanel(), "price_label"), "80");
+    EXPECT_EQ(textOf(offer->getPanel(), "offer_text"), game::getLocalizedString("continue_moves"));
+    EXPECT_FALSE(offer->getPanel()->getChildByName("note")->isVisible());
+    EXPECT_GT(distance(meanColour(), colours.back()), 3.0) << "the offer shows over the board";
+
+    tapNode(offer->getPanel()->getChildByName("buy_btn"));
+    run(0.5);
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr) << "a bought continue closes the offer";
+    EXPECT_EQ(game::GameOverDialog::getInstance(), nullptr) << "and the level is not lost";
+    EXPECT_EQ(user->getCoins(), 50u);
+    EXPECT_TRUE(shopPages.empty());
+    // The level goes on: five moves to play, the display out of its final phase.
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(level->moveLimit - level->movesUsed, 5);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_FALSE(game::GameLayer::getInstance()->isFinalPhase());
+    auto* moves = dynamic_cast<engine::ui::TextAtlas*>(
+        game::GameLayer::getInstance()->getChildByName("MovesNode")->getChildByName("moves_label"));
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->getString(), "5");
+    // The spent gems are in the saved record.
+    user->setCoins(999);
+    user->load();
+    EXPECT_EQ(user->getCoins(), 50u);
+
+    // The board plays again: a swipe takes one of the five moves; the last of them loses the
+    // level once more.
+    const std::vector<int> before = boardColours();
+    EXPECT_EQ(playBySwipes(12, 1), 1);
+    ASSERT_TRUE(settle());
+    EXPECT_NE(boardColours(), before);
+    EXPECT_EQ(level->moveLimit - level->movesUsed, 4);
+    EXPECT_EQ(moves->getString(), "4");
+    level->movesUsed = level->moveLimit - 1;
+    EXPECT_EQ(playBySwipes(13), 1);
+    waitForEndDialog();
+    offer = GameOverContinueDialog::getInstance();
+    ASSERT_NE(offer, nullptr) << "the second loss offers the continue again";
+
+    // 50 gems do not pay for it: nothing is taken, the panel says so, the gem shop is asked for
+    // and the offer stays open.
+    tapNode(offer->getPanel()->getChildByName("buy_btn"));
+    run(0.5);
+    EXPECT_EQ(user->getCoins(), 50u);
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), offer);
+    EXPECT_EQ(offer->getState(), game::kDialogShown);
+    EXPECT_TRUE(offer->getPanel()->getChildByName("note")->isVisible());
+    EXPECT_EQ(textOf(offer->getPanel(), "note"), game::getLocalizedString("shop_buy_falied_1"));
+    EXPECT_EQ(shopPages, std::vector<int>{2});
+    EXPECT_EQ(level->moveLimit - level->movesUsed, 0);
+
+    // Declined: the lose dialog follows, and the level ends as lost.
+    tapNode(offer->getPanel()->getChildByName("close_btn"));
+    waitForEndDialog();
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    game::GameOverDialog* lose = game::GameOverDialog::getInstance();
+    ASSERT_NE(lose, nullptr) << "a declined offer leads to the lose dialog";
+    tapNode(lose->getPanel()->getChildByName("game_back_btn"));
+    run(0.5);
+    EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+    EXPECT_EQ(game::findUserLevel(1), nullptr) << "a lost level records no score";
+    EXPECT_EQ(user->getCoins(), 50u);
+}
+
+TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_item_and_let_the_level_go_on)
+{
+    game::User* user = game::User::getInstance();
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settle());
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr), nullptr)
+        << "no undo is offered before a move";
+
+    // The undo: the board as it stood before the last move, and the move given back.
+    const std::vector<int> beforeMove = boardColours();
+    ASSERT_EQ(playBySwipes(3, 1), 1);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(boardColours(), beforeMove);
+    user->setCoins(100);
+    GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(waitForOffer(), offer);
+    EXPECT_TRUE(offer->buyContinue());
+    EXPECT_EQ(user->getCoins(), 0u);
+    run(0.5);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    EXPECT_EQ(level->movesUsed, 0);
+    EXPECT_EQ(boardColours(), beforeMove) << "the undo brings the board back";
+
+    // More turns for the time bombs: item "22" is paid for, booster 23 leaves the stock.
+    game::addUserBooster(23, 1);
+    game::addUserBooster(22, 1);
+    user->setCoins(80);
+    offer = GameOverContinueDialog::open(game::LevelEndReason::kTimeBomb, nullptr);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(waitForOffer(), offer);
+    EXPECT_TRUE(offer->buyContinue());
+    run(0.5);
+    EXPECT_EQ(user->getCoins(), 0u);
+    EXPECT_EQ(game::getUserBoosterCount(23), 0);
+    EXPECT_EQ(game::getUserBoosterCount(22), 1);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+
+    // Three bombs, only once the offer has gone: they go off and score.
+    ASSERT_TRUE(settle());
+    user->setCoins(100);
+    offer = GameOverContinueDialog::open(game::LevelEndReason::kPuzzleNoMove, nullptr);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(waitForOffer(), offer);
+    const std::int64_t score = level->getScore();
+    EXPECT_TRUE(offer->buyContinue());
+    EXPECT_EQ(user->getCoins(), 0u);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady()) << "nothing happens on the board while the offer shows";
+    run(0.2);
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    run(1.0);
+    ASSERT_TRUE(settle());
+    EXPECT_GT(level->getScore(), score) << "the bombs went off";
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+}
+
+TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
+{
+    scene->addChild(game::Dialog::getRootLayer());
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(level->loadLevel(1));
+    level->type = game::GGame::kTypeTime;
+    EXPECT_EQ(GameOverContinueDialog::open(game::LevelEndReason::kTimeUp, nullptr), nullptr);
+    run(0.2);
+    EXPECT_TRUE(game::Dialog::noDialogOpen());
+
+    // "Close" declines: the offer closes without a purchase and the level ends as lost.
+    game::User::getInstance()->setCoins(500);
+    int declined = 0;
+    GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kTimeBomb, [&declined] { ++declined; });
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(GameOverContinueDialog::open(game::LevelEndReason::kTimeBomb, nullptr), nullptr) << "one offer at most";
+    ASSERT_EQ(waitForOffer(), offer);
+    auto* panel = dynamic_cast<game::GameOverContinue*>(offer->getPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->onClose(nullptr, game::TouchType::BEGAN);
+    run(0.2);
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), offer) << "a touch that has not ended does nothing";
+    panel->onClose(nullptr, game::TouchType::ENDED);
+    EXPECT_TRUE(offer->isDeclined());
+    run(0.2);
+    EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    EXPECT_EQ(declined, 1);
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 500u);
+}
+
+}  // namespace
