@@ -4,6 +4,7 @@
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "pieces/BoosterFishVolley.h"
+#include "pieces/BoosterScreens.h"
 #include "pieces/ControllerBoosters.h"
 
 #include "2d/Sprite.h"
@@ -146,6 +147,12 @@ void updateBoosterTargetPreview(const engine::Vec2& fieldPoint)
     if (target_preview::boosterInHand() != 0) {
         BubbleField* field = BubbleField::getInstance();
         cell = field != nullptr ? findBoosterTargetCell(field->getCells(), fieldPoint) : nullptr;
+        // While the tutorial shows its mask, only the cells it highlights are targets.
+        const BoosterScreens& screens = BoosterScreens::get();
+        if (cell != nullptr && screens.tutorialHasMask() &&
+            screens.isOutsideHighlight(field->convertToWorldSpace(fieldPoint))) {
+            cell = nullptr;
+        }
         if (cell != nullptr && cell == getPreviewCell()) return;
     }
     setPreviewCell(cell);
