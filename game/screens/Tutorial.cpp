@@ -132,6 +132,14 @@ void Tutorial::setLevel(int value)
     level = value;
 }
 
+void Tutorial::resetStep()
+{
+    // A move that ends the level must not bring the next step up over the level's end.
+    if (waiting) getScheduler()->unschedule(engine::scheduleSelector(&Tutorial::advance), this);
+    waiting = false;
+    step = 1;
+}
+
 bool Tutorial::isOutsideHighlight(const engine::Vec2& world) const
 {
     return mask != nullptr && mask->isOutside(world);

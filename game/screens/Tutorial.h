@@ -42,7 +42,8 @@ public:
     int getLevel() const { return level; }
     /// Follows `value`; another level than the one followed starts again at step 1.
     void setLevel(int value);
-    void resetStep() override { step = 1; }
+    /// Starts the level's steps again; a next step still waiting for its delay is dropped.
+    void resetStep() override;
     /// Shows the step of the current level and step number, when the script has one.
     void runStep() override;
     /// Takes the step on screen away: the mask, the move listener and the guide.

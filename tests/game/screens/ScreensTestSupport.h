@@ -72,16 +72,16 @@ protected:
         ::unsetenv("XDG_CACHE_HOME");
     }
 
-    /// One frame of 1/60 s.
+    /// One frame of `frameSeconds` (1/60 s unless a test takes longer steps).
     void frame()
     {
-        clock.advanceSeconds(1.0 / 60.0);
+        clock.advanceSeconds(frameSeconds);
         director->mainLoop();
     }
 
     void run(double seconds)
     {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) frame();
+        for (double t = 0; t < seconds; t += frameSeconds) frame();
     }
 
     /// A tap at a point in design coordinates (origin bottom left), one frame down, one up.
@@ -147,6 +147,7 @@ protected:
     engine::ScopedClock installedClock{clock};
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
+    double frameSeconds = 1.0 / 60.0;
     std::vector<std::string> logLines;
 };
 

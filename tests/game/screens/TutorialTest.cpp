@@ -18,6 +18,8 @@
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameRandom.h"
+#include "storage/ContentKey.h"
+#include "storage/ZipUtils.h"
 #include "support/GLTestContext.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -45,8 +47,12 @@ class TutorialTest : public screenstest::ScreensTest {
 protected:
     game::GameDisplayScene* display = nullptr;
 
+    void TearDown() override;
+
     void makeDisplay()
     {
+        frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
+        engine::ZipUtils::setContentKey(engine::ContentKey::configured());
         ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
         display = game::GameDisplayScene::create();
         ASSERT_NE(display, nullptr);
@@ -62,16 +68,28 @@ protected:
         makeDisplay();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(game::StartLevelDialog::showForLevel(level));
-        run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr);
-        EXPECT_FALSE(Tutorial::getInstance()->hasMask()) << "the start dialog's step is silent";
-        EXPECT_EQ(Tutorial::getInstance()->getStep(), 2);
+        for (int i = 0; i < 120 && start->getState() != game::kDialogShown; ++i) frame();
+        Tutorial* tutorial = Tutorial::getInstance();
+        EXPECT_FALSE(tutorial->hasMask()) << "the start dialog's step is silent";
+        EXPECT_EQ(tutorial->getStep(), 2);
         game::GameRandom::seed(7);
         tapNode(start->getPanel()->getChildByName("play"));
-        for (int i = 0; i < 600 && !game::FieldMechanics::isBoardReady(); ++i) frame();
+        for (int i = 0; i < 600 && !(display->getMode() == game::GameDisplayScene::kModeGameplay && tutorial->hasMask()); ++i) {
+            frame();
+        }
         settle();
         ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+    }
+
+    /// Frames of a tenth of a second (the waits where only timers matter).
+    void runCoarse(double seconds)
+    {
+        for (double t = 0.05; t < seconds; t += 0.1) {
+            clock.advanceSeconds(0.1);
+            director->mainLoop();
+        }
     }
 
     /// Frames until the board is idle and takes a swipe.
@@ -185,9 +203,9 @@ protected:
         EXPECT_FALSE(tutorial->hasMask());
         EXPECT_TRUE(tutorial->isActive()) << "no ball takes a touch until the next step";
         EXPECT_TRUE(game::BoardScreens::get().isTutorialActive());
-        run(1.2);
+        runCoarse(1.2);
         EXPECT_EQ(tutorial->getStep(), step) << "the next step waits for its delay";
-        run(0.3);
+        runCoarse(0.3);
         EXPECT_FALSE(tutorial->isActive());
         EXPECT_EQ(tutorial->getStep(), step + 1);
         settle();
@@ -213,6 +231,12 @@ protected:
     }
 };
 
+void TutorialTest::TearDown()
+{
+    engine::ZipUtils::resetContentKey();
+    ScreensTest::TearDown();
+}
+
 class TutorialLevelTest : public TutorialTest, public ::testing::WithParamInterface<TaughtLevel> {};
 
 TEST_P(TutorialLevelTest, each_step_shows_its_cells_and_takes_only_the_shown_move_or_a_tap)
@@ -226,6 +250,9 @@ TEST_P(TutorialLevelTest, each_step_shows_its_cells_and_takes_only_the_shown_mov
     int moveStep = 0;
     for (const char* kind = taught.steps; *kind != '\0'; ++kind) {
         SCOPED_TRACE("step " + std::to_string(tutorial->getStep()));
+        // The moves met the level's goal (level 4's cascades can clear its jelly): the level
+        // ends, and its end dialog takes the step away.
+        if (game::FieldMechanics::isLevelFinished()) return;
         game::HelperUnc* guide = game::HelperUnc::getInstance();
         ASSERT_NE(guide, nullptr);
         EXPECT_TRUE(guide->isShown()) << "the guide speaks";
