@@ -94,7 +94,11 @@ void HelperUnc::bindChildren()
     if (sayNode != nullptr) sayNode->setScaleY(helper_unc::kClosedBubble);
     if (character != nullptr) characterHome = character->getPosition();
     if (closeButton != nullptr) closeButton->setVisible(false);
-    if (label != nullptr) label->setString("");
+    if (label != nullptr) {
+        // The text grows downwards from the bubble's top: its height follows the text.
+        label->ignoreContentAdaptWithSize(true);
+        label->setString("");
+    }
     bubbleBaseY = helper_unc::kBubbleBaseY;
     if (characterBaseY == 0.0f) characterBaseY = helper_unc::defaultCharacterBaseY();
     if (group != nullptr) group->setPositionY(characterBaseY);

@@ -2,8 +2,8 @@
 //
 // Draws every screen and dialog the game has, headless, and writes one PNG each into
 // OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
-// over the map, and level 1's start dialog, head-up display over the board, pause, win and lose
-// dialogs. A dialog whose layout is not in the resource set is
+// over the map, and level 1's start dialog, head-up display over the board, tutorial steps,
+// pause, win and lose dialogs. A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
 #include "base/Clock.h"
@@ -22,6 +22,7 @@
 #include "screens/GameWinDialog.h"
 #include "screens/PausePanelDialog.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 #include "screens/GameStartup.h"
@@ -135,6 +136,21 @@ public:
         display->setMode(game::GameDisplayScene::kModeGameplay);
         frames(120);
         shoot("level-hud");
+        // The tutorial on level 1: a move step (the board darkened but for the move's cells,
+        // the hand miming it, the guide speaking), then the closing tap step.
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) {
+            tutorial->setLevel(1);
+            tutorial->setStep(2);
+            tutorial->runStep();
+            frames(90);
+            shoot("level-tutorial");
+            tutorial->setStep(4);
+            tutorial->runStep();
+            frames(90);
+            shoot("level-tutorial-guide");
+            tutorial->finish();
+            frames(3);
+        }
         game::PausePanelDialog::open();
         frames(60);
         shoot("level-pause");
