@@ -13,6 +13,7 @@
 #include "screens/GameDisplayScene.h"
 #include "screens/GameTutorialMask.h"
 #include "screens/HelperUnc.h"
+#include "screens/PausePanelDialog.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/GGame.h"
@@ -292,6 +293,8 @@ TEST_F(TutorialTest, a_level_outside_the_script_shows_nothing_and_the_step_follo
     tutorial->setStep(5);
     tutorial->runStep();
     EXPECT_FALSE(tutorial->hasMask()) << "after the last row nothing is shown";
+    game::PausePanelDialog::leaveLevel(false);
+    EXPECT_EQ(tutorial->getStep(), 1) << "leaving a level starts its steps again";
 }
 
 TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_once)
