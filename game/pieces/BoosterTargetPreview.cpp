@@ -82,6 +82,12 @@ void removeFrameAt(std::int32_t column, std::int32_t row)
 
 BubbleCell* findBoosterTargetCell(const CellGrid& grid, const engine::Vec2& fieldPoint)
 {
+    // While the tutorial shows its mask, only the cells it highlights are targets.
+    const BoosterScreens& screens = BoosterScreens::get();
+    const BubbleField* field = BubbleField::getInstance();
+    if (field != nullptr && screens.tutorialHasMask() && screens.isOutsideHighlight(field->convertToWorldSpace(fieldPoint))) {
+        return nullptr;
+    }
     // Rounding down, not towards zero: a point left of or below the board finds no cell.
     const auto column = static_cast<std::int32_t>(std::floor(fieldPoint.x / BoardGeometry::kCellSize));
     const auto fromBottom = static_cast<std::int32_t>(std::floor(fieldPoint.y / BoardGeometry::kCellSize));
@@ -147,12 +153,6 @@ void updateBoosterTargetPreview(const engine::Vec2& fieldPoint)
     if (target_preview::boosterInHand() != 0) {
         BubbleField* field = BubbleField::getInstance();
         cell = field != nullptr ? findBoosterTargetCell(field->getCells(), fieldPoint) : nullptr;
-        // While the tutorial shows its mask, only the cells it highlights are targets.
-        const BoosterScreens& screens = BoosterScreens::get();
-        if (cell != nullptr && screens.tutorialHasMask() &&
-            screens.isOutsideHighlight(field->convertToWorldSpace(fieldPoint))) {
-            cell = nullptr;
-        }
         if (cell != nullptr && cell == getPreviewCell()) return;
     }
     setPreviewCell(cell);
