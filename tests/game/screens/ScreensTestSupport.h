@@ -17,6 +17,7 @@
 #include "screens/Dialog.h"
 #include "screens/GameStartup.h"
 #include "shell/GameDispatcher.h"
+#include "shell/Localization.h"
 #include "shell/PlayerRecords.h"
 #include "shell/User.h"
 #include "storage/FileUtils.h"
@@ -53,6 +54,7 @@ protected:
         engine::ProgramOptions::current().resourceDirectory = COPPER_BUILT_RESOURCES;
         engine::FileUtils::destroyInstance();
         game::setGameSearchPaths();
+        game::resetLocalizedStrings();  // read again from these paths, whatever a test before used
         game::registerGameReaders();
         // The enciphered sheets open as they do once the menu has set the key.
         engine::ZipUtils::setContentKey(engine::ContentKey::configured());

@@ -19,8 +19,6 @@
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameRandom.h"
-#include "storage/ContentKey.h"
-#include "storage/ZipUtils.h"
 #include "support/GLTestContext.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -48,12 +46,9 @@ class TutorialTest : public screenstest::ScreensTest {
 protected:
     game::GameDisplayScene* display = nullptr;
 
-    void TearDown() override;
-
     void makeDisplay()
     {
         frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
-        engine::ZipUtils::setContentKey(engine::ContentKey::configured());
         ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
         display = game::GameDisplayScene::create();
         ASSERT_NE(display, nullptr);
@@ -231,12 +226,6 @@ protected:
         frame();
     }
 };
-
-void TutorialTest::TearDown()
-{
-    engine::ZipUtils::resetContentKey();
-    ScreensTest::TearDown();
-}
 
 class TutorialLevelTest : public TutorialTest, public ::testing::WithParamInterface<TaughtLevel> {};
 
