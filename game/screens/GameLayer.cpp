@@ -145,7 +145,7 @@ void GameLayer::setupHud()
     // The field places each column by its centre, so its origin is the first column's centre.
     origin.x += BoardGeometry::kCellSize / 2 * scale;
     // The tutorial's guide stands on the bottom bar.
-    if (HelperUnc* guide = HelperUnc::getInstance(); guide != nullptr && bottomBar != nullptr) guide->setCharacterBaseY(b);
+    if (bottomBar != nullptr) HelperUnc::setCharacterBaseY(b);
     // 9. The goal slots.
     for (int i = 0; i < 2; ++i) {
         goalSlot[i] = getChildByName(i == 0 ? "targetNode_1" : "targetNode_2");

@@ -17,6 +17,8 @@ namespace {
 namespace helper_unc {
 
 HelperUnc* instance = nullptr;
+/// The height the head-up display gave the character; 0 until it has laid out a level.
+float barY = 0.0f;
 
 constexpr float kBubbleBaseY = 450.0f;
 constexpr float kCharacterScale = 0.6f;
@@ -100,9 +102,15 @@ void HelperUnc::bindChildren()
         label->setString("");
     }
     bubbleBaseY = helper_unc::kBubbleBaseY;
-    if (characterBaseY == 0.0f) characterBaseY = helper_unc::defaultCharacterBaseY();
+    characterBaseY = helper_unc::barY != 0.0f ? helper_unc::barY : helper_unc::defaultCharacterBaseY();
     if (group != nullptr) group->setPositionY(characterBaseY);
     characterScale = helper_unc::kCharacterScale;
+}
+
+void HelperUnc::setCharacterBaseY(float y)
+{
+    helper_unc::barY = y;
+    if (helper_unc::instance != nullptr) helper_unc::instance->characterBaseY = y;
 }
 
 void HelperUnc::onClose(engine::Ref*, TouchType type)

@@ -59,8 +59,9 @@ public:
     /// Takes the guide off the screen (once per `show`).
     void hide();
 
-    /// The character's usual height: the head-up display sets it to its bottom bar's.
-    void setCharacterBaseY(float y) { characterBaseY = y; }
+    /// The character's usual height: the head-up display sets it to its bottom bar's, for the
+    /// guide on screen and the one loaded later.
+    static void setCharacterBaseY(float y);
     float getCharacterBaseY() const { return characterBaseY; }
     const std::string& getText() const { return text; }
     bool isShown() const { return shown; }
