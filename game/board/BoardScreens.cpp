@@ -2,6 +2,7 @@
 
 #include "board/BonusSequence.h"
 #include "board/FloatingWordsLayer.h"
+#include "board/TutorialGate.h"
 
 #include "screens/GameTimer.h"
 #include "shell/GGame.h"
@@ -29,6 +30,39 @@ BoardScreens& BoardScreens::get()
 {
     return board_screens::installed != nullptr ? *board_screens::installed
                                                : board_screens::quietDefault();
+}
+
+bool BoardScreens::isTutorialActive() const
+{
+    const TutorialGate* tutorial = TutorialGate::current();
+    return tutorial != nullptr && tutorial->isActive();
+}
+
+bool BoardScreens::tutorialHasMask() const
+{
+    const TutorialGate* tutorial = TutorialGate::current();
+    return tutorial != nullptr && tutorial->hasMask();
+}
+
+bool BoardScreens::isOutsideHighlight(const engine::Vec2& world) const
+{
+    const TutorialGate* tutorial = TutorialGate::current();
+    return tutorial != nullptr && tutorial->isOutsideHighlight(world);
+}
+
+void BoardScreens::startTutorialStep()
+{
+    if (TutorialGate* tutorial = TutorialGate::current()) tutorial->runStep();
+}
+
+void BoardScreens::markTutorialLevelEnd()
+{
+    if (TutorialGate* tutorial = TutorialGate::current()) tutorial->resetStep();
+}
+
+void BoardScreens::finishTutorial()
+{
+    if (TutorialGate* tutorial = TutorialGate::current()) tutorial->finish();
 }
 
 void BoardScreens::playSound(const std::string& name) { SafeAudio::playEffect(name); }

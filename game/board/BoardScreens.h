@@ -65,12 +65,15 @@ public:
     /// Bonus seconds; the time left never exceeds the level's time limit.
     virtual void addTime(std::int32_t seconds);
 
-    // Tutorial.
-    virtual bool isTutorialActive() const { return false; }
-    virtual bool tutorialHasMask() const { return false; }
-    virtual void startTutorialStep() {}
-    virtual void markTutorialLevelEnd() {}
-    virtual void finishTutorial() {}
+    // Tutorial: by default the installed tutorial (TutorialGate.h; nothing without one).
+    virtual bool isTutorialActive() const;
+    virtual bool tutorialHasMask() const;
+    /// True when the tutorial refuses a touch at a world point (outside the cells it lets through).
+    virtual bool isOutsideHighlight(const engine::Vec2& world) const;
+    virtual void startTutorialStep();
+    /// The level has ended: the tutorial starts the level's steps again next time.
+    virtual void markTutorialLevelEnd();
+    virtual void finishTutorial();
 
     // Floating words: by default on the live floating words layer (nothing without one).
     /// `points` after (delay + 3) x 70 ms.

@@ -446,7 +446,8 @@ bool BaseBall::onTouchBegan(engine::Touch* touch, engine::Event*)
 
 void BaseBall::onTouchMoved(engine::Touch* touch, engine::Event*)
 {
-    if (BoardScreens::get().isTutorialActive()) return;
+    const BoardScreens& screens = BoardScreens::get();
+    if (screens.isTutorialActive() || screens.isOutsideHighlight(touch->getLocation())) return;
     const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
     const engine::Size size = getContentSize();
     if (engine::Rect(0, 0, size.width, size.height).containsPoint(p)) return;

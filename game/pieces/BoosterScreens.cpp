@@ -1,5 +1,7 @@
 #include "pieces/BoosterScreens.h"
 
+#include "board/BoardScreens.h"
+
 namespace game {
 namespace {
 namespace booster_screens {
@@ -11,7 +13,11 @@ BoosterScreens* installed = nullptr;
 void BoosterScreens::endBoosterMode(bool) {}
 void BoosterScreens::refreshBoosterNodes() {}
 void BoosterScreens::onBoosterUsed(const Booster&) {}
-bool BoosterScreens::tutorialHasMask() const { return false; }
+bool BoosterScreens::tutorialHasMask() const { return BoardScreens::get().tutorialHasMask(); }
+bool BoosterScreens::isOutsideHighlight(const engine::Vec2& world) const
+{
+    return BoardScreens::get().isOutsideHighlight(world);
+}
 void BoosterScreens::playStrikeEffect(float, float) {}
 void BoosterScreens::playAbsorbEffect(const BaseBall&) {}
 void BoosterScreens::showSwapMarker(const BaseBall*) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "math/Vec2.h"
+
 #include <string>
 
 namespace game {
@@ -10,7 +12,8 @@ class BaseBall;
 
 /// What the boosters ask of the head-up display and the effects layer: leaving booster mode,
 /// refreshing the booster buttons, the tutorial mask and the booster effects.
-/// The game screens install an implementation; the default does nothing and has no mask.
+/// The game screens install an implementation; the default does nothing and asks the tutorial
+/// through the board's screens.
 class BoosterScreens {
 public:
     virtual ~BoosterScreens() = default;
@@ -23,6 +26,8 @@ public:
     virtual void onBoosterUsed(const Booster& booster);
     /// True while the tutorial shows its mask.
     virtual bool tutorialHasMask() const;
+    /// True when the tutorial's mask refuses a world point as a booster target.
+    virtual bool isOutsideHighlight(const engine::Vec2& world) const;
     /// The strike's burst at a point of the field.
     virtual void playStrikeEffect(float x, float y);
     /// The absorption particles over a ball.

@@ -4,6 +4,7 @@
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "pieces/BoosterFishVolley.h"
+#include "pieces/BoosterScreens.h"
 #include "pieces/ControllerBoosters.h"
 
 #include "2d/Sprite.h"
@@ -81,6 +82,12 @@ void removeFrameAt(std::int32_t column, std::int32_t row)
 
 BubbleCell* findBoosterTargetCell(const CellGrid& grid, const engine::Vec2& fieldPoint)
 {
+    // While the tutorial shows its mask, only the cells it highlights are targets.
+    const BoosterScreens& screens = BoosterScreens::get();
+    const BubbleField* field = BubbleField::getInstance();
+    if (field != nullptr && screens.tutorialHasMask() && screens.isOutsideHighlight(field->convertToWorldSpace(fieldPoint))) {
+        return nullptr;
+    }
     // Rounding down, not towards zero: a point left of or below the board finds no cell.
     const auto column = static_cast<std::int32_t>(std::floor(fieldPoint.x / BoardGeometry::kCellSize));
     const auto fromBottom = static_cast<std::int32_t>(std::floor(fieldPoint.y / BoardGeometry::kCellSize));

@@ -25,7 +25,7 @@ constexpr float kTargetFrameBlinkSeconds = 0.35f;
 constexpr std::uint8_t kTargetFrameOpacity = 127;
 
 /// The cell under a point of the field's node space; null when the point lies outside the board
-/// (also just left of or below it).
+/// (also just left of or below it), and while the tutorial's mask refuses the point.
 BubbleCell* findBoosterTargetCell(const CellGrid& grid, const engine::Vec2& fieldPoint);
 /// The cells that blink under the booster `boosterId` held over `previewCell`: none for the
 /// boosters that show no frames (1, 7, 8, 18, 27) or without a cell; the fish volley's band

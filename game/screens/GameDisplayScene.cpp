@@ -24,6 +24,8 @@
 #include "screens/RatingPanleDialog.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/SuperMarketDialog.h"
+#include "screens/Tutorial.h"
+#include "shell/Achievements.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
@@ -50,6 +52,7 @@ constexpr int kMapZOrder = -1;
 constexpr float kLeaveDelay = 0.1f;
 constexpr float kComicsSlide = 0.8f;
 constexpr float kComicsSlideRate = 3.0f;
+constexpr int kTutorialZOrder = 11000;
 
 /// Sizes a loaded panel to the visible area and lays its widgets out.
 void fitToScreen(engine::Node* panel)
@@ -103,6 +106,10 @@ bool GameDisplayScene::init()
     swallow->setSwallowTouches(true);
     swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(swallow, touchBlocker);
+    // 4. The tutorial, shared by the map and the levels.
+    if (Tutorial* tutorial = Tutorial::create()) contentNode->addChild(tutorial, display_scene::kTutorialZOrder);
+    // The achievements keep reached records marked as news only while no display scene exists.
+    Achievements::getInstance()->setDisplaySceneQuery([] { return getInstance() != nullptr; });
     // 5. The game's private dispatchers start working.
     getGameDispatcher()->setEnabled(true);
     getBoardEventBus()->setEnabled(true);
@@ -257,9 +264,14 @@ void GameDisplayScene::onComicsDone()
         comics->removeFromParent();
         comics = nullptr;
     }
+    // 2. A finished bonus level counts for the achievements.
+    if (endCode == 0 && GGame::getInstance()->isBonusLevel()) {
+        ++Achievements::getInstance()->statistics().levelsByType["bonus"];
+    }
     // 3. The level's result is recorded.
     finishLevel();
     // 4. The per-level counts start again.
+    Achievements::getInstance()->clearLevelCounts();
     if (ControllerBoosters* boosters = ControllerBoosters::getInstance()) boosters->clearUseCounts();
     // 5. No board is left.
     if (bubbleMain != nullptr) {
@@ -290,9 +302,13 @@ void GameDisplayScene::finishLevel()
     const int group = GGame::getLevelGroup(level->level);
     if (group == 0 || group == 4 || group == 8) {
         SafeAudio::playMusicByName("lobby");
-        recordLevelResult(level->level, level->getScore(), true, [] {
+        const int location = locationId;
+        const bool lastOfLocation =
+            location != 0 && LevelConfig::getInstance()->getLocationIdByEnd(level->level) == location;
+        recordLevelResult(level->level, level->getScore(), true, [location, lastOfLocation] {
             bool refresh = true;
             postGameEvent(GameEvents::kUiUpdateDialog, &refresh);
+            if (lastOfLocation) Achievements::getInstance()->checkLocations(location);
         });
         return;
     }

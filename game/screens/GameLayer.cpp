@@ -24,6 +24,7 @@
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
 #include "screens/GameWinDialog.h"
+#include "screens/HelperUnc.h"
 #include "screens/PausePanelDialog.h"
 #include "screens/PlatformBridge.h"
 #include "screens/ProgressBar.h"
@@ -155,6 +156,8 @@ void GameLayer::setupHud()
     origin = engine::Vec2((visible.width - kBoardSide * scale) / 2, b + h + ((t - b - h) - kBoardSide * scale) / 2);
     // The field places each column by its centre, so its origin is the first column's centre.
     origin.x += BoardGeometry::kCellSize / 2 * scale;
+    // The tutorial's guide stands on the bottom bar.
+    if (bottomBar != nullptr) HelperUnc::setCharacterBaseY(b);
     // 9. The goal slots.
     for (int i = 0; i < 2; ++i) {
         goalSlot[i] = getChildByName(i == 0 ? "targetNode_1" : "targetNode_2");

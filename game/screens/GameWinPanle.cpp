@@ -51,6 +51,7 @@ void GameWinPanle::onNext(engine::Ref* /*sender*/, TouchType type)
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!LevelEndDialog::pressFeedback(this, "game_next_btn", type)) return;
     BoardScreens::get().finishTutorial();
+    BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (GameWinDialog* dialog = GameWinDialog::getInstance()) dialog->hide();
     GGame::getInstance()->continueToNextLevel = true;
     if (LevelLayer* map = LevelLayer::getInstance()) map->refreshButtons();

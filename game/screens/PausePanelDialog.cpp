@@ -66,6 +66,7 @@ void PausePanelDialog::leaveLevel(bool restart)
     if (livePauseDialog != nullptr) livePauseDialog->hide();
     GGame::getInstance()->replayLevel = restart;
     BoardScreens::get().finishTutorial();
+    BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (BubbleMain* board = BubbleMain::getInstance()) board->quitLevel();
     if (LevelLayer* map = LevelLayer::getInstance()) map->refreshButtons();
 }

@@ -27,6 +27,7 @@ void QuitSure::onExitGame(engine::Ref* /*sender*/, TouchType type)
     // Unlike the pause panel's exit, the level's restart flag is left as it is.
     if (PausePanelDialog* dialog = PausePanelDialog::getInstance()) dialog->hide();
     BoardScreens::get().finishTutorial();
+    BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (BubbleMain* board = BubbleMain::getInstance()) board->quitLevel();
     if (LevelLayer* map = LevelLayer::getInstance()) map->refreshButtons();
 }

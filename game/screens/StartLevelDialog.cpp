@@ -13,6 +13,7 @@
 #include "screens/LevelLayer.h"
 #include "screens/LevelStartPanel.h"
 #include "screens/ShopLayer.h"
+#include "screens/Tutorial.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/Localization.h"
@@ -129,8 +130,18 @@ void StartLevelDialog::play()
 void StartLevelDialog::close()
 {
     BoardScreens::get().finishTutorial();
+    if (Tutorial* tutorial = Tutorial::getInstance()) tutorial->resetStep();
     playPressed = false;
     hide();
+}
+
+void StartLevelDialog::onShown()
+{
+    LayoutDialog::onShown();
+    Tutorial* tutorial = Tutorial::getInstance();
+    if (tutorial == nullptr || tutorial->hasMask()) return;
+    tutorial->setLevel(level);
+    tutorial->runStep();
 }
 
 void StartLevelDialog::onHide()

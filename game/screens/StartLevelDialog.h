@@ -39,6 +39,8 @@ public:
     /// Closes without playing.
     void close();
 
+    /// The tutorial's first step of the level, unless a step is on screen.
+    void onShown() override;
     void onHide() override;
     void onHidden() override;
 

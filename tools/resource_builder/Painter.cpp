@@ -821,9 +821,12 @@ void panel(cairo_t* cr, const Canvas& c)
     const std::string kind = c.picture.settings.text("kind", "panel");
     roundedRect(cr, edge / 2, edge / 2, c.w - edge, c.h - edge - (kind == "bubble" ? 24 : 0), radius);
     if (kind == "bubble") {
-        cairo_move_to(cr, c.w * 0.2, c.h - edge - 26);
-        cairo_line_to(cr, c.w * 0.14, c.h - edge / 2);
-        cairo_line_to(cr, c.w * 0.34, c.h - edge - 26);
+        // The tail points down to the speaker, on the left or (tail=right) on the right.
+        const bool right = c.picture.settings.text("tail", "left") == "right";
+        const auto x = [&](double share) { return c.w * (right ? 1.0 - share : share); };
+        cairo_move_to(cr, x(0.2), c.h - edge - 26);
+        cairo_line_to(cr, x(0.14), c.h - edge / 2);
+        cairo_line_to(cr, x(0.34), c.h - edge - 26);
     }
     verticalFill(cr, fill.shade(0.35), fill.shade(-0.12), 0, c.h);
     // Soft polka dots inside the panel.

@@ -3,9 +3,9 @@
 // Draws every screen and dialog the game has, headless, and writes one PNG each into
 // OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
 // over the map, the shop on both pages with a purchase's banner, the booster-unlocked and gem
-// purchase dialogs, and level 1's start dialog, head-up display over the board, pause, win and lose
-// dialogs, the continue offers of a lost level, the rating dialog and the start award and hint
-// panels. A dialog whose layout is not in the resource set is
+// purchase dialogs, and level 1's start dialog, head-up display over the board, booster mode,
+// tutorial steps, pause, win and lose dialogs, the continue offers of a lost level, the rating
+// dialog and the start award and hint panels. A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
 #include "base/Clock.h"
@@ -37,6 +37,7 @@
 #include "screens/SuperMarketDialog.h"
 #include "screens/TipsTop.h"
 #include "shell/Localization.h"
+#include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 #include "shell/PlayerRecords.h"
@@ -171,6 +172,21 @@ public:
         frames(120);
         shoot("level-hud");
         shootBoosterPages();
+        // The tutorial on level 1: a move step (the board darkened but for the move's cells,
+        // the hand miming it, the guide speaking), then the closing tap step.
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) {
+            tutorial->setLevel(1);
+            tutorial->setStep(2);
+            tutorial->runStep();
+            frames(90);
+            shoot("level-tutorial");
+            tutorial->setStep(4);
+            tutorial->runStep();
+            frames(90);
+            shoot("level-tutorial-guide");
+            tutorial->finish();
+            frames(3);
+        }
         game::PausePanelDialog::open();
         frames(60);
         shoot("level-pause");

@@ -20,6 +20,7 @@
 #include "screens/LevelBtnNode.h"
 #include "screens/LevelLayer.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameRandom.h"
@@ -48,27 +49,9 @@ protected:
         display = game::GameDisplayScene::create();
         ASSERT_NE(display, nullptr);
         director->replaceScene(display);
+        // The level bot plays these levels freely: the tutorial's steps (TutorialTest) go.
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
         run(0.5);
-    }
-
-    static engine::Vec2 centreOf(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-
-    /// A tap on the centre of `node` through the view (down and up), then a frame.
-    void tapNode(const engine::Node* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 at = centreOf(node);
-        const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
-        const std::intptr_t id = 5;
-        const float xs[] = {at.x * viewScale};
-        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
-        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
-        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
-        frame();
     }
 
     /// A press on the map's button of `level` (its handler, as the button calls it).
@@ -79,21 +62,6 @@ protected:
         button->onStartGame(nullptr, game::TouchType::BEGAN);
         button->onStartGame(nullptr, game::TouchType::ENDED);
         frame();
-    }
-
-    /// A swipe through the view from one point to another: down, moved, up, a frame each.
-    void swipe(engine::Vec2 from, engine::Vec2 to)
-    {
-        engine::TouchScript script;
-        std::string error;
-        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-        const std::string text =
-            "0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n";
-        ASSERT_TRUE(engine::TouchScript::parse(text, script, error)) << error;
-        for (std::uint64_t f = 0; f < 3; ++f) {
-            script.deliver(f, *director->getOpenGLView());
-            frame();
-        }
     }
 
     /// Frames until the board is idle and takes a swipe, or the level has ended.

@@ -25,6 +25,7 @@
 #include "screens/PausePanelDialog.h"
 #include "screens/ProgressBar.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/Economy.h"

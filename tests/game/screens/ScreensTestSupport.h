@@ -17,6 +17,7 @@
 #include "screens/Dialog.h"
 #include "screens/GameStartup.h"
 #include "shell/GameDispatcher.h"
+#include "shell/Localization.h"
 #include "shell/PlayerRecords.h"
 #include "shell/User.h"
 #include "storage/FileUtils.h"
@@ -53,6 +54,7 @@ protected:
         engine::ProgramOptions::current().resourceDirectory = COPPER_BUILT_RESOURCES;
         engine::FileUtils::destroyInstance();
         game::setGameSearchPaths();
+        game::resetLocalizedStrings();  // read again from these paths, whatever a test before used
         game::registerGameReaders();
         // The enciphered sheets open as they do once the menu has set the key.
         engine::ZipUtils::setContentKey(engine::ContentKey::configured());
@@ -76,16 +78,16 @@ protected:
         ::unsetenv("XDG_CACHE_HOME");
     }
 
-    /// One frame of 1/60 s.
+    /// One frame of `frameSeconds` (1/60 s unless a test takes longer steps).
     void frame()
     {
-        clock.advanceSeconds(1.0 / 60.0);
+        clock.advanceSeconds(frameSeconds);
         director->mainLoop();
     }
 
     void run(double seconds)
     {
-        for (double t = 0; t < seconds; t += 1.0 / 60.0) frame();
+        for (double t = 0; t < seconds; t += frameSeconds) frame();
     }
 
     /// A tap at a point in design coordinates (origin bottom left), one frame down, one up.
@@ -117,6 +119,35 @@ protected:
         tap(at.x, at.y);
     }
 
+    /// A tap on the centre of `node` through the view (down and up), then a frame.
+    void tapNode(const engine::Node* node)
+    {
+        ASSERT_NE(node, nullptr);
+        const engine::Vec2 at = centreOf(node);
+        const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
+        const std::intptr_t id = 5;
+        const float xs[] = {at.x * viewScale};
+        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
+        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
+        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
+        frame();
+    }
+
+    /// A swipe through the view from one point to another: down, moved, up, a frame each.
+    void swipe(engine::Vec2 from, engine::Vec2 to)
+    {
+        engine::TouchScript script;
+        std::string error;
+        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+        const std::string text =
+            "0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n";
+        ASSERT_TRUE(engine::TouchScript::parse(text, script, error)) << error;
+        for (std::uint64_t f = 0; f < 3; ++f) {
+            script.deliver(f, *director->getOpenGLView());
+            frame();
+        }
+    }
+
     /// The number of log lines that mention `text`.
     int linesMentioning(const std::string& text) const
     {
@@ -130,6 +161,7 @@ protected:
     engine::ScopedClock installedClock{clock};
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
+    double frameSeconds = 1.0 / 60.0;
     std::vector<std::string> logLines;
 };
 

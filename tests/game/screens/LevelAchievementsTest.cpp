@@ -1,0 +1,141 @@
+// The achievements over a level played through the screens: what the board counts while the
+// level is played reaches the records when the level's end saves the player record, the last
+// level of a location completes its location record, a finished bonus level counts, the level's
+// tally starts afresh, and the saved record brings the progress back.
+#include "ScreensTestSupport.h"
+
+#include "BotStrategy.h"
+
+#include "board/AnimationQueue.h"
+#include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
+#include "pieces/BaseBall.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
+#include "shell/Achievement.h"
+#include "shell/Achievements.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
+#include "shell/GameRandom.h"
+#include "shell/LevelConfig.h"
+
+#include <numeric>
+#include <random>
+
+namespace {
+
+using game::Achievements;
+
+// Reds cleared, line balls destroyed, the first location, bonus levels finished.
+const char* kDefinitions = R"({
+    "1": {"type": 2, "color": "red", "crystals": 100000},
+    "2": {"type": 3, "useCrystals": [1, 2], "useCount": 100000},
+    "3": {"type": 1, "location": 1},
+    "4": {"type": 5, "levelType": "bonus", "levels": 5}
+})";
+
+class LevelAchievementsTest : public screenstest::ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+        ASSERT_TRUE(achievements->loadDefinitions(kDefinitions));
+        achievements->clearLevelCounts();
+        achievements->statistics() = game::AchievementStats();
+    }
+
+    /// "rank/progress" of a record.
+    std::string state(int id) const
+    {
+        const game::Achievement* record = achievements->find(id);
+        return record == nullptr ? "none" : std::to_string(record->getRank()) + "/" + std::to_string(record->getProgress());
+    }
+
+    /// The level's end as the board posts it, then the scene's bookkeeping.
+    void endLevel(std::int32_t code)
+    {
+        game::postGameEvent(game::GameEvents::kEndGame, &code);
+        run(0.5);
+    }
+
+    Achievements* achievements = Achievements::getInstance();
+};
+
+TEST_F(LevelAchievementsTest, a_played_level_raises_the_counters_and_the_saved_record_keeps_them)
+{
+    // The last level of the first location, reached and played freely (no tutorial).
+    const game::LevelConfig* config = game::LevelConfig::getInstance();
+    int last = 1;
+    while (last < config->getMaxLevel() && config->getLocationIdByEnd(last) != 1) ++last;
+    ASSERT_EQ(config->getLocationIdByEnd(last), 1);
+    game::User::getInstance()->level = last;
+    auto* display = game::GameDisplayScene::create();
+    ASSERT_NE(display, nullptr);
+    director->replaceScene(display);
+    frame();
+    if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(last));
+    run(0.6);
+    game::GameRandom::seed(3);
+    game::StartLevelDialog::getInstance()->play();
+    run(0.6);
+    ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+
+    // A few of the level bot's swipes through the view.
+    std::mt19937 random(3);
+    for (int swipes = 0; swipes < 4 && !game::FieldMechanics::isLevelFinished(); ++swipes) {
+        for (int i = 0; i < 600 && (!game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps() ||
+                                    !game::FieldMechanics::isBoardReady());
+             ++i) {
+            frame();
+        }
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        level_bot::Move move;
+        ASSERT_TRUE(field != nullptr && level_bot::chooseMove(*field, random, move));
+        swipe(centreOf(field->getBallAt(move.fromColumn, move.fromRow)), centreOf(field->getBallAt(move.toColumn, move.toRow)));
+    }
+    for (int i = 0; i < 600 && (!game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps()); ++i) frame();
+    run(1.0);
+    const game::AchievementStats& counted = achievements->statistics();
+    const auto& colours = counted.levelColourCounts;
+    const int cleared = std::accumulate(colours.begin(), colours.end(), 0, [](int sum, const auto& entry) { return sum + entry.second; });
+    EXPECT_GE(cleared, 12) << "four moves clear at least three balls each";
+    const int reds = colours.count("red") != 0 ? colours.at("red") : 0;
+    const int lines = counted.lines;
+    EXPECT_EQ(state(1), "0/0") << "nothing reaches the records before the level ends";
+
+    // Won: the result is saved with the counts, the location is complete, the tally empties.
+    endLevel(0);
+    EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+    EXPECT_EQ(state(1), "0/" + std::to_string(reds));
+    EXPECT_EQ(state(2), "0/" + std::to_string(lines));
+    EXPECT_EQ(state(3), "1/0") << "the last level of location 1 completes it";
+    EXPECT_TRUE(counted.levelColourCounts.empty()) << "the next level's tally starts afresh";
+
+    // A finished bonus level counts; a lost one does not.
+    game::GGame::getInstance()->level = 1016;
+    endLevel(1);
+    const auto bonusLevels = [&counted] {
+        const auto found = counted.levelsByType.find("bonus");
+        return found != counted.levelsByType.end() ? found->second : 0;
+    };
+    EXPECT_EQ(bonusLevels(), 0);
+    endLevel(0);
+    EXPECT_EQ(bonusLevels(), 1);
+    EXPECT_EQ(state(4), "0/1") << "the bonus level's save brought it to its record";
+
+    // The saved player record brings the progress back into new records.
+    ASSERT_TRUE(achievements->loadDefinitions(kDefinitions));
+    EXPECT_EQ(state(1), "0/0");
+    ASSERT_TRUE(game::User::getInstance()->load());
+    EXPECT_EQ(state(1), "0/" + std::to_string(reds));
+    EXPECT_EQ(state(2), "0/" + std::to_string(lines));
+    EXPECT_EQ(state(3), "1/0");
+    EXPECT_EQ(state(4), "0/1");
+}
+
+}  // namespace

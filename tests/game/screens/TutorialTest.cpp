@@ -1,0 +1,317 @@
+// The tutorial as a new player meets it: each taught level opens through its start dialog, the
+// board darkens except the cells of the move to make, a touch anywhere else goes nowhere, the
+// shown swap is made and the next step follows after its delay; a tap step waits for a tap. The
+// drawn frame is read back: the mask's windows are lit and the rest of the board is darkened.
+#include "ScreensTestSupport.h"
+
+#include "2d/Sprite.h"
+#include "board/AnimationQueue.h"
+#include "board/BoardScreens.h"
+#include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
+#include "pieces/BaseBall.h"
+#include "screens/GameDisplayScene.h"
+#include "screens/GameTutorialMask.h"
+#include "screens/HelperUnc.h"
+#include "screens/PausePanelDialog.h"
+#include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
+#include "shell/GGame.h"
+#include "shell/GameConfig.h"
+#include "shell/GameRandom.h"
+#include "support/GLTestContext.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Text.h"
+
+#include <string>
+
+namespace {
+
+using game::Tutorial;
+
+struct TaughtLevel {
+    int level;
+    const char* steps;  // 'M' a move step (its cells are the level's hint of that move), 'T' a tap step
+};
+
+const TaughtLevel kTaughtLevels[] = {
+    {1, "MMT"}, {2, "MMT"}, {3, "MM"}, {4, "TMMT"}, {5, "T"},  {6, "M"},  {7, "M"},   {8, "MT"},
+    {10, "MT"}, {13, "MM"}, {14, "MM"}, {20, "M"},  {23, "M"}, {29, "M"}, {43, "M"}, {100, "MMT"},
+};
+
+std::string levelName(const ::testing::TestParamInfo<TaughtLevel>& info) { return "level_" + std::to_string(info.param.level); }
+
+class TutorialTest : public screenstest::ScreensTest {
+protected:
+    game::GameDisplayScene* display = nullptr;
+
+    void makeDisplay()
+    {
+        frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
+        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
+        display = game::GameDisplayScene::create();
+        ASSERT_NE(display, nullptr);
+        director->replaceScene(display);
+        frame();
+        ASSERT_NE(Tutorial::getInstance(), nullptr) << "the display scene holds the tutorial";
+    }
+
+    /// From the map through the start dialog's Play into `level`, until the board takes input.
+    void enterLevel(int level)
+    {
+        game::User::getInstance()->level = level;
+        makeDisplay();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(game::StartLevelDialog::showForLevel(level));
+        game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+        ASSERT_NE(start, nullptr);
+        for (int i = 0; i < 120 && start->getState() != game::kDialogShown; ++i) frame();
+        Tutorial* tutorial = Tutorial::getInstance();
+        EXPECT_FALSE(tutorial->hasMask()) << "the start dialog's step is silent";
+        EXPECT_EQ(tutorial->getStep(), 2);
+        game::GameRandom::seed(7);
+        tapNode(start->getPanel()->getChildByName("play"));
+        for (int i = 0; i < 600 && !(display->getMode() == game::GameDisplayScene::kModeGameplay && tutorial->hasMask()); ++i) {
+            frame();
+        }
+        settle();
+        ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+    }
+
+    /// Frames of a tenth of a second (the waits where only timers matter).
+    void runCoarse(double seconds)
+    {
+        for (double t = 0.05; t < seconds; t += 0.1) {
+            clock.advanceSeconds(0.1);
+            director->mainLoop();
+        }
+    }
+
+    /// Frames until the board is idle and takes a swipe.
+    void settle()
+    {
+        for (int i = 0; i < 1200; ++i) {
+            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
+            if (!busy && game::FieldMechanics::isBoardReady()) return;
+            frame();
+        }
+    }
+
+    static const game::BaseBall* ballAt(int column, int row)
+    {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        return field != nullptr ? field->getBallAt(column, row) : nullptr;
+    }
+
+    static engine::Rect worldBox(const engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
+
+    /// The brightness of the drawn frame at a design point (the view has a pixel per 10 points).
+    static int brightness(engine::Vec2 at)
+    {
+        const engine::test::Rgba pixel = engine::test::readPixel(static_cast<int>(at.x / 10.0f), static_cast<int>(at.y / 10.0f));
+        return pixel[0] + pixel[1] + pixel[2];
+    }
+
+    /// Every ball's centre is lit exactly when a window of the mask lies over it: the frame is
+    /// drawn with the mask (hand and guide hidden) and without it, and compared.
+    void expectWindowsLit(game::GameTutorialMask* mask)
+    {
+        game::HelperUnc* guide = game::HelperUnc::getInstance();
+        guide->setVisible(false);
+        mask->getHand()->setVisible(false);
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        std::vector<std::pair<engine::Vec2, int>> masked;
+        frame();
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                if (const game::BaseBall* ball = field->getBallAt(column, row)) {
+                    const engine::Rect box = worldBox(ball);
+                    const engine::Vec2 centre(box.getMidX(), box.getMidY());
+                    masked.emplace_back(centre, brightness(centre));
+                }
+            }
+        }
+        mask->setVisible(false);
+        frame();
+        int lit = 0;
+        for (const auto& [centre, shaded] : masked) {
+            bool inWindow = false;
+            for (const engine::Rect& hole : mask->getHoles()) inWindow = inWindow || hole.containsPoint(centre);
+            const int plain = brightness(centre);
+            if (plain < 60) continue;  // too dark to tell
+            const double ratio = static_cast<double>(shaded) / plain;
+            if (inWindow) {
+                ++lit;
+                EXPECT_GT(ratio, 0.9) << "a window's cell at " << centre.x << "," << centre.y << " is lit";
+            } else {
+                EXPECT_LT(ratio, 0.75) << "a cell outside the windows at " << centre.x << "," << centre.y << " is dark";
+            }
+        }
+        EXPECT_GE(lit, 2) << "the cells of the move show through";
+        mask->setVisible(true);
+        guide->setVisible(true);
+    }
+
+    /// A move step: only the shown swap is taken, and the next step follows after its delay.
+    void playMoveStep(const game::GGame::IntRows& hint)
+    {
+        Tutorial* tutorial = Tutorial::getInstance();
+        game::GameTutorialMask* mask = tutorial->getMask();
+        ASSERT_NE(mask, nullptr) << "a move step shows its mask";
+        ASSERT_EQ(hint.size(), 2u) << "the level's hint holds the step's move";
+        const game::BaseBall* from = ballAt(hint[0][0], hint[0][1]);
+        const game::BaseBall* to = ballAt(hint[1][0], hint[1][1]);
+        ASSERT_TRUE(from != nullptr && to != nullptr);
+        // The allowed block is exactly the two cells of the move.
+        ASSERT_EQ(mask->getAllowedRects().size(), 1u);
+        const engine::Rect allowed = mask->getAllowedRects().front();
+        const engine::Rect move = worldBox(from).unionWithRect(worldBox(to));
+        EXPECT_NEAR(allowed.getMinX(), move.getMinX(), 0.5f);
+        EXPECT_NEAR(allowed.getMinY(), move.getMinY(), 0.5f);
+        EXPECT_NEAR(allowed.getMaxX(), move.getMaxX(), 0.5f);
+        EXPECT_NEAR(allowed.getMaxY(), move.getMaxY(), 0.5f);
+        EXPECT_TRUE(mask->getHand()->isVisible()) << "the hand mimes the move";
+        expectWindowsLit(mask);
+
+        const int moves = game::GGame::getInstance()->movesUsed;
+        // A swipe that begins outside the block goes nowhere; one that begins on a cell of the
+        // move and leaves the block is ignored by the ball.
+        const engine::Vec2 a = centreOf(from);
+        const engine::Vec2 b = centreOf(to);
+        const engine::Vec2 across = b - a;
+        const engine::Vec2 side(across.y, -across.x);  // a neighbour beside the block
+        swipe(a + side, b + side);
+        swipe(a, a + side);
+        settle();
+        EXPECT_EQ(game::GGame::getInstance()->movesUsed, moves) << "no swap outside the block";
+        EXPECT_NE(tutorial->getMask(), nullptr) << "the step is still on screen";
+
+        const int step = tutorial->getStep();
+        swipe(a, b);
+        EXPECT_EQ(game::GGame::getInstance()->movesUsed, moves + 1) << "the shown swap is made";
+        EXPECT_FALSE(tutorial->hasMask());
+        EXPECT_TRUE(tutorial->isActive()) << "no ball takes a touch until the next step";
+        EXPECT_TRUE(game::BoardScreens::get().isTutorialActive());
+        runCoarse(1.2);
+        EXPECT_EQ(tutorial->getStep(), step) << "the next step waits for its delay";
+        runCoarse(0.3);
+        EXPECT_FALSE(tutorial->isActive());
+        EXPECT_EQ(tutorial->getStep(), step + 1);
+        settle();
+    }
+
+    /// A tap step: the guide shows a close button, and a tap anywhere moves on.
+    void playTapStep()
+    {
+        Tutorial* tutorial = Tutorial::getInstance();
+        ASSERT_NE(tutorial->getMask(), nullptr) << "a tap step shows its mask";
+        game::HelperUnc* guide = game::HelperUnc::getInstance();
+        EXPECT_TRUE(guide->isShown());
+        EXPECT_TRUE(guide->getCloseButton()->isVisible()) << "a tap step can be closed";
+        EXPECT_TRUE(tutorial->getMask()->getAllowedRects().empty());
+        const int moves = game::GGame::getInstance()->movesUsed;
+        const int step = tutorial->getStep();
+        // A tap on a ball: the mask takes it as the step's tap; the board does not see it.
+        tap(320.0f, 570.0f);
+        EXPECT_EQ(tutorial->getStep(), step + 1);
+        EXPECT_FALSE(guide->getCloseButton()->isVisible());
+        EXPECT_EQ(game::GGame::getInstance()->movesUsed, moves);
+        frame();
+    }
+};
+
+class TutorialLevelTest : public TutorialTest, public ::testing::WithParamInterface<TaughtLevel> {};
+
+TEST_P(TutorialLevelTest, each_step_shows_its_cells_and_takes_only_the_shown_move_or_a_tap)
+{
+    const TaughtLevel& taught = GetParam();
+    enterLevel(taught.level);
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    const game::GGame* level = game::GGame::getInstance();
+    const game::GGame::IntRows* hints[] = {&level->suggestCord_step1, &level->suggestCord_step2};
+    int moveStep = 0;
+    for (const char* kind = taught.steps; *kind != '\0'; ++kind) {
+        SCOPED_TRACE("step " + std::to_string(tutorial->getStep()));
+        // The moves met the level's goal (level 4's cascades can clear its jelly): the level
+        // ends, and its end dialog takes the step away.
+        if (game::FieldMechanics::isLevelFinished()) return;
+        game::HelperUnc* guide = game::HelperUnc::getInstance();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->isShown()) << "the guide speaks";
+        EXPECT_FALSE(guide->getLabel()->getString().empty());
+        EXPECT_EQ(guide->getLabel()->getString().find("tutorial_"), std::string::npos) << "a text, not its key";
+        if (*kind == 'M') {
+            ASSERT_LT(moveStep, 2);
+            playMoveStep(*hints[moveStep++]);
+        } else {
+            playTapStep();
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(tutorial->hasMask()) << "after the last step the tutorial stays idle";
+    EXPECT_FALSE(game::HelperUnc::getInstance()->isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(TaughtLevels, TutorialLevelTest, ::testing::ValuesIn(kTaughtLevels), levelName);
+
+TEST_F(TutorialTest, a_level_outside_the_script_shows_nothing_and_the_step_follows_the_level)
+{
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    tutorial->setLevel(9);
+    tutorial->runStep();
+    EXPECT_FALSE(tutorial->hasMask());
+    EXPECT_EQ(tutorial->getStep(), 1) << "level 9 has no steps, not even a silent one";
+    tutorial->setLevel(1);
+    tutorial->runStep();
+    EXPECT_EQ(tutorial->getStep(), 2) << "step 1 of a taught level is silent";
+    tutorial->setLevel(1);
+    EXPECT_EQ(tutorial->getStep(), 2) << "the same level keeps its step";
+    tutorial->setLevel(2);
+    EXPECT_EQ(tutorial->getStep(), 1) << "another level starts again";
+    tutorial->setLevel(1);
+    tutorial->setStep(5);
+    tutorial->runStep();
+    EXPECT_FALSE(tutorial->hasMask()) << "after the last row nothing is shown";
+    game::PausePanelDialog::leaveLevel(false);
+    EXPECT_EQ(tutorial->getStep(), 1) << "leaving a level starts its steps again";
+}
+
+TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_once)
+{
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    game::HelperUnc* guide = game::HelperUnc::getInstance();
+    ASSERT_NE(guide, nullptr);
+    guide->setCloseCallback(nullptr);
+    guide->show(0, 2, true, 500, -220, 0, 0);
+    EXPECT_EQ(guide->getBubble()->getContentSize().height, 207.0f);
+    EXPECT_EQ(guide->getLabel()->getPositionY(), 187.0f) << "the text starts 20 points below the top";
+    EXPECT_EQ(guide->getParent(), Tutorial::getInstance());
+    int closed = 0;
+    guide->setCloseCallback([&closed] { ++closed; });
+    guide->show(3, 2, true, 500, -220, 0, 0);
+    EXPECT_EQ(guide->getBubble()->getContentSize().height, 257.0f);
+    run(0.35);
+    EXPECT_NEAR(guide->getCharacter()->getPositionX(), 0.0f, 0.01f) << "the walk from the right ends at home";
+    guide->onClose(nullptr, game::TouchType::CANCELED);
+    EXPECT_EQ(closed, 0) << "a touch released off the button runs nothing";
+    guide->onClose(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(closed, 1);
+    guide->hide();
+    EXPECT_EQ(guide->getParent(), nullptr);
+    guide->hide();
+    EXPECT_FALSE(guide->isShown());
+    guide->setCloseCallback(nullptr);
+}
+
+}  // namespace
