@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "audio/AudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/GLViewImpl.h"
@@ -55,6 +57,12 @@ void AppDelegate::applicationWillEnterForeground()
     game::enterForeground();
 }
 
-void AppDelegate::applicationWillTerminate() { game::User::getInstance()->save(); }
+void AppDelegate::applicationWillTerminate()
+{
+    game::User::getInstance()->save();
+    // The sound stops and the audio device is closed before the process goes.
+    engine::experimental::AudioEngine::end();
+    LegacyAudio::SimpleAudioEngine::end();
+}
 
 }  // namespace app

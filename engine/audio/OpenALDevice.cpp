@@ -5,6 +5,8 @@
 
 #include "base/Log.h"
 
+#include <cstdlib>
+
 namespace engine {
 
 namespace {
@@ -13,6 +15,17 @@ namespace openal_device {
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 int g_users = 0;
+// Set once no device could be opened: the run goes on silent without asking again, so a
+// machine without sound logs it once instead of at every sound.
+bool g_noDevice = false;
+
+// OpenAL Soft reports every back end it tries on stderr; a machine without sound would print a
+// page of them. Unless the user asked for its log level, only its own errors that matter to us
+// are reported, by us. It reads the level when it first opens a device.
+void quietLibraryLog()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL") == nullptr) ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
 
 }  // namespace openal_device
 }  // namespace
@@ -24,9 +37,12 @@ bool OpenALDevice::acquire(int mixingRate)
         ++g_users;
         return true;
     }
+    if (g_noDevice) return false;
+    quietLibraryLog();
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
-        log("OpenALDevice: no audio device could be opened");
+        g_noDevice = true;
+        log("No audio device could be opened; the game runs silent");
         return false;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, mixingRate, 0};
