@@ -6,6 +6,7 @@
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "scene/Director.h"
+#include "screens/BackKey.h"
 #include "screens/GameMenuScene.h"
 #include "screens/GameStartup.h"
 #include "shell/User.h"
@@ -38,6 +39,8 @@ bool AppDelegate::applicationDidFinishLaunching()
                                                        engine::ResolutionPolicy::FIXED_WIDTH);
     // 5-9. Panel scale, player record, search paths, strings, readers, ads.
     game::prepareGameLaunch();
+    // The platform's back key presses the back button of the screen in front.
+    game::BackKey::install();
     // 10. The menu.
     game::GameMenuScene* menu = game::GameMenuScene::create();
     if (menu == nullptr) return false;
