@@ -5,6 +5,8 @@
 
 #include "base/Log.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 namespace engine {
@@ -19,12 +21,29 @@ int g_users = 0;
 // machine without sound logs it once instead of at every sound.
 bool g_noDevice = false;
 
-// OpenAL Soft reports every back end it tries on stderr; a machine without sound would print a
-// page of them. Unless the user asked for its log level, only its own errors that matter to us
-// are reported, by us. It reads the level when it first opens a device.
-void quietLibraryLog()
+// Drops an ALSA library message.
+extern "C" void ignoreAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                                  const char* /*format*/, ...)
 {
-    if (std::getenv("ALSOFT_LOGLEVEL") == nullptr) ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+// OpenAL Soft and the ALSA library it may load report every back end tried on stderr; a
+// machine without sound would print a page of them. Unless the user asked for OpenAL Soft's
+// log level, both stay quiet and the one line of acquire says what matters. OpenAL Soft reads
+// the level, and loads its back ends' libraries, at its first call.
+void quietLibraryLogs()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) return;
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT");
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignoreAlsaMessage);
+    }
+    ::dlclose(alsa);  // only the reference taken here: OpenAL Soft keeps the library loaded
 }
 
 }  // namespace openal_device
@@ -38,7 +57,7 @@ bool OpenALDevice::acquire(int mixingRate)
         return true;
     }
     if (g_noDevice) return false;
-    quietLibraryLog();
+    quietLibraryLogs();
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
         g_noDevice = true;

@@ -359,23 +359,31 @@ std::size_t copperLarkCount(const std::string& text, const std::string& part)
 }
 
 // Without a sound device the game plays on silent: the menu comes up and the run ends as usual,
-// the missing device is said once (not at every sound), and OpenAL Soft's own page of back-end
-// errors stays quiet.
+// the missing device is said once (not at every sound), and the page of back-end errors that
+// OpenAL Soft and the ALSA library would print stays quiet. No back end at all, and an ALSA
+// device that does not exist (as on a machine without a sound card).
 TEST(CopperLarkRun, without_an_audio_device_the_game_runs_silent_and_says_so_once)
 {
     const std::string dataHome = copperLarkTempPath("silent-data");
     const std::string shot = copperLarkTempPath("silent.png");
-    std::vector<std::string> variables =
-        copperLarkEnvironmentWithAudio(dataHome, {"ALSOFT_DRIVERS=no-such-audio-driver"});
-    std::vector<char*> environment = copperLarkPointers(variables);
-    const CopperLarkOutcome outcome = copperLarkRunCapturing(
-        {"--headless", "--frames", "90", "--size", "90x160", "--screenshot", shot}, environment.data());
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const std::string log = outcome.out + outcome.err;
-    EXPECT_EQ(copperLarkCount(log, "runs silent"), 1u) << log;
-    EXPECT_EQ(copperLarkCount(log, "AL lib"), 0u) << log;
-    copperLarkCheckPixels(shot, {{"menu sky", 20, 80, 255, 212, 196, true}});
+    const std::string config = copperLarkTempPath("alsoft-alsa.conf");
+    std::ofstream(config) << "[general]\ndrivers = alsa\n[alsa]\ndevice = copper-lark-no-such-device\n";
+    const std::vector<std::string> setups[] = {{"ALSOFT_DRIVERS=no-such-audio-driver"},
+                                               {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS=alsa"}};
+    for (const std::vector<std::string>& audio : setups) {
+        std::vector<std::string> variables = copperLarkEnvironmentWithAudio(dataHome, audio);
+        std::vector<char*> environment = copperLarkPointers(variables);
+        const CopperLarkOutcome outcome = copperLarkRunCapturing(
+            {"--headless", "--frames", "90", "--size", "90x160", "--screenshot", shot}, environment.data());
+        ASSERT_EQ(outcome.status, 0) << audio.back() << ": " << outcome.err;
+        const std::string log = outcome.out + outcome.err;
+        EXPECT_EQ(copperLarkCount(log, "runs silent"), 1u) << audio.back() << ": " << log;
+        EXPECT_EQ(copperLarkCount(log, "AL lib"), 0u) << audio.back() << ": " << log;
+        EXPECT_EQ(copperLarkCount(log, "ALSA lib"), 0u) << audio.back() << ": " << log;
+        copperLarkCheckPixels(shot, {{"menu sky", 20, 80, 255, 212, 196, true}});
+    }
     std::remove(shot.c_str());
+    std::remove(config.c_str());
 }
 
 // The samples OpenAL Soft's wave back end wrote to `path` (16-bit), and whether the file was
