@@ -11,6 +11,7 @@
 #include "screens/LevelLayer.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/GameConfig.h"
+#include "studio/CSLoader.h"
 #include "ui/Button.h"
 
 namespace {
@@ -88,6 +89,34 @@ TEST_F(BackKeyTest, of_several_buttons_the_way_back_is_preferred_and_hidden_or_d
     EXPECT_EQ(game::BackKey::findBackButtonIn(panel), nullptr) << "a button in a hidden branch is not on screen";
     panel->addChild(named("ReStartGame"));
     EXPECT_EQ(game::BackKey::findBackButtonIn(panel), nullptr) << "other buttons never count";
+}
+
+// What the key presses on each screen's layout: the back and close buttons of the map and the
+// dialogs, and nothing on the menu or the head-up display of a level (pausing is a choice of
+// its own there, not a way back).
+TEST_F(BackKeyTest, each_screen_offers_its_way_back_and_the_menu_and_the_level_offer_none)
+{
+    const struct {
+        const char* layout;
+        const char* back;  // nullptr: no back button
+    } cases[] = {
+        {"LevelLayer.csb", "goBackToMenuLayer"}, {"LeverStartLayer.csb", "CloseGame"},
+        {"pause.csb", "GameContinue"},           {"GameWinPanle.csb", "Game_back"},
+        {"GameOverPanle.csb", "Game_back"},      {"GameInBuyBoosterPanle.csb", "Close"},
+        {"SuperMarket.csb", "Exit"},             {"MenuLayer.csb", nullptr},
+        {"GameLayer.csb", nullptr},
+    };
+    for (const auto& c : cases) {
+        engine::Node* screen = engine::studio::CSLoader::createNode(c.layout);
+        ASSERT_NE(screen, nullptr) << c.layout;
+        engine::ui::Widget* back = game::BackKey::findBackButtonIn(screen);
+        if (c.back == nullptr) {
+            EXPECT_EQ(back, nullptr) << c.layout << " offers " << back->getCallbackName();
+        } else {
+            ASSERT_NE(back, nullptr) << c.layout;
+            EXPECT_EQ(back->getCallbackName(), c.back) << c.layout;
+        }
+    }
 }
 
 }  // namespace
