@@ -181,7 +181,9 @@ const char* ProgramOptions::usage()
            "  --touches FILE        play the touches in FILE (headless runs); each line is\n"
            "                        \"FRAME PHASE X Y\": PHASE began, moved, ended or cancelled,\n"
            "                        X Y in design points from the bottom left; '#' starts a comment\n"
-           "  --help, -h            print this text\n";
+           "  --help, -h            print this text\n"
+           "In a window the left mouse button is the finger, Escape is the back key, and closing\n"
+           "the window saves the player record and quits.\n";
 }
 
 bool ProgramOptions::isHeadless() const
