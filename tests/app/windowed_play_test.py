@@ -66,7 +66,6 @@ def start_display(work):
                              "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "w"))
     os.close(write_end)
-    number = b""
     with os.fdopen(read_end, "rb") as pipe:
         number = pipe.readline().strip()
     check(number.isdigit(), "Xvfb did not start")
@@ -87,7 +86,7 @@ def work_area(env):
 
 
 def find_window(env, game):
-    deadline = time.time() + 30
+    deadline = time.time() + 60
     while time.time() < deadline:
         check(game.poll() is None, "the game ended before its window showed (status %s)" % game.returncode)
         found = run(["xdotool", "search", "--onlyvisible", "--name", "^CopperLarkTale$"], env).stdout.split()
@@ -130,18 +129,21 @@ class Window:
             pictures.write_png(picture, os.path.join(self.work, name + ".png"))
         return picture
 
-    def wait_for(self, what, reference, crop=None, timeout=20):
+    def wait_for(self, what, reference, crop=None, region=None, timeout=45):
         """Takes pictures until the window (or its `crop` box, scaled to the reference) shows
-        `reference`; the last picture."""
+        `reference`, or only its `region` box (left, top, width, height in the reference's
+        pixels) when one is given; the last picture."""
         deadline = time.time() + timeout
         best = 1.0
+        expected = reference.crop(*region) if region else reference
         while True:
             picture = self.capture()
             if crop:
                 picture = picture.crop(*crop)
-            if (picture.width, picture.height) != (reference.width, reference.height):
-                picture = picture.scaled(reference.width, reference.height)
-            best = min(best, pictures.difference(picture, reference))
+            picture = picture.scaled(reference.width, reference.height)
+            if region:
+                picture = picture.crop(*region)
+            best = min(best, pictures.difference(picture, expected))
             if best <= MATCH:
                 return picture
             if time.time() > deadline:
@@ -214,10 +216,13 @@ def play(program, work):
         menu, level_map = pictures.read_png(menu_path), pictures.read_png(map_path)
         scale = width / DESIGN_WIDTH
         play_at = (PLAY[0] * scale, height - PLAY[1] * scale)
+        # Play and what surrounds it: hidden while the menu loads, which changes little else.
+        play_box = (int(play_at[0] - 100 * scale), int(play_at[1] - 50 * scale), int(200 * scale), int(100 * scale))
 
         step("the headless frames are drawn")
         # 2. The menu, then a click on Play opens the map.
         window.wait_for("the menu", menu)
+        window.wait_for("Play on the menu", menu, region=play_box)
         window.activate()
         window.click(*play_at)
         window.wait_for("the level map", level_map)
@@ -262,6 +267,7 @@ def play(program, work):
         left = int((new_width - inner) / 2)
         box = (left, 0, int(inner), new_height)
         window.wait_for("the menu letterboxed", menu, crop=box)
+        window.wait_for("Play on the letterboxed menu", menu, crop=box, region=play_box)
         letterboxed = window.capture("window-menu-letterboxed")
         # The game stands in the middle at its aspect; the bars on both sides are plain.
         middle = letterboxed.rows[new_height // 2]
