@@ -3,7 +3,7 @@
 
 Starts Xvfb with a window manager, runs the game in a window and plays it with the mouse and
 the keyboard through xdotool, as a player would: the window must fit the screen's work area
-at the game's aspect; a click on Play opens the level map; a drag scrolls it; Escape goes
+at the game's shape; a click on Play opens the level map; a drag scrolls it; Escape goes
 back to the menu; a widened window shows the game letterboxed and clicks still land on its
 buttons; the window manager's close saves the player record and ends the program with status
 0. What the window shows (taken from the X server with xwd) is compared with the headless
@@ -26,7 +26,7 @@ import window_pictures as pictures  # noqa: E402
 
 SKIP = 77
 SCREEN = (640, 480)
-# The size the game asks for (--size's default); a fitted window keeps its aspect.
+# The size the game asks for (--size's default); a fitted window keeps its shape.
 ASKED = (450, 800)
 WORK_AREA_SHARE = 0.9
 # Play on the menu, in design points from the bottom left (the design width is 640).
@@ -203,7 +203,7 @@ def play(program, work):
         game_log = open(os.path.join(work, "game.log"), "w")
         game = subprocess.Popen([program, "--windowed"], env=env, stdout=game_log, stderr=subprocess.STDOUT)
 
-        # 1. The window fills the work area at the game's aspect, leaving room for its frame.
+        # 1. The window fills the work area at the game's shape, leaving room for its frame.
         step("the game starts")
         window = Window(env, find_window(env, game), work)
         width, height = window_size(env, window.id)
@@ -269,7 +269,7 @@ def play(program, work):
         window.wait_for("the menu letterboxed", menu, crop=box)
         window.wait_for("Play on the letterboxed menu", menu, crop=box, region=play_box)
         letterboxed = window.capture("window-menu-letterboxed")
-        # The game stands in the middle at its aspect; the bars on both sides are plain.
+        # The game stands in the middle at its shape; the bars on both sides are plain.
         middle = letterboxed.rows[new_height // 2]
         bar_colour = middle[0]
         drawn = [x for x, pixel in enumerate(middle) if pixel != bar_colour]

@@ -1,4 +1,4 @@
-// A desktop window: its size fitted to the screen's work area at the game's aspect, and the
+// A desktop window: its size fitted to the screen's work area at the game's shape, and the
 // letterboxed frame it shows when the player resizes it.
 #include "platform/GLView.h"
 #include "platform/linux/GlfwWindow.h"
@@ -14,7 +14,7 @@ using engine::ResolutionPolicy;
 using engine::Size;
 using engine::Vec2;
 
-TEST(WindowSize, a_window_fitted_to_the_work_area_keeps_the_aspect_and_leaves_room_for_its_frame)
+TEST(WindowSize, a_window_fitted_to_the_work_area_keeps_the_shape_and_leaves_room_for_its_frame)
 {
     const struct {
         int areaWidth, areaHeight;

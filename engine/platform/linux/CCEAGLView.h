@@ -47,7 +47,7 @@ public:
         unsigned numberOfSamples = 0;
         bool headless = true;                           ///< pbuffer instead of a window
         std::string title = "CopperLarkTale";          ///< window title
-        bool fitToScreen = false;                       ///< a window as large as the screen allows, at the frame's aspect
+        bool fitToScreen = false;                       ///< a window as large as the screen allows, of the frame's shape
     };
 
     /// One platform touch: an id and a position in view points (origin top left).

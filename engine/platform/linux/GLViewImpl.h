@@ -23,7 +23,7 @@ public:
     static GLViewImpl* create(const std::string& viewName);
 
     /// initWithRect with the program's window size (ProgramOptions::current()); unless --size
-    /// was given, a window takes that size's aspect at the largest size the screen's work area
+    /// was given, a window takes that size's shape at the largest size the screen's work area
     /// allows.
     bool initWithFullScreen(const std::string& viewName);
 

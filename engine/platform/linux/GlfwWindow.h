@@ -45,11 +45,11 @@ public:
     /// Opens a `width` × `height` window (screen coordinates) titled `title` whose surface has
     /// the bit sizes of `attrs`, makes its context current and turns vsync on; nullptr (logged)
     /// when no display or no such context is available. With `fitToScreen` the size only gives
-    /// the aspect: the window is as large as fits the primary monitor's work area (see
+    /// the shape: the window is as large as fits the primary monitor's work area (see
     /// fitToArea).
     static std::unique_ptr<GlfwWindow> create(const std::string& title, int width, int height,
                                               const GLContextAttrs& attrs, bool fitToScreen = false);
-    /// Scales `width` × `height`, keeping its aspect, to the largest size within
+    /// Scales `width` × `height`, keeping its shape, to the largest size within
     /// kWorkAreaShare of an `areaWidth` × `areaHeight` area (at least 1 × 1). Nothing changes
     /// when a size is not positive.
     static void fitToArea(int& width, int& height, int areaWidth, int areaHeight);

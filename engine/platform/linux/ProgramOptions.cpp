@@ -176,7 +176,7 @@ const char* ProgramOptions::usage()
            "  --screenshot FILE     write the last frame to FILE as PNG\n"
            "  --shot FRAME:FILE     write frame FRAME (0 is the first) to FILE as PNG; repeatable\n"
            "  --size WxH            window or surface size in pixels (default: headless 450x800,\n"
-           "                        a window as large as the screen allows at that aspect)\n"
+           "                        a window as large as the screen allows of that shape)\n"
            "  --resources DIR       directory holding the game's resources\n"
            "  --touches FILE        play the touches in FILE (headless runs); each line is\n"
            "                        \"FRAME PHASE X Y\": PHASE began, moved, ended or cancelled,\n"
