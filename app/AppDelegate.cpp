@@ -1,9 +1,12 @@
 #include "AppDelegate.h"
 
+#include "audio/AudioEngine.h"
+#include "audio/SimpleAudioEngine.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCEAGLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "scene/Director.h"
+#include "screens/BackKey.h"
 #include "screens/GameMenuScene.h"
 #include "screens/GameStartup.h"
 #include "shell/User.h"
@@ -36,6 +39,8 @@ bool AppDelegate::applicationDidFinishLaunching()
                                                        engine::ResolutionPolicy::FIXED_WIDTH);
     // 5-9. Panel scale, player record, search paths, strings, readers, ads.
     game::prepareGameLaunch();
+    // The platform's back key presses the back button of the screen in front.
+    game::BackKey::install();
     // 10. The menu.
     game::GameMenuScene* menu = game::GameMenuScene::create();
     if (menu == nullptr) return false;
@@ -55,6 +60,12 @@ void AppDelegate::applicationWillEnterForeground()
     game::enterForeground();
 }
 
-void AppDelegate::applicationWillTerminate() { game::User::getInstance()->save(); }
+void AppDelegate::applicationWillTerminate()
+{
+    game::User::getInstance()->save();
+    // The sound stops and the audio device is closed before the process goes.
+    engine::experimental::AudioEngine::end();
+    LegacyAudio::SimpleAudioEngine::end();
+}
 
 }  // namespace app

@@ -18,7 +18,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    /// The program ends (window closed, terminated): the player record is saved.
+    /// The program ends (window closed, terminated): the player record is saved and the
+    /// audio engines close the sound device.
     void applicationWillTerminate();
 };
 

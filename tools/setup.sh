@@ -20,8 +20,10 @@ packages=(
   librecast-dev libbullet-dev
   # GL through Mesa: EGL, GLES2, software rasteriser, GLFW windows
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev
-  # a virtual X display, to try the windowed program on a machine without a screen
-  xvfb xauth
+  # a virtual X display with a window manager, to try the windowed program on a machine
+  # without a screen; the windowed-play test drives it with real input events (xdotool),
+  # reads the root window's properties (xprop) and takes pictures of the window (xwd)
+  xvfb xauth openbox xdotool x11-utils x11-apps
   # the desktop's URL opener, which Application::openURL starts
   xdg-utils
   # audio and network

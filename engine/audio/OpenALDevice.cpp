@@ -5,6 +5,10 @@
 
 #include "base/Log.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 namespace engine {
 
 namespace {
@@ -13,6 +17,34 @@ namespace openal_device {
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 int g_users = 0;
+// Set once no device could be opened: the run goes on silent without asking again, so a
+// machine without sound logs it once instead of at every sound.
+bool g_noDevice = false;
+
+// Drops an ALSA library message.
+extern "C" void ignoreAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                                  const char* /*format*/, ...)
+{
+}
+
+// OpenAL Soft and the ALSA library it may load report every back end tried on stderr; a
+// machine without sound would print a page of them. Unless the user asked for OpenAL Soft's
+// log level, both stay quiet and the one line of acquire says what matters. OpenAL Soft reads
+// the level, and loads its back ends' libraries, at its first call.
+void quietLibraryLogs()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) return;
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT");
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignoreAlsaMessage);
+    }
+    ::dlclose(alsa);  // only the reference taken here: OpenAL Soft keeps the library loaded
+}
 
 }  // namespace openal_device
 }  // namespace
@@ -24,9 +56,12 @@ bool OpenALDevice::acquire(int mixingRate)
         ++g_users;
         return true;
     }
+    if (g_noDevice) return false;
+    quietLibraryLogs();
     g_device = alcOpenDevice(nullptr);
     if (!g_device) {
-        log("OpenALDevice: no audio device could be opened");
+        g_noDevice = true;
+        log("No audio device could be opened; the game runs silent");
         return false;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, mixingRate, 0};

@@ -11,7 +11,9 @@ namespace engine {
 class OpenALDevice {
 public:
     /// Takes one use of the device, opening it on the first use; false (one logged line) when
-    /// no device can be opened or no context created. A `mixingRate` above 0 asks the context
+    /// no device can be opened or no context created. When no device opens, later calls
+    /// answer false at once without a word: the process runs silent. OpenAL Soft's own log is
+    /// turned off (ALSOFT_LOGLEVEL 0) unless the environment sets its level. A `mixingRate` above 0 asks the context
     /// made by the first use to mix at that many hertz; later uses share the context as it is.
     static bool acquire(int mixingRate = 0);
 

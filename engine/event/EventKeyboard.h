@@ -6,12 +6,15 @@
 
 namespace engine {
 
-/// A key going down or up. Nothing on this platform produces one yet; the keyboard listener
-/// routes it to its pressed or released callback.
+/// A key going down or up; the keyboard listener routes it to its pressed or released
+/// callback. On this platform the window's Escape key arrives as the back key.
 class EventKeyboard : public Event {
 public:
     /// Platform-neutral key code.
     using KeyCode = std::int32_t;
+
+    /// The platform's back key (a desktop's Escape).
+    static constexpr KeyCode kBackKey = 0x1B;
 
     /// A key-down (`isPressed` true) or key-up event for `keyCode`.
     EventKeyboard(KeyCode keyCode, bool isPressed);

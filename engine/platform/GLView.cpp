@@ -92,6 +92,20 @@ void GLView::updateDesignResolutionSize()
     }
 }
 
+void GLView::resizeFrame(float width, float height)
+{
+    if (width <= 0.0f || height <= 0.0f) return;
+    _screenSize = Size(width, height);
+    if (_designResolutionSize.width <= 0.0f || _designResolutionSize.height <= 0.0f) return;
+    _scaleX = _scaleY = std::min(width / _designResolutionSize.width, height / _designResolutionSize.height);
+    const float viewPortWidth = _designResolutionSize.width * _scaleX;
+    const float viewPortHeight = _designResolutionSize.height * _scaleY;
+    _viewPortRect.setRect((width - viewPortWidth) / 2.0f, (height - viewPortHeight) / 2.0f, viewPortWidth,
+                          viewPortHeight);
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this) director->setGLDefaultValues();
+}
+
 Size GLView::getVisibleSize() const
 {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {

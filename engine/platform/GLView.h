@@ -80,6 +80,11 @@ public:
     /// width or height is ignored. Under FIXED_WIDTH and FIXED_HEIGHT the design size's other
     /// side is recomputed from the frame's aspect ratio.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    /// The surface changed size while the scene runs (a window resized): the design resolution
+    /// stays as it is, and the whole design area is shown as large as the new frame allows,
+    /// centred, with bars on the other axis. Viewport, scissor and touches follow. Sizes that
+    /// are not positive are ignored.
+    virtual void resizeFrame(float width, float height);
     /// The design resolution size (after any recomputation by the policy).
     virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
 

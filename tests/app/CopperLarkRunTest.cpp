@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -333,6 +335,110 @@ TEST(CopperLarkRun, a_long_headless_run_keeps_its_memory_flat)
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun - shortRun, 16 * 1024)
         << "1000 more frames took " << (longRun - shortRun) << " KB more";
+}
+
+// The environment of this process with the settings store in `dataHome` and OpenAL Soft set
+// up by `audio` ("NAME=value" entries that replace the process's own).
+std::vector<std::string> copperLarkEnvironmentWithAudio(const std::string& dataHome, const std::vector<std::string>& audio)
+{
+    std::vector<std::string> variables = audio;
+    variables.push_back("XDG_DATA_HOME=" + dataHome);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("ALSOFT_", 0) != 0) variables.push_back(entry);
+    }
+    return variables;
+}
+
+// How often `part` occurs in `text`.
+std::size_t copperLarkCount(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Without a sound device the game plays on silent: the menu comes up and the run ends as usual,
+// the missing device is said once (not at every sound), and the page of back-end errors that
+// OpenAL Soft and the ALSA library would print stays quiet. No back end at all, and an ALSA
+// device that does not exist (as on a machine without a sound card).
+TEST(CopperLarkRun, without_an_audio_device_the_game_runs_silent_and_says_so_once)
+{
+    const std::string dataHome = copperLarkTempPath("silent-data");
+    const std::string shot = copperLarkTempPath("silent.png");
+    const std::string config = copperLarkTempPath("alsoft-alsa.conf");
+    std::ofstream(config) << "[general]\ndrivers = alsa\n[alsa]\ndevice = copper-lark-no-such-device\n";
+    const std::vector<std::string> setups[] = {{"ALSOFT_DRIVERS=no-such-audio-driver"},
+                                               {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS=alsa"}};
+    for (const std::vector<std::string>& audio : setups) {
+        std::vector<std::string> variables = copperLarkEnvironmentWithAudio(dataHome, audio);
+        std::vector<char*> environment = copperLarkPointers(variables);
+        const CopperLarkOutcome outcome = copperLarkRunCapturing(
+            {"--headless", "--frames", "90", "--size", "90x160", "--screenshot", shot}, environment.data());
+        ASSERT_EQ(outcome.status, 0) << audio.back() << ": " << outcome.err;
+        const std::string log = outcome.out + outcome.err;
+        EXPECT_EQ(copperLarkCount(log, "runs silent"), 1u) << audio.back() << ": " << log;
+        EXPECT_EQ(copperLarkCount(log, "AL lib"), 0u) << audio.back() << ": " << log;
+        EXPECT_EQ(copperLarkCount(log, "ALSA lib"), 0u) << audio.back() << ": " << log;
+        copperLarkCheckPixels(shot, {{"menu sky", 20, 80, 255, 212, 196, true}});
+    }
+    std::remove(shot.c_str());
+    std::remove(config.c_str());
+}
+
+// The samples OpenAL Soft's wave back end wrote to `path` (16-bit), and whether the file was
+// finished (its data size written, which happens when the device is closed).
+struct CopperLarkDeviceOutput {
+    std::vector<std::int16_t> samples;
+    bool finished = false;
+};
+
+CopperLarkDeviceOutput copperLarkReadDeviceOutput(const std::string& path)
+{
+    const std::string bytes = copperLarkReadFile(path);
+    CopperLarkDeviceOutput output;
+    const auto word = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint32_t size = word(at + 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const std::size_t available = bytes.size() - (at + 8);
+            output.finished = size == available;
+            output.samples.resize(std::min<std::size_t>(size, available) / 2);
+            std::memcpy(output.samples.data(), bytes.data() + at + 8, output.samples.size() * 2);
+            break;
+        }
+        at += 8 + size;
+    }
+    return output;
+}
+
+// On a machine with sound, the menu's music reaches the default device (here OpenAL Soft's
+// wave-file back end stands in for it), and the device is closed when the run ends.
+TEST(CopperLarkRun, the_menu_music_plays_through_the_default_audio_device)
+{
+    const std::string dataHome = copperLarkTempPath("sound-data");
+    const std::string config = copperLarkTempPath("alsoft.conf");
+    const std::string wave = copperLarkTempPath("device-output.wav");
+    std::ofstream(config) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                             "[wave]\nfile = " << wave << "\n";
+    std::vector<std::string> variables =
+        copperLarkEnvironmentWithAudio(dataHome, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS=wave"});
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome =
+        copperLarkRunCapturing({"--headless", "--frames", "240", "--size", "90x160"}, environment.data());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(copperLarkCount(outcome.out + outcome.err, "runs silent"), 0u);
+    const CopperLarkDeviceOutput output = copperLarkReadDeviceOutput(wave);
+    EXPECT_TRUE(output.finished) << "the audio device was left open";
+    int peak = 0;
+    for (std::int16_t sample : output.samples) peak = std::max(peak, std::abs(int(sample)));
+    EXPECT_GT(peak, 1000) << "nothing audible in " << output.samples.size() << " samples";
+    std::remove(config.c_str());
+    std::remove(wave.c_str());
 }
 
 }  // namespace

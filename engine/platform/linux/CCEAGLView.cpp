@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/StringUtils.h"
+#include "event/EventDispatcher.h"
+#include "event/EventKeyboard.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCES2Renderer.h"
@@ -48,8 +50,9 @@ std::unique_ptr<RenderSurface> eaglViewCreateSurface(const CCEAGLView::Options& 
     const int width = static_cast<int>(options.frame.width);
     const int height = static_cast<int>(options.frame.height);
     if (options.headless) return HeadlessSurface::create(width, height);
-    std::unique_ptr<GlfwWindow> created = GlfwWindow::create(
-        options.title, width, height, eaglViewWindowAttrs(options.pixelFormat, options.depthFormat));
+    std::unique_ptr<GlfwWindow> created =
+        GlfwWindow::create(options.title, width, height,
+                           eaglViewWindowAttrs(options.pixelFormat, options.depthFormat), options.fitToScreen);
     window = created.get();
     return created;
 }
@@ -252,6 +255,22 @@ void CCEAGLView::onIconified(bool iconified)
         application->applicationWillEnterForeground();
         notifications->postNotification(ApplicationProtocol::kDidBecomeActiveNotification);
     }
+}
+
+void CCEAGLView::onBackKey(bool pressed)
+{
+    EventKeyboard event(EventKeyboard::kBackKey, pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void CCEAGLView::onResized(int width, int height)
+{
+    if (!_window) return;
+    _bounds = Size(float(_window->getWindowWidth()), float(_window->getWindowHeight()));
+    if (_bounds.width > 0.0f) _contentScaleFactor = float(width) / _bounds.width;
+    _renderer->surfaceResized();
+    _size = Size(float(_renderer->getBackingWidth()), float(_renderer->getBackingHeight()));
+    if (_glView) _glView->resizeFrame(_size.width, _size.height);
 }
 
 void CCEAGLView::pollEvents()

@@ -27,8 +27,10 @@ constexpr std::uint32_t kDepthFormat24Stencil8 = 0x88F0;    // GL_DEPTH24_STENCI
 
 /// The platform view: creates the renderer and its surface (an offscreen pbuffer or a window),
 /// presents each frame, and collects pointer input as touches for its GL view. As the window's
-/// listener it turns the left mouse button into one touch and iconify/restore into the
-/// application's background/foreground notifications.
+/// listener it turns the left mouse button into one touch, Escape into the back key (a
+/// keyboard event on the director's dispatcher), a resized window into a letterboxed frame of
+/// its GL view, and iconify/restore into the application's background/foreground
+/// notifications.
 ///
 /// Headless views always get an RGBA8 surface with 24 depth and 8 stencil bits; windows get
 /// the bits of the pixel and depth formats. The frame is given in points; on a high-density
@@ -45,6 +47,7 @@ public:
         unsigned numberOfSamples = 0;
         bool headless = true;                           ///< pbuffer instead of a window
         std::string title = "CopperLarkTale";          ///< window title
+        bool fitToScreen = false;                       ///< a window as large as the screen allows, of the frame's shape
     };
 
     /// One platform touch: an id and a position in view points (origin top left).
@@ -154,6 +157,8 @@ private:
     void onCharacter(unsigned codePoint) override;
     void onBackspace() override;
     void onReturn() override;
+    void onBackKey(bool pressed) override;
+    void onResized(int width, int height) override;
 
     std::unique_ptr<CCES2Renderer> _renderer;
     GlfwWindow* _window = nullptr;  // the renderer's surface when windowed

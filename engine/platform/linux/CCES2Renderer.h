@@ -25,6 +25,8 @@ public:
     /// Sizes the surface to `width` × `height` pixels and reads the backing size back; returns
     /// whether the bound frame buffer is complete.
     bool resizeFromLayer(int width, int height);
+    /// The surface changed size by itself (a window resized by the user): reads its new size.
+    void surfaceResized() { readBackingSize(); }
 
     /// Makes the context current on the calling thread; false (logged) on failure.
     bool makeCurrent();

@@ -75,6 +75,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect)
     options.depthFormat = getDepthFormat();
     const ProgramOptions& program = ProgramOptions::current();
     options.headless = program.isHeadless();
+    options.fitToScreen = !program.sizeGiven;
     std::unique_ptr<CCEAGLView> view = CCEAGLView::viewWithFrame(options);
     // A display that is named but cannot be opened is no display: unless a window was asked
     // for explicitly, the run goes on offscreen.

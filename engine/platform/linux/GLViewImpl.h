@@ -22,7 +22,9 @@ public:
     /// be made. The name titles the window; it is not stored as the view name.
     static GLViewImpl* create(const std::string& viewName);
 
-    /// initWithRect with the program's window size (ProgramOptions::current()).
+    /// initWithRect with the program's window size (ProgramOptions::current()); unless --size
+    /// was given, a window takes that size's shape at the largest size the screen's work area
+    /// allows.
     bool initWithFullScreen(const std::string& viewName);
 
     /// Converts the context attributes, makes a platform view of `rect`'s size (headless or a

@@ -4,6 +4,8 @@
 #include "platform/linux/GlfwControllerNotifications.h"
 #include "platform/linux/GlfwLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -51,7 +53,7 @@ void releaseLibrary()
     }
 }
 
-// An OpenGL ES 2.0 window through EGL with the bit sizes of `attrs`, fixed in size.
+// An OpenGL ES 2.0 window through EGL with the bit sizes of `attrs`, resizable.
 void applyWindowHints(const GLContextAttrs& attrs)
 {
     const GlfwLibrary& library = glfw();
@@ -60,7 +62,7 @@ void applyWindowHints(const GLContextAttrs& attrs)
     library.glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     library.glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     library.glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    library.glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    library.glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     library.glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
     library.glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
     library.glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
@@ -72,6 +74,19 @@ void applyWindowHints(const GLContextAttrs& attrs)
 GLFWwindow* handle(void* window)
 {
     return static_cast<GLFWwindow*>(window);
+}
+
+// `width` × `height` fitted to the primary monitor's work area (unchanged without a monitor).
+void fitToWorkArea(int& width, int& height)
+{
+    GLFWmonitor* monitor = glfw().glfwGetPrimaryMonitor();
+    if (!monitor) return;
+    int x = 0;
+    int y = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
+    glfw().glfwGetMonitorWorkarea(monitor, &x, &y, &areaWidth, &areaHeight);
+    GlfwWindow::fitToArea(width, height, areaWidth, areaHeight);
 }
 
 }  // namespace glfw_window
@@ -117,9 +132,17 @@ struct GlfwWindow::Callbacks {
     static void key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
     {
         GlfwWindow* self = owner(window);
-        if (!self || !self->_listener || (action != GLFW_PRESS && action != GLFW_REPEAT)) return;
+        if (!self || !self->_listener) return;
+        if (key == GLFW_KEY_ESCAPE && action != GLFW_REPEAT) self->_listener->onBackKey(action == GLFW_PRESS);
+        if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
         if (key == GLFW_KEY_BACKSPACE) self->_listener->onBackspace();
         if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS) self->_listener->onReturn();
+    }
+
+    static void framebufferResized(GLFWwindow* window, int width, int height)
+    {
+        GlfwWindow* self = owner(window);
+        if (self && self->_listener && width > 0 && height > 0) self->_listener->onResized(width, height);
     }
 
     static void iconified(GLFWwindow* window, int iconify)
@@ -131,19 +154,27 @@ struct GlfwWindow::Callbacks {
 
 const std::string& GlfwWindow::lastFailure() { return glfw_window::s_glfwWindowLastFailure; }
 
+void GlfwWindow::fitToArea(int& width, int& height, int areaWidth, int areaHeight)
+{
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
+    const double scale = std::min(areaWidth * double(kWorkAreaShare) / width, areaHeight * double(kWorkAreaShare) / height);
+    width = std::max(1, static_cast<int>(std::lround(width * scale)));
+    height = std::max(1, static_cast<int>(std::lround(height * scale)));
+}
+
 std::unique_ptr<GlfwWindow> GlfwWindow::create(const std::string& title, int width, int height,
-                                               const GLContextAttrs& attrs)
+                                               const GLContextAttrs& attrs, bool fitToScreen)
 {
     glfw_window::s_glfwLastError.clear();
     glfw_window::s_glfwWindowLastFailure.clear();
     glfw_window::s_glfwWindowOpening = true;
-    std::unique_ptr<GlfwWindow> window = open(title, width, height, attrs);
+    std::unique_ptr<GlfwWindow> window = open(title, width, height, attrs, fitToScreen);
     glfw_window::s_glfwWindowOpening = false;
     return window;
 }
 
 std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width, int height,
-                                             const GLContextAttrs& attrs)
+                                             const GLContextAttrs& attrs, bool fitToScreen)
 {
     if (!GlfwLibrary::load()) {
         glfw_window::fail("the window library cannot be loaded");
@@ -153,6 +184,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
         glfw_window::fail("no display available");
         return nullptr;
     }
+    if (fitToScreen) glfw_window::fitToWorkArea(width, height);
     glfw_window::applyWindowHints(attrs);
     GLFWwindow* window = glfw_window::glfw().glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
@@ -169,6 +201,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
     glfw.glfwSetWindowIconifyCallback(window, Callbacks::iconified);
     glfw.glfwSetCharCallback(window, Callbacks::character);
     glfw.glfwSetKeyCallback(window, Callbacks::key);
+    glfw.glfwSetFramebufferSizeCallback(window, Callbacks::framebufferResized);
     if (!result->makeCurrent()) return nullptr;
     result->setSwapInterval(1);
     return result;

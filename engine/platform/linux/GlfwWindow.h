@@ -8,9 +8,10 @@
 
 namespace engine {
 
-/// A desktop window with an OpenGL ES 2.0 context created through EGL, not resizable. It
-/// reports the left mouse button as a pointer, typed characters, backspace, return and
-/// iconify/restore to its listener while pollEvents or waitEvents runs.
+/// A desktop window with an OpenGL ES 2.0 context created through EGL, resizable by the user.
+/// It reports the left mouse button as a pointer, typed characters, backspace, return, Escape
+/// (as the back key), size changes and iconify/restore to its listener while pollEvents or
+/// waitEvents runs.
 class GlfwWindow : public RenderSurface {
 public:
     /// Receives the window's input. Positions are in window coordinates (origin top left).
@@ -31,13 +32,27 @@ public:
         virtual void onBackspace() {}
         /// Return was pressed.
         virtual void onReturn() {}
+        /// Escape went down (true) or up (false): the platform's back key.
+        virtual void onBackKey(bool /*pressed*/) {}
+        /// The frame buffer now has this size in pixels (the window was resized).
+        virtual void onResized(int /*width*/, int /*height*/) {}
     };
+
+    /// Share of the work area a window fitted to the screen may take on each axis (room is
+    /// left for the window's frame and the desktop's panels).
+    static constexpr float kWorkAreaShare = 0.9f;
 
     /// Opens a `width` × `height` window (screen coordinates) titled `title` whose surface has
     /// the bit sizes of `attrs`, makes its context current and turns vsync on; nullptr (logged)
-    /// when no display or no such context is available.
+    /// when no display or no such context is available. With `fitToScreen` the size only gives
+    /// the shape: the window is as large as fits the primary monitor's work area (see
+    /// fitToArea).
     static std::unique_ptr<GlfwWindow> create(const std::string& title, int width, int height,
-                                              const GLContextAttrs& attrs);
+                                              const GLContextAttrs& attrs, bool fitToScreen = false);
+    /// Scales `width` × `height`, keeping its shape, to the largest size within
+    /// kWorkAreaShare of an `areaWidth` × `areaHeight` area (at least 1 × 1). Nothing changes
+    /// when a size is not positive.
+    static void fitToArea(int& width, int& height, int areaWidth, int areaHeight);
     /// Why the last create failed (the library's reason included); empty after a success.
     static const std::string& lastFailure();
 
@@ -75,7 +90,7 @@ public:
 private:
     // create's work; create sets up the error reporting around it.
     static std::unique_ptr<GlfwWindow> open(const std::string& title, int width, int height,
-                                            const GLContextAttrs& attrs);
+                                            const GLContextAttrs& attrs, bool fitToScreen);
     struct Callbacks;
     explicit GlfwWindow(void* window);
 

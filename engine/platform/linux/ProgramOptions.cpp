@@ -104,6 +104,7 @@ const ProgramOption* programOptionsFind(const std::string& name)
                  return "--size needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + value +
                         "\"";
              }
+             o.sizeGiven = true;
              return std::string();
          }},
         {"--resources", true,
@@ -174,12 +175,15 @@ const char* ProgramOptions::usage()
            "  --frames N            stop after N frames\n"
            "  --screenshot FILE     write the last frame to FILE as PNG\n"
            "  --shot FRAME:FILE     write frame FRAME (0 is the first) to FILE as PNG; repeatable\n"
-           "  --size WxH            window or surface size in pixels (default 450x800)\n"
+           "  --size WxH            window or surface size in pixels (default: headless 450x800,\n"
+           "                        a window as large as the screen allows of that shape)\n"
            "  --resources DIR       directory holding the game's resources\n"
            "  --touches FILE        play the touches in FILE (headless runs); each line is\n"
            "                        \"FRAME PHASE X Y\": PHASE began, moved, ended or cancelled,\n"
            "                        X Y in design points from the bottom left; '#' starts a comment\n"
-           "  --help, -h            print this text\n";
+           "  --help, -h            print this text\n"
+           "In a window the left mouse button is the finger, Escape is the back key, and closing\n"
+           "the window saves the player record and quits.\n";
 }
 
 bool ProgramOptions::isHeadless() const

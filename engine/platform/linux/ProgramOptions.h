@@ -27,6 +27,9 @@ struct ProgramOptions {
     /// Window (or headless surface) size in pixels; portrait, fits a laptop screen.
     int width = 450;
     int height = 800;
+    /// Whether --size was given. Without it a window takes the largest size of this shape
+    /// that fits the screen's work area.
+    bool sizeGiven = false;
     /// Directory holding the game's resources; empty for the default.
     std::string resourceDirectory;
     /// Touch script played in a headless run; empty for none.

@@ -54,7 +54,9 @@ protected:
         engine::ProgramOptions::current().resourceDirectory = COPPER_BUILT_RESOURCES;
         engine::FileUtils::destroyInstance();
         game::setGameSearchPaths();
-        game::resetLocalizedStrings();  // read again from these paths, whatever a test before used
+        // The strings are read from the built set, even when a test before this one in the
+        // process asked for a string without it (the document is read once and kept).
+        game::resetLocalizedStrings();
         game::registerGameReaders();
         // The enciphered sheets open as they do once the menu has set the key.
         engine::ZipUtils::setContentKey(engine::ContentKey::configured());
