@@ -9,6 +9,8 @@
 #include "scene/Director.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace engine {
@@ -129,6 +131,41 @@ bool directorCallerIsHeadless()
     return !view || view->isHeadless();
 }
 
+// Writes the CPU time the whole process spent on each frame (from one frame's start to the
+// next, so the work of the renderer's own threads counts too), in microseconds, one a line.
+class FrameTimeRecorder {
+public:
+    explicit FrameTimeRecorder(const std::string& path)
+    {
+        if (path.empty()) return;
+        _file = std::fopen(path.c_str(), "w");
+        if (!_file) log("Cannot write the frame times to '%s'", path.c_str());
+    }
+    ~FrameTimeRecorder()
+    {
+        if (!_file) return;
+        mark();
+        std::fclose(_file);
+    }
+    FrameTimeRecorder(const FrameTimeRecorder&) = delete;
+    FrameTimeRecorder& operator=(const FrameTimeRecorder&) = delete;
+
+    /// A frame starts: the time since the last mark belongs to the frame before.
+    void mark()
+    {
+        if (!_file) return;
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+        if (_last >= 0) std::fprintf(_file, "%lld\n", micros - _last);
+        _last = micros;
+    }
+
+private:
+    std::FILE* _file = nullptr;
+    long long _last = -1;
+};
+
 }  // namespace cc_director_caller
 }  // namespace
 
@@ -141,8 +178,10 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     RunResult result;
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
+    cc_director_caller::FrameTimeRecorder frameTimes(settings.frameTimesPath);
 
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
+        frameTimes.mark();
         // 1. Stop when the driver is gone (an ended director destroys it; asking for the
         //    director then would make a new one), stopped, or the window is closing.
         CCDirectorCaller* caller = cc_director_caller::s_sharedDirectorCaller;
@@ -170,6 +209,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
             frameShot.clear();
         }
         if (settings.touches) settings.touches->deliver(frame, *view->getGLView());
+        if (settings.beforeFrame) settings.beforeFrame(frame);
         frameClock.advance(*caller);
 
         // 3. Run the director's main loop.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,12 @@ struct ProgramOptions {
     std::string resourceDirectory;
     /// Touch script played in a headless run; empty for none.
     std::string touchScriptPath;
+    /// Random touches from this seed are played in a headless run (soak runs); see
+    /// randomTouches.
+    std::uint32_t randomTouchSeed = 0;
+    bool randomTouches = false;
+    /// File that receives the CPU time of every frame (microseconds, one a line); empty for none.
+    std::string frameTimesPath;
     /// --help was given: print usage() and stop.
     bool showHelp = false;
 
