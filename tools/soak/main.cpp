@@ -346,8 +346,12 @@ private:
         std::printf("  frame CPU p99              %.2f ms\n", at(0.99));
         std::printf("  peak RSS                   %.1f MB\n", _peakKilobytes / 1024.0);
         std::printf("  peak RSS after warm-up     %.1f MB\n", _peakSettledKilobytes / 1024.0);
-        std::printf("  RSS growth after warm-up   %.1f MB -> %.1f MB (%+.1f %%) over %.0f s\n", _rssAfterWarmUp / 1024.0,
-                    _rssAtEnd / 1024.0, _growthPercent, _longestJudged);
+        if (_longestJudged < 0) {
+            std::printf("  RSS growth after warm-up   not measured (no run lasted 5 s past the warm-up)\n");
+        } else {
+            std::printf("  RSS growth after warm-up   %.1f MB -> %.1f MB (%+.1f %%) over %.0f s\n",
+                        _rssAfterWarmUp / 1024.0, _rssAtEnd / 1024.0, _growthPercent, _longestJudged);
+        }
         if (_lastRecord.present) {
             std::printf("  player record              level %d, %d lives, %u coins\n", _lastRecord.level,
                         _lastRecord.lives, _lastRecord.coins);
