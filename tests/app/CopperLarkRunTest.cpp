@@ -289,8 +289,8 @@ TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failu
     std::remove(plainFile.c_str());
 }
 
-// What a soak run asks of the game: random touches from a seed, and the CPU time of every frame.
-TEST(CopperLarkRun, a_run_with_random_touches_writes_the_cpu_time_of_every_frame)
+// What a soak run asks of the game: random touches from a seed, and the times of every frame.
+TEST(CopperLarkRun, a_run_with_random_touches_writes_the_cpu_and_wall_time_of_every_frame)
 {
     const std::string times = copperLarkTempPath("frame-times.txt");
     const CopperLarkOutcome outcome = copperLarkRunCapturing(
@@ -298,7 +298,10 @@ TEST(CopperLarkRun, a_run_with_random_touches_writes_the_cpu_time_of_every_frame
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::ifstream in(times);
     int frames = 0;
-    for (long micros = 0; in >> micros; ++frames) EXPECT_GE(micros, 0);
+    for (long cpu = 0, wall = 0; in >> cpu >> wall; ++frames) {
+        EXPECT_GE(cpu, 0);
+        EXPECT_GT(wall, 0);
+    }
     EXPECT_EQ(frames, 90);
     std::remove(times.c_str());
 }

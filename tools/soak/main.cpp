@@ -324,9 +324,10 @@ private:
         std::vector<long> all;
         for (const std::string& path : _frameTimeFiles) {
             std::ifstream in(path);
-            long micros = 0;
-            for (int frame = 0; in >> micros; ++frame) {
-                if (frame >= 60) all.push_back(micros);
+            long cpu = 0;
+            long wall = 0;
+            for (int frame = 0; in >> cpu >> wall; ++frame) {
+                if (frame >= 60) all.push_back(cpu);
             }
         }
         return all;

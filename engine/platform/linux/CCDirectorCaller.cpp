@@ -131,8 +131,9 @@ bool directorCallerIsHeadless()
     return !view || view->isHeadless();
 }
 
-// Writes the CPU time the whole process spent on each frame (from one frame's start to the
-// next, so the work of the renderer's own threads counts too), in microseconds, one a line.
+// Writes, for each frame, the CPU time the whole process spent on it and its wall-clock time
+// (both from one frame's start to the next, so the renderer's own threads count too), in
+// microseconds: "CPU WALL", a line per frame.
 class FrameTimeRecorder {
 public:
     explicit FrameTimeRecorder(const std::string& path)
@@ -154,16 +155,24 @@ public:
     void mark()
     {
         if (!_file) return;
-        timespec now{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-        if (_last >= 0) std::fprintf(_file, "%lld\n", micros - _last);
-        _last = micros;
+        const long long cpu = microseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const long long wall = microseconds(CLOCK_MONOTONIC);
+        if (_lastCpu >= 0) std::fprintf(_file, "%lld %lld\n", cpu - _lastCpu, wall - _lastWall);
+        _lastCpu = cpu;
+        _lastWall = wall;
     }
 
 private:
+    static long long microseconds(clockid_t clock)
+    {
+        timespec now{};
+        ::clock_gettime(clock, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
     std::FILE* _file = nullptr;
-    long long _last = -1;
+    long long _lastCpu = -1;
+    long long _lastWall = -1;
 };
 
 }  // namespace cc_director_caller

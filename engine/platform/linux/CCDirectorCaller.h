@@ -27,7 +27,7 @@ public:
         std::string screenshotPath;                 ///< PNG of the last frame; empty: none
         std::shared_ptr<const TouchScript> touches; ///< touches played before their frames
         std::vector<std::pair<std::uint64_t, std::string>> frameShots; ///< (frame, PNG file)
-        std::string frameTimesPath;                 ///< CPU time per frame, one a line; empty: none
+        std::string frameTimesPath;                 ///< "CPU WALL" µs per frame; empty: none
         std::function<void(std::uint64_t frame)> beforeFrame; ///< called after the touches of a frame
     };
 

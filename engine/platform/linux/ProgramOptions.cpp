@@ -197,8 +197,8 @@ const char* ProgramOptions::usage()
            "                        X Y in design points from the bottom left; '#' starts a comment\n"
            "  --random-touches SEED play seeded random taps and swipes (headless runs): on the\n"
            "                        buttons shown, anywhere, and across neighbouring cells\n"
-           "  --frame-times FILE    write the CPU time of every frame to FILE (microseconds, one\n"
-           "                        a line: the whole process, from one frame's start to the next)\n"
+           "  --frame-times FILE    write the CPU and wall-clock time of every frame to FILE, a\n"
+           "                        line each: \"CPU WALL\" in microseconds, the whole process\n"
            "  --help, -h            print this text\n";
 }
 

@@ -36,7 +36,8 @@ struct ProgramOptions {
     /// randomTouches.
     std::uint32_t randomTouchSeed = 0;
     bool randomTouches = false;
-    /// File that receives the CPU time of every frame (microseconds, one a line); empty for none.
+    /// File that receives the CPU and wall-clock time of every frame ("CPU WALL" in
+    /// microseconds, a line each); empty for none.
     std::string frameTimesPath;
     /// --help was given: print usage() and stop.
     bool showHelp = false;
