@@ -11,13 +11,16 @@
 #include "base/PoolManager.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "screens/MenuLayer.h"
 #include "shell/GameConfig.h"
 #include "shell/GameJson.h"
 #include "shell/Localization.h"
 #include "shell/PlayerRecords.h"
 #include "shell/SaveCipher.h"
 #include "shell/User.h"
+#include "storage/ContentKey.h"
 #include "storage/FileUtils.h"
+#include "storage/ZipUtils.h"
 #include "studio/CSLoader.h"
 #include "studio/NodeReader.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
@@ -109,6 +112,12 @@ protected:
         FileUtils::getInstance()->setSearchPaths(
             {root + "/resources-crystal", root + "/fonts", root + "/studio", root});
         registerRecordingReaders();
+        // The sheets the menu preloads before any other screen opens (enciphered ones with the
+        // game's key): the layouts name their frames.
+        ZipUtils::setContentKey(ContentKey::configured());
+        for (const char* sheet : game::MenuLayer::kPreloadSheets) {
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        }
     }
 
     static void TearDownTestSuite()

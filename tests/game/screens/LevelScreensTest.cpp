@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -135,10 +136,48 @@ protected:
         return swipes;
     }
 
+    /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
+    static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
+    {
+        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
+        if (source == nullptr) return false;
+        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
+        for (std::string text; std::getline(file, text);) {
+            std::istringstream words(text);
+            int number = 0;
+            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
+            moves.clear();
+            for (std::string word; words >> word;) {
+                level_bot::Move move;
+                if (!level_bot::parseMove(word, move)) return false;
+                moves.push_back(move);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    /// Plays `moves` on screen, a swipe each once the board takes one; the swipes made.
+    int playLine(const std::vector<level_bot::Move>& moves)
+    {
+        int swipes = 0;
+        for (const level_bot::Move& move : moves) {
+            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
+            const game::BubbleField* field = game::BubbleField::getInstance();
+            if (field == nullptr) break;
+            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+            if (from == nullptr || to == nullptr) break;
+            swipe(centreOf(from), centreOf(to));
+            ++swipes;
+        }
+        return swipes;
+    }
+
     /// Frames until the win or the lose dialog is shown (the bonus sequence may come first).
     void waitForEndDialog()
     {
-        for (int i = 0; i < 60 * 40; ++i) {
+        for (int i = 0; i < 60 * 60; ++i) {
             const game::Dialog* shown = game::GameWinDialog::getInstance();
             if (shown == nullptr) shown = game::GameOverDialog::getInstance();
             if (shown != nullptr && shown->getState() == game::kDialogShown) break;
@@ -165,12 +204,15 @@ protected:
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
 
-    /// From the map through the start dialog into level 1: the screens' mean colours on the way.
-    void enterLevelOne(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0)
+    /// From the map through the start dialog into a level (level 1 unless named): the screens' mean colours on the way.
+    void enterLevel(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0,
+                       std::uint32_t seed = 7, int levelNumber = 1)
     {
+        if (levelNumber > 1) game::User::getInstance()->raiseLevel(levelNumber);
         makeDisplay();
+        game::GameRandom::seed(seed);
         colours.push_back(meanColour());  // the map
-        pressLevelButton(1);
+        pressLevelButton(levelNumber);
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr) << "the level button opens the start dialog";
@@ -178,10 +220,11 @@ protected:
         colours.push_back(meanColour());  // the start dialog over the map
         auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
         ASSERT_NE(goal, nullptr);
-        EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+        if (levelNumber == 1) {
+            EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+        }
         if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
         if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
-        game::GameRandom::seed(7);
         tapNode(start->getPanel()->getChildByName("play"));
         run(0.5);
         ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
@@ -195,9 +238,12 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     game::User* user = game::User::getInstance();
     const int lives = user->lives;
     std::vector<std::array<double, 3>> colours;
-    // Three moves: this seed's line meets the goal on its third swipe, so the level ends with its
-    // last move and the win dialog follows at once.
-    enterLevelOne(colours, false, 3);
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(1, seed, line));
+    // As many moves as the line has: the level ends with its last swipe and the win dialog
+    // follows at once (moves left would first be turned into points, see below).
+    enterLevel(colours, false, static_cast<int>(line.size()), seed);
     if (HasFatalFailure()) return;
     EXPECT_EQ(user->lives, lives - 1) << "Play spends a life";
     game::GameLayer* hud = game::GameLayer::getInstance();
@@ -207,8 +253,8 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     ASSERT_NE(levelLabel, nullptr);
     EXPECT_EQ(levelLabel->getString(), "1");
 
-    const int swipes = playBySwipes(7);
-    EXPECT_GT(swipes, 0);
+    const int swipes = playLine(line);
+    EXPECT_EQ(swipes, static_cast<int>(line.size()));
     waitForEndDialog();
     game::GameWinDialog* win = game::GameWinDialog::getInstance();
     ASSERT_NE(win, nullptr) << "the level is won after " << swipes << " swipes, score "
@@ -217,7 +263,9 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
                             << game::GGame::getInstance()->movesUsed << " dialogs "
                             << game::Dialog::getShownDialogs().size() << " lost "
                             << (game::GameOverDialog::getInstance() != nullptr) << " mode " << display->getMode()
-                            << " recorded " << (game::findUserLevel(1) != nullptr);
+                            << " recorded " << (game::findUserLevel(1) != nullptr) << " running "
+                            << game::runningAnimationCount() << " idle " << game::isAnimationQueueIdle()
+                            << " pending " << game::FieldMechanics::hasPendingSteps();
     const std::int64_t score = game::GGame::getInstance()->getScore();
     EXPECT_EQ(game::findUserLevel(1), nullptr) << "nothing is recorded before the dialog closes";
     EXPECT_TRUE(win->getPanel()->getChildByName("left_star")->isVisible()) << "at least one star for a won level";
@@ -246,12 +294,39 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     }
 }
 
+TEST_F(LevelScreensTest, a_move_left_at_the_win_is_counted_off_and_turned_into_points_before_the_win_dialog)
+{
+    // Level 7 (five colours) is won by a single swipe: with a second move the bonus has one star.
+    std::vector<std::array<double, 3>> colours;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(7, seed, line));
+    const int moves = static_cast<int>(line.size()) + 1;
+    enterLevel(colours, false, moves, seed, 7);
+    if (HasFatalFailure()) return;
+    playLine(line);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished()) << "the line meets the goal with a move to spare";
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(level->movesUsed, moves - 1);
+    const std::int64_t scoreAtGoal = level->getScore();
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr) << "the bonus ends in the win dialog";
+    EXPECT_EQ(level->movesUsed, moves) << "the star counts the move off";
+    EXPECT_GE(level->getScore(), scoreAtGoal + 3000) << "3000 points for the move, and the line it armed";
+    engine::Node* movesNode = game::GameLayer::getInstance()->getChildByName("MovesNode");
+    ASSERT_NE(movesNode, nullptr);
+    auto* movesLabel = dynamic_cast<engine::ui::TextAtlas*>(movesNode->getChildByName("moves_label"));
+    ASSERT_NE(movesLabel, nullptr);
+    EXPECT_EQ(movesLabel->getString(), "0") << "the counter on screen shows no move left";
+}
+
 TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
 {
     game::User* user = game::User::getInstance();
     const int lives = user->lives;
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, true, 2);  // two moves, and targets out of reach
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
     playBySwipes(11);
     waitForEndDialog();
@@ -283,7 +358,7 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
         {2, std::string("\x00\x01\x02 damaged bytes", 18)},
         {3, game::SaveCipher::encipher(validLevel, "another key text")},
         {4, game::SaveCipher::encipher("{\"type\": \"move\", broken")},
-        // level 11 has no file at all
+        {5, std::string()},  // empty; a missing file takes the same path (the loader's own tests)
     };
     for (const auto& [level, bytes] : badFiles) {
         std::ofstream(folder + "/" + game::GGame::levelFileName(level), std::ios::binary) << bytes;
@@ -292,10 +367,10 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
     paths.insert(paths.begin(), folder);
     engine::FileUtils::getInstance()->setSearchPaths(paths);
     game::User* user = game::User::getInstance();
-    user->raiseLevel(11);
+    user->raiseLevel(5);
     makeDisplay();
     const int lives = user->lives;
-    for (const int level : {2, 3, 4, 11}) {
+    for (const int level : {2, 3, 4, 5}) {
         SCOPED_TRACE(level);
         EXPECT_FALSE(game::StartLevelDialog::showForLevel(level));
         run(0.3);
@@ -315,7 +390,7 @@ TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_a
 TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
 {
     std::vector<std::array<double, 3>> colours;
-    enterLevelOne(colours, false);
+    enterLevel(colours, false);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(settle());
     game::BubbleMain* board = game::BubbleMain::getInstance();

@@ -22,6 +22,8 @@
 #include "storage/FileUtils.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/UserDefault.h"
+#include "storage/ContentKey.h"
+#include "storage/ZipUtils.h"
 #include "support/TestGLView.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,8 @@ protected:
         engine::FileUtils::destroyInstance();
         game::setGameSearchPaths();
         game::registerGameReaders();
+        // The enciphered sheets open as they do once the menu has set the key.
+        engine::ZipUtils::setContentKey(engine::ContentKey::configured());
         director->getEventDispatcher()->setEnabled(true);
         game::getGameDispatcher()->setEnabled(false);  // as at launch, before a display scene
         engine::setLogListener([this](const std::string& line) { logLines.push_back(line); });
