@@ -3,7 +3,7 @@
 // the level, and the win or lose dialog leads back to the map with the result recorded. Also
 // the start dialog's refusal of a level file that does not load, the pause dialog and the
 // head-up display's own rules.
-#include "ScreensTestSupport.h"
+#include "LevelRunSupport.h"
 
 #include "BotStrategy.h"
 
@@ -46,146 +46,8 @@ namespace {
 
 using game::GameDisplayScene;
 
-class LevelScreensTest : public screenstest::ScreensTest {
+class LevelScreensTest : public screenstest::LevelRunTest {
 protected:
-    GameDisplayScene* display = nullptr;
-
-    void makeDisplay()
-    {
-        // The game's configuration (levels, their targets, the boosters), as the menu loads it.
-        ASSERT_TRUE(game::GameConfig::loadConfiguration(game::GameConfig::kFileName));
-        display = GameDisplayScene::create();
-        ASSERT_NE(display, nullptr);
-        director->replaceScene(display);
-        run(0.5);
-    }
-
-    static engine::Vec2 centreOf(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-
-    /// A tap on the centre of `node` through the view (down and up), then a frame.
-    void tapNode(const engine::Node* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 at = centreOf(node);
-        const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
-        const std::intptr_t id = 5;
-        const float xs[] = {at.x * viewScale};
-        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
-        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
-        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
-        frame();
-    }
-
-    /// A press on the map's button of `level` (its handler, as the button calls it).
-    void pressLevelButton(int level)
-    {
-        game::LevelBtnNode* button = display->getLevelLayer()->getLevelButton(level);
-        ASSERT_NE(button, nullptr);
-        button->onStartGame(nullptr, game::TouchType::BEGAN);
-        button->onStartGame(nullptr, game::TouchType::ENDED);
-        frame();
-    }
-
-    /// A swipe through the view from one point to another: down, moved, up, a frame each.
-    void swipe(engine::Vec2 from, engine::Vec2 to)
-    {
-        engine::TouchScript script;
-        std::string error;
-        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-        const std::string text =
-            "0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n";
-        ASSERT_TRUE(engine::TouchScript::parse(text, script, error)) << error;
-        for (std::uint64_t f = 0; f < 3; ++f) {
-            script.deliver(f, *director->getOpenGLView());
-            frame();
-        }
-    }
-
-    /// Frames until the board is idle and takes a swipe, or the level has ended.
-    bool settle()
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (game::FieldMechanics::isLevelFinished()) return true;
-            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
-            if (!busy && game::FieldMechanics::isBoardReady()) return true;
-            frame();
-        }
-        return false;
-    }
-
-    /// Plays the level on screen with the level bot's choice of swipe each turn (its choices
-    /// follow the seed), until the level ends; the number of swipes taken.
-    int playBySwipes(std::uint32_t seed)
-    {
-        std::mt19937 random(seed);
-        int swipes = 0;
-        while (swipes < 60 && settle() && !game::FieldMechanics::isLevelFinished()) {
-            const game::BubbleField* field = game::BubbleField::getInstance();
-            level_bot::Move move;
-            if (field == nullptr || !level_bot::chooseMove(*field, random, move)) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
-            ++swipes;
-        }
-        return swipes;
-    }
-
-    /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
-    static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
-    {
-        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
-        if (source == nullptr) return false;
-        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
-        for (std::string text; std::getline(file, text);) {
-            std::istringstream words(text);
-            int number = 0;
-            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
-            moves.clear();
-            for (std::string word; words >> word;) {
-                level_bot::Move move;
-                if (!level_bot::parseMove(word, move)) return false;
-                moves.push_back(move);
-            }
-            return true;
-        }
-        return false;
-    }
-
-    /// Plays `moves` on screen, a swipe each once the board takes one; the swipes made.
-    int playLine(const std::vector<level_bot::Move>& moves)
-    {
-        int swipes = 0;
-        for (const level_bot::Move& move : moves) {
-            if (!settle() || game::FieldMechanics::isLevelFinished()) break;
-            const game::BubbleField* field = game::BubbleField::getInstance();
-            if (field == nullptr) break;
-            const game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-            const game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
-            if (from == nullptr || to == nullptr) break;
-            swipe(centreOf(from), centreOf(to));
-            ++swipes;
-        }
-        return swipes;
-    }
-
-    /// Frames until the win or the lose dialog is shown (the bonus sequence may come first).
-    void waitForEndDialog()
-    {
-        for (int i = 0; i < 60 * 60; ++i) {
-            const game::Dialog* shown = game::GameWinDialog::getInstance();
-            if (shown == nullptr) shown = game::GameOverDialog::getInstance();
-            if (shown != nullptr && shown->getState() == game::kDialogShown) break;
-            frame();
-        }
-        run(1.0);
-    }
-
     /// The mean colour of the drawn frame (RGB, 0 to 255).
     static std::array<double, 3> meanColour()
     {
