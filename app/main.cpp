@@ -5,13 +5,16 @@
 // in AppDelegate. Closing the window or SIGTERM ends the run after the current frame and saves
 // the player record.
 #include "AppDelegate.h"
+#include "RandomTouchPlayer.h"
 #include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
+#include "platform/GLView.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/GlfwWindow.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/TouchScript.h"
 #include "scene/Director.h"
+#include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
@@ -86,6 +89,7 @@ bool configureRun(const engine::ProgramOptions& options)
     engine::CCDirectorCaller::RunSettings& settings = engine::CCDirectorCaller::runSettings();
     settings.frames = static_cast<std::uint64_t>(options.frames);
     settings.screenshotPath = options.screenshotPath;
+    settings.frameTimesPath = options.frameTimesPath;
     for (const auto& [frame, path] : options.frameShots) settings.frameShots.emplace_back(frame, path);
     if (!options.touchScriptPath.empty()) {
         auto script = std::make_shared<engine::TouchScript>();
@@ -95,6 +99,13 @@ bool configureRun(const engine::ProgramOptions& options)
             return false;
         }
         settings.touches = script;
+    }
+    if (options.randomTouches) {
+        auto player = std::make_shared<app::RandomTouchPlayer>(options.randomTouchSeed);
+        settings.beforeFrame = [player](std::uint64_t frame) {
+            engine::Director* director = engine::Director::getInstance();
+            if (engine::GLView* view = director->getOpenGLView()) player->play(frame, *view, director->getRunningScene());
+        };
     }
     return true;
 }

@@ -160,6 +160,28 @@ int sheetParseInteger(const std::string& piece)
     return int(value);
 }
 
+// The texture a sheet names ("textureFileName" next to the sheet), else the sheet's name with
+// ".png".
+std::string texturePathOf(const ValueMap& dictionary, const std::string& plist)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const Value& metadata = sheetLookup(dictionary, "metadata");
+    if (metadata.getType() == Value::Type::MAP) {
+        const Value& name = sheetLookup(metadata.asValueMap(), "textureFileName");
+        if (name.getType() == Value::Type::STRING && !name.asString().empty()) {
+            return files->fullPathFromRelativeFile(name.asString(), plist);
+        }
+        if (!name.isNull() && name.getType() != Value::Type::STRING) {
+            log("SpriteFrameCache: \"textureFileName\" of '%s' is not a text; using the sheet's name",
+                plist.c_str());
+        }
+    }
+    const std::size_t dot = plist.find_last_of('.');
+    const std::size_t slash = plist.find_last_of('/');
+    const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (dotInName ? plist.substr(0, dot) : plist) + ".png";
+}
+
 }  // namespace sprite_frame_cache
 }  // namespace
 
@@ -363,24 +385,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     }
     if (isSpriteFramesWithFileLoaded(plist)) return;
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
-
-    std::string texturePath;
-    const Value& metadata = sprite_frame_cache::sheetLookup(dictionary, "metadata");
-    if (metadata.getType() == Value::Type::MAP) {
-        const Value& name = sprite_frame_cache::sheetLookup(metadata.asValueMap(), "textureFileName");
-        if (name.getType() == Value::Type::STRING && !name.asString().empty()) {
-            texturePath = files->fullPathFromRelativeFile(name.asString(), plist);
-        } else if (!name.isNull() && name.getType() != Value::Type::STRING) {
-            log("SpriteFrameCache: \"textureFileName\" of '%s' is not a text; using the sheet's name",
-                plist.c_str());
-        }
-    }
-    if (texturePath.empty()) {
-        const std::size_t dot = plist.find_last_of('.');
-        const std::size_t slash = plist.find_last_of('/');
-        const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-        texturePath = (dotInName ? plist.substr(0, dot) : plist) + ".png";
-    }
+    const std::string texturePath = sprite_frame_cache::texturePathOf(dictionary, plist);
     TextureCache* textures = sprite_frame_cache::spriteFrameCacheTextures();
     Texture2D* texture = textures ? textures->addImage(texturePath) : nullptr;
     if (!texture) {
@@ -390,6 +395,17 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     }
     addSpriteFramesWithDictionary(dictionary, texture);
     _loadedFileNames.insert(plist);
+}
+
+std::string SpriteFrameCache::getTextureFileName(const std::string& plist) const
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(plist);
+    if (fullPath.empty()) {
+        log("SpriteFrameCache: sprite sheet '%s' not found", plist.c_str());
+        return "";
+    }
+    return files->fullPathForFilename(sprite_frame_cache::texturePathOf(files->getValueMapFromFile(fullPath), plist));
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,

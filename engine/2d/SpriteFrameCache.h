@@ -34,6 +34,9 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     /// As above with the texture loaded from `textureFileName`.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
+    /// The full path of the texture addSpriteFramesWithFile loads for `plist` (so that it can be
+    /// loaded ahead, off the GL thread); "" (logged) when the sheet is missing.
+    std::string getTextureFileName(const std::string& plist) const;
     /// As above with a texture already loaded.
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     /// Adds the frames of a sheet held in memory (XML property list text) on `texture`; false

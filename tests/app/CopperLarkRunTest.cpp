@@ -274,6 +274,8 @@ TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failu
         {{"--resources", "/nonexistent-copper-lark-dir"}, 2, "--resources"},
         {{"--resources", plainFile}, 2, "is not an existing directory"},
         {{"--headless", "--touches", ::testing::TempDir()}, 2, "is a directory"},
+        {{"--headless", "--random-touches", "seven"}, 2, "--random-touches"},
+        {{"--headless", "--frame-times", ::testing::TempDir()}, 2, "is a directory"},
         {{"--headless", "--frames", "1", "--touches", badScript}, 2, "line 1: unknown phase"},
         {{"--headless", "--frames", "1", "--screenshot", "/nonexistent-dir/shot.png"}, 1, "no screenshot was written"},
     };
@@ -287,6 +289,23 @@ TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failu
     }
     std::remove(badScript.c_str());
     std::remove(plainFile.c_str());
+}
+
+// What a soak run asks of the game: random touches from a seed, and the times of every frame.
+TEST(CopperLarkRun, a_run_with_random_touches_writes_the_cpu_and_wall_time_of_every_frame)
+{
+    const std::string times = copperLarkTempPath("frame-times.txt");
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "90", "--size", "90x160", "--random-touches", "11", "--frame-times", times});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::ifstream in(times);
+    int frames = 0;
+    for (long cpu = 0, wall = 0; in >> cpu >> wall; ++frames) {
+        EXPECT_GE(cpu, 0);
+        EXPECT_GT(wall, 0);
+    }
+    EXPECT_EQ(frames, 90);
+    std::remove(times.c_str());
 }
 
 TEST(CopperLarkRun, a_window_without_a_display_reports_only_the_real_cause)

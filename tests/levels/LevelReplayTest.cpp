@@ -4,6 +4,7 @@
 
 #include "BotStrategy.h"
 #include "LevelPlayer.h"
+#include "WinningLines.h"
 
 #include "base/Log.h"
 #include "shell/GGame.h"
@@ -16,36 +17,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct WinningLine {
-    int level = 0;
-    std::uint32_t seed = 0;
-    std::vector<level_bot::Move> moves;
-    std::string error;  // a line of the file that does not read
-};
-
+namespace level_bot {
 // Names a line by its level in test output.
 void PrintTo(const WinningLine& line, std::ostream* out) { *out << "level " << line.level; }
+}  // namespace level_bot
+
+namespace {
+
+using level_bot::WinningLine;
 
 std::vector<WinningLine> readWinningLines()
 {
-    std::vector<WinningLine> lines;
-    std::ifstream in(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
-    for (std::string text; std::getline(in, text);) {
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream words(text);
-        WinningLine line;
-        words >> line.level >> line.seed;
-        for (std::string word; words >> word;) {
-            level_bot::Move move;
-            if (!level_bot::parseMove(word, move)) line.error = "unreadable move \"" + word + "\"";
-            line.moves.push_back(move);
-        }
-        if (!words.eof() || line.level <= 0) line.error = "unreadable line \"" + text + "\"";
-        lines.push_back(line);
-    }
-    return lines;
+    return level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
 }
 
 const std::vector<WinningLine>& winningLines()

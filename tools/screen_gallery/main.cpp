@@ -116,7 +116,9 @@ public:
     {
         engine::Director* director = engine::Director::getInstance();
         // The menu while it loads, then ready.
-        director->runWithScene(game::GameMenuScene::create());
+        game::GameMenuScene* menu = game::GameMenuScene::create();
+        director->runWithScene(menu);
+        for (int i = 0; i < 600 && menu->getMenuLayer() == nullptr; ++i) frames(1);  // its sheets' pages
         frames(3);
         shoot("menu-loading");
         for (int i = 0; i < 600 && !game::MenuLayer::isPreloadComplete(); ++i) frames(1);

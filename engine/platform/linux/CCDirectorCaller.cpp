@@ -9,6 +9,8 @@
 #include "scene/Director.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace engine {
@@ -129,6 +131,50 @@ bool directorCallerIsHeadless()
     return !view || view->isHeadless();
 }
 
+// Writes, for each frame, the CPU time the whole process spent on it and its wall-clock time
+// (both from one frame's start to the next, so the renderer's own threads count too), in
+// microseconds: "CPU WALL", a line per frame.
+class FrameTimeRecorder {
+public:
+    explicit FrameTimeRecorder(const std::string& path)
+    {
+        if (path.empty()) return;
+        _file = std::fopen(path.c_str(), "w");
+        if (!_file) log("Cannot write the frame times to '%s'", path.c_str());
+    }
+    ~FrameTimeRecorder()
+    {
+        if (!_file) return;
+        mark();
+        std::fclose(_file);
+    }
+    FrameTimeRecorder(const FrameTimeRecorder&) = delete;
+    FrameTimeRecorder& operator=(const FrameTimeRecorder&) = delete;
+
+    /// A frame starts: the time since the last mark belongs to the frame before.
+    void mark()
+    {
+        if (!_file) return;
+        const long long cpu = microseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const long long wall = microseconds(CLOCK_MONOTONIC);
+        if (_lastCpu >= 0) std::fprintf(_file, "%lld %lld\n", cpu - _lastCpu, wall - _lastWall);
+        _lastCpu = cpu;
+        _lastWall = wall;
+    }
+
+private:
+    static long long microseconds(clockid_t clock)
+    {
+        timespec now{};
+        ::clock_gettime(clock, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
+    std::FILE* _file = nullptr;
+    long long _lastCpu = -1;
+    long long _lastWall = -1;
+};
+
 }  // namespace cc_director_caller
 }  // namespace
 
@@ -141,8 +187,10 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     RunResult result;
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
+    cc_director_caller::FrameTimeRecorder frameTimes(settings.frameTimesPath);
 
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
+        frameTimes.mark();
         // 1. Stop when the driver is gone (an ended director destroys it; asking for the
         //    director then would make a new one), stopped, or the window is closing.
         CCDirectorCaller* caller = cc_director_caller::s_sharedDirectorCaller;
@@ -170,6 +218,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
             frameShot.clear();
         }
         if (settings.touches) settings.touches->deliver(frame, *view->getGLView());
+        if (settings.beforeFrame) settings.beforeFrame(frame);
         frameClock.advance(*caller);
 
         // 3. Run the director's main loop.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,8 @@ public:
         std::string screenshotPath;                 ///< PNG of the last frame; empty: none
         std::shared_ptr<const TouchScript> touches; ///< touches played before their frames
         std::vector<std::pair<std::uint64_t, std::string>> frameShots; ///< (frame, PNG file)
+        std::string frameTimesPath;                 ///< "CPU WALL" µs per frame; empty: none
+        std::function<void(std::uint64_t frame)> beforeFrame; ///< called after the touches of a frame
     };
 
     /// What the last runLoop did.

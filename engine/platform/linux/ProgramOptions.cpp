@@ -121,6 +121,22 @@ const ProgramOption* programOptionsFind(const std::string& name)
              o.touchScriptPath = value;
              return std::string();
          }},
+        {"--random-touches", true,
+         [](ProgramOptions& o, const std::string& value) {
+             long seed = 0;
+             if (!readInteger(value, 0, 4294967295L, seed)) {
+                 return "--random-touches needs a seed from 0 to 4294967295, not \"" + value + "\"";
+             }
+             o.randomTouches = true;
+             o.randomTouchSeed = static_cast<std::uint32_t>(seed);
+             return std::string();
+         }},
+        {"--frame-times", true,
+         [](ProgramOptions& o, const std::string& value) {
+             if (isDirectory(value)) return "--frame-times \"" + value + "\" is a directory";
+             o.frameTimesPath = value;
+             return std::string();
+         }},
     };
     for (const ProgramOption& option : kOptions) {
         if (name == option.name) return &option;
@@ -181,6 +197,10 @@ const char* ProgramOptions::usage()
            "  --touches FILE        play the touches in FILE (headless runs); each line is\n"
            "                        \"FRAME PHASE X Y\": PHASE began, moved, ended or cancelled,\n"
            "                        X Y in design points from the bottom left; '#' starts a comment\n"
+           "  --random-touches SEED play seeded random taps and swipes (headless runs): on the\n"
+           "                        buttons shown, anywhere, and across neighbouring cells\n"
+           "  --frame-times FILE    write the CPU and wall-clock time of every frame to FILE, a\n"
+           "                        line each: \"CPU WALL\" in microseconds, the whole process\n"
            "  --help, -h            print this text\n"
            "In a window the left mouse button is the finger, Escape is the back key, and closing\n"
            "the window saves the player record and quits.\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,13 @@ struct ProgramOptions {
     std::string resourceDirectory;
     /// Touch script played in a headless run; empty for none.
     std::string touchScriptPath;
+    /// Random touches from this seed are played in a headless run (soak runs); see
+    /// randomTouches.
+    std::uint32_t randomTouchSeed = 0;
+    bool randomTouches = false;
+    /// File that receives the CPU and wall-clock time of every frame ("CPU WALL" in
+    /// microseconds, a line each); empty for none.
+    std::string frameTimesPath;
     /// --help was given: print usage() and stop.
     bool showHelp = false;
 

@@ -158,29 +158,34 @@ int TouchScript::deliver(std::uint64_t frame, GLView& view) const
         [](const Step& step, std::uint64_t wanted) { return step.frame < wanted; });
     int delivered = 0;
     for (auto step = first; step != _steps.end() && step->frame == frame; ++step) {
-        // Design points (y up from the bottom) to surface pixels (y down from the top).
-        const float topDownY = view.getDesignResolutionSize().height - step->point.y;
-        const Rect& viewPort = view.getViewPortRect();
-        const float px = step->point.x * view.getScaleX() + viewPort.origin.x;
-        const float py = topDownY * view.getScaleY() + viewPort.origin.y;
-        const std::intptr_t ids[] = {kFingerId};
-        switch (step->phase) {
-        case Phase::BEGAN:
-            view.handleTouchesBegin(1, ids, &px, &py);
-            break;
-        case Phase::MOVED:
-            view.handleTouchesMove(1, ids, &px, &py);
-            break;
-        case Phase::ENDED:
-            view.handleTouchesEnd(1, ids, &px, &py);
-            break;
-        case Phase::CANCELLED:
-            view.handleTouchesCancel(1, ids, &px, &py);
-            break;
-        }
+        deliverTouch(step->phase, step->point, view);
         ++delivered;
     }
     return delivered;
+}
+
+void TouchScript::deliverTouch(Phase phase, const Vec2& point, GLView& view)
+{
+    // Design points (y up from the bottom) to surface pixels (y down from the top).
+    const float topDownY = view.getDesignResolutionSize().height - point.y;
+    const Rect& viewPort = view.getViewPortRect();
+    const float px = point.x * view.getScaleX() + viewPort.origin.x;
+    const float py = topDownY * view.getScaleY() + viewPort.origin.y;
+    const std::intptr_t ids[] = {kFingerId};
+    switch (phase) {
+    case Phase::BEGAN:
+        view.handleTouchesBegin(1, ids, &px, &py);
+        break;
+    case Phase::MOVED:
+        view.handleTouchesMove(1, ids, &px, &py);
+        break;
+    case Phase::ENDED:
+        view.handleTouchesEnd(1, ids, &px, &py);
+        break;
+    case Phase::CANCELLED:
+        view.handleTouchesCancel(1, ids, &px, &py);
+        break;
+    }
 }
 
 }  // namespace engine

@@ -58,6 +58,10 @@ public:
     /// Returns how many were delivered.
     int deliver(std::uint64_t frame, GLView& view) const;
 
+    /// Hands one touch at a point in design points (origin bottom left) to the view's touch
+    /// handlers, converted to surface pixels, as the finger kFingerId.
+    static void deliverTouch(Phase phase, const Vec2& point, GLView& view);
+
     /// The platform touch id every scripted touch uses (not the mouse pointer's).
     static constexpr std::intptr_t kFingerId = 2;
 

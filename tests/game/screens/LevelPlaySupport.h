@@ -7,6 +7,7 @@
 #include "ScreensTestSupport.h"
 
 #include "BotStrategy.h"
+#include "WinningLines.h"
 
 #include "board/AnimationQueue.h"
 #include "board/BubbleField.h"
@@ -106,19 +107,11 @@ protected:
     /// The stored winning line of `level`: the seed and the swaps of a game the level bot won.
     static bool winningLine(int level, std::uint32_t& seed, std::vector<level_bot::Move>& moves)
     {
-        const char* source = std::getenv("COPPER_TEST_SOURCE_DIR");
-        if (source == nullptr) return false;
-        std::ifstream file(std::string(source) + "/resources/levels/winning_lines.txt");
-        for (std::string text; std::getline(file, text);) {
-            std::istringstream words(text);
-            int number = 0;
-            if (text.empty() || text[0] == '#' || !(words >> number >> seed) || number != level) continue;
-            moves.clear();
-            for (std::string word; words >> word;) {
-                level_bot::Move move;
-                if (!level_bot::parseMove(word, move)) return false;
-                moves.push_back(move);
-            }
+        for (const level_bot::WinningLine& line :
+             level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt")) {
+            if (line.level != level || !line.error.empty()) continue;
+            seed = line.seed;
+            moves = line.moves;
             return true;
         }
         return false;
