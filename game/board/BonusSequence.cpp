@@ -39,11 +39,20 @@ constexpr float kFlightSeconds = 0.6f;
 constexpr float kStarScale = 1.4f;
 constexpr float kCellCentre = 33.0f;
 
+/// A ball held by a reference for as long as an action may still need it.
+using HeldBall = std::shared_ptr<BaseBall>;
+
 struct State {
     std::function<void()> done;
     std::int32_t landed = 0;
     std::int32_t inFlight = 0;
     engine::EventListenerCustom* stepListener = nullptr;
+    /// The specials on the board when the armed lines had all gone off: the last phase sets off
+    /// these and no others. Specials that its own cascades make stay on the board, so the
+    /// sequence ends (on a board of few colours every explosion can make more specials than it
+    /// uses, and setting those off too could go on for many minutes).
+    std::vector<HeldBall> lastSpecials;
+    bool lastPhase = false;
 };
 
 State& state()
@@ -52,8 +61,6 @@ State& state()
     return sequence;
 }
 
-/// A ball held by a reference for as long as an action may still need it.
-using HeldBall = std::shared_ptr<BaseBall>;
 HeldBall hold(BaseBall* ball)
 {
     ball->retain();
@@ -181,14 +188,34 @@ bool lowerCountdowns()
     return true;
 }
 
-/// Sets off the first special left on the board; false when none is.
+bool isUnfiredSpecial(const BaseBall* ball)
+{
+    const std::int32_t kind = ball->getSpecialKind();
+    return ball->getColour() != BallColour::kNone && kind >= BallKind::kHorizontalLine && kind <= BallKind::kColourCube;
+}
+
+/// Remembers the specials on the board now, for the last phase.
+void rememberLastSpecials()
+{
+    State& s = state();
+    s.lastPhase = true;
+    s.lastSpecials.clear();
+    forEachBall([&s](BaseBall* ball) {
+        if (isUnfiredSpecial(ball)) s.lastSpecials.push_back(hold(ball));
+    });
+}
+
+/// Sets off the first special left on the board of those remembered for the last phase; false
+/// when none is.
 bool activateNextSpecial()
 {
+    const auto& remembered = state().lastSpecials;
     BaseBall* next = nullptr;
-    forEachBall([&next](BaseBall* ball) {
-        const std::int32_t kind = ball->getSpecialKind();
-        const bool special = kind >= BallKind::kHorizontalLine && kind <= BallKind::kColourCube;
-        if (next == nullptr && ball->getColour() != BallColour::kNone && special) next = ball;
+    forEachBall([&next, &remembered](BaseBall* ball) {
+        if (next != nullptr || !isUnfiredSpecial(ball)) return;
+        const bool known = std::any_of(remembered.begin(), remembered.end(),
+                                       [ball](const HeldBall& held) { return held.get() == ball; });
+        if (known) next = ball;
     });
     if (next == nullptr) return false;
     if (next->getSpecialKind() == BallKind::kBomb) {
@@ -215,7 +242,9 @@ void onStepFinished(engine::EventCustom* event)
         FieldMechanics::resolveAfterActivation(finishBonusSequence, false, nullptr);
         return;
     }
-    // 4. Then every other special, one at a time, until none is left.
+    // 4. Then every other special, one at a time, until none of those on the board when this
+    //    phase began is left.
+    if (!state().lastPhase) rememberLastSpecials();
     if (!activateNextSpecial()) finishBonusSequence();
 }
 
@@ -239,6 +268,8 @@ void startBonusSequence(const std::function<void()>& done)
     s.done = done;
     s.landed = 0;
     s.inFlight = 0;
+    s.lastSpecials.clear();
+    s.lastPhase = false;
     // 2. The stars.
     const std::int32_t launched = launchStars();
     // 3. Every settle of the board drives the next step.
@@ -252,6 +283,8 @@ void finishBonusSequence()
 {
     using namespace bonus_sequence;
     stopListening();
+    state().lastSpecials.clear();
+    state().lastPhase = false;
     std::function<void()> done = std::move(state().done);
     state().done = nullptr;
     if (done) done();
@@ -263,6 +296,8 @@ void cancelBonusSequence()
     stopListening();
     state().done = nullptr;
     state().inFlight = 0;
+    state().lastSpecials.clear();
+    state().lastPhase = false;
 }
 
 bool isBonusSequenceRunning() { return bonus_sequence::state().stepListener != nullptr; }

@@ -23,6 +23,7 @@
 #include "screens/MenuLayer.h"
 #include "screens/PropNode.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
@@ -60,6 +61,7 @@ protected:
     void TearDown() override
     {
         game::economyScreens().showTip = nullptr;
+        game::economyScreens().openGemShop = nullptr;
         ScreensTest::TearDown();
         engine::ZipUtils::resetContentKey();
     }
@@ -72,6 +74,12 @@ protected:
         display = game::GameDisplayScene::create();
         ASSERT_NE(display, nullptr);
         director->replaceScene(display);
+        // The display scene has given the economy the real banner and gem shop: here tips are
+        // only recorded, and the gem shop stays shut.
+        game::economyScreens().showTip = [this](const std::string& text) { tips.push_back(text); };
+        game::economyScreens().openGemShop = [](int) {};
+        // Level 1 teaches its first moves: the tutorial's steps (TutorialTest) go here.
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
         run(0.5);
     }
 

@@ -109,6 +109,8 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
     std::vector<std::array<double, 3>> colours;
     enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
+    // The display scene has given the economy the real shop: here it only records the request.
+    game::economyScreens().openGemShop = [this](int page) { shopPages.push_back(page); };
     user->setCoins(130);  // one continue of 80, then 50 left: too few for a second one
     playBySwipes(11);
     waitForEndDialog();

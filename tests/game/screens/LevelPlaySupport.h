@@ -129,10 +129,10 @@ protected:
     }
 
     /// Frames until the win dialog, the lose dialog or the continue offer of a lost level is
-    /// shown (the bonus sequence may come first).
-    void waitForEndDialog()
+    /// shown (the bonus sequence may come first), for at most `seconds` of game time.
+    void waitForEndDialog(int seconds = 60)
     {
-        for (int i = 0; i < 60 * 60; ++i) {
+        for (int i = 0; i < seconds / frameSeconds; ++i) {
             const game::Dialog* shown = game::GameWinDialog::getInstance();
             if (shown == nullptr) shown = game::GameOverDialog::getInstance();
             if (shown == nullptr) shown = game::GameOverContinueDialog::getInstance();

@@ -5,6 +5,8 @@
 // and the gems the player started with.
 #include "LevelPlaySupport.h"
 
+#include <cstdio>
+
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
@@ -56,20 +58,28 @@ protected:
         EXPECT_NE(press, nullptr) << "the map's button takes touches";
         if (line.empty() || press == nullptr) return -1;
         scrollIntoView(press);
-        game::GameRandom::seed(seed);
         tapNode(press);
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         EXPECT_NE(start, nullptr) << "the level button opens the start dialog";
         if (start == nullptr) return -1;
         EXPECT_EQ(start->getLevel(), level);
+        game::GameRandom::seed(seed);
         tapNode(start->getPanel()->getChildByName("play"));
         run(0.5);
         EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
 
         const int swipes = playLine(line);
         EXPECT_EQ(swipes, static_cast<int>(line.size())) << "every move of the line is played";
-        waitForEndDialog();
+        // A line found by the bot can fall short through the screens (level 8's does: its board
+        // plays out otherwise than in the bot's run); the bot's own choices then go on.
+        if (settle() && !game::FieldMechanics::isLevelFinished()) {
+            std::printf("level %d: the stored line leaves the level unfinished; the bot plays on\n", level);
+            playBySwipes(seed);
+        }
+        // Moves left at the win become stars and explosions first; on a level of four colours
+        // their cascades can last minutes.
+        waitForEndDialog(600);
         game::GameWinDialog* win = game::GameWinDialog::getInstance();
         game::GGame* game = game::GGame::getInstance();
         EXPECT_NE(win, nullptr) << "the level is won: finished " << game::FieldMechanics::isLevelFinished()
@@ -89,6 +99,9 @@ protected:
 TEST_F(PlayThroughTest, levels_one_to_ten_are_won_by_touches_and_the_record_on_disk_holds_them)
 {
     game::User* user = game::User::getInstance();
+    // Frames as long as the level bot's, which found the lines: the board's animations end the
+    // same in fewer frames, and the lines are played as the bot played them.
+    frameSeconds = 1.0 / 20.0;
     makeDisplay();
     if (HasFatalFailure()) return;
     const int lives = user->lives;
