@@ -1,5 +1,7 @@
 #include "screens/BackKey.h"
 
+#include "screens/PausePanelDialog.h"
+
 #include "event/EventDispatcher.h"
 #include "event/EventKeyboard.h"
 #include "event/EventListenerKeyboard.h"
@@ -72,6 +74,10 @@ engine::ui::Widget* BackKey::findBackButton()
 
 bool BackKey::press()
 {
+    // Going back from the paused level first asks whether to leave it; the question's own
+    // "Continue" is then the way back.
+    PausePanelDialog* pause = PausePanelDialog::getInstance();
+    if (pause != nullptr && back_key::frontDialog() == pause && pause->askToQuit()) return true;
     engine::ui::Widget* button = findBackButton();
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (button == nullptr || view == nullptr) return false;

@@ -12,6 +12,7 @@
 #include "board/FieldMechanics.h"
 #include "board/AnimationQueue.h"
 #include "pieces/BaseBall.h"
+#include "screens/BackKey.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverDialog.h"
@@ -249,14 +250,16 @@ TEST_F(LevelScreensTest, going_back_from_the_paused_level_asks_whether_to_leave_
     game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
     ASSERT_NE(pause, nullptr);
     const auto pausedColour = meanColour();
-    ASSERT_TRUE(pause->askToQuit());
+    ASSERT_TRUE(game::BackKey::press()) << "the back key asks";
     EXPECT_FALSE(pause->askToQuit()) << "asked once";
     engine::Node* question = pause->getPanel()->getChildByName(game::PausePanelDialog::kQuitQuestionName);
     ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
     EXPECT_FALSE(pause->getPanel()->getChildByName("restart_btn")->isVisible());
     run(0.2);
     EXPECT_GT(distance(meanColour(), pausedColour), 0.5) << "the question shows in place of the pause panel";
-    tapNode(question->getChildByName("continue_btn"));
+    // Back again: the question's "Continue".
+    ASSERT_TRUE(game::BackKey::press());
     run(0.3);
     EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
     EXPECT_EQ(board->pauseState(), game::BubbleMain::kPlaying);
