@@ -76,20 +76,6 @@ protected:
         run(0.1);
     }
 
-    static engine::Vec2 centreOf(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
-
-    /// A tap through the view on the centre of `node`, then a few frames.
-    void tapNode(const engine::Node* node)
-    {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 at = centreOf(node);
-        tap(at.x, at.y);
-    }
-
     static engine::Node* findNamed(engine::Node* node, const std::string& name)
     {
         if (node->getName() == name) return node;
@@ -169,7 +155,7 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
 
     // The top bar's shop button opens the shop on the item page.
     ASSERT_NE(game::ShopLayer::getInstance(), nullptr);
-    tapNode(findByCallback(game::ShopLayer::getInstance(), "OpenShop"));
+    tapCentreOf(findByCallback(game::ShopLayer::getInstance(), "OpenShop"));
     run(0.35);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr) << "the top bar opens the shop";
@@ -183,20 +169,20 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
     // The gem tab slides the gem page in and the arrow under its tab; the item tab slides back.
     const engine::Vec2 arrowAtItems = panel->getTabArrow()->getPosition();
     const auto itemPageColour = meanColour(30, 60);
-    tapNode(panel->getGemsTab());
+    tapCentreOf(panel->getGemsTab());
     run(0.35);
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
     EXPECT_EQ(panel->getTabArrow()->getPosition(), arrowAtItems + engine::Vec2(SuperMarket::kArrowStep, 0));
     EXPECT_TRUE(panel->getItemsTab()->isEnabled());
     EXPECT_FALSE(panel->getGemsTab()->isEnabled());
     EXPECT_GT(distance(meanColour(30, 60), itemPageColour), 2.0) << "the gem page shows other pictures";
-    tapNode(panel->getItemsTab());
+    tapCentreOf(panel->getItemsTab());
     run(0.35);
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(0, 0));
     EXPECT_EQ(panel->getTabArrow()->getPosition(), arrowAtItems);
 
     // The Explorer Pack (500 gems): three each of boosters 50, 5, 51 and 17; the banner says so.
-    tapNode(findNamed(panel, "item_btn_3"));
+    tapCentreOf(findNamed(panel, "item_btn_3"));
     run(0.35);
     EXPECT_EQ(user->getCoins(), 200u);
     EXPECT_EQ(panel->getBalanceLabel()->getString(), "200");
@@ -207,7 +193,7 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
     EXPECT_EQ(game::TipsTop::getInstance()->getParent(), display->getContentNode());
 
     // The Champion Pack (800 gems) is more than the 200 left: refused, told, and the gem page.
-    tapNode(findNamed(panel, "item_btn_4"));
+    tapCentreOf(findNamed(panel, "item_btn_4"));
     run(0.35);
     EXPECT_EQ(user->getCoins(), 200u);
     EXPECT_EQ(packBoosterCounts(), bought);
@@ -216,7 +202,7 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
     EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(-SuperMarket::kPageWidth, 0));
 
     // The close button closes the shop.
-    tapNode(findByCallback(panel, "Exit"));
+    tapCentreOf(findByCallback(panel, "Exit"));
     run(0.35);
     EXPECT_EQ(SuperMarketDialog::getInstance(), nullptr);
 
@@ -281,7 +267,7 @@ TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_c
         std::uint32_t balance;
     } steps[] = {{4, 0}, {1, 200}, {5, 400}, {3, 400}};
     for (const auto& step : steps) {
-        for (int i = 0; i < step.touches; ++i) tapNode(shopPanel()->getBalanceLabel());
+        for (int i = 0; i < step.touches; ++i) tapCentreOf(shopPanel()->getBalanceLabel());
         EXPECT_EQ(user->getCoins(), step.balance);
         EXPECT_EQ(shopPanel()->getBalanceLabel()->getString(), std::to_string(step.balance))
             << "the label follows the balance notification";
@@ -292,8 +278,8 @@ TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_c
     game::openShop(1);
     run(0.1);
     ASSERT_NE(shopPanel(), nullptr);
-    tapNode(shopPanel()->getBalanceLabel());
-    tapNode(shopPanel()->getBalanceLabel());
+    tapCentreOf(shopPanel()->getBalanceLabel());
+    tapCentreOf(shopPanel()->getBalanceLabel());
     EXPECT_EQ(user->getCoins(), 600u);
 }
 
@@ -303,7 +289,7 @@ TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
     openShopWith(120, 2);
     SuperMarket* panel = shopPanel();
     ASSERT_NE(panel, nullptr);
-    for (int tag = 1; tag <= 5; ++tag) tapNode(findNamed(panel, "gem_btn_" + std::to_string(tag)));
+    for (int tag = 1; tag <= 5; ++tag) tapCentreOf(findNamed(panel, "gem_btn_" + std::to_string(tag)));
     panel->buyGemPack(0);
     panel->buyGemPack(6);
     EXPECT_EQ(user->getCoins(), 120u);
@@ -318,10 +304,10 @@ TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
     EXPECT_EQ(game::GameBuyGemsDialog::open(), nullptr) << "one at most";
     run(0.1);
     engine::Node* gems = game::GameBuyGemsDialog::getInstance()->getPanel();
-    tapNode(findNamed(gems, "buy_btn"));
+    tapCentreOf(findNamed(gems, "buy_btn"));
     EXPECT_EQ(user->getCoins(), 120u);
     ASSERT_NE(game::GameBuyGemsDialog::getInstance(), nullptr);
-    tapNode(findNamed(gems, "close_btn"));
+    tapCentreOf(findNamed(gems, "close_btn"));
     run(0.1);
     EXPECT_EQ(game::GameBuyGemsDialog::getInstance(), nullptr);
 }
@@ -359,7 +345,7 @@ TEST_F(ShopScreensTest, the_small_panels_close_only_a_dialog_of_their_own_kind)
     unlock->findTouchCallback("OK")(nullptr, game::TouchType::BEGAN);
     run(0.1);
     EXPECT_NE(game::BoosterUnlockDialog::getInstance(), nullptr);
-    tapNode(findByCallback(dialog->getPanel(), "OK"));
+    tapCentreOf(findByCallback(dialog->getPanel(), "OK"));
     run(0.1);
     EXPECT_EQ(game::BoosterUnlockDialog::getInstance(), nullptr);
 }
