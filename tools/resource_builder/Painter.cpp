@@ -293,6 +293,30 @@ void fish(cairo_t* cr, int colour, double cx, double cy, double r)
     cairo_fill(cr);
 }
 
+/// A candy cart wheel: a liquorice tyre, a cream rim, six striped spokes and a gold hub.
+void cartWheel(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_arc(cr, cx, cy, r * 0.95, 0, 2 * M_PI);
+    glossyFill(cr, {0.28, 0.16, 0.1, 1}, cx, cy, r, r * 0.07);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * M_PI);
+    setColour(cr, {1.0, 0.93, 0.78, 1});
+    cairo_fill(cr);
+    for (int spoke = 0; spoke < 6; ++spoke) {
+        const double a = spoke * M_PI / 3 + M_PI / 6;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + r * 0.72 * std::cos(a), cy + r * 0.72 * std::sin(a));
+        setColour(cr, spoke % 2 ? Colour{0.95, 0.25, 0.3, 1} : Colour{0.98, 0.62, 0.2, 1});
+        cairo_set_line_width(cr, r * 0.17);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, cx, cy, r * 0.24, 0, 2 * M_PI);
+    glossyFill(cr, kGold, cx, cy, r * 0.24, r * 0.05);
+    cairo_new_path(cr);
+    highlight(cr, cx, cy, r, 0.5);
+}
+
 void butterfly(cairo_t* cr, int colour, double cx, double cy, double r, double flap)
 {
     const Colour base = ballColour(colour);
@@ -334,6 +358,7 @@ void ball(cairo_t* cr, const Canvas& c)
     else if (kind == "chest") chest(cr, c.cx(), c.cy(), r, c.picture.settings.integer("damage", 0));
     else if (kind == "fish") fish(cr, colour, c.cx(), c.cy(), r);
     else if (kind == "butterfly") butterfly(cr, colour, c.cx(), c.cy(), r, c.t());
+    else if (kind == "wheel") cartWheel(cr, c.cx(), c.cy(), r);
     else if (kind == "reflector") {
         cairo_arc(cr, c.cx(), c.cy(), r * 0.9, 0, 2 * M_PI);
         glossyFill(cr, {0.75, 0.82, 0.9, 1}, c.cx(), c.cy(), r, r * 0.08);
