@@ -1012,7 +1012,8 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         cairo_new_path(cr);
         highlight(cr, cx, cy, r * 0.5);
     } else if (kind == "moves") {
-        text(cr, "+5", cx, cy, r * 1.1, kWhite, {0.2, 0.45, 0.1, 1}, r * 0.16);
+        // The moves the booster adds, as its recipe names them.
+        text(cr, c.picture.settings.text("label", "+3"), cx, cy, r * 1.1, kWhite, {0.2, 0.45, 0.1, 1}, r * 0.16);
     } else if (kind == "candy") {
         plainBall(cr, c.colour(), cx, cy, r * 0.85);
     } else if (kind == "target") {
