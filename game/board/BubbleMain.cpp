@@ -59,6 +59,10 @@ std::int32_t ownedMoveBonus()
     return (hasUserBooster(13) ? 5 : 0) + (hasUserBooster(31) ? 5 : 0);
 }
 
+/// The start booster "Three More Moves" and what it adds.
+constexpr std::int32_t kStartMovesBooster = 51;
+constexpr std::int32_t kStartMovesBonus = 3;
+
 /// Puts a node whose content is in the board's coordinates (a cell is 66 points, (0, 0) the
 /// lower-left corner of the board) on the board: at the board's origin, at its scale, scaled
 /// about that corner. A layer would scale about the middle of its window-sized content and so
@@ -218,6 +222,11 @@ void BubbleMain::armLevelType()
         level->moveLimit += bubble_main::ownedMoveBonus();
     } else if (type == GGame::kTypeMove || type == GGame::kTypeClear || type == GGame::kTypeCollect) {
         level->moveLimit += bubble_main::ownedMoveBonus();
+    }
+    // The start booster bought for this level's moves is used up by this start.
+    if (type != GGame::kTypeTime && level->isBoosterChosen(bubble_main::kStartMovesBooster)) {
+        level->moveLimit += bubble_main::kStartMovesBonus;
+        level->removeChosenBooster(bubble_main::kStartMovesBooster);
     }
     postUpdateMoves();
 }

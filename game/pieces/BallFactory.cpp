@@ -75,6 +75,11 @@ BaseBall* createBallByCode(std::int32_t code)
         ball->setSpecialKindValue(code == 555 ? BallKind::kColourCube
                                   : code == 1555 ? BallKind::kFiredColourCube : code);
         ball->colour = code == 12 ? 12 : code >= 555 ? BallColour::kCube : 0;
+    } else if (code == BallColour::kWheel) {
+        // A wheel placed by the level rolls away when cleared, as one made in play does.
+        ball = make<BaseBall>();
+        ball->setSpecialKindValue(BallKind::kWheel);
+        ball->colour = BallColour::kWheel;
     } else if (code == 17) {
         ball = make<ChestBall>();
         ball->setSpecialKindValue(BallKind::kChest);

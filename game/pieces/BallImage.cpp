@@ -146,6 +146,9 @@ BallImage::Picture BallImage::pictureFor(const std::string& frame, std::int32_t 
         }
     }
     if (frame == "CryCube") return fitted("supercandy.png", false, 8.0f, Motion::kSpin);
+    if (frame == "embed_boosterWheel") return fitted("embed_boosterWheel.png", false, 3.0f, Motion::kPulse);
+    // A butterfly sits in its cell with its wings open: the first picture of its flight.
+    if (startsWith(frame, "embed_boosterButterfly")) return {frame + "0001.png", false, false, 0.0f, Motion::kPulse};
     return {};
 }
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -246,6 +248,80 @@ TEST_F(ResourceSet, balls_drawn_from_their_sheet_show_their_colour)
         EXPECT_GT(pixel[std::size_t(c.strongest)], pixel[std::size_t(c.weakest)] + 40) << c.frame << " " << pixel;
         sprite->removeFromParent();
     }
+}
+
+TEST_F(ResourceSet, board_pieces_are_told_apart_at_a_glance)
+{
+    loadEverySheet();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    // Frames stacked at the view's centre, as a cell draws them, read back.
+    auto draw = [&](std::initializer_list<const char*> frames) {
+        std::vector<Sprite*> made;
+        for (const char* frame : frames) {
+            Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+            EXPECT_NE(sprite, nullptr) << frame;
+            if (sprite == nullptr) continue;
+            sprite->setPosition(32, 32);
+            scene->addChild(sprite);
+            made.push_back(sprite);
+        }
+        director->mainLoop();
+        std::vector<std::uint8_t> pixels = readPixels(0, 0, 64, 64);
+        for (Sprite* sprite : made) sprite->removeFromParent();
+        return pixels;
+    };
+    // The mean colour of the square of side 5 around each of the points.
+    auto meanAround = [](const std::vector<std::uint8_t>& pixels, std::initializer_list<std::pair<int, int>> points) {
+        std::array<double, 3> sum{0, 0, 0};
+        int count = 0;
+        for (const auto& [x, y] : points) {
+            for (int py = y - 2; py <= y + 2; ++py) {
+                for (int px = x - 2; px <= x + 2; ++px, ++count) {
+                    for (int c = 0; c < 3; ++c) sum[std::size_t(c)] += pixels[std::size_t((py * 64 + px) * 4 + c)];
+                }
+            }
+        }
+        for (double& channel : sum) channel /= count;
+        return sum;
+    };
+    auto difference = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+
+    // Jelly shows in the corners a sweet leaves free, and two layers are told from one.
+    const std::initializer_list<std::pair<int, int>> corners = {{9, 9}, {54, 9}, {9, 54}, {54, 54}};
+    const auto bare = meanAround(draw({"gezi1.png", "crystal_1.png"}), corners);
+    const auto oneLayer = meanAround(draw({"gezi1.png", "Back1x.png", "crystal_1.png"}), corners);
+    const auto twoLayers = meanAround(draw({"gezi1.png", "Back2x.png", "crystal_1.png"}), corners);
+    EXPECT_GT(difference(oneLayer, bare), 90.0) << "jelly beside a sweet";
+    EXPECT_GT(difference(twoLayers, oneLayer), 40.0) << "two layers of jelly against one";
+
+    // A crate is a wooden box, not the board's blue tile under a chain.
+    for (const char* crate : {"BackBlocked1.png", "BackBlocked2.png"}) {
+        const auto wood = meanAround(draw({crate}), {{16, 32}, {48, 32}, {32, 32}});
+        EXPECT_GT(wood[0], wood[2] + 60.0) << crate << " is brown";
+    }
+    EXPECT_GT(difference(meanAround(draw({"BackBlocked1.png"}), {{32, 20}, {32, 44}}),
+                         meanAround(draw({"BackBlocked2.png"}), {{32, 20}, {32, 44}})),
+              40.0)
+        << "a crate of two hits is bound with bands";
+
+    // A time bomb's clock face carries no number of its own: the ball's label shows the count.
+    // Its face (radius 0.42 of the ball's, centred a little below the middle) stays mostly white.
+    // The hands point up and to the lower right, so the face's upper left, where a digit's
+    // strokes would run, is left blank.
+    const std::vector<std::uint8_t> timer = draw({"bomb_timer_3.png"});
+    int dark = 0;
+    int inside = 0;
+    for (int y = 31; y <= 37; ++y) {
+        for (int x = 24; x <= 30; ++x) {
+            ++inside;
+            const std::size_t at = std::size_t((y * 64 + x) * 4);
+            dark += timer[at] + timer[at + 1] + timer[at + 2] < 450 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(dark, 0) << "the clock face shows hands, no digit";
 }
 
 TEST_F(ResourceSet, every_sound_decodes_as_44100_hertz_audio)

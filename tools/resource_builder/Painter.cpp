@@ -129,7 +129,19 @@ void timerBall(cairo_t* cr, int colour, double cx, double cy, double r)
     setColour(cr, kInk);
     cairo_set_line_width(cr, r * 0.07);
     cairo_stroke(cr);
-    text(cr, "5", cx, cy + r * 0.1, r * 0.55, kInk, kWhite, 0);
+    // Clock hands only: the ball's own label shows the count.
+    cairo_move_to(cr, cx, cy + r * 0.08);
+    cairo_line_to(cr, cx, cy - r * 0.22);
+    cairo_move_to(cr, cx, cy + r * 0.08);
+    cairo_line_to(cr, cx + r * 0.2, cy + r * 0.16);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, r * 0.08);
+    cairo_stroke(cr);
+    for (int tick = 0; tick < 12; tick += 3) {
+        const double a = tick * M_PI / 6;
+        cairo_arc(cr, cx + std::sin(a) * r * 0.32, cy + r * 0.08 - std::cos(a) * r * 0.32, r * 0.04, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
 }
 
 void chocolateBall(cairo_t* cr, double cx, double cy, double r)
@@ -293,6 +305,30 @@ void fish(cairo_t* cr, int colour, double cx, double cy, double r)
     cairo_fill(cr);
 }
 
+/// A candy cart wheel: a liquorice tyre, a cream rim, six striped spokes and a gold hub.
+void cartWheel(cairo_t* cr, double cx, double cy, double r)
+{
+    cairo_arc(cr, cx, cy, r * 0.95, 0, 2 * M_PI);
+    glossyFill(cr, {0.28, 0.16, 0.1, 1}, cx, cy, r, r * 0.07);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * M_PI);
+    setColour(cr, {1.0, 0.93, 0.78, 1});
+    cairo_fill(cr);
+    for (int spoke = 0; spoke < 6; ++spoke) {
+        const double a = spoke * M_PI / 3 + M_PI / 6;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + r * 0.72 * std::cos(a), cy + r * 0.72 * std::sin(a));
+        setColour(cr, spoke % 2 ? Colour{0.95, 0.25, 0.3, 1} : Colour{0.98, 0.62, 0.2, 1});
+        cairo_set_line_width(cr, r * 0.17);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, cx, cy, r * 0.24, 0, 2 * M_PI);
+    glossyFill(cr, kGold, cx, cy, r * 0.24, r * 0.05);
+    cairo_new_path(cr);
+    highlight(cr, cx, cy, r, 0.5);
+}
+
 void butterfly(cairo_t* cr, int colour, double cx, double cy, double r, double flap)
 {
     const Colour base = ballColour(colour);
@@ -334,6 +370,7 @@ void ball(cairo_t* cr, const Canvas& c)
     else if (kind == "chest") chest(cr, c.cx(), c.cy(), r, c.picture.settings.integer("damage", 0));
     else if (kind == "fish") fish(cr, colour, c.cx(), c.cy(), r);
     else if (kind == "butterfly") butterfly(cr, colour, c.cx(), c.cy(), r, c.t());
+    else if (kind == "wheel") cartWheel(cr, c.cx(), c.cy(), r);
     else if (kind == "reflector") {
         cairo_arc(cr, c.cx(), c.cy(), r * 0.9, 0, 2 * M_PI);
         glossyFill(cr, {0.75, 0.82, 0.9, 1}, c.cx(), c.cy(), r, r * 0.08);
@@ -380,6 +417,66 @@ void chains(cairo_t* cr, const Canvas& c, int count)
             cairo_stroke(cr);
         }
         cairo_restore(cr);
+    }
+}
+
+/// A jelly layer: glossy strawberry jelly with a bright rim, deeper with two layers, so that it
+/// shows in the corners a sweet leaves free.
+void jellyLayer(cairo_t* cr, const Canvas& c, int layers)
+{
+    const Colour jelly = layers > 1 ? Colour{0.72, 0.06, 0.42, 1} : Colour{0.98, 0.3, 0.62, 1};
+    roundedRect(cr, 2, 2, c.w - 4, c.h - 4, c.w * 0.16);
+    verticalFill(cr, jelly.shade(0.25).withAlpha(0.92), jelly.shade(-0.1).withAlpha(0.92), 0, c.h);
+    setColour(cr, jelly.shade(-0.45));
+    cairo_set_line_width(cr, layers > 1 ? 5 : 3.5);
+    cairo_stroke(cr);
+    roundedRect(cr, 6, 6, c.w - 12, c.h * 0.32, c.w * 0.12);
+    setColour(cr, kWhite.withAlpha(0.4));
+    cairo_fill(cr);
+    for (const double x : {0.18, 0.82}) {
+        cairo_arc(cr, c.w * x, c.h * 0.8, c.w * 0.05, 0, 2 * M_PI);
+        setColour(cr, kWhite.withAlpha(0.55));
+        cairo_fill(cr);
+    }
+}
+
+/// A wooden crate: planks in a frame with a cross brace; a crate that takes two hits is bound
+/// with iron bands as well.
+void crate(cairo_t* cr, const Canvas& c, int hits)
+{
+    const Colour wood{0.78, 0.52, 0.26, 1};
+    roundedRect(cr, 2, 2, c.w - 4, c.h - 4, c.w * 0.08);
+    verticalFill(cr, wood.shade(0.15), wood.shade(-0.15), 0, c.h);
+    cairo_new_path(cr);
+    for (int plank = 1; plank < 4; ++plank) {
+        cairo_move_to(cr, 6, c.h * plank / 4.0);
+        cairo_line_to(cr, c.w - 6, c.h * plank / 4.0);
+    }
+    setColour(cr, wood.shade(-0.4));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const double inset = c.w * 0.14;
+    cairo_rectangle(cr, inset / 2, inset / 2, c.w - inset, c.h - inset);
+    cairo_move_to(cr, inset, inset);
+    cairo_line_to(cr, c.w - inset, c.h - inset);
+    setColour(cr, wood.shade(-0.25));
+    cairo_set_line_width(cr, inset);
+    cairo_stroke(cr);
+    roundedRect(cr, 2, 2, c.w - 4, c.h - 4, c.w * 0.08);
+    setColour(cr, wood.shade(-0.6));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    if (hits > 1) {
+        for (const double y : {0.3, 0.7}) {
+            cairo_rectangle(cr, 2, c.h * y - c.h * 0.05, c.w - 4, c.h * 0.1);
+            verticalFill(cr, {0.72, 0.74, 0.8, 1}, {0.4, 0.42, 0.5, 1}, c.h * y - c.h * 0.05, c.h * y + c.h * 0.05);
+            cairo_new_path(cr);
+            for (const double x : {0.12, 0.88}) {
+                cairo_arc(cr, c.w * x, c.h * y, c.w * 0.035, 0, 2 * M_PI);
+                setColour(cr, kInk);
+                cairo_fill(cr);
+            }
+        }
     }
 }
 
@@ -473,8 +570,9 @@ void tile(cairo_t* cr, const Canvas& c)
 {
     const std::string kind = c.kind();
     const Colour board{0.32, 0.42, 0.78, 1};
-    if (kind == "light") tileBase(cr, c, {0.75, 0.82, 1.0, 1}, 0.62);
-    else if (kind == "dark") tileBase(cr, c, {0.55, 0.62, 0.92, 1}, 0.62);
+    if (kind == "light") jellyLayer(cr, c, 1);
+    else if (kind == "dark") jellyLayer(cr, c, 2);
+    else if (kind == "crate") crate(cr, c, c.picture.settings.integer("hits", 1));
     else if (kind == "checker") tileBase(cr, c, c.tint(board), 0.85);
     else if (kind == "blocked") { tileBase(cr, c, board, 0.8); chains(cr, c, c.picture.settings.integer("chains", 2)); }
     else if (kind == "steel") {
@@ -987,7 +1085,8 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         cairo_new_path(cr);
         highlight(cr, cx, cy, r * 0.5);
     } else if (kind == "moves") {
-        text(cr, "+5", cx, cy, r * 1.1, kWhite, {0.2, 0.45, 0.1, 1}, r * 0.16);
+        // The moves the booster adds, as its recipe names them.
+        text(cr, c.picture.settings.text("label", "+3"), cx, cy, r * 1.1, kWhite, {0.2, 0.45, 0.1, 1}, r * 0.16);
     } else if (kind == "candy") {
         plainBall(cr, c.colour(), cx, cy, r * 0.85);
     } else if (kind == "target") {

@@ -35,6 +35,9 @@ TEST_F(LooksTest, each_ball_picture_is_fitted_to_the_cell_by_its_own_rule)
         // A colour the factory does not make, on a plain kind: the plain fallback, still.
         {7, 0, "crystal_1.png", false, 3.0f, false, false},
         {0, 16, "crystal_death.png", false, NAN, false, false},
+        // A butterfly sits in its cell with open wings; a wheel has its own picture.
+        {2, 9, "embed_boosterButterfly20001.png", false, NAN, true, false},
+        {11, 10, "embed_boosterWheel.png", false, 3.0f, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spriteFrame);

@@ -27,6 +27,32 @@ TEST_F(BoosterTest, the_strike_clears_one_ball_and_is_counted_once)
     EXPECT_TRUE(controller()->isReady());
 }
 
+TEST_F(BoosterTest, three_more_moves_chosen_at_the_start_adds_three_moves_once_on_every_level_counted_in_moves)
+{
+    struct Case {
+        const char* type;
+        int moveLimit;  // after the start
+    };
+    const Case cases[] = {{"move", 23}, {"clear", 23}, {"ingrid", 23}, {"collect", 23}, {"puzzle", 23}, {"time", 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LevelSetup setup;
+        setup.type = c.type;
+        setup.tileMap = boardtest::plainTiles(5, 5);
+        setup.moveLimit = 20;
+        game::GGame* level = game::GGame::getInstance();
+        ASSERT_TRUE(level->loadLevelFromText(1, boardtest::levelJson(setup), "fixture"));
+        level->setChosenBoosters({{"51", true}});
+        game::BubbleMain* main = game::BubbleMain::create(1);
+        ASSERT_NE(main, nullptr);
+        root->addChild(main);
+        EXPECT_EQ(level->moveLimit, c.moveLimit);
+        EXPECT_EQ(level->isBoosterChosen(51), c.moveLimit == 20) << "the booster is used up where it adds moves";
+        main->removeFromParent();
+        settle();
+    }
+}
+
 struct RefusalCase {
     const char* name;
     const char* boosterId;

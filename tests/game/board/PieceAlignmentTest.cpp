@@ -1,10 +1,12 @@
 // The shipped boards as drawn on a screen where the board is moved and scaled as the head-up
 // display places it: every cell's checker tile and the piece standing on it share one centre,
-// measured in the drawn pixels, on one level of each board shape in the built level set.
+// measured in the drawn pixels, and every piece shows a picture of its own, on one level of
+// each board shape and of each piece in the built level set.
 
 #include "LooksTestSupport.h"
 
 #include "board/BubbleFieldMask.h"
+#include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
 
 #include "2d/Sprite.h"
@@ -201,20 +203,52 @@ protected:
     PlacedScreens placed;
 };
 
-TEST_F(PieceAlignmentTest, on_every_board_shape_each_piece_is_drawn_centred_on_its_tile)
+/// The ball codes a level places.
+std::set<std::int32_t> placedCodes(const std::vector<std::vector<std::int32_t>>& crysMap)
 {
-    std::set<Shape> seen;
+    std::set<std::int32_t> codes;
+    for (const auto& row : crysMap) codes.insert(row.begin(), row.end());
+    codes.erase(0);
+    return codes;
+}
+
+TEST_F(PieceAlignmentTest, on_every_board_shape_each_piece_is_drawn_with_its_own_picture_centred_on_its_tile)
+{
+    // The first level of each board shape, and the first level placing each piece.
+    std::set<Shape> seenShapes;
+    std::set<std::int32_t> seenCodes;
     int levels = 0;
     for (int n = 1; engine::FileUtils::getInstance()->isFileExist(game::GGame::levelFileName(n)); ++n) {
         ++levels;
-        ASSERT_TRUE(game::GGame::getInstance()->loadLevel(n)) << "level " << n;
-        if (!seen.insert(shapeOf(game::GGame::getInstance()->tileMap)).second) continue;
+        game::GGame* level = game::GGame::getInstance();
+        ASSERT_TRUE(level->loadLevel(n)) << "level " << n;
+        const bool newShape = seenShapes.insert(shapeOf(level->tileMap)).second;
+        bool newPiece = false;
+        for (std::int32_t code : placedCodes(level->crysMap)) newPiece = seenCodes.insert(code).second || newPiece;
+        if (!newShape && !newPiece) continue;
         SCOPED_TRACE(testing::Message() << "level " << n);
         game::BubbleMain* main = game::BubbleMain::create(n);
         ASSERT_NE(main, nullptr);
         scene->addChild(main);
         main->startPlay();
         settle();
+        // Every piece has a picture, and only a plain sweet of the first colour shows the plain
+        // sweet's picture of that colour (the picture of anything the images know no rule for).
+        for (std::int32_t row = 0; row < game::BoardGeometry::rows(); ++row) {
+            for (std::int32_t column = 0; column < game::BoardGeometry::columns(); ++column) {
+                const game::BaseBall* ball = field()->getBallAt(column, row);
+                if (ball == nullptr || !ball->isVisible()) continue;
+                SCOPED_TRACE(testing::Message() << "cell " << column << "," << row << ": colour " << ball->getColour()
+                                                << ", kind " << ball->getSpecialKind());
+                ASSERT_NE(ball->getImage(), nullptr);
+                const engine::Sprite* sprite = ball->getImage()->getSprite();
+                ASSERT_NE(sprite, nullptr) << "the piece is drawn";
+                const bool plainFirstColour = ball->getColour() == 1 &&
+                                              (ball->getSpecialKind() == 0 || ball->getSpecialKind() == 14 ||
+                                               ball->getSpecialKind() == 15);
+                if (!plainFirstColour) EXPECT_NE(sprite->getSpriteFrame(), frameNamed("crystal_1.png"));
+            }
+        }
         for (int columnParity = 0; columnParity < 2; ++columnParity) {
             for (int rowParity = 0; rowParity < 2; ++rowParity) checkClass(main, columnParity, rowParity);
         }

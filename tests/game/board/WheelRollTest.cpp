@@ -84,5 +84,41 @@ TEST_F(BoardTest, a_swiped_wheel_rolls_away_after_the_board_settles_and_the_boar
     wheel->release();
 }
 
+TEST_F(BoardTest, a_wheel_placed_by_the_level_is_a_wheel_that_rolls_away_and_frees_its_cell_soon)
+{
+    LevelSetup setup = shiftedPuzzle();
+    setup.crysMap[2][1] = game::BallColour::kWheel;  // the level file's code of a wheel
+    start(setup);
+    game::BaseBall* wheel = ballAt(1, 2);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->getSpecialKind(), game::BallKind::kWheel);
+    EXPECT_EQ(wheel->getColour(), game::BallColour::kWheel);
+
+    // Swiped right, it rolls instead of bursting; its cell is free 0.1 s after the roll starts.
+    wheel->retain();
+    game::ToolBallSwapper::getInstance()->onBallTouch(wheel);
+    game::ToolBallSwapper::getInstance()->onBallClick(ballAt(2, 2));
+    double now = 0;
+    double rollStarted = -1;
+    double cellFreed = -1;
+    for (int f = 0; f < 600 && cellFreed < 0; ++f) {
+        frame();
+        now += 1.0 / 60.0;
+        if (rollStarted < 0 && game::isWheelRolling()) rollStarted = now;
+        if (rollStarted >= 0 && field()->getCell(2, 2)->getBallRaw() != wheel) cellFreed = now;
+    }
+    ASSERT_GE(rollStarted, 0.0) << "the wheel's roll started";
+    ASSERT_GE(cellFreed, 0.0) << "the wheel's cell was freed";
+    EXPECT_EQ(wheel->getRollDirection(), game::BubblePosition(1, 0));
+    EXPECT_NEAR(cellFreed - rollStarted, 0.1, 1.5 / 60.0);
+    for (int step = 0; step < 10 && (game::isWheelRolling() || !game::isAnimationQueueIdle()); ++step) {
+        run(1.0);
+        settle();
+    }
+    EXPECT_FALSE(game::isWheelRolling());
+    EXPECT_EQ(wheel->getParent(), nullptr) << "the wheel rolled off the field";
+    wheel->release();
+}
+
 }  // namespace wheel_roll_test
 }  // namespace

@@ -415,4 +415,29 @@ TEST_F(ShopScreensTest, the_banner_shows_the_latest_text_for_two_seconds_then_fa
     EXPECT_LT(distance(meanColour(0, 2), plain), 1.0);
 }
 
+TEST_F(ShopScreensTest, each_pack_line_of_the_shop_stays_between_its_picture_and_its_buy_button)
+{
+    openShopWith(0, 0);
+    if (HasFatalFailure()) return;
+    SuperMarket* panel = shopPanel();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "pack " << i);
+        const std::string n = std::to_string(i);
+        const engine::Node* picture = findNamed(panel, "item_pic_" + n);
+        const engine::Node* buy = findNamed(panel, "item_btn_" + n);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(buy, nullptr);
+        for (const char* line : {"item_name_", "item_contents_"}) {
+            const engine::Node* text = findNamed(panel, line + n);
+            ASSERT_NE(text, nullptr) << line;
+            ASSERT_EQ(text->getParent(), picture->getParent());
+            const engine::Rect box = text->getBoundingBox();
+            EXPECT_GT(box.size.width, 100.0f) << line << " is drawn at its text's width";
+            EXPECT_GE(box.getMinX(), picture->getBoundingBox().getMaxX()) << line;
+            EXPECT_LE(box.getMaxX(), buy->getBoundingBox().getMinX()) << line;
+        }
+    }
+}
+
 }  // namespace
