@@ -26,8 +26,8 @@ namespace board_backdrop_test {
 
 using CellMap = game::BubbleFieldMask::CellMap;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 570;
+constexpr int kWidth = 200;
+constexpr int kHeight = 356;
 
 /// A level of the shape: balls of four colours in a pattern without lines on every cell.
 std::string levelOfShape(const CellMap& shape)
@@ -147,27 +147,38 @@ protected:
 
 TEST_F(BoardBackdropTest, the_frame_in_the_backdrop_shows_the_picture_the_board_draws_itself)
 {
+    for (const CellMap* shape : {&kFull, &kNarrow}) {
+        const std::vector<std::uint8_t> drawn = drawLevel(*shape, false);
+        const std::vector<std::uint8_t> cached = drawLevel(*shape, true);
+        ASSERT_EQ(drawn.size(), std::size_t(kWidth) * kHeight * 4);
+        // One step of rounding: the rasteriser blends into the texture and into the window by
+        // paths that may round a half differently.
+        EXPECT_LE(largestDifference(drawn, cached), 1) << shape->size() << " rows: " << differingPixels(drawn, cached);
+    }
+}
+
+TEST_F(BoardBackdropTest, a_frame_laid_again_for_a_new_shape_is_drawn_again_in_the_backdrop)
+{
     struct Case {
         const char* what;
         const CellMap* shape;
         const CellMap* reshaped;
     };
     const Case cases[] = {
-        {"a full board", &kFull, nullptr},
-        {"a narrow board", &kNarrow, nullptr},
         {"cells removed from a full board", &kFull, &kHoled},
         {"cells added to a board with holes", &kHoled, &kFull},
     };
+    std::vector<std::uint8_t> fullReshaped;
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> drawn = drawLevel(*c.shape, false, c.reshaped);
         const std::vector<std::uint8_t> cached = drawLevel(*c.shape, true, c.reshaped);
         ASSERT_EQ(drawn.size(), std::size_t(kWidth) * kHeight * 4) << c.what;
-        // One step of rounding: the rasteriser blends into the texture and into the window by
-        // paths that may round a half differently.
         EXPECT_LE(largestDifference(drawn, cached), 1) << c.what << ": " << differingPixels(drawn, cached);
+        if (c.shape == &kFull) fullReshaped = cached;
     }
-    // Laying the frame again for a new shape is seen in the backdrop (the balls stay as they were).
-    EXPECT_NE(drawLevel(kFull, true), drawLevel(kFull, true, &kHoled));
+    // The new shape is seen: the same level before the frame was laid again looks otherwise
+    // (its balls are the same).
+    EXPECT_NE(drawLevel(kFull, true), fullReshaped);
 }
 
 }  // namespace board_backdrop_test
