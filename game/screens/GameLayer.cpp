@@ -216,7 +216,11 @@ void GameLayer::showGoal(int slot, const char* frame, const std::string& text)
 
 void GameLayer::buildBackdrop()
 {
-    if (backdrop != nullptr || background == nullptr || background->getParent() != this) return;
+    if (backdrop != nullptr) {
+        backdrop->invalidate();  // set up again: the background may show another picture
+        return;
+    }
+    if (background == nullptr || background->getParent() != this) return;
     backdrop = engine::CachedLayer::create();
     if (backdrop == nullptr) return;
     // The backdrop is drawn first, where the background was. (The bars stay with the display:
