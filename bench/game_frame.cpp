@@ -1,10 +1,16 @@
 // The game's frame cost: a cascading turn on a 9 x 9 board played frame by frame in the real
 // scene under the head-up display (score, moves, score bar, goals), with the board's pictures,
 // particle effects, floating scores and combo words on.
-// Reports the median and the 99th percentile of the process CPU time per frame (the GL driver's
-// threads included) and of the wall time per frame. Argument 1: whole frames, drawn headless
-// (Mesa's software rasteriser does the drawing on the CPU); argument 0: the frame's update alone
-// (scheduler, actions, board logic), without drawing.
+// Reports per frame the median and the 99th percentile of: the CPU time of all the process's
+// threads (cpu_all_*: the main thread and the GL driver's rasteriser threads), the CPU time of
+// the main thread alone (cpu_main_*), and the wall time; and, for drawn frames, the mean draw
+// calls and the mean fill in screens (the window pixels the batched draws cover, overlaps
+// counted each time, over the window's pixels; commands drawing themselves are not counted).
+// Argument 1: whole frames, drawn headless (Mesa's software rasteriser does the drawing on the
+// CPU); 0: the frame's update alone (scheduler, actions, board logic), without drawing.
+// Argument 2: the window's width, 450 (450 x 800, the headless default) or 640 (640 x 1140, the
+// design size). Argument 3: 1 lays the board's still frame into the display's cached backdrop
+// (the game's way), 0 draws it every frame as the board did before.
 #include "board/AnimationQueue.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
@@ -32,6 +38,7 @@
 #include "base/PoolManager.h"
 #include "event/EventDispatcher.h"
 #include "platform/linux/GLViewImpl.h"
+#include "renderer/Renderer.h"
 #include "platform/linux/ProgramOptions.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -103,6 +110,20 @@ double processCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double mainThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
 double percentile(std::vector<double> values, double fraction)
 {
     if (values.empty()) return 0.0;
@@ -116,6 +137,10 @@ void BM_CascadingTurnFrames(benchmark::State& state)
     engine::setLogListener([](const std::string&) {});
     engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     engine::ScopedClock clockScope{clock};
+    const int width = static_cast<int>(state.range(1));
+    engine::ProgramOptions::current().width = width;
+    engine::ProgramOptions::current().height = width == 640 ? 1140 : 800;
+    game::BubbleMain::setFrameInBackdrop(state.range(2) != 0);
     engine::Director* director = engine::Director::getInstance();
     engine::GLViewImpl* view = engine::GLViewImpl::create("bench");
     if (view == nullptr) {
@@ -147,8 +172,14 @@ void BM_CascadingTurnFrames(benchmark::State& state)
         }
     };
     director->mainLoop();  // the scene starts running
+    engine::Renderer* renderer = director->getRenderer();
+    renderer->setFillMeasured(true);
+    const double windowPixels = static_cast<double>(width) * (width == 640 ? 1140.0 : 800.0);
     std::vector<double> cpu;
+    std::vector<double> mainCpu;
     std::vector<double> wall;
+    std::vector<double> draws;
+    std::vector<double> fill;
     for (auto _ : state) {
         state.PauseTiming();
         game::GameRandom::seed(7);
@@ -167,10 +198,15 @@ void BM_CascadingTurnFrames(benchmark::State& state)
         // The turn, then one second more for the floating scores and effects to play out.
         int tail = 60;
         for (int guard = 0; tail > 0 && guard < 5000; ++guard) {
+            renderer->clearFill();
             const double cpuBegin = processCpuSeconds();
+            const double mainBegin = mainThreadCpuSeconds();
             const auto wallBegin = std::chrono::steady_clock::now();
             frame();
             cpu.push_back(processCpuSeconds() - cpuBegin);
+            mainCpu.push_back(mainThreadCpuSeconds() - mainBegin);
+            draws.push_back(static_cast<double>(renderer->getDrawnBatches()));
+            fill.push_back(renderer->getFilledPixels() / windowPixels);
             wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count());
             if (game::isAnimationQueueIdle() && !game::FieldMechanics::hasPendingSteps()) --tail;
         }
@@ -182,17 +218,32 @@ void BM_CascadingTurnFrames(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["frames"] = static_cast<double>(cpu.size()) / static_cast<double>(state.iterations());
-    state.counters["cpu_median_ms"] = percentile(cpu, 0.5) * 1000.0;
-    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99) * 1000.0;
+    state.counters["cpu_all_median_ms"] = percentile(cpu, 0.5) * 1000.0;
+    state.counters["cpu_all_p99_ms"] = percentile(cpu, 0.99) * 1000.0;
+    state.counters["cpu_main_median_ms"] = percentile(mainCpu, 0.5) * 1000.0;
+    if (drawn) {
+        state.counters["draw_calls"] = mean(draws);
+        state.counters["fill_screens"] = mean(fill);
+    }
     state.counters["wall_median_ms"] = percentile(wall, 0.5) * 1000.0;
     state.counters["wall_p99_ms"] = percentile(wall, 0.99) * 1000.0;
     game::BoardScreens::install(nullptr);
     game::resetLocalizedStrings();
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    renderer->setFillMeasured(false);
     engine::setLogListener(nullptr);
+    game::BubbleMain::setFrameInBackdrop(true);
 }
-BENCHMARK(BM_CascadingTurnFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CascadingTurnFrames)
+    ->ArgNames({"drawn", "width", "cached"})
+    ->Args({0, 450, 1})
+    ->Args({1, 450, 0})
+    ->Args({1, 450, 1})
+    ->Args({1, 640, 0})
+    ->Args({1, 640, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace game_frame_bench
 }  // namespace

@@ -89,7 +89,7 @@ void FrameBuffer::clearAllFBOs()
     // Clearing binds frame buffers but never creates or destroys one, so the set is stable. The
     // default one was cleared a moment before by the renderer, in the program's clear colour.
     for (FrameBuffer* frameBuffer : _frameBuffers) {
-        if (!frameBuffer->isDefaultFBO()) frameBuffer->clearFBO();
+        if (!frameBuffer->isDefaultFBO() && !frameBuffer->isKeptBetweenFrames()) frameBuffer->clearFBO();
     }
 }
 

@@ -32,7 +32,7 @@ public:
     /// Binds the default frame buffer when it exists.
     static void applyDefaultFBO();
     /// Clears every frame buffer but the default one (the renderer's clear covers that one each
-    /// frame), in set order.
+    /// frame) and those that keep their picture, in set order.
     static void clearAllFBOs();
     /// The default frame buffer, or null.
     static FrameBuffer* getDefaultFBO() { return _defaultFBO; }
@@ -52,6 +52,11 @@ public:
     void attachDepthStencilTarget(RenderTargetDepthStencil* renderTarget);
     RenderTargetBase* getRenderTarget() const { return _rt; }
     RenderTargetDepthStencil* getDepthStencilTarget() const { return _rtDepthStencil; }
+
+    /// A frame buffer that keeps its picture from frame to frame (a cache drawn once and shown
+    /// many times) is left out of clearAllFBOs; its owner clears it when it draws. Off by default.
+    void setKeptBetweenFrames(bool kept) { _keptBetweenFrames = kept; }
+    bool isKeptBetweenFrames() const { return _keptBetweenFrames; }
 
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
@@ -89,6 +94,7 @@ private:
     RenderTargetBase* _rt = nullptr;
     RenderTargetDepthStencil* _rtDepthStencil = nullptr;
     bool _isDefault = false;
+    bool _keptBetweenFrames = false;
     std::uint8_t _fid = 0;
     unsigned int _width = 0;
     unsigned int _height = 0;

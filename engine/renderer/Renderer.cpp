@@ -62,6 +62,43 @@ GLint boundFrameBuffer()
     return frameBuffer;
 }
 
+// The area of a triangle in window pixels after clipping it to the rectangle
+// [left, right] x [bottom, top]: Sutherland-Hodgman against each side, then the shoelace sum.
+float clippedTriangleArea(const Vec2 (&triangle)[3], float left, float bottom, float right, float top)
+{
+    Vec2 polygon[9] = {triangle[0], triangle[1], triangle[2]};
+    int size = 3;
+    const auto clip = [&](auto inside, auto cross) {
+        Vec2 out[9];
+        int n = 0;
+        for (int i = 0; i < size && n < 9; ++i) {
+            const Vec2& a = polygon[i];
+            const Vec2& b = polygon[(i + 1) % size];
+            if (inside(a)) out[n++] = a;
+            if (inside(a) != inside(b) && n < 9) out[n++] = cross(a, b);
+        }
+        std::copy(out, out + n, polygon);
+        size = n;
+    };
+    const auto atX = [](float x) {
+        return [x](const Vec2& a, const Vec2& b) { return Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+    };
+    const auto atY = [](float y) {
+        return [y](const Vec2& a, const Vec2& b) { return Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+    };
+    clip([&](const Vec2& p) { return p.x >= left; }, atX(left));
+    clip([&](const Vec2& p) { return p.x <= right; }, atX(right));
+    clip([&](const Vec2& p) { return p.y >= bottom; }, atY(bottom));
+    clip([&](const Vec2& p) { return p.y <= top; }, atY(top));
+    float twice = 0.0f;
+    for (int i = 0; i < size; ++i) {
+        const Vec2& a = polygon[i];
+        const Vec2& b = polygon[(i + 1) % size];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5f;
+}
+
 void setCapability(GLenum capability, bool enabled)
 {
     if (enabled) glEnable(capability);
@@ -216,10 +253,36 @@ void Renderer::drawRun(std::int64_t& start, std::int64_t& count)
     if (count <= 0) return;
     glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(sizeof(unsigned short) * std::size_t(start)));
+    if (_fillMeasured) measureFill(start, count);
     _drawnBatches += 1;
     _drawnVertices += count;
     start += count;
     count = 0;
+}
+
+void Renderer::measureFill(std::int64_t start, std::int64_t count)
+{
+    if (_runVertices == nullptr || _runIndices == nullptr) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Mat4 projection = RenderHost::currentProjection();
+    const float* p = projection.m;
+    const float halfWidth = float(viewport[2]) * 0.5f;
+    const float halfHeight = float(viewport[3]) * 0.5f;
+    for (std::int64_t i = start; i + 2 < start + count; i += 3) {
+        Vec2 triangle[3];
+        bool behind = false;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& v = _runVertices[_runIndices[i + k]].vertices;
+            const float w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];
+            if (w <= 0.0f) behind = true;
+            const float x = (p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12]) / w;
+            const float y = (p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13]) / w;
+            triangle[k] = Vec2((x + 1.0f) * halfWidth, (y + 1.0f) * halfHeight);
+        }
+        if (behind) continue;
+        _filledPixels += renderer::clippedTriangleArea(triangle, 0.0f, 0.0f, 2.0f * halfWidth, 2.0f * halfHeight);
+    }
 }
 
 // ---- Queues -------------------------------------------------------------------------------
@@ -458,6 +521,8 @@ void Renderer::drawBatchedTriangles()
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
                  _indices.get(), GL_STATIC_DRAW);
 
+    _runVertices = _verts.get();
+    _runIndices = _indices.get();
     std::int64_t start = 0;
     std::int64_t count = 0;
     for (TrianglesCommand* command : _batchedCommands) {
@@ -485,6 +550,8 @@ void Renderer::drawBatchedQuads()
                    std::int64_t(sizeof(V3F_C4B_T2F_Quad)) * _numberQuads);
     if (!_usesVAO) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
+    _runVertices = _quadVerts.get();
+    _runIndices = _quadIndices.get();
     std::int64_t start = 0;
     std::int64_t count = 0;
     for (const QuadBatchEntry& entry : _batchQuadCommands) {

@@ -106,6 +106,15 @@ public:
     /// Adds one draw call of `count` vertices to the counters (for commands that draw themselves).
     void addDrawnBatches(std::int64_t batches) { _drawnBatches += batches; }
     void addDrawnVertices(std::int64_t count) { _drawnVertices += count; }
+    /// Measuring fill: while on, every batched draw call adds the window pixels its triangles
+    /// cover (clipped to the viewport, overlaps counted as often as they are drawn) to a
+    /// counter. Off by default: it costs a projection of every drawn vertex. Commands that draw
+    /// themselves (custom, primitive, mesh) are not counted.
+    void setFillMeasured(bool on) { _fillMeasured = on; }
+    bool isFillMeasured() const { return _fillMeasured; }
+    /// Pixels covered by the measured draws since the last clearFill.
+    double getFilledPixels() const { return _filledPixels; }
+    void clearFill() { _filledPixels = 0.0; }
 
     /// True while render() runs.
     bool isRendering() const { return _isRendering; }
@@ -134,6 +143,7 @@ private:
     void uploadVertices(unsigned int vao, unsigned int buffer, const void* data, std::int64_t bytes);
     void unbindBatchBuffers();
     void drawRun(std::int64_t& start, std::int64_t& count);
+    void measureFill(std::int64_t start, std::int64_t count);
 
     void visitRenderQueue(RenderQueue& queue);
     void applyListState(RenderQueue::QUEUE_GROUP group);
@@ -193,6 +203,11 @@ private:
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
     bool _isRendering = false;
+    bool _fillMeasured = false;
+    double _filledPixels = 0.0;
+    // The batch array that drawRun draws from, for measuring its fill.
+    const V3F_C4B_T2F* _runVertices = nullptr;
+    const unsigned short* _runIndices = nullptr;
     bool _isDepthTestFor2D = false;
     // The frame buffer whose depth and stencil the frame's clear has still to set to 1 and 0,
     // or -1.

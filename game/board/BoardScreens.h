@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class CachedLayer;
+}
+
 namespace game {
 
 /// What the board needs of the game screens: the head-up display, the level timer, the
@@ -41,6 +45,10 @@ public:
     /// Where the board stands and its scale, as laid out by the display (origin, 1 by default).
     virtual engine::Vec2 boardOrigin() const { return engine::Vec2::ZERO; }
     virtual float boardScale() const { return 1.0f; }
+    /// The display's still background, drawn once and then shown as one picture; the board lays
+    /// its own still frame into it, in the display's coordinates. Null by default: the board
+    /// then draws its frame itself.
+    virtual engine::CachedLayer* boardBackdrop() { return nullptr; }
     /// The screen area between the display's upper and lower bars, in world coordinates (the
     /// whole visible area by default).
     virtual engine::Rect boardArea() const;

@@ -2,6 +2,7 @@
 
 #include "shell/ArtLookup.h"
 
+#include "2d/CachedLayer.h"
 #include "2d/Sprite.h"
 
 #include <new>
@@ -62,6 +63,8 @@ bool BubbleFieldMask::needsEdges(const CellMap& map, std::int32_t row, std::int3
 
 void BubbleFieldMask::build(const CellMap& map)
 {
+    removeAllChildren();
+    if (auto* cache = dynamic_cast<engine::CachedLayer*>(getParent())) cache->invalidate();
     addCorners(map);
     for (std::int32_t r = 0; r < static_cast<std::int32_t>(map.size()); ++r) {
         for (std::int32_t c = 0; c < static_cast<std::int32_t>(map[static_cast<std::size_t>(r)].size()); ++c) {

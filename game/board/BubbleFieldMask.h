@@ -16,7 +16,8 @@ public:
 
     /// A new autoreleased mask; null on failure.
     static BubbleFieldMask* create();
-    /// Adds every frame piece for a cell map (rows from the top; 0 marks no board cell).
+    /// Lays the frame pieces for a cell map (rows from the top; 0 marks no board cell) in place
+    /// of those laid before. A cached layer holding the mask is told to draw it again.
     void build(const CellMap& map);
     /// True when the cell lies on the map's border or has an orthogonal neighbour that is 0.
     static bool needsEdges(const CellMap& map, std::int32_t row, std::int32_t column);

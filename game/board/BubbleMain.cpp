@@ -29,6 +29,7 @@
 #include "shell/PlayerRecords.h"
 #include "shell/Tools.h"
 
+#include "2d/CachedLayer.h"
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/FadeTo.h"
@@ -49,6 +50,7 @@ namespace {
 namespace bubble_main {
 
 BubbleMain* liveLayer = nullptr;
+bool frameInBackdrop = true;
 constexpr int kFloatingWordsZ = 1001;
 
 engine::EventDispatcher* directorDispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
@@ -90,6 +92,8 @@ BubbleMain* BubbleMain::create(std::int32_t levelNumber)
 
 BubbleMain* BubbleMain::getInstance() { return bubble_main::liveLayer; }
 
+void BubbleMain::setFrameInBackdrop(bool inBackdrop) { bubble_main::frameInBackdrop = inBackdrop; }
+
 BubbleMain::BubbleMain(std::int32_t) : level(GGame::getInstance())
 {
     bubble_main::liveLayer = this;
@@ -107,6 +111,10 @@ BubbleMain::~BubbleMain()
     FieldMechanics::setTurnChain({});
     FlyingButterfly::reset();  // its butterflies fly on the field's effect node
     resetSuperComboEffect();
+    if (maskInBackdrop) {
+        mask->removeFromParent();
+        mask->release();
+    }
     if (field != nullptr) {
         field->removeFromParent();
         field->release();
@@ -166,13 +174,24 @@ bool BubbleMain::init()
 
 void BubbleMain::buildBoardLooks()
 {
-    const BoardScreens& screens = BoardScreens::get();
+    BoardScreens& screens = BoardScreens::get();
     mask = BubbleFieldMask::create();
     background = BubbleBackground::create();
     for (engine::Node* look : {static_cast<engine::Node*>(mask), static_cast<engine::Node*>(background)}) {
         if (look == nullptr) continue;
         bubble_main::placeOnBoard(look);
         addChild(look);
+    }
+    // The frame never moves: it is drawn once, together with the display's background, into
+    // the display's backdrop. The board layer stands at the world origin, so its coordinates
+    // are the world's.
+    engine::CachedLayer* backdrop = bubble_main::frameInBackdrop ? screens.boardBackdrop() : nullptr;
+    if (mask != nullptr && backdrop != nullptr) {
+        mask->retain();
+        mask->removeFromParent();
+        mask->setPosition(backdrop->convertToNodeSpace(screens.boardOrigin()));
+        backdrop->addChild(mask);
+        maskInBackdrop = true;
     }
     if (mask != nullptr) mask->build(level->tileMap);
     if (background != nullptr) background->setup(level->tileMap);

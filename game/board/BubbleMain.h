@@ -76,7 +76,12 @@ public:
     void checkTurnEnd();
 
     BubbleField* getField() const { return field; }
+    /// The board's still frame: in the display's backdrop when the screens offer one (drawn
+    /// once with the background), otherwise a child.
     BubbleFieldMask* getMask() const { return mask; }
+    /// Whether boards made from now on lay their frame into the screens' backdrop (the default)
+    /// or draw it themselves every frame; the two show the same picture.
+    static void setFrameInBackdrop(bool inBackdrop);
     BubbleBackground* getBackground() const { return background; }
     /// The words and numbers above the board (a child), or null.
     FloatingWordsLayer* getFloatingWords() const { return floatingWords; }
@@ -99,7 +104,8 @@ private:
 
     GGame* level;
     BubbleField* field = nullptr;
-    BubbleFieldMask* mask = nullptr;              // a child
+    BubbleFieldMask* mask = nullptr;              // a child, or in the backdrop with a reference held
+    bool maskInBackdrop = false;
     BubbleBackground* background = nullptr;       // a child
     FloatingWordsLayer* floatingWords = nullptr;  // a child
     std::unique_ptr<BoardEdgeGlow> edgeGlow;      // its clipping node is a child

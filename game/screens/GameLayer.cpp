@@ -1,5 +1,6 @@
 #include "screens/GameLayer.h"
 
+#include "2d/CachedLayer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "action/MoveBy.h"
@@ -147,6 +148,7 @@ void GameLayer::setupHud()
         if (levelLabel != nullptr) levelLabel->setVisible(false);
         if (engine::Node* picture = getChildByName("level_pic")) picture->setVisible(false);
     }
+    buildBackdrop();
     // 8. The board fills the space between the bars, centred.
     const float b = bottomBar != nullptr ? bottomBar->getPositionY() : 0.0f;
     const float t = topBar != nullptr ? topBar->getPositionY() : visible.height;
@@ -210,6 +212,33 @@ void GameLayer::showGoal(int slot, const char* frame, const std::string& text)
     }
     if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(text);
     if (goalDone[slot] != nullptr) goalDone[slot]->setVisible(false);
+}
+
+void GameLayer::buildBackdrop()
+{
+    if (backdrop != nullptr) {
+        backdrop->invalidate();  // set up again: the background may show another picture
+        return;
+    }
+    if (background == nullptr || background->getParent() != this) return;
+    backdrop = engine::CachedLayer::create();
+    if (backdrop == nullptr) return;
+    // The backdrop is drawn first, where the background was. (The bars stay with the display:
+    // its layout places them again whenever it lays its widgets out.)
+    int lowest = background->getLocalZOrder();
+    for (engine::Node* child : getChildren()) lowest = std::min(lowest, child->getLocalZOrder());
+    background->retain();
+    background->removeFromParentAndCleanup(false);
+    backdrop->addChild(background, background->getLocalZOrder());
+    background->release();
+    addChild(backdrop, lowest - 1);
+    // Where the background covers the window its pixels are opaque, and the picture is shown
+    // without blending; elsewhere (a screen taller than the picture) it blends as drawn.
+    const engine::Vec2 low = background->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Size size = background->getContentSize();
+    const engine::Vec2 high = background->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    backdrop->setOpaque(low.x <= 0.0f && low.y <= 0.0f && high.x >= window.width && high.y >= window.height);
 }
 
 void GameLayer::setupGoals()

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class CachedLayer;
 class Event;
 class EventListenerCustom;
 class Sprite;
@@ -71,6 +72,7 @@ public:
     void updateCounters() override;
     engine::Vec2 boardOrigin() const override { return origin; }
     float boardScale() const override { return scale; }
+    engine::CachedLayer* boardBackdrop() override { return backdrop; }
     engine::Rect boardArea() const override;
     engine::Vec2 movesLabelWorldPosition() const override;
     engine::Vec2 goalIconWorldPosition(std::int32_t slot) const override;
@@ -124,6 +126,7 @@ private:
     void removeBoosterSprite();
 
     void setupGoals();
+    void buildBackdrop();
     void showGoal(int slot, const char* frame, const std::string& text);
 
     int level = 0;
@@ -134,6 +137,8 @@ private:
     engine::Sprite* bottomBar = nullptr;
     engine::Sprite* topBar = nullptr;
     engine::Sprite* background = nullptr;
+    /// The background, drawn once into one picture with the board's frame (see boardBackdrop).
+    engine::CachedLayer* backdrop = nullptr;
     engine::Node* goalSlot[2] = {nullptr, nullptr};
     engine::Sprite* goalIcon[2] = {nullptr, nullptr};
     engine::ui::TextBMFont* goalLabel[2] = {nullptr, nullptr};

@@ -489,5 +489,47 @@ TEST_F(RendererDrawing, an_empty_render_leaves_the_counters_alone)
     EXPECT_EQ(renderer->getDrawnVertices(), 0);
 }
 
+TEST_F(RendererDrawing, measured_fill_counts_the_pixels_each_draw_covers_inside_the_viewport)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    const GLuint red = solidTexture(kRendererRed);
+    struct Case {
+        const char* what;
+        std::vector<V3F_C4B_T2F_Quad> quads;
+        double pixels;
+    };
+    const float w = float(kGLTestWidth);
+    const float h = float(kGLTestHeight);
+    const Case cases[] = {
+        {"the whole viewport", {rendererTestQuad(0, 0, w, h)}, double(w * h)},
+        {"two overlapping quads count twice", {rendererTestQuad(0, 0, 32, 32), rendererTestQuad(16, 16, 32, 32)},
+         2.0 * 32 * 32},
+        {"half outside on the left and above", {rendererTestQuad(-16, h - 16, 32, 32)}, 16.0 * 16},
+        {"wholly outside", {rendererTestQuad(w + 10, 0, 32, 32)}, 0.0},
+        {"larger than the viewport", {rendererTestQuad(-w, -h, 3 * w, 3 * h)}, double(w * h)},
+    };
+    renderer->setFillMeasured(true);
+    for (const Case& c : cases) {
+        std::vector<V3F_C4B_T2F_Quad> quads = c.quads;
+        // Two commands of different textures: two draw calls, both measured.
+        std::vector<V3F_C4B_T2F_Quad> first(quads.begin(), quads.begin() + 1);
+        std::vector<V3F_C4B_T2F_Quad> rest(quads.begin() + 1, quads.end());
+        QuadCommand firstCommand, restCommand;
+        renderer->clearFill();
+        addQuads(firstCommand, first, white);
+        if (!rest.empty()) addQuads(restCommand, rest, red);
+        renderer->render();
+        EXPECT_NEAR(renderer->getFilledPixels(), c.pixels, 0.5) << c.what;
+    }
+    // Off, nothing is counted.
+    renderer->setFillMeasured(false);
+    renderer->clearFill();
+    std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 32, 32)};
+    QuadCommand command;
+    addQuads(command, quads, white);
+    renderer->render();
+    EXPECT_EQ(renderer->getFilledPixels(), 0.0);
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/BlendFunc.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/VertexTypes.h"
+#include "scene/Node.h"
+
+namespace engine {
+
+class Texture2D;
+
+namespace experimental {
+class FrameBuffer;
+}
+
+/// A layer whose children are drawn once into a texture the size of the window and from then
+/// on shown as that texture, one quad in one draw call, until something asks for them again.
+///
+/// For pictures that stay still while much else moves: a backdrop and the frame laid over it.
+/// The children draw where they would have drawn on the screen, through the same projection, so
+/// the texture holds the very pixels they would have written there; the quad that shows it maps
+/// each texel onto its own pixel. When the children cover the whole window with opaque pixels,
+/// `setOpaque(true)` shows the texture without blending, and the window then gets exactly what
+/// drawing the children directly would have given it.
+///
+/// The children are drawn again at the next visit after: `invalidate()`; a child added, removed
+/// or reordered on this layer; a change of this layer's or an ancestor's transform; a new
+/// window size. Changes deeper down (a grandchild added, a child's picture changed) are not
+/// seen: whoever makes them calls `invalidate()`. Children are not visited while the texture
+/// holds them, so they should not run actions that change how they look.
+class CachedLayer : public Node {
+public:
+    /// An empty layer, autoreleased; null on failure.
+    static CachedLayer* create();
+    ~CachedLayer() override;
+
+    /// The children are drawn into the texture again at the next visit.
+    void invalidate() { _cacheValid = false; }
+    /// True while the texture holds the children as they were last drawn.
+    bool isCacheValid() const { return _cacheValid; }
+    /// How many times the children have been drawn into the texture.
+    std::int64_t getRedrawCount() const { return _redraws; }
+
+    /// Shows the texture without blending (for children covering the window with opaque pixels).
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return _opaque; }
+
+    /// The texture holding the children, or null before the first visit.
+    Texture2D* getCacheTexture() const;
+
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void reorderChild(Node* child, int localZOrder) override;
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
+
+    CachedLayer() = default;
+
+private:
+    bool prepareTarget();
+    void beginDrawing();
+    void endDrawing();
+    void drawChildren(Renderer* renderer, std::uint32_t flags);
+
+    experimental::FrameBuffer* _frameBuffer = nullptr;
+    unsigned int _targetWidth = 0;
+    unsigned int _targetHeight = 0;
+    bool _cacheValid = false;
+    bool _opaque = false;
+    std::int64_t _redraws = 0;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    // The drawing into the texture: bind and clear it, then bring back what was bound.
+    CustomCommand _beginCommand;
+    CustomCommand _endCommand;
+    int _savedFrameBuffer = 0;
+    int _savedViewport[4] = {0, 0, 0, 0};
+    // The quad that shows the texture over the window, in world coordinates.
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _quadCommand;
+};
+
+}  // namespace engine

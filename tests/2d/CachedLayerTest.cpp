@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "2d/CachedLayer.h"
+#include "2d/LayerColor.h"
+#include "2d/Sprite.h"
+#include "SpriteTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+class CachedLayerDrawing : public SpriteSceneTest {
+protected:
+    void SetUp() override
+    {
+        SpriteSceneTest::SetUp();
+        // An opaque backdrop of four colours and two half-transparent tiles, as a board has.
+        backdrop = cachedTexture(quadrantPicture(), "backdrop");
+        tiles[0] = premultipliedTexture(Rgba{20, 30, 60, 128}, "tile-a");
+        tiles[1] = premultipliedTexture(Rgba{56, 12, 12, 160}, "tile-b");
+    }
+
+    /// A 4 x 4 texture of one colour whose channels are already multiplied by its alpha, as the
+    /// game's pictures are (only such pictures compose in a texture as they do on the window).
+    static Texture2D* premultipliedTexture(Rgba colour, const std::string& key)
+    {
+        const SpritePicture picture(4, 4, colour);
+        auto* image = new Image();
+        image->initWithRawData(picture.pixels.data(), std::int64_t(picture.pixels.size()), 4, 4, 8, true);
+        Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, key);
+        image->release();
+        return texture;
+    }
+
+    /// Fills `parent` with the picture: (unless `withBackdrop` is false) the backdrop over the
+    /// whole design, then a checkerboard of rotated, scaled, overlapping tiles.
+    void addPicture(Node* parent, bool withBackdrop) const
+    {
+        const Size win = director->getWinSize();
+        if (withBackdrop) {
+            Sprite* back = Sprite::createWithTexture(backdrop);
+            back->setScale(win.width / 8.0f, win.height / 8.0f);
+            back->setPosition(win.width / 2, win.height / 2);
+            parent->addChild(back);
+        }
+        for (int i = 0; i < 12; ++i) {
+            Sprite* tile = Sprite::createWithTexture(tiles[i % 2]);
+            tile->setScale(2.7f + 0.3f * float(i % 3));
+            tile->setRotation(float(i * 17));
+            tile->setPosition(6.0f + float(i % 4) * win.width / 4.5f, 9.0f + float(i / 4) * win.height / 3.2f);
+            parent->addChild(tile);
+        }
+    }
+
+    std::vector<std::uint8_t> window() const
+    {
+        const Size frame = director->getOpenGLView()->getFrameSize();
+        return readPixels(0, 0, int(frame.width), int(frame.height));
+    }
+
+    /// The largest difference of one channel between two pictures of the same size.
+    static int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+    {
+        int largest = a.size() == b.size() ? 0 : 256;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return largest;
+    }
+
+    Texture2D* backdrop = nullptr;
+    Texture2D* tiles[2] = {nullptr, nullptr};
+};
+
+TEST_F(CachedLayerDrawing, shows_the_pixels_its_children_draw_on_the_window)
+{
+    struct Case {
+        const char* what;
+        int width, height;       // the window
+        float designWidth, designHeight;
+        bool withBackdrop;       // opaque content: shown without blending
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"opaque, one design point a pixel", 64, 64, 64, 64, true, 0},
+        {"opaque, a design scaled into a letterboxed viewport", 64, 48, 100, 100, true, 0},
+        {"half-transparent over a coloured layer", 64, 64, 64, 64, false, 2},
+    };
+    for (const Case& c : cases) {
+        director = ensureDirectorWithView(c.width, c.height, c.designWidth, c.designHeight);
+        ASSERT_NE(director, nullptr);
+        scene->removeAllChildren();
+        if (!c.withBackdrop) scene->addChild(LayerColor::create(Color4B(30, 200, 90, 255)));
+        addPicture(scene, c.withBackdrop);
+        drawFrame();
+        const std::vector<std::uint8_t> direct = window();
+
+        scene->removeAllChildren();
+        if (!c.withBackdrop) scene->addChild(LayerColor::create(Color4B(30, 200, 90, 255)));
+        CachedLayer* cached = CachedLayer::create();
+        ASSERT_NE(cached, nullptr);
+        cached->setOpaque(c.withBackdrop);
+        addPicture(cached, c.withBackdrop);
+        scene->addChild(cached);
+        for (int frame = 0; frame < 3; ++frame) {
+            drawFrame();
+            EXPECT_LE(largestDifference(window(), direct), c.tolerance) << c.what << ", frame " << frame;
+        }
+        EXPECT_EQ(cached->getRedrawCount(), 1) << c.what;
+    }
+}
+
+TEST_F(CachedLayerDrawing, draws_its_children_again_only_when_they_change)
+{
+    CachedLayer* cached = CachedLayer::create();
+    cached->setOpaque(true);
+    addPicture(cached, true);
+    scene->addChild(cached);
+    EXPECT_GT(drawFrame(), 2) << "the first frame draws the children";
+    const std::vector<std::uint8_t> first = window();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(drawFrame(), 1) << "then one quad shows them";
+        EXPECT_EQ(window(), first);
+    }
+    ASSERT_EQ(cached->getRedrawCount(), 1);
+
+    // A change below its children is not seen until the owner says so.
+    Node* tile = cached->getChildren().back();
+    Sprite* mark = Sprite::createWithTexture(tiles[1]);
+    mark->setScale(4.0f);
+    tile->addChild(mark);
+    drawFrame();
+    EXPECT_EQ(window(), first);
+    EXPECT_EQ(cached->getRedrawCount(), 1);
+    cached->invalidate();
+    drawFrame();
+    EXPECT_EQ(cached->getRedrawCount(), 2);
+    const std::vector<std::uint8_t> marked = window();
+    EXPECT_NE(marked, first);
+
+    // Its own children and its place are seen.
+    struct Change {
+        const char* what;
+        void (*apply)(CachedLayer* layer, Texture2D* texture);
+    };
+    const Change changes[] = {
+        {"a child added", [](CachedLayer* layer, Texture2D* texture) {
+             Sprite* extra = Sprite::createWithTexture(texture);
+             extra->setScale(6.0f);
+             extra->setPosition(32, 32);
+             layer->addChild(extra);
+         }},
+        {"a child removed", [](CachedLayer* layer, Texture2D*) { layer->removeChild(layer->getChildren().back()); }},
+        {"a child reordered", [](CachedLayer* layer, Texture2D*) { layer->reorderChild(layer->getChildren().at(0), 9); }},
+        {"the layer moved", [](CachedLayer* layer, Texture2D*) { layer->setPosition(3.0f, 0.0f); }},
+    };
+    std::int64_t redraws = cached->getRedrawCount();
+    for (const Change& change : changes) {
+        const std::vector<std::uint8_t> before = window();
+        change.apply(cached, tiles[0]);
+        drawFrame();
+        EXPECT_EQ(cached->getRedrawCount(), ++redraws) << change.what;
+        EXPECT_NE(window(), before) << change.what;
+        drawFrame();
+        EXPECT_EQ(cached->getRedrawCount(), redraws) << change.what;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
