@@ -46,6 +46,25 @@ public:
         return std::chrono::duration<double>(_clock.now() - _start).count() + _thinking;
     }
     bool ended() const { return _ended; }
+    bool decided() const { return _decided; }
+    std::int32_t movesLeftAtDecision() const { return _movesLeftAtDecision; }
+    /// Game time from the level end's decision to its dialog (to now while none is open).
+    double secondsSinceDecision() const
+    {
+        const auto end = _ended ? _endedAt : _clock.now();
+        return std::chrono::duration<double>(end - _decidedAt).count();
+    }
+
+    void setLevelFinished(bool finished) override
+    {
+        if (finished && !_decided) {
+            _decided = true;
+            _decidedAt = _clock.now();
+            const game::GGame* level = game::GGame::getInstance();
+            _movesLeftAtDecision = level->moveLimit - level->movesUsed;
+        }
+        game::BoardScreens::setLevelFinished(finished);
+    }
 
     void setTimer(std::int32_t limitSeconds, std::int32_t /*tickMs*/) override { _limit = limitSeconds; }
     bool isTimeUp() const override { return _limit > 0 && playSeconds() >= _limit; }
@@ -55,20 +74,26 @@ public:
     void openWinDialog(const std::function<void()>& onClose) override
     {
         _ended = true;
+        _endedAt = _clock.now();
         onClose();
     }
     void openGameOverDialog(const std::function<void()>& onClose) override
     {
         _ended = true;
+        _endedAt = _clock.now();
         onClose();
     }
 
 private:
     const engine::ManualClock& _clock;
     engine::ManualClock::TimePoint _start{};
+    engine::ManualClock::TimePoint _decidedAt{};
+    engine::ManualClock::TimePoint _endedAt{};
     double _thinking = 0;
     double _limit = 0;
     bool _ended = false;
+    bool _decided = false;
+    std::int32_t _movesLeftAtDecision = 0;
 };
 
 bool boardBusy()
@@ -189,7 +214,8 @@ std::string resultText(const GameResult& r, std::int64_t frames)
 {
     std::ostringstream out;
     out << r.loaded << ' ' << r.won << ' ' << r.endCode << ' ' << r.score << ' ' << r.movesUsed << ' '
-        << r.movesLeft << ' ' << r.turns << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
+        << r.movesLeft << ' ' << r.decided << ' ' << r.movesLeftAtDecision << ' ' << r.bonusSeconds << ' ' << r.turns
+        << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
     for (const Move& move : r.moves) out << ' ' << moveText(move);
     out << ' ' << r.failure;
     return out.str();
@@ -199,8 +225,8 @@ bool parseResult(const std::string& text, GameResult& r, std::int64_t& frames)
 {
     std::istringstream in(text);
     std::size_t count = 0;
-    in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.turns >> r.playSeconds >>
-        frames >> count;
+    in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.decided >>
+        r.movesLeftAtDecision >> r.bonusSeconds >> r.turns >> r.playSeconds >> frames >> count;
     for (std::size_t i = 0; in && i < count; ++i) {
         std::string word;
         Move move;
@@ -310,7 +336,19 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         // A replay looks for a move as the bot did: testing swaps on the board is not free of
         // effects on it, so a replay that skipped it would play another game.
         Move move;
-        if (!chooseMove(*field, random, move)) {
+        if (options.randomMoves && script == nullptr) {
+            // A player who swaps any two balls the board takes, each as likely as the others.
+            std::vector<Move> legal = legalMoves(*field);
+            if (legal.empty()) {
+                for (int i = 0; i < 120; ++i) session.frame();
+                legal = legalMoves(*field);
+            }
+            if (legal.empty()) {
+                result.failure = "no move on the board";
+                break;
+            }
+            move = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random)];
+        } else if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
             if (!chooseMove(*field, random, move) && script == nullptr) {
@@ -335,10 +373,14 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
             break;
         }
     }
-    // The level end opens its dialog at once or after the bonus moment.
-    for (int i = 0; i < 400 && game::FieldMechanics::isLevelFinished() && !session.screens.ended(); ++i) {
+    // The level end opens its dialog at once or after the bonus, which plays out the moves left.
+    while (game::FieldMechanics::isLevelFinished() && !session.screens.ended() &&
+           session.screens.secondsSinceDecision() < options.mostBonusSeconds) {
         session.frame();
     }
+    result.decided = session.screens.decided();
+    result.movesLeftAtDecision = session.screens.movesLeftAtDecision();
+    if (session.screens.decided()) result.bonusSeconds = session.screens.secondsSinceDecision();
     result.playSeconds = session.screens.playSeconds();
     result.score = level->getScore();
     result.movesUsed = level->movesUsed;

@@ -23,6 +23,9 @@ struct GameResult {
     std::int64_t score = 0;        ///< the score when the level ended
     std::int32_t movesUsed = 0;
     std::int32_t movesLeft = 0;    ///< moveLimit - movesUsed when the level ended
+    bool decided = false;          ///< the level end was decided (won or lost)
+    std::int32_t movesLeftAtDecision = 0;  ///< moveLimit - movesUsed when the end was decided
+    double bonusSeconds = 0;       ///< game time from a win's decision to the win dialog
     std::int32_t turns = 0;        ///< swaps the bot made (rejected ones included)
     double playSeconds = 0;        ///< game time the turns took, thinking time included
     std::vector<Move> moves;       ///< the swaps in order
@@ -33,6 +36,8 @@ struct PlayOptions {
     std::int32_t maxTurns = 400;       ///< a game that does not end by then counts as lost
     double thinkSeconds = 2.0;         ///< game time a player spends on each move (time levels)
     double frameSeconds = 1.0 / 20.0;  ///< frame length of the simulation
+    bool randomMoves = false;          ///< plays uniformly random legal moves instead of the strategy
+    double mostBonusSeconds = 120.0;   ///< game time a won game may take to open its dialog
 };
 
 class LevelPlayer {
