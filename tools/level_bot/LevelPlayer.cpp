@@ -193,7 +193,7 @@ std::vector<std::pair<Move, double>> LevelPlayer::openingMoves(const std::string
                                                               std::int32_t levelNumber, std::uint32_t seed)
 {
     std::vector<std::pair<Move, double>> moves;
-    game::GameRandom::seed(seed);
+    game::GameRandom::setRunSeed(seed);
     Session session(PlayOptions().frameSeconds, _frames);
     game::GGame* level = game::GGame::getInstance();
     if (!level->loadLevelFromText(levelNumber, levelJson, "level " + std::to_string(levelNumber))) return moves;
@@ -304,7 +304,7 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
                                 std::int64_t& frames)
 {
     GameResult result;
-    game::GameRandom::seed(seed);
+    game::GameRandom::setRunSeed(seed);
     std::mt19937 random(seed * 2654435761u + 17u);
     Session session(options.frameSeconds, frames);
     game::GGame* level = game::GGame::getInstance();
@@ -333,10 +333,11 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         if (game::FieldMechanics::isLevelFinished()) break;
         game::BubbleField* field = game::BubbleField::getInstance();
         if (script != nullptr && static_cast<std::size_t>(result.turns) >= script->size()) break;
-        // A replay looks for a move as the bot did: testing swaps on the board is not free of
-        // effects on it, so a replay that skipped it would play another game.
+        // A replay makes its moves as a finger would, without asking the board about any swap.
         Move move;
-        if (options.randomMoves && script == nullptr) {
+        if (script != nullptr) {
+            move = (*script)[static_cast<std::size_t>(result.turns)];
+        } else if (options.randomMoves) {
             // A player who swaps any two balls the board takes, each as likely as the others.
             std::vector<Move> legal = legalMoves(*field);
             if (legal.empty()) {
@@ -351,17 +352,18 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         } else if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
-            if (!chooseMove(*field, random, move) && script == nullptr) {
+            if (!chooseMove(*field, random, move)) {
                 result.failure = "no move on the board";
                 break;
             }
         }
-        if (script != nullptr) move = (*script)[static_cast<std::size_t>(result.turns)];
         game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
         game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
         session.screens.think(options.thinkSeconds);
         const std::int32_t movesBefore = level->movesUsed;
         if (from != nullptr && to != nullptr) {
+            // As a swipe in the game: the finger is down a frame before it moves the ball.
+            session.frame();
             swapper->onBallTouch(from);
             swapper->onBallClick(to);
         }

@@ -3,8 +3,9 @@
 // Plays one level headless through the board's own code: the level is loaded by the game's
 // loader, the gameplay layer is built on a running root node, every frame is pumped through the
 // scheduler with a manual clock, and swaps go through the board's swapper as a finger would make
-// them. Everything the board draws comes from the game random seeded per game, so a seed and a
-// list of moves replay the same game.
+// them. Each game is a seeded run (GameRandom::setRunSeed): the level's board draws from the
+// run's seed and the level's number, as the game run with --seed draws it, so a seed and a list
+// of moves replay the same game here and in the game.
 
 #include "BotStrategy.h"
 
@@ -47,7 +48,7 @@ public:
     LevelPlayer(const LevelPlayer&) = delete;
     LevelPlayer& operator=(const LevelPlayer&) = delete;
 
-    /// Plays the level of the JSON text with the game random seeded by `seed`, choosing each
+    /// Plays the level of the JSON text in a run seeded with `seed`, choosing each
     /// move with the strategy.
     GameResult play(const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
                     const PlayOptions& options = {});
