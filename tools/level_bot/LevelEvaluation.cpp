@@ -78,7 +78,10 @@ double winRateFloor(std::int32_t level) { return std::max(0.25, designWinRate(le
 
 std::int64_t finalScore(const GameResult& game)
 {
-    return game.score + (game.won ? evaluation::kBonusPerMove * std::max(0, game.movesLeft) : 0);
+    if (!game.won) return game.score;
+    // A game stopped at its win's decision counts the bonus the level end pays per move left.
+    if (!game.dialogOpened) return game.scoreAtDecision + evaluation::kBonusPerMove * std::max(0, game.movesLeftAtDecision);
+    return game.score + evaluation::kBonusPerMove * std::max(0, game.movesLeft);
 }
 
 LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
@@ -104,7 +107,7 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
         ++stats.wins;
         stats.wonFinalScores.push_back(finalScore(game));
         movesLeft.push_back(game.movesLeftAtDecision);
-        stats.bonusSeconds.push_back(game.bonusSeconds);
+        if (game.dialogOpened) stats.bonusSeconds.push_back(game.bonusSeconds);
         ++stats.stars[evaluation::starsOf(finalScore(game), level.targets)];
         if (stats.line.empty() || game.moves.size() < stats.line.size()) {
             stats.line = game.moves;
@@ -154,10 +157,12 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
     const std::string json = level_compiler::levelJson(probe);
     std::vector<std::int64_t> movesNeeded;  // goal levels: kUnreachable for a game not won
     std::vector<std::int64_t> scores;
+    PlayOptions atDecision = options;
+    atDecision.mostBonusSeconds = 0;  // what counts is where the win was decided
     for (std::int32_t i = 0; i < seeds; ++i) {
-        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), options);
-        movesNeeded.push_back(game.won ? game.movesUsed : kUnreachable);
-        scores.push_back(game.score);
+        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), atDecision);
+        movesNeeded.push_back(game.won ? game.movesUsedAtDecision : kUnreachable);
+        scores.push_back(game.won ? game.scoreAtDecision : game.score);
     }
     std::int64_t first = 0;
     std::vector<std::int64_t> finals;

@@ -48,6 +48,8 @@ public:
     bool ended() const { return _ended; }
     bool decided() const { return _decided; }
     std::int32_t movesLeftAtDecision() const { return _movesLeftAtDecision; }
+    std::int32_t movesUsedAtDecision() const { return _movesUsedAtDecision; }
+    std::int64_t scoreAtDecision() const { return _scoreAtDecision; }
     /// Game time from the level end's decision to its dialog (to now while none is open).
     double secondsSinceDecision() const
     {
@@ -62,6 +64,8 @@ public:
             _decidedAt = _clock.now();
             const game::GGame* level = game::GGame::getInstance();
             _movesLeftAtDecision = level->moveLimit - level->movesUsed;
+            _movesUsedAtDecision = level->movesUsed;
+            _scoreAtDecision = level->getScore();
         }
         game::BoardScreens::setLevelFinished(finished);
     }
@@ -94,6 +98,8 @@ private:
     bool _ended = false;
     bool _decided = false;
     std::int32_t _movesLeftAtDecision = 0;
+    std::int32_t _movesUsedAtDecision = 0;
+    std::int64_t _scoreAtDecision = 0;
 };
 
 bool boardBusy()
@@ -214,7 +220,8 @@ std::string resultText(const GameResult& r, std::int64_t frames)
 {
     std::ostringstream out;
     out << r.loaded << ' ' << r.won << ' ' << r.endCode << ' ' << r.score << ' ' << r.movesUsed << ' '
-        << r.movesLeft << ' ' << r.decided << ' ' << r.movesLeftAtDecision << ' ' << r.bonusSeconds << ' ' << r.turns
+        << r.movesLeft << ' ' << r.decided << ' ' << r.movesLeftAtDecision << ' ' << r.movesUsedAtDecision << ' '
+        << r.scoreAtDecision << ' ' << r.dialogOpened << ' ' << r.bonusSeconds << ' ' << r.turns
         << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
     for (const Move& move : r.moves) out << ' ' << moveText(move);
     out << ' ' << r.failure;
@@ -226,7 +233,8 @@ bool parseResult(const std::string& text, GameResult& r, std::int64_t& frames)
     std::istringstream in(text);
     std::size_t count = 0;
     in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.decided >>
-        r.movesLeftAtDecision >> r.bonusSeconds >> r.turns >> r.playSeconds >> frames >> count;
+        r.movesLeftAtDecision >> r.movesUsedAtDecision >> r.scoreAtDecision >> r.dialogOpened >> r.bonusSeconds >>
+        r.turns >> r.playSeconds >> frames >> count;
     for (std::size_t i = 0; in && i < count; ++i) {
         std::string word;
         Move move;
@@ -382,7 +390,10 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
     }
     result.decided = session.screens.decided();
     result.movesLeftAtDecision = session.screens.movesLeftAtDecision();
-    if (session.screens.decided()) result.bonusSeconds = session.screens.secondsSinceDecision();
+    result.movesUsedAtDecision = session.screens.movesUsedAtDecision();
+    result.scoreAtDecision = session.screens.scoreAtDecision();
+    result.dialogOpened = session.screens.ended();
+    if (result.dialogOpened) result.bonusSeconds = session.screens.secondsSinceDecision();
     result.playSeconds = session.screens.playSeconds();
     result.score = level->getScore();
     result.movesUsed = level->movesUsed;

@@ -26,6 +26,9 @@ struct GameResult {
     std::int32_t movesLeft = 0;    ///< moveLimit - movesUsed when the level ended
     bool decided = false;          ///< the level end was decided (won or lost)
     std::int32_t movesLeftAtDecision = 0;  ///< moveLimit - movesUsed when the end was decided
+    std::int32_t movesUsedAtDecision = 0;
+    std::int64_t scoreAtDecision = 0;
+    bool dialogOpened = false;     ///< the level-end dialog opened (the bonus, if any, played out)
     double bonusSeconds = 0;       ///< game time from a win's decision to the win dialog
     std::int32_t turns = 0;        ///< swaps the bot made (rejected ones included)
     double playSeconds = 0;        ///< game time the turns took, thinking time included
@@ -38,7 +41,8 @@ struct PlayOptions {
     double thinkSeconds = 2.0;         ///< game time a player spends on each move (time levels)
     double frameSeconds = 1.0 / 20.0;  ///< frame length of the simulation
     bool randomMoves = false;          ///< plays uniformly random legal moves instead of the strategy
-    double mostBonusSeconds = 120.0;   ///< game time a won game may take to open its dialog
+    double mostBonusSeconds = 120.0;   ///< game time a won game may take to open its dialog (0: the
+                                       ///< game stops at the decision)
 };
 
 class LevelPlayer {

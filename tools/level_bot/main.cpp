@@ -164,18 +164,22 @@ void work(const Options& options, std::vector<level_compiler::LevelSource> level
         if (options.calibrate || options.starTargets) {
             level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds, {}, options.calibrate);
         }
+        // The checks stop each game at its win's decision: they need no bonus played out.
+        level_bot::PlayOptions check;
+        check.mostBonusSeconds = 0;
         if (options.calibrate) {
             // A calibrated level that plays below its floor on the check seeds is eased, at most
             // four times.
-            level_bot::LevelStats check = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds);
-            for (int round = 0; round < 4 && check.winRate() < level_bot::winRateFloor(level.number) + 0.03; ++round) {
+            level_bot::LevelStats checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
+            for (int round = 0; round < 4 && checked.winRate() < level_bot::winRateFloor(level.number) + 0.03;
+                 ++round) {
                 level_bot::relaxLevel(level);
-                check = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds);
+                checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
             }
-            level_bot::setStarTargets(level, check);
+            level_bot::setStarTargets(level, checked);
         } else if (options.starTargets) {
-            level_bot::LevelStats check = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds);
-            level_bot::setStarTargets(level, check);
+            level_bot::LevelStats checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
+            level_bot::setStarTargets(level, checked);
         }
         level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
         level_bot::evaluateRandomPlayer(player, level, kRandomPlayerSeed, options.randomSeeds, stats);
