@@ -16,6 +16,7 @@
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
+#include "shell/GameRandom.h"
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
                     parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
     }
     if (!app_main::configureRun(parsed.options)) return 2;
+    if (parsed.options.seeded) game::GameRandom::setRunSeed(parsed.options.seed);
     engine::installTextModule();
     engine::ui::installUiModule();
     engine::studio::registerArmatureReaders();

@@ -26,6 +26,7 @@
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
+#include "shell/GameRandom.h"
 #include "shell/PlayerRecords.h"
 #include "shell/Tools.h"
 
@@ -148,6 +149,8 @@ bool BubbleMain::init()
     installBoardRules();
     FieldMechanics::setTurnChain({[this] { endOfTurn(); }, [this] { return endOfTurnDone; }});
     buildBoardLooks();
+    // A seeded run draws each level's board from the run's seed and the level's number.
+    GameRandom::startLevel(level->level);
     field = BubbleField::create();
     if (field == nullptr) return false;
     field->retain();

@@ -252,10 +252,10 @@ const std::vector<MatchPattern>& matchPatterns()
 }
 
 BubbleCombinations* findPatternAt(const CellGrid& grid, std::int32_t column, std::int32_t row,
-                                  bool threeOnly)
+                                  bool threeOnly, bool apply)
 {
     if (!threeOnly && specialCombinationHooks().findTimerBoom) {
-        if (BubbleCombinations* boom = specialCombinationHooks().findTimerBoom(column, row)) return boom;
+        if (BubbleCombinations* boom = specialCombinationHooks().findTimerBoom(column, row, apply)) return boom;
     }
     const auto& patterns = matchPatterns();
     for (std::int32_t rank = threeOnly ? 0 : 3; rank >= 0; --rank) {
@@ -275,7 +275,7 @@ std::vector<BubbleCombinations*> findPatternCombinations(const CellGrid& grid, b
     for (std::size_t r = 0; r < grid.size(); ++r) {
         for (std::size_t c = 0; c < grid[r].size(); ++c) {
             BubbleCombinations* combination =
-                findPatternAt(grid, static_cast<std::int32_t>(c), static_cast<std::int32_t>(r), false);
+                findPatternAt(grid, static_cast<std::int32_t>(c), static_cast<std::int32_t>(r), false, apply);
             if (combination == nullptr) continue;
             found.push_back(combination);
             if (!apply) return found;

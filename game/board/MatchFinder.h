@@ -39,8 +39,9 @@ extern std::int32_t combinationGroupCounter;
 struct SpecialCombinationHooks {
     /// The combination of a swapped pair of special balls, or null.
     std::function<BubbleCombinations*(const std::vector<BaseBall*>& pair, bool apply)> findSwapCombination;
-    /// An armed special whose countdown ran out at (column, row), or null.
-    std::function<BubbleCombinations*(std::int32_t column, std::int32_t row)> findTimerBoom;
+    /// An armed special whose countdown ran out at (column, row), or null; without apply it
+    /// changes nothing (no obstacle is hit, nothing is drawn at random).
+    std::function<BubbleCombinations*(std::int32_t column, std::int32_t row, bool apply)> findTimerBoom;
 };
 SpecialCombinationHooks& specialCombinationHooks();
 
@@ -49,9 +50,10 @@ void initMatchPatterns();
 /// The table of line shapes.
 const std::vector<MatchPattern>& matchPatterns();
 
-/// The window test at one origin: a new combination or null.
+/// The window test at one origin: a new combination or null. Without apply an armed special
+/// found there changes nothing.
 BubbleCombinations* findPatternAt(const CellGrid& grid, std::int32_t column, std::int32_t row,
-                                  bool threeOnly);
+                                  bool threeOnly, bool apply = true);
 /// Every combination of the whole grid (the first only without apply).
 std::vector<BubbleCombinations*> findPatternCombinations(const CellGrid& grid, bool apply);
 /// A combination of one ball; null for no ball.

@@ -162,8 +162,10 @@ bool buildCross(PairBuild& build, std::int32_t halfWidth)
             countCombination(combination, "4+T");
         }
     }
-    build.b->setSpecAnimation(lines ? "SpecAnimationCrossLines" : "SpecAnimationTripleCrossLines");
-    build.a->setSpecAnimation("SpecAnimationOff");
+    if (build.apply) {
+        build.b->setSpecAnimation(lines ? "SpecAnimationCrossLines" : "SpecAnimationTripleCrossLines");
+        build.a->setSpecAnimation("SpecAnimationOff");
+    }
     return true;
 }
 
@@ -175,11 +177,11 @@ bool buildTwoBombs(PairBuild& build)
     build.collectEmptyCells = true;
     const BubblePosition pa = build.a->getBubblePosition();
     const BubblePosition pb = build.b->getBubblePosition();
-    lastSuperPair = {build.a, build.b, pa.row, pb.row};
     const CellRect area{std::min(pa.column, pb.column) - 1, std::min(pa.row, pb.row) - 1,
                         std::max(pa.column, pb.column) + 1, std::max(pa.row, pb.row) + 1};
     build.areas = {area};
     if (build.apply) {
+        lastSuperPair = {build.a, build.b, pa.row, pb.row};
         if (!sweepBand(build, area, 2)) return false;
         countSpecialGoal("bomb", build.a);
         countSpecialGoal("bomb", build.b);
@@ -239,7 +241,7 @@ void buildWheel(PairBuild& build)
     combination->balls = {build.a->getBubblePosition(), build.b->getBubblePosition()};
     combination->superMode = 4;
     combination->superCenter = w;
-    wheel->setRollDirection(BubblePosition(w.column - p.column, w.row - p.row));
+    if (build.apply) wheel->setRollDirection(BubblePosition(w.column - p.column, w.row - p.row));
 }
 
 void buildColourPot(PairBuild& build)
@@ -506,7 +508,7 @@ BubbleCombinations* resolveSuperCombination(const CellGrid& grid, const std::vec
     return combination;
 }
 
-BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std::int32_t row)
+BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std::int32_t row, bool apply)
 {
     using namespace special_combinations;
     BaseBall* ball = ballAt(grid, column, row);
@@ -536,7 +538,8 @@ BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std
     default:
         area = wholeBoard(grid);
         combination->balls.push_back(cell);
-        target = static_cast<std::int32_t>(Tools::random() * 6.0f) + 1;
+        // Only a boom that goes off draws its colour: a test leaves the random draws alone.
+        if (apply) target = static_cast<std::int32_t>(Tools::random() * 6.0f) + 1;
         combination->sourceBall = ball;
         break;
     }
@@ -551,7 +554,7 @@ BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std
             }
         }
     }
-    if (sweepObstacleHooks().hitBigRunes) sweepObstacleHooks().hitBigRunes(area);
+    if (apply && sweepObstacleHooks().hitBigRunes) sweepObstacleHooks().hitBigRunes(area);
     return combination;
 }
 
@@ -612,9 +615,9 @@ void installSpecialCombinations()
         BubbleField* field = BubbleField::getInstance();
         return field != nullptr ? findSwapCombination(field->getCells(), pair, apply) : nullptr;
     };
-    combinations.findTimerBoom = [](std::int32_t column, std::int32_t row) -> BubbleCombinations* {
+    combinations.findTimerBoom = [](std::int32_t column, std::int32_t row, bool apply) -> BubbleCombinations* {
         BubbleField* field = BubbleField::getInstance();
-        return field != nullptr ? findTimerBoom(field->getCells(), column, row) : nullptr;
+        return field != nullptr ? findTimerBoom(field->getCells(), column, row, apply) : nullptr;
     };
     specialActivationHooks().activateSpecialBall = [](ClaimGrid& claims, BubblePosition cell, std::int32_t delay,
                                                       bool givenBalls, std::int32_t level,

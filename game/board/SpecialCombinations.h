@@ -41,8 +41,10 @@ BubbleCombinations* findSwapCombination(const CellGrid& grid, const std::vector<
 /// swept area cancels it.
 BubbleCombinations* resolveSuperCombination(const CellGrid& grid, const std::vector<BaseBall*>& balls,
                                             bool apply);
-/// The combination of an armed ball with countdown 0 at the cell; null otherwise.
-BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std::int32_t row);
+/// The combination of an armed ball with countdown 0 at the cell; null otherwise. Without
+/// apply it only finds: no obstacle is hit and no colour is drawn.
+BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std::int32_t row,
+                                  bool apply = true);
 /// The blast of the special ball at `cell`: appends its events (and those of the blasts it sets
 /// off, depth first) to `events`, which owns them.
 void activateSpecialBall(const CellGrid& grid, ClaimGrid& claims, BubblePosition cell, std::int32_t delay,

@@ -99,9 +99,9 @@ void requireHintPairs(const GGame::IntRows& pairs, const char* key, int columns,
     }
 }
 
-std::int64_t nowSeconds()
+std::int64_t nowMilliseconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
                engine::Clock::current().wallNow().time_since_epoch())
         .count();
 }
@@ -147,6 +147,7 @@ void GGame::resetLevelState(int n)
     score = 0;
     pieceCount = numIngredientsOnScreen = ingredientSpawnDensity = 0;
     randomTimerArmed = false;
+    randomTimerOrigin = 0;
     randomTimerNext = 0;
     for (const auto& v : level_file::kCollectionValues) {
         this->*v.field = 0;
@@ -478,13 +479,17 @@ void GGame::removeChosenBooster(int id)
 
 bool GGame::checkRandomTimer()
 {
-    const std::int64_t now = level_file::nowSeconds();
+    // Whole seconds since the timer was armed: the timer keeps to the level's own time, not
+    // to where the wall clock's seconds happen to turn, so a seeded level draws alike every run.
+    const std::int64_t nowMs = level_file::nowMilliseconds();
     if (!randomTimerArmed) {
         randomTimerArmed = true;
+        randomTimerOrigin = nowMs;
         const auto divisor = static_cast<std::uint32_t>(Tools::random() * 6.0f + 1.0f);
-        randomTimerNext = now + static_cast<std::uint32_t>(timeLimit) / divisor;
+        randomTimerNext = static_cast<std::uint32_t>(timeLimit) / divisor;
         return false;
     }
+    const std::int64_t now = (nowMs - randomTimerOrigin) / 1000;
     if (now < randomTimerNext) {
         return false;
     }

@@ -115,7 +115,8 @@ public:
     std::vector<BubblePosition> spawnCells;
     std::vector<BubblePosition> markedCells2;
     bool randomTimerArmed = false;
-    std::int64_t randomTimerNext = 0;
+    std::int64_t randomTimerOrigin = 0;  ///< wall time in ms when the random timer was armed
+    std::int64_t randomTimerNext = 0;    ///< seconds after arming
     std::int32_t collectionModeCrystalsTotal = 0;
     std::int32_t collectionModeCrystalsTotal2 = 0;
     std::int32_t collectionModeMixesTotal = 0;

@@ -10,6 +10,8 @@ namespace game_random {
 struct State {
     std::minstd_rand engine;
     bool seeded = false;
+    bool runSeeded = false;
+    std::uint32_t runSeed = 0;
 };
 
 State& state()
@@ -36,7 +38,36 @@ void GameRandom::seed(std::uint32_t value)
 
 void GameRandom::reseedFromDevice()
 {
-    game_random::state().seeded = false;
+    game_random::State& s = game_random::state();
+    s.seeded = false;
+    s.runSeeded = false;
+}
+
+void GameRandom::setRunSeed(std::uint32_t value)
+{
+    seed(value);
+    game_random::State& s = game_random::state();
+    s.runSeeded = true;
+    s.runSeed = value;
+}
+
+bool GameRandom::hasRunSeed() { return game_random::state().runSeeded; }
+
+std::uint32_t GameRandom::levelSeed(std::uint32_t runSeed, std::int32_t level)
+{
+    std::uint32_t h = runSeed * 0x9E3779B9u + static_cast<std::uint32_t>(level);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+void GameRandom::startLevel(std::int32_t level)
+{
+    const game_random::State& s = game_random::state();
+    if (s.runSeeded) seed(levelSeed(s.runSeed, level));
 }
 
 std::minstd_rand& GameRandom::engine()

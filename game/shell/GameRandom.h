@@ -12,8 +12,22 @@ class GameRandom {
 public:
     /// Seeds the engine (a seed that is 0 modulo 2^31 - 1 counts as 1).
     static void seed(std::uint32_t value);
-    /// Forgets any seed: the next draw seeds the engine again from the random device.
+    /// Forgets any seed, the run's too: the next draw seeds the engine again from the random
+    /// device.
     static void reseedFromDevice();
+
+    /// Makes this a seeded run: seeds the engine with `value` at once, and from now on every
+    /// level reseeds it when its board is built (startLevel), so a level played at the same run
+    /// seed draws the same numbers whatever was played before it.
+    static void setRunSeed(std::uint32_t value);
+    /// True once setRunSeed was called (and reseedFromDevice not since).
+    static bool hasRunSeed();
+    /// The engine seed of `level` in a run seeded with `runSeed`: the two mixed by a fixed
+    /// 32-bit hash (murmur3's finaliser of runSeed * 0x9E3779B9 + level).
+    static std::uint32_t levelSeed(std::uint32_t runSeed, std::int32_t level);
+    /// At the start of a level's board: in a seeded run, seeds the engine with
+    /// levelSeed(run seed, level); otherwise changes nothing.
+    static void startLevel(std::int32_t level);
 
     /// A uniform value in [0, 1) in single precision; never 1.
     static float nextFloat();

@@ -1,6 +1,7 @@
 // The level bot: on tiny boards whose best move is known it values that move highest, it plays
 // a one-move level to a win through the board's own code, and a game replays exactly from its
-// seed and moves.
+// seed and moves. It reads a won game's moves left and bonus at the win's decision, plays as a
+// player making random legal moves, and measures all three score targets on the current board.
 
 #include "BotStrategy.h"
 #include "LevelEvaluation.h"
@@ -8,9 +9,13 @@
 #include "LevelSet.h"
 #include "LevelSource.h"
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -108,6 +113,78 @@ TEST(LevelBot, statistics_lines_read_back_whole)
     level_bot::LevelStats back;
     ASSERT_TRUE(level_bot::parseStatsLine(level_bot::statsLine(stats), back));
     EXPECT_EQ(level_bot::statsLine(back), level_bot::statsLine(stats));
+}
+
+TEST(LevelBot, a_won_game_counts_its_moves_left_at_the_win_decision_and_times_the_bonus_to_the_dialog)
+{
+    // Any line passes the target: the win is decided after the first move, with nine moves left
+    // for the bonus to play out.
+    const std::string source = "type: move\nmoves: 10\ncolours: 4\ntargets: 10 20 30\n"
+                               "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    level_bot::LevelPlayer player;
+    const level_bot::GameResult game = player.play(levelJson(source), 1, 5);
+    ASSERT_TRUE(game.won) << game.failure;
+    EXPECT_TRUE(game.decided);
+    EXPECT_EQ(game.movesLeftAtDecision, 9);
+    EXPECT_GT(game.bonusSeconds, 1.0) << "nine moves of bonus take time";
+    EXPECT_LT(game.bonusSeconds, level_bot::PlayOptions().mostBonusSeconds) << "the win dialog never opened";
+
+    const level_bot::LevelStats stats =
+        level_bot::evaluateLevel(player, level_compiler::parseLevelSource("level_001.txt", source), 1, 3);
+    EXPECT_EQ(stats.wins, 3);
+    EXPECT_EQ(stats.medianMovesLeft, 9.0);
+    ASSERT_EQ(stats.bonusSeconds.size(), 3u);
+    level_bot::LevelStats back;
+    ASSERT_TRUE(level_bot::parseStatsLine(level_bot::statsLine(stats), back));
+    EXPECT_EQ(back.bonusSeconds.size(), 3u);
+}
+
+TEST(LevelBot, a_random_player_wins_some_and_loses_some_games_of_a_puzzle_whose_order_matters)
+{
+    // Three balls of each colour; half of the first moves leave a colour that can never meet.
+    const std::string source = "type: puzzle\nmoves: 4\ncolours: 4\ntargets: 1 2 3\n"
+                               "tiles:\n  ....\n  ....\n  ....\n\n"
+                               "balls:\n  4 3 4 2\n  3 1 2 3\n  1 4 1 2\n";
+    level_bot::LevelPlayer player;
+    level_bot::LevelStats stats;
+    level_bot::evaluateRandomPlayer(player, level_compiler::parseLevelSource("level_001.txt", source), 1, 12, stats);
+    EXPECT_EQ(stats.randomGames, 12);
+    EXPECT_GT(stats.randomWins, 0);
+    EXPECT_LT(stats.randomWins, 12);
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LevelBot, star_targets_measure_the_one_star_target_on_the_current_board_too)
+{
+    // A stale target: far below what any game scores, so the level would be won at once.
+    engine::test::ScratchFolder folder;
+    folder.write("src/level_001.txt", "type: move\nmoves: 8\ncolours: 4\n"
+                                      "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n");
+    folder.write("src/locations.txt", "# id from to lock\n1 1 1 0\n");
+    folder.write("src/targets.txt", "1 100 900000 1000000\n");
+    const auto run = engine::test::runTool(
+        {LEVEL_BOT, "--star-targets", "--seeds", "4", folder.path("src")});
+    ASSERT_TRUE(run.status == 0 || run.status == 3) << run.errors;
+    std::istringstream targets(readText(folder.path("src/targets.txt")));
+    std::string line;
+    std::int64_t level = 0, first = 0, second = 0, third = 0;
+    while (std::getline(targets, line)) {
+        if (!line.empty() && line[0] != '#') std::istringstream(line) >> level >> first >> second >> third;
+    }
+    ASSERT_EQ(level, 1);
+    EXPECT_GT(first, 1000) << "the one-star target kept its stale value";
+    EXPECT_LT(second, 900000) << "the two-star target kept its stale value";
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(readText(folder.path("src/level_001.txt")).find("moves: 8"), std::string::npos)
+        << "star targets leave the move limit alone";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -50,6 +51,19 @@ int starsOf(std::int64_t score, const std::vector<std::int64_t>& targets)
 }  // namespace evaluation
 }  // namespace
 
+std::pair<double, double> winRateInterval(std::int32_t wins, std::int32_t games)
+{
+    if (games <= 0) return {0.0, 1.0};
+    constexpr double z = 1.6449;  // 90 %, two-sided
+    const double n = games;
+    const double p = static_cast<double>(wins) / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double quantileOf(std::vector<double> values, double q) { return evaluation::quantile(std::move(values), q); }
+
 double designWinRate(std::int32_t level)
 {
     using namespace evaluation;
@@ -64,7 +78,10 @@ double winRateFloor(std::int32_t level) { return std::max(0.25, designWinRate(le
 
 std::int64_t finalScore(const GameResult& game)
 {
-    return game.score + (game.won ? evaluation::kBonusPerMove * std::max(0, game.movesLeft) : 0);
+    if (!game.won) return game.score;
+    // A game stopped at its win's decision counts the bonus the level end pays per move left.
+    if (!game.dialogOpened) return game.scoreAtDecision + evaluation::kBonusPerMove * std::max(0, game.movesLeftAtDecision);
+    return game.score + evaluation::kBonusPerMove * std::max(0, game.movesLeft);
 }
 
 LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
@@ -89,7 +106,8 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
         }
         ++stats.wins;
         stats.wonFinalScores.push_back(finalScore(game));
-        movesLeft.push_back(game.movesLeft);
+        movesLeft.push_back(game.movesLeftAtDecision);
+        if (game.dialogOpened) stats.bonusSeconds.push_back(game.bonusSeconds);
         ++stats.stars[evaluation::starsOf(finalScore(game), level.targets)];
         if (stats.line.empty() || game.moves.size() < stats.line.size()) {
             stats.line = game.moves;
@@ -103,8 +121,24 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
     return stats;
 }
 
+void evaluateRandomPlayer(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                          std::int32_t seeds, LevelStats& stats)
+{
+    const std::string json = level_compiler::levelJson(level);
+    PlayOptions options;
+    options.randomMoves = true;
+    options.mostBonusSeconds = 0;  // the win is decided; its bonus does not matter here
+    stats.randomGames = 0;
+    stats.randomWins = 0;
+    for (std::int32_t i = 0; i < seeds; ++i) {
+        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), options);
+        ++stats.randomGames;
+        stats.randomWins += game.won ? 1 : 0;
+    }
+}
+
 void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
-                    std::int32_t seeds, const PlayOptions& options)
+                    std::int32_t seeds, const PlayOptions& options, bool setMoveLimit)
 {
     using namespace evaluation;
     // Aimed a little above the design's rate: the evaluation plays other seeds.
@@ -123,17 +157,21 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
     const std::string json = level_compiler::levelJson(probe);
     std::vector<std::int64_t> movesNeeded;  // goal levels: kUnreachable for a game not won
     std::vector<std::int64_t> scores;
+    PlayOptions atDecision = options;
+    atDecision.mostBonusSeconds = 0;  // what counts is where the win was decided
     for (std::int32_t i = 0; i < seeds; ++i) {
-        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), options);
-        movesNeeded.push_back(game.won ? game.movesUsed : kUnreachable);
-        scores.push_back(game.score);
+        const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), atDecision);
+        movesNeeded.push_back(game.won ? game.movesUsedAtDecision : kUnreachable);
+        scores.push_back(game.won ? game.scoreAtDecision : game.score);
     }
     std::int64_t first = 0;
     std::vector<std::int64_t> finals;
     if (goal) {
-        std::int64_t limit = std::max<std::int64_t>(5, quantile(movesNeeded, rate));
-        limit = std::min(limit, kMostMoves);
-        level.scalars["moveLimit"] = {limit, false};
+        std::int64_t limit = moves;
+        if (setMoveLimit) {
+            limit = std::min(kMostMoves, std::max<std::int64_t>(5, quantile(movesNeeded, rate)));
+            level.scalars["moveLimit"] = {limit, false};
+        }
         std::vector<std::int64_t> winScores;
         for (std::size_t i = 0; i < scores.size(); ++i) {
             if (movesNeeded[i] > limit) continue;
@@ -194,7 +232,9 @@ std::string statsLine(const LevelStats& s)
     for (std::int64_t t : s.targets) out << ' ' << t;
     out << " left " << s.medianMovesLeft << " scores " << s.scoreLow << ' ' << s.scoreMedian << ' ' << s.scoreHigh
         << " stars " << s.stars[0] << ' ' << s.stars[1] << ' ' << s.stars[2] << ' ' << s.stars[3] << " turns "
-        << s.turns << " line " << s.lineSeed << ' ' << s.line.size();
+        << s.turns << " random " << s.randomGames << ' ' << s.randomWins << " bonus " << s.bonusSeconds.size();
+    for (double seconds : s.bonusSeconds) out << ' ' << seconds;
+    out << " line " << s.lineSeed << ' ' << s.line.size();
     for (const Move& move : s.line) out << ' ' << moveText(move);
     return out.str();
 }
@@ -205,12 +245,18 @@ bool parseStatsLine(const std::string& line, LevelStats& s)
     std::string word;
     std::size_t targetCount = 0;
     std::size_t lineLength = 0;
+    std::size_t bonusCount = 0;
     in >> word >> s.level >> word >> s.games >> word >> s.wins >> word >> s.moveLimit >> word >> targetCount;
     if (!in || targetCount > 3) return false;
     s.targets.assign(targetCount, 0);
     for (std::int64_t& t : s.targets) in >> t;
     in >> word >> s.medianMovesLeft >> word >> s.scoreLow >> s.scoreMedian >> s.scoreHigh >> word >> s.stars[0] >>
-        s.stars[1] >> s.stars[2] >> s.stars[3] >> word >> s.turns >> word >> s.lineSeed >> lineLength;
+        s.stars[1] >> s.stars[2] >> s.stars[3] >> word >> s.turns >> word >> s.randomGames >> s.randomWins >> word >>
+        bonusCount;
+    if (!in || bonusCount > 100000) return false;
+    s.bonusSeconds.assign(bonusCount, 0.0);
+    for (double& seconds : s.bonusSeconds) in >> seconds;
+    in >> word >> s.lineSeed >> lineLength;
     if (!in) return false;
     s.line.clear();
     for (std::size_t i = 0; i < lineLength; ++i) {
@@ -223,17 +269,21 @@ bool parseStatsLine(const std::string& line, LevelStats& s)
 
 std::vector<std::string> levelPieces(const level_compiler::LevelSource& level)
 {
-    static const std::map<std::int32_t, const char*> kCells = {
-        {3, "jelly"}, {4, "jelly"}, {5, "rope"}, {6, "stone"}, {7, "rope"}, {8, "rope"}, {9, "stone"},
-        {10, "stone"}, {11, "ice"}, {13, "crate"}, {14, "crate"}, {15, "crate"}, {16, "crate"},
-        {17, "crate"}, {18, "crate"}, {19, "ice generator"}, {20, "steel"}, {21, "anti-freeze"},
-        {22, "anti-freeze generator"}, {23, "big rune"}, {24, "spider"}, {25, "poison"}, {26, "death cell"},
-        {27, "rocket turret"}, {28, "medallion"}, {29, "bush trap"}, {30, "bush"}, {31, "snowflakes"}};
+    // A cell over jelly names both: the jelly asks to be cleared as well.
+    static const std::map<std::int32_t, std::vector<const char*>> kCells = {
+        {3, {"jelly"}}, {4, {"double jelly"}}, {5, {"rope"}}, {6, {"stone"}}, {7, {"rope", "jelly"}},
+        {8, {"rope", "double jelly"}}, {9, {"stone", "jelly"}}, {10, {"stone", "double jelly"}}, {11, {"ice"}},
+        {13, {"crate"}}, {14, {"crate", "jelly"}}, {15, {"crate", "double jelly"}}, {16, {"double crate"}},
+        {17, {"double crate", "jelly"}}, {18, {"double crate", "double jelly"}}, {19, {"ice generator"}},
+        {20, {"steel"}}, {21, {"anti-freeze"}}, {22, {"anti-freeze generator"}}, {23, {"big rune"}},
+        {24, {"spider"}}, {25, {"poison"}}, {26, {"death cell"}}, {27, {"rocket turret"}}, {28, {"medallion"}},
+        {29, {"bush trap"}}, {30, {"bush"}}, {31, {"snowflakes"}}};
     std::set<std::string> names;
     for (const auto& row : level.tiles) {
         for (std::int32_t kind : row) {
             const auto found = kCells.find(kind);
-            if (found != kCells.end()) names.insert(found->second);
+            if (found == kCells.end()) continue;
+            for (const char* name : found->second) names.insert(name);
         }
     }
     for (const auto* grid : {&level.balls, &level.tutorial}) {
@@ -242,6 +292,8 @@ std::vector<std::string> levelPieces(const level_compiler::LevelSource& level)
                 if (code >= 101 && code <= 156) names.insert("line ball");
                 else if (code >= 201 && code <= 206) names.insert("bomb");
                 else if (code >= 301 && code <= 306) names.insert("time bomb");
+                else if (code >= 401 && code <= 406) names.insert("question ball");
+                else if (code >= 451 && code <= 456) names.insert("minus ball");
                 else if (code == 555) names.insert("colour cube");
                 else if (code == 11) names.insert("wheel");
                 else if (code == 12) names.insert("reflector");
@@ -263,40 +315,128 @@ std::vector<std::string> levelPieces(const level_compiler::LevelSource& level)
     return {names.begin(), names.end()};
 }
 
+namespace {
+namespace evaluation {
+
+constexpr std::int32_t kRandomCeilingFrom = 21;  // past the first lessons
+constexpr double kRandomCeiling = 0.5;
+
+bool firstOfLocation(std::int32_t level) { return (level - 1) % kLocationSize == 0; }
+
+std::string percent(double rate)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f", 100 * rate);
+    return buffer;
+}
+
+std::string seconds(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+std::string mapKey(const level_compiler::LevelSource& level)
+{
+    std::ostringstream key;
+    for (const auto& row : level.tiles) {
+        for (std::int32_t cell : row) key << cell << ',';
+        key << ';';
+    }
+    return key.str();
+}
+
+}  // namespace evaluation
+}  // namespace
+
 std::string reportText(const std::map<int, level_compiler::LevelSource>& levels,
                        const std::map<int, LevelStats>& stats, const std::string& command)
 {
+    using namespace evaluation;
     std::ostringstream out;
     int belowFloor = 0;
+    int intervalBelowFloor = 0;
     std::int64_t games = 0;
+    std::int64_t randomGames = 0;
+    std::vector<double> bonus;
+    std::vector<std::pair<double, int>> randomRates;  // past the first lessons, first levels of a location aside
+    int randomAboveCeiling = 0;
+    std::set<std::string> maps;
+    std::set<std::string> pieces;
     for (const auto& [number, s] : stats) {
         belowFloor += s.winRate() + 1e-9 < winRateFloor(number) ? 1 : 0;
+        intervalBelowFloor += winRateInterval(s.wins, s.games).second + 1e-9 < winRateFloor(number) ? 1 : 0;
         games += s.games;
+        randomGames += s.randomGames;
+        bonus.insert(bonus.end(), s.bonusSeconds.begin(), s.bonusSeconds.end());
+        if (number >= kRandomCeilingFrom && !firstOfLocation(number) && s.randomGames > 0) {
+            randomRates.emplace_back(s.randomWinRate(), number);
+            randomAboveCeiling += s.randomWinRate() > kRandomCeiling + 1e-9 ? 1 : 0;
+        }
+        const auto found = levels.find(number);
+        if (found == levels.end()) continue;
+        maps.insert(mapKey(found->second));
+        for (const std::string& piece : levelPieces(found->second)) pieces.insert(piece);
     }
+    std::sort(randomRates.begin(), randomRates.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     out << "# Level report\n\nWritten by `" << command << "`: " << stats.size() << " levels, " << games
-        << " games of the bot. Win rate is the share of seeded games the bot won; moves left is the"
-           " median over won games; the final score adds 3000 per move left to a won game. The design"
-           " asks for the win rate of the curve below each level's number; a level is accepted at or"
-           " above its floor.\n\n";
-    out << "Levels below their floor: " << belowFloor << ".\n\n";
-    out << "| level | type | size | colours | pieces | moves | win rate | design / floor | median moves left | "
-           "targets | final score p10 / p50 / p90 |\n";
-    out << "|---|---|---|---|---|---|---|---|---|---|---|\n";
-    char buffer[128];
+        << " games of the bot and " << randomGames
+        << " of a player making uniformly random legal moves.\n\n"
+           "The report's games play their own seeds: the calibration measures targets and move limits on"
+           " other seeds, so a level eased until it passed is not reported on the games that passed it."
+           " Win rate is the share of the bot's games won, with its 90 % interval (Wilson). Moves left is"
+           " the median over won games, read when the win is decided. Bonus is the game time from the win's"
+           " decision to the win dialog (the bonus playing out the moves left), median / 90th percentile of"
+           " the won games. The final score is the score when the dialog opens. The design asks for the win"
+           " rate of the curve below each level's number; a level is accepted at or above its floor.\n\n";
+    out << "- Levels below their floor: " << belowFloor << " (of which " << intervalBelowFloor
+        << " with the whole 90 % interval below it).\n";
+    out << "- Random-move win rate past level " << (kRandomCeilingFrom - 1)
+        << " (first levels of each location aside): " << randomAboveCeiling << " levels above "
+        << percent(kRandomCeiling) << " %; the highest:";
+    for (std::size_t i = 0; i < randomRates.size() && i < 5; ++i) {
+        out << (i ? "," : "") << " " << randomRates[i].second << " (" << percent(randomRates[i].first) << " %)";
+    }
+    out << ".\n";
+    out << "- Bonus length over all won games: median " << seconds(quantileOf(bonus, 0.5)) << " s, 90th percentile "
+        << seconds(quantileOf(bonus, 0.9)) << " s, longest " << seconds(quantileOf(bonus, 1.0)) << " s.\n";
+    out << "- Distinct maps: " << maps.size() << " of " << stats.size() << " levels.\n";
+    out << "- Pieces used (" << pieces.size() << "):";
+    bool first = true;
+    for (const std::string& piece : pieces) {
+        out << (first ? " " : ", ") << piece;
+        first = false;
+    }
+    out << ".\n\n";
+    out << "| level | type | size | colours | pieces | moves | win rate (90 % interval) | design / floor | "
+           "random moves win | median moves left | bonus s | targets | final score p10 / p50 / p90 |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    char buffer[160];
     for (const auto& [number, s] : stats) {
         const auto found = levels.find(number);
         if (found == levels.end()) continue;
         const level_compiler::LevelSource& level = found->second;
-        std::string pieces;
-        for (const std::string& piece : levelPieces(level)) pieces += (pieces.empty() ? "" : ", ") + piece;
-        const std::string time = level.type == "time" ? std::to_string(level.scalar("timeLimit")) + " s" : "";
+        std::string pieceList;
+        for (const std::string& piece : levelPieces(level)) pieceList += (pieceList.empty() ? "" : ", ") + piece;
+        const bool timed = level.type == "time";
+        const std::string time = timed ? std::to_string(level.scalar("timeLimit")) + " s" : "";
         out << "| " << number << " | " << level.type << " | " << level.tiles.front().size() << "x" << level.tiles.size()
-            << " | " << level.scalar("numberOfColours") << " | " << (pieces.empty() ? "-" : pieces) << " | "
+            << " | " << level.scalar("numberOfColours") << " | " << (pieceList.empty() ? "-" : pieceList) << " | "
             << (time.empty() ? std::to_string(s.moveLimit) : time) << " | ";
-        std::snprintf(buffer, sizeof buffer, "%.0f %%%s | %.0f / %.0f %% | %.1f | ", 100 * s.winRate(),
-                      s.winRate() + 1e-9 < winRateFloor(number) ? " (below)" : "", 100 * designWinRate(number),
-                      100 * winRateFloor(number), s.medianMovesLeft);
+        const auto [low, high] = winRateInterval(s.wins, s.games);
+        std::snprintf(buffer, sizeof buffer, "%.0f %% (%.0f-%.0f)%s | %.0f / %.0f %% | %s | ", 100 * s.winRate(),
+                      100 * low, 100 * high, s.winRate() + 1e-9 < winRateFloor(number) ? " (below)" : "",
+                      100 * designWinRate(number), 100 * winRateFloor(number),
+                      s.randomGames > 0 ? (percent(s.randomWinRate()) + " %").c_str() : "-");
         out << buffer;
+        out << (timed || s.wins == 0 ? std::string("-") : seconds(s.medianMovesLeft)) << " | ";
+        out << (s.bonusSeconds.empty() ? std::string("-")
+                                       : seconds(quantileOf(s.bonusSeconds, 0.5)) + " / " +
+                                             seconds(quantileOf(s.bonusSeconds, 0.9)))
+            << " | ";
         for (std::size_t i = 0; i < s.targets.size(); ++i) out << (i ? " / " : "") << s.targets[i];
         out << " | " << s.scoreLow << " / " << s.scoreMedian << " / " << s.scoreHigh << " |\n";
     }
@@ -349,7 +489,19 @@ bool writePlot(const std::map<int, LevelStats>& stats, const std::string& path, 
     };
     curve(designWinRate, 0.2, 0.6, 0.2);
     curve(winRateFloor, 0.85, 0.3, 0.25);
-    for (const auto& [level, s] : stats) {  // the bot's win rates
+    for (const auto& [level, s] : stats) {  // a random-move player's win rates
+        if (s.randomGames == 0) continue;
+        cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+        cairo_rectangle(cr, x(level) - 2.5, y(s.randomWinRate()) - 2.5, 5, 5);
+        cairo_fill(cr);
+    }
+    for (const auto& [level, s] : stats) {  // the bot's win rates and their 90 % intervals
+        const auto [low, high] = winRateInterval(s.wins, s.games);
+        cairo_set_source_rgb(cr, 0.55, 0.65, 0.9);
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, x(level), y(low));
+        cairo_line_to(cr, x(level), y(high));
+        cairo_stroke(cr);
         const bool below = s.winRate() + 1e-9 < winRateFloor(level);
         cairo_set_source_rgb(cr, below ? 0.85 : 0.15, below ? 0.1 : 0.3, below ? 0.1 : 0.75);
         cairo_arc(cr, x(level), y(s.winRate()), 3.0, 0, 2 * M_PI);
@@ -358,7 +510,8 @@ bool writePlot(const std::map<int, LevelStats>& stats, const std::string& path, 
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_font_size(cr, 16);
     cairo_move_to(cr, kLeft, 25);
-    cairo_show_text(cr, "Bot win rate by level (dots), design curve (green) and floor (red); x: level number");
+    cairo_show_text(cr, "Bot win rate by level (dots, 90 % interval), random-move win rate (grey squares), design curve "
+                       "(green) and floor (red); x: level number");
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     tool_support::AtomicFileWriter file(path);

@@ -22,18 +22,28 @@ struct LevelStats {
     std::int32_t wins = 0;
     std::int32_t moveLimit = 0;
     std::vector<std::int64_t> targets;
-    double medianMovesLeft = 0;    ///< over won games
+    double medianMovesLeft = 0;    ///< over won games, read when the win is decided
     std::int64_t scoreLow = 0;     ///< 10th, 50th and 90th percentile of the final score
     std::int64_t scoreMedian = 0;
     std::int64_t scoreHigh = 0;
     std::int32_t stars[4] = {0, 0, 0, 0};  ///< games by stars (0 for a lost game)
     std::int64_t turns = 0;
     std::vector<std::int64_t> wonFinalScores;  ///< final scores of the won games (not in statsLine)
+    std::vector<double> bonusSeconds;  ///< won games: game time from the win's decision to its dialog
+    std::int32_t randomGames = 0;  ///< games of a player making uniformly random legal moves
+    std::int32_t randomWins = 0;
     std::uint32_t lineSeed = 0;    ///< the shortest won game: its seed and moves
     std::vector<Move> line;
 
     double winRate() const { return games > 0 ? static_cast<double>(wins) / games : 0.0; }
+    double randomWinRate() const { return randomGames > 0 ? static_cast<double>(randomWins) / randomGames : 0.0; }
 };
+
+/// The 90 % interval (Wilson's) of a win rate measured as `wins` of `games`.
+std::pair<double, double> winRateInterval(std::int32_t wins, std::int32_t games);
+
+/// The `q` quantile (nearest rank) of the values; 0 when there are none.
+double quantileOf(std::vector<double> values, double q);
 
 /// The win rate the design asks of a level: a gentle start, then waves that rise through each
 /// location of 20 levels and fall back at the next, a little harder each time.
@@ -49,18 +59,25 @@ std::int64_t finalScore(const GameResult& game);
 LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
                          std::int32_t seeds, const PlayOptions& options = {});
 
-/// Measures a level and sets its move limit (goal levels) and score targets so that the bot's
-/// win rate comes near the design's: move and time levels get the first target at the score
-/// quantile of that rate, goal levels the move limit at the quantile of the moves they needed.
+/// Plays `seeds` games of the level with uniformly random legal moves and counts their wins
+/// into the statistics.
+void evaluateRandomPlayer(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                          std::int32_t seeds, LevelStats& stats);
+
+/// Measures a level on the current board and sets its score targets (all three), and with
+/// `setMoveLimit` its move limit (goal levels), so that the bot's win rate comes near the
+/// design's: move and time levels get the first target at the score quantile of that rate,
+/// goal levels the move limit at the quantile of the moves they needed.
 void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
-                    std::int32_t seeds, const PlayOptions& options = {});
+                    std::int32_t seeds, const PlayOptions& options = {}, bool setMoveLimit = true);
 
 /// Makes a level a little easier after its evaluation fell short of the design: more moves for
 /// goal and puzzle levels, a lower first target for move and time levels.
 void relaxLevel(level_compiler::LevelSource& level);
 
 /// Sets the two- and three-star targets at the median and the 85th percentile of the won
-/// games' final scores (the first target, which decides a win, stays) and counts the stars again.
+/// games' final scores (the first target, measured by calibrateLevel, stays) and counts the
+/// stars again.
 void setStarTargets(level_compiler::LevelSource& level, LevelStats& stats);
 
 /// One line of text per level and back (the bot's worker processes report through it).

@@ -46,6 +46,29 @@ public:
         return std::chrono::duration<double>(_clock.now() - _start).count() + _thinking;
     }
     bool ended() const { return _ended; }
+    bool decided() const { return _decided; }
+    std::int32_t movesLeftAtDecision() const { return _movesLeftAtDecision; }
+    std::int32_t movesUsedAtDecision() const { return _movesUsedAtDecision; }
+    std::int64_t scoreAtDecision() const { return _scoreAtDecision; }
+    /// Game time from the level end's decision to its dialog (to now while none is open).
+    double secondsSinceDecision() const
+    {
+        const auto end = _ended ? _endedAt : _clock.now();
+        return std::chrono::duration<double>(end - _decidedAt).count();
+    }
+
+    void setLevelFinished(bool finished) override
+    {
+        if (finished && !_decided) {
+            _decided = true;
+            _decidedAt = _clock.now();
+            const game::GGame* level = game::GGame::getInstance();
+            _movesLeftAtDecision = level->moveLimit - level->movesUsed;
+            _movesUsedAtDecision = level->movesUsed;
+            _scoreAtDecision = level->getScore();
+        }
+        game::BoardScreens::setLevelFinished(finished);
+    }
 
     void setTimer(std::int32_t limitSeconds, std::int32_t /*tickMs*/) override { _limit = limitSeconds; }
     bool isTimeUp() const override { return _limit > 0 && playSeconds() >= _limit; }
@@ -55,20 +78,28 @@ public:
     void openWinDialog(const std::function<void()>& onClose) override
     {
         _ended = true;
+        _endedAt = _clock.now();
         onClose();
     }
     void openGameOverDialog(const std::function<void()>& onClose) override
     {
         _ended = true;
+        _endedAt = _clock.now();
         onClose();
     }
 
 private:
     const engine::ManualClock& _clock;
     engine::ManualClock::TimePoint _start{};
+    engine::ManualClock::TimePoint _decidedAt{};
+    engine::ManualClock::TimePoint _endedAt{};
     double _thinking = 0;
     double _limit = 0;
     bool _ended = false;
+    bool _decided = false;
+    std::int32_t _movesLeftAtDecision = 0;
+    std::int32_t _movesUsedAtDecision = 0;
+    std::int64_t _scoreAtDecision = 0;
 };
 
 bool boardBusy()
@@ -168,7 +199,7 @@ std::vector<std::pair<Move, double>> LevelPlayer::openingMoves(const std::string
                                                               std::int32_t levelNumber, std::uint32_t seed)
 {
     std::vector<std::pair<Move, double>> moves;
-    game::GameRandom::seed(seed);
+    game::GameRandom::setRunSeed(seed);
     Session session(PlayOptions().frameSeconds, _frames);
     game::GGame* level = game::GGame::getInstance();
     if (!level->loadLevelFromText(levelNumber, levelJson, "level " + std::to_string(levelNumber))) return moves;
@@ -189,7 +220,9 @@ std::string resultText(const GameResult& r, std::int64_t frames)
 {
     std::ostringstream out;
     out << r.loaded << ' ' << r.won << ' ' << r.endCode << ' ' << r.score << ' ' << r.movesUsed << ' '
-        << r.movesLeft << ' ' << r.turns << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
+        << r.movesLeft << ' ' << r.decided << ' ' << r.movesLeftAtDecision << ' ' << r.movesUsedAtDecision << ' '
+        << r.scoreAtDecision << ' ' << r.dialogOpened << ' ' << r.bonusSeconds << ' ' << r.turns
+        << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
     for (const Move& move : r.moves) out << ' ' << moveText(move);
     out << ' ' << r.failure;
     return out.str();
@@ -199,8 +232,9 @@ bool parseResult(const std::string& text, GameResult& r, std::int64_t& frames)
 {
     std::istringstream in(text);
     std::size_t count = 0;
-    in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.turns >> r.playSeconds >>
-        frames >> count;
+    in >> r.loaded >> r.won >> r.endCode >> r.score >> r.movesUsed >> r.movesLeft >> r.decided >>
+        r.movesLeftAtDecision >> r.movesUsedAtDecision >> r.scoreAtDecision >> r.dialogOpened >> r.bonusSeconds >>
+        r.turns >> r.playSeconds >> frames >> count;
     for (std::size_t i = 0; in && i < count; ++i) {
         std::string word;
         Move move;
@@ -278,7 +312,7 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
                                 std::int64_t& frames)
 {
     GameResult result;
-    game::GameRandom::seed(seed);
+    game::GameRandom::setRunSeed(seed);
     std::mt19937 random(seed * 2654435761u + 17u);
     Session session(options.frameSeconds, frames);
     game::GGame* level = game::GGame::getInstance();
@@ -307,23 +341,37 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         if (game::FieldMechanics::isLevelFinished()) break;
         game::BubbleField* field = game::BubbleField::getInstance();
         if (script != nullptr && static_cast<std::size_t>(result.turns) >= script->size()) break;
-        // A replay looks for a move as the bot did: testing swaps on the board is not free of
-        // effects on it, so a replay that skipped it would play another game.
+        // A replay makes its moves as a finger would, without asking the board about any swap.
         Move move;
-        if (!chooseMove(*field, random, move)) {
+        if (script != nullptr) {
+            move = (*script)[static_cast<std::size_t>(result.turns)];
+        } else if (options.randomMoves) {
+            // A player who swaps any two balls the board takes, each as likely as the others.
+            std::vector<Move> legal = legalMoves(*field);
+            if (legal.empty()) {
+                for (int i = 0; i < 120; ++i) session.frame();
+                legal = legalMoves(*field);
+            }
+            if (legal.empty()) {
+                result.failure = "no move on the board";
+                break;
+            }
+            move = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random)];
+        } else if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
-            if (!chooseMove(*field, random, move) && script == nullptr) {
+            if (!chooseMove(*field, random, move)) {
                 result.failure = "no move on the board";
                 break;
             }
         }
-        if (script != nullptr) move = (*script)[static_cast<std::size_t>(result.turns)];
         game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
         game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
         session.screens.think(options.thinkSeconds);
         const std::int32_t movesBefore = level->movesUsed;
         if (from != nullptr && to != nullptr) {
+            // As a swipe in the game: the finger is down a frame before it moves the ball.
+            session.frame();
             swapper->onBallTouch(from);
             swapper->onBallClick(to);
         }
@@ -335,10 +383,17 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
             break;
         }
     }
-    // The level end opens its dialog at once or after the bonus moment.
-    for (int i = 0; i < 400 && game::FieldMechanics::isLevelFinished() && !session.screens.ended(); ++i) {
+    // The level end opens its dialog at once or after the bonus, which plays out the moves left.
+    while (game::FieldMechanics::isLevelFinished() && !session.screens.ended() &&
+           session.screens.secondsSinceDecision() < options.mostBonusSeconds) {
         session.frame();
     }
+    result.decided = session.screens.decided();
+    result.movesLeftAtDecision = session.screens.movesLeftAtDecision();
+    result.movesUsedAtDecision = session.screens.movesUsedAtDecision();
+    result.scoreAtDecision = session.screens.scoreAtDecision();
+    result.dialogOpened = session.screens.ended();
+    if (result.dialogOpened) result.bonusSeconds = session.screens.secondsSinceDecision();
     result.playSeconds = session.screens.playSeconds();
     result.score = level->getScore();
     result.movesUsed = level->movesUsed;

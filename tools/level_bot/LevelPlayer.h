@@ -3,8 +3,9 @@
 // Plays one level headless through the board's own code: the level is loaded by the game's
 // loader, the gameplay layer is built on a running root node, every frame is pumped through the
 // scheduler with a manual clock, and swaps go through the board's swapper as a finger would make
-// them. Everything the board draws comes from the game random seeded per game, so a seed and a
-// list of moves replay the same game.
+// them. Each game is a seeded run (GameRandom::setRunSeed): the level's board draws from the
+// run's seed and the level's number, as the game run with --seed draws it, so a seed and a list
+// of moves replay the same game here and in the game.
 
 #include "BotStrategy.h"
 
@@ -23,6 +24,12 @@ struct GameResult {
     std::int64_t score = 0;        ///< the score when the level ended
     std::int32_t movesUsed = 0;
     std::int32_t movesLeft = 0;    ///< moveLimit - movesUsed when the level ended
+    bool decided = false;          ///< the level end was decided (won or lost)
+    std::int32_t movesLeftAtDecision = 0;  ///< moveLimit - movesUsed when the end was decided
+    std::int32_t movesUsedAtDecision = 0;
+    std::int64_t scoreAtDecision = 0;
+    bool dialogOpened = false;     ///< the level-end dialog opened (the bonus, if any, played out)
+    double bonusSeconds = 0;       ///< game time from a win's decision to the win dialog
     std::int32_t turns = 0;        ///< swaps the bot made (rejected ones included)
     double playSeconds = 0;        ///< game time the turns took, thinking time included
     std::vector<Move> moves;       ///< the swaps in order
@@ -33,6 +40,9 @@ struct PlayOptions {
     std::int32_t maxTurns = 400;       ///< a game that does not end by then counts as lost
     double thinkSeconds = 2.0;         ///< game time a player spends on each move (time levels)
     double frameSeconds = 1.0 / 20.0;  ///< frame length of the simulation
+    bool randomMoves = false;          ///< plays uniformly random legal moves instead of the strategy
+    double mostBonusSeconds = 120.0;   ///< game time a won game may take to open its dialog (0: the
+                                       ///< game stops at the decision)
 };
 
 class LevelPlayer {
@@ -42,7 +52,7 @@ public:
     LevelPlayer(const LevelPlayer&) = delete;
     LevelPlayer& operator=(const LevelPlayer&) = delete;
 
-    /// Plays the level of the JSON text with the game random seeded by `seed`, choosing each
+    /// Plays the level of the JSON text in a run seeded with `seed`, choosing each
     /// move with the strategy.
     GameResult play(const std::string& levelJson, std::int32_t levelNumber, std::uint32_t seed,
                     const PlayOptions& options = {});

@@ -8,7 +8,7 @@
 
 namespace level_bot {
 
-/// A won game of one level, as winning_lines.txt stores it: the level, the seed of its game and
+/// A won game of one level, as winning_lines.txt stores it: the level, the run seed of its game and
 /// the moves that won it ("LEVEL SEED c,r>c,r ...", '#' lines are comments).
 struct WinningLine {
     int level = 0;

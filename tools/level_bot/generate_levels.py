@@ -35,7 +35,7 @@ def makes_line(grid, c, r, colour):
     return False
 
 
-def fill(tiles, colours, fixed, rng, ball_cells=".jJpdmyn"):
+def fill(tiles, colours, fixed, rng, ball_cells=".jJpdmynakK"):
     """A colour per ball cell of `tiles`: the fixed cells as given ({(c, r): token}), the others
     drawn so that no line of three stands at the start. Cells that hold no ball get '.'."""
     rows, cols = len(tiles), len(tiles[0])
@@ -90,6 +90,7 @@ class Level:
         self.params = params  # further "key: value" lines, in order
         self.balls = None
         self.tutorial = None
+        self.marks = None
         self.hints = []
 
     def text(self):
@@ -109,6 +110,10 @@ class Level:
                 lines.append("")
                 lines.append(key + ":")
                 lines += ["  " + " ".join("%-2s" % t for t in row).rstrip() for row in grid]
+        if self.marks:
+            lines.append("")
+            lines.append("marks:")
+            lines += ["  " + "".join(row) for row in self.marks]
         return "\n".join(lines) + "\n"
 
 
@@ -147,7 +152,58 @@ def shows_only_its_move(grid, fixed, hints):
     return True
 
 
+# --- every level its own map ---------------------------------------------------------------------
+
+SEEN_MAPS = set()
+
+
+def edge_holes(tiles, rng, keep, top_only=False):
+    """The board with a symmetric pair of hole columns cut from its top or bottom edge: only
+    plain cells, none of `keep`, and each hole has only holes between it and the edge (balls still
+    enter each column at its first cell and rest on its last)."""
+    rows, cols = len(tiles), len(tiles[0])
+    for _ in range(200):
+        c = rng.randrange((cols + 1) // 2)
+        depth = rng.randint(1, 2)
+        from_top = top_only or rng.random() < 0.5
+        cells = []
+        for col in {c, cols - 1 - c}:
+            for k in range(depth):
+                r = k if from_top else rows - 1 - k
+                cells.append((col, r))
+        grid = [list(row) for row in tiles]
+        ok = True
+        for col, r in cells:
+            if (col, r) in keep or grid[r][col] not in "._":
+                ok = False
+            # the cells between the hole and the edge must be holes already (or this one)
+            for rr in (range(0, r) if from_top else range(r + 1, rows)):
+                if grid[rr][col] != "_" and (col, rr) not in cells:
+                    ok = False
+        if not ok:
+            continue
+        for col, r in cells:
+            grid[r][col] = "_"
+        # the board must keep every column and row
+        out = ["".join(row) for row in grid]
+        if any(all(ch == "_" for ch in row) for row in out):
+            continue
+        return out
+    return tiles
+
+
+def own_map(tiles, rng, keep=(), top_only=False):
+    """`tiles`, or a variant of it with holes cut at the edges, that no earlier level has."""
+    tiles = list(tiles)
+    while tuple(tiles) in SEEN_MAPS:
+        tiles = edge_holes(tiles, rng, set(keep), top_only)
+    SEEN_MAPS.add(tuple(tiles))
+    return tiles
+
+
 def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None, **params):
+    keep = set(fixed) | {cell for hint in hints for cell in hint}
+    tiles = own_map(tiles or FULL, random.Random(number), keep)
     level = Level(number, title, kind, moves, colours, tiles, **params)
     for attempt in range(1000):
         rng = random.Random(number * 7919 + attempt)
@@ -183,12 +239,18 @@ def first_levels():
               "........", "........"]
     tiles4 = [row + "." if len(row) < 9 else row for row in tiles4]
     tiles4[0] = "........."
+    # More jelly than the two taught moves and their cascades can reach: the player clears the
+    # rest with free moves.
+    tiles4[6] = ".....jjjj"
+    tiles4[7] = ".....jjjj"
+    tiles4[8] = ".....jjjj"
     levels.append(tutorial_level(4, "clear the jelly", "clear", 18, 4,
         {(0, 3): A, (0, 5): A, (1, 4): A, (0, 4): B, (1, 3): C, (1, 5): C, (2, 4): C, (2, 3): D, (2, 5): D},
         [((1, 4), (0, 4)), ((2, 4), (1, 4))], tiles=tiles4))
     # 5: bring the ingredients down.
-    level5 = Level(5, "bring the acorns down", "ingrid", 20, 4, FULL, ingredients="2")
-    level5.balls = fill(FULL, 4, {(2, 0): "I", (6, 0): "I"}, random.Random(5))
+    level5 = Level(5, "bring the acorns down", "ingrid", 20, 4, own_map(FULL, random.Random(5), top_only=True),
+                   ingredients="2")
+    level5.balls = fill(level5.tiles, 4, {(2, 0): "I", (6, 0): "I"}, random.Random(5))
     level5.balls = [[t if t in ("I",) else "." for t in row] for row in level5.balls]
     levels.append(level5)
     # 6: stones break when a line forms next to them.
@@ -205,10 +267,12 @@ def first_levels():
         {(4, 3): A, (4, 5): A, (3, 4): A, (4, 4): B},
         [((3, 4), (4, 4))], goal_colour="1 25"))
     # 9: a race against the clock.
-    levels.append(Level(9, "score before the time runs out", "time", None, 4, FULL, time=60))
+    levels.append(Level(9, "score before the time runs out", "time", None, 4, own_map(FULL, random.Random(9)),
+                        time=60))
     # 10: anti-move cells keep their ball in place until a line forms next to them.
-    tiles10 = [".........", ".........", ".........", ".........", "aaa...aaa", ".........",
-               ".........", ".........", "........."]
+    # The taught line (column 4, rows 5 to 7) runs between ropes, which it cuts.
+    tiles10 = [".........", ".........", ".........", "aa.....aa", ".........", "...a.a...",
+               "...a.a...", ".........", "........."]
     levels.append(tutorial_level(10, "ropes hold a ball in place", "move", 18, 5,
         {(5, 7): A, (4, 5): A, (4, 6): A, (4, 7): B},
         [((5, 7), (4, 7))], tiles=tiles10))
@@ -237,9 +301,10 @@ SHAPES = [[(row + "." * 9)[:9] for row in shape] for shape in SHAPES]
 FEATURES = [
     # name, introduced at, types, kind, value
     ("jelly", 4, ("clear",), "tiles", "j"),
-    ("stone", 6, ("clear", "move", "collect"), "tiles", "b"),
+    ("stone over jelly", 6, ("clear", "move", "collect"), "tiles", "b"),
     ("rope", 10, ("move", "collect", "clear"), "tiles", "a"),
     ("double jelly", 11, ("clear",), "tiles", "J"),
+    ("stone", 12, ("move", "clear", "collect"), "tiles", "#"),
     ("crate", 15, ("move", "clear", "collect", "time"), "tiles", "s"),
     ("ice", 16, ("move", "clear", "collect"), "tiles", "i"),
     ("rope over jelly", 18, ("clear",), "tiles", "k"),
@@ -269,7 +334,27 @@ FEATURES = [
     ("anti-freeze generator", 69, ("move", "clear"), "tiles", "H"),
     ("crate over jelly", 71, ("clear",), "tiles", "t"),
     ("big rune", 73, ("move", "clear"), "rune", "R"),
+    ("rope over double jelly", 77, ("clear",), "tiles", "K"),
+    ("placed time bombs", 81, ("move", "collect"), "balls", "t"),
+    ("crate over double jelly", 83, ("clear",), "tiles", "T"),
+    ("placed question balls", 85, ("move", "time"), "balls", "q"),
+    ("double crate over jelly", 87, ("clear",), "tiles", "u"),
+    ("double crate over double jelly", 89, ("clear",), "tiles", "U"),
+    ("ingredient exits", 91, ("ingrid",), "marks", "x"),
+    ("two swirls at a time", 93, ("move", "clear", "collect"), "switch", "swirl_count"),
+    ("minus balls", 95, ("move",), "balls", "m"),
+    ("points in one turn", 97, ("collect",), "goal", "goal_turn_score"),
+    ("acorns a few at a time", 101, ("ingrid",), "switch", "ingredients_on_screen"),
+    ("two colours to collect", 103, ("collect",), "goal", "goal_colour2"),
 ]
+
+# Pieces that ask for jelly to be cleared under them, and each one without its jelly.
+JELLY = "jJkKBbtTuU"
+WITHOUT_JELLY = {"j": ".", "J": ".", "k": "a", "K": "a", "b": "#", "B": "#", "t": "s", "T": "s", "u": "S", "U": "S"}
+
+
+# The levels that hold the puzzles, one board each.
+PUZZLE_SLOTS = [n for n in range(19, 261, 20) if all(f[1] != n for f in FEATURES)]
 
 TYPE_CYCLE = ["move", "clear", "collect", "ingrid", "clear", "move", "time", "collect", "clear", "ingrid"]
 
@@ -282,10 +367,11 @@ def later_tutorials():
             [((3, 3), (4, 3)), ((3, 5), (4, 5))]),
         14: tutorial_level(14, "a colour cube swapped with a line ball", "collect", 22, 5,
             {(3, 1): A, (3, 2): A, (3, 4): A, (3, 5): A, (2, 3): A, (3, 3): B, (4, 5): "h3", (3, 0): C, (3, 6): C},
-            [((2, 3), (3, 3)), ((3, 5), (4, 5))], goal_special="stripe 4"),
+            [((2, 3), (3, 3)), ((3, 5), (4, 5))], goal_combination="4+5 1",
+            goal_colour="2 50"),
         20: tutorial_level(20, "a bomb swapped with a line ball", "clear", 24, 5,
             {(3, 3): "x2", (4, 3): "v4"}, [((3, 3), (4, 3))],
-            tiles=["." * 9] * 2 + ["jjjjjjjjj"] * 3 + ["." * 9] * 4),
+            tiles=["." * 9] * 2 + ["jjjjjjjjj"] * 3 + ["." * 9] + ["jj.....jj"] * 3),
         23: tutorial_level(23, "chests open after two hits", "collect", 24, 5,
             {(2, 3): A, (3, 2): A, (3, 4): A, (3, 3): B, (1, 6): "K", (6, 6): "K"},
             [((2, 3), (3, 3))], goal_colour="1 30"),
@@ -294,7 +380,7 @@ def later_tutorials():
             tiles=["." * 9] * 5 + ["jjjjjjjjj"] * 2 + ["JJJJJJJJJ"] * 2),
         43: tutorial_level(43, "spiders spin webs over the balls", "move", 24, 5,
             {(6, 1): A, (5, 2): A, (7, 2): A, (6, 2): B},
-            [((6, 1), (6, 2))], tiles=["." * 9] * 5 + ["..w...w.."] + ["." * 9] * 3),
+            [((6, 1), (6, 2))], tiles=["." * 9] * 3 + ["......w.."] + ["." * 9] * 2 + ["..w......"] + ["." * 9] * 2),
         100: tutorial_level(100, "the great cube", "move", 25, 6,
             {(4, 2): A, (4, 3): A, (4, 5): A, (4, 6): A, (3, 4): A, (4, 4): B, (3, 6): C, (4, 1): C, (4, 7): C},
             [((3, 4), (4, 4)), ((3, 6), (4, 6))]),
@@ -333,16 +419,112 @@ def mirror(tiles):
     return out
 
 
-def puzzle_level(number, rows):
-    """Rows of six balls, each solved by one swap in the middle; a row cleared lets the row above
-    fall into its place, so the rows are solved from the bottom up."""
-    level = Level(number, "clear every ball: %d row%s" % (rows, "s" if rows > 1 else ""), "puzzle",
-                  rows + 1, 6, ["......"] * rows)
-    grid = []
+# --- puzzles ------------------------------------------------------------------------------------
+
+# Puzzle boards: three balls of each colour resting at the bottom of their columns, no line at the
+# start. Every swap must make a line and clears one colour (or more, when the fall lines up
+# another); the order matters, because a colour whose balls end up apart can never meet again.
+# They were picked by a search over random boards for those a player making random legal moves
+# solves at most half of the time; puzzle_check below proves both claims for each one.
+PUZZLES = [
+    # balls, top row first (0: no ball); the share of games random legal moves win
+    [[3, 1, 4, 3], [1, 2, 2, 4], [2, 3, 1, 4]],  # 50 %
+    [[1, 0, 0, 0], [3, 3, 4, 0], [4, 4, 1, 2], [3, 2, 2, 1]],  # 25 %
+    [[1, 5, 3, 4, 4], [2, 1, 5, 3, 3], [1, 5, 4, 2, 2]],  # 31 %
+    [[3, 1, 0, 0, 0], [1, 4, 3, 4, 4], [1, 2, 3, 2, 2]],  # 50 %
+    [[3, 0, 0, 0, 4], [3, 3, 2, 4, 2], [1, 2, 1, 1, 4]],  # 50 %
+    [[1, 2, 2, 0], [3, 1, 5, 5], [1, 2, 3, 3], [4, 5, 4, 4]],  # 50 %
+    [[0, 0, 1, 2, 0, 0], [0, 1, 4, 2, 4, 0], [1, 2, 3, 4, 3, 3]],  # 50 %
+    [[0, 1, 2, 3, 0, 0], [3, 3, 5, 5, 4, 5], [1, 2, 1, 4, 2, 4]],  # 50 %
+    [[0, 1, 4, 3, 4, 4, 0], [2, 2, 1, 1, 2, 3, 3]],  # 50 %
+    [[0, 0, 3, 3, 0, 0], [0, 0, 4, 1, 0, 0], [0, 0, 4, 1, 0, 0], [3, 4, 2, 2, 1, 2]],  # 17 %
+    [[0, 0, 4, 0, 0], [0, 0, 1, 0, 0], [2, 3, 1, 3, 3], [1, 2, 2, 4, 4]],  # 50 %
+    [[0, 0, 1, 0, 0], [0, 0, 1, 0, 0], [1, 5, 4, 0, 0], [5, 4, 5, 2, 4], [2, 3, 2, 3, 3]],  # 25 %
+]
+
+
+def puzzle_lines(g):
+    rows, cols = len(g), len(g[0])
+    hit = set()
     for r in range(rows):
-        a, b = str(2 * r + 1), str(2 * r + 2)
-        grid.append([a if ch == "A" else b for ch in "AABABB"])
-    level.balls = grid
+        for c in range(cols):
+            v = g[r][c]
+            if not v:
+                continue
+            for dr, dc in ((0, 1), (1, 0)):
+                k = 0
+                while 0 <= r + dr * k < rows and 0 <= c + dc * k < cols and g[r + dr * k][c + dc * k] == v:
+                    k += 1
+                if k >= 3:
+                    hit.update((r + dr * i, c + dc * i) for i in range(k))
+    return hit
+
+
+def puzzle_fall(g):
+    rows, cols = len(g), len(g[0])
+    columns = []
+    for c in range(cols):
+        balls = [g[r][c] for r in range(rows) if g[r][c]]
+        columns.append([0] * (rows - len(balls)) + balls)
+    return tuple(tuple(columns[c][r] for c in range(cols)) for r in range(rows))
+
+
+def puzzle_moves(g):
+    """The boards after each swap the board takes (one that makes a line), cascades played out."""
+    rows, cols = len(g), len(g[0])
+    out = []
+    for r in range(rows):
+        for c in range(cols):
+            for dr, dc in ((0, 1), (1, 0)):
+                r2, c2 = r + dr, c + dc
+                if r2 >= rows or c2 >= cols or not g[r][c] or not g[r2][c2] or g[r][c] == g[r2][c2]:
+                    continue
+                s = [list(row) for row in g]
+                s[r][c], s[r2][c2] = s[r2][c2], s[r][c]
+                hit = puzzle_lines(s)
+                if (r, c) not in hit and (r2, c2) not in hit:
+                    continue
+                while hit:
+                    s = puzzle_fall([[0 if (rr, cc) in hit else s[rr][cc] for cc in range(cols)] for rr in range(rows)])
+                    hit = puzzle_lines(s)
+                out.append(tuple(tuple(row) for row in s))
+    return out
+
+
+def puzzle_check(board, moves):
+    """(the chance that random legal moves clear the board within `moves`, whether some line of
+    moves does). A puzzle is lost only when no swap makes a line, and every swap clears a colour,
+    so with as many moves as colours the moves never run out first."""
+    from functools import lru_cache
+
+    @lru_cache(None)
+    def chance(g, left):
+        if not any(any(row) for row in g):
+            return 1.0, True
+        if left == 0:
+            return 0.0, False
+        after = puzzle_moves(g)
+        if not after:
+            return 0.0, False
+        results = [chance(n, left - 1) for n in after]
+        return sum(p for p, _ in results) / len(results), any(w for _, w in results)
+
+    return chance(tuple(tuple(row) for row in board), moves)
+
+
+def puzzle_level(number, index):
+    board = PUZZLES[index % len(PUZZLES)]
+    colours = max(max(row) for row in board)
+    moves = colours
+    chance, solvable = puzzle_check(board, moves)
+    assert solvable and chance <= 0.5, ("puzzle", number, chance)
+    # Cells above the balls are no cells: a column never grows, balls only fall.
+    tiles = ["".join("." if any(board[rr][c] for rr in range(r + 1)) else "_" for c in range(len(board[0])))
+             for r in range(len(board))]
+    level = Level(number, "clear every ball, colour by colour", "puzzle", moves, max(3, colours), tiles)
+    level.balls = [[str(v) if v else "." for v in row] for row in board]
+    assert tuple(tiles) not in SEEN_MAPS, ("puzzle", number, "shares its map")
+    SEEN_MAPS.add(tuple(tiles))
     return level
 
 
@@ -366,18 +548,22 @@ def feature_level(n, rng, known, newest):
     # Death cells and crystals end a level at once: they only join move levels.
     chosen = [f for f in chosen if f is newest or kind == "move" or not f[0].startswith("death")]
     if n % 20 == 19 and not newest:
-        return puzzle_level(n, 1 + (n // 40) % 3)
+        return puzzle_level(n, PUZZLE_SLOTS.index(n) if n in PUZZLE_SLOTS else n)
     colours = 4 if n < 30 else (5 if n < 150 or position < 0.7 else 6)
     if kind == "time":
         colours = min(colours, 5)
     params = {}
     balls = {}
+    # A level's pieces say what it asks: each joins only the kinds of level it suits (an acorn
+    # level takes those of a move level).
+    chosen = [f for f in chosen if f is newest or kind in f[2] or (kind == "ingrid" and "move" in f[2])]
+    marks = None
     for name, _, _, how, value in chosen:
-        if kind == "ingrid" and how == "tiles" and value in "jJkBt":
+        if kind == "ingrid" and how == "tiles" and value in JELLY:
             continue
         if how == "tiles":
             count = rng.randint(3, 6) + int(difficulty * 6)
-            if value in "jJkBt":
+            if value in JELLY:
                 tiles = place_block(tiles, value, rng, rng.randint(4, 9), rng.randint(2, 4))
                 tiles = place(tiles, value, count // 2, rng)
             elif value in "gHw":
@@ -393,12 +579,31 @@ def feature_level(n, rng, known, newest):
         elif how == "switch":
             if value == "time_bombs" and kind in ("ingrid", "time"):
                 continue
+            if value == "ingredients_on_screen":
+                if kind == "ingrid":
+                    params[value] = "1"
+                continue
+            if value == "swirl_count":
+                params["swirl_period"] = "6"
+                params[value] = "2"
+                continue
             params[value] = "6" if value == "swirl_period" else "1"
+            if value == "time_bombs":
+                params["bomb_timer"] = "%d" % (18 - int(difficulty * 6))
         elif how == "balls":
             for _ in range(2 + int(difficulty * 3)):
                 c, r = rng.randrange(9), rng.randrange(2, len(tiles))
                 if tiles[r][c] == ".":
-                    balls[(c, r)] = value + (str(rng.randint(1, colours)) if value == "f" else "")
+                    balls[(c, r)] = value + (str(rng.randint(1, colours)) if value in "ftqm" else "")
+            if value == "t":
+                params["bomb_timer"] = "%d" % (20 - int(difficulty * 6))
+        elif how == "marks":
+            # Acorns leave the board only through the marked cells of its bottom row.
+            marks = [["." for _ in row] for row in tiles]
+            last = len(tiles) - 1
+            for c in range(2, len(tiles[0]) - 2):
+                if tiles[last][c] != "_":
+                    marks[last][c] = "x"
         elif how == "rune":
             r, c = rng.randrange(3, len(tiles) - 1), rng.randrange(0, 7)
             grid = [list(row) for row in tiles]
@@ -409,7 +614,11 @@ def feature_level(n, rng, known, newest):
             balls[(c, r)] = "R"
     if rng.random() < 0.5:
         tiles = mirror(tiles)
-    if kind == "clear" and not any(ch in row for row in tiles for ch in "jJkKbBtTuU"):
+    if kind != "clear":
+        # Jelly matters only where the goal is to clear it: elsewhere a piece over jelly stands
+        # on plain ground.
+        tiles = ["".join(WITHOUT_JELLY.get(ch, ch) for ch in row) for row in tiles]
+    if kind == "clear" and not any(ch in row for row in tiles for ch in JELLY):
         tiles = place_block(tiles, "j", rng, 9, 2)
     moves = int(18 + 10 * rng.random() + 6 * difficulty)
     if kind == "ingrid":
@@ -418,6 +627,11 @@ def feature_level(n, rng, known, newest):
         moves += 8
     if kind == "collect":
         goal = rng.choice(["colour", "colour", "special", "combination", "obstacle", "two colours"])
+        wanted = [f[4] for f in chosen if f[3] == "goal"]
+        if "goal_colour2" in wanted:
+            goal = "two colours"
+        if "goal_turn_score" in wanted:
+            goal = "turn score"
         if any(name in ("rope", "rope over jelly") for name, *_ in chosen) and rng.random() < 0.6:
             goal = "antimove"
         if goal == "colour":
@@ -427,6 +641,8 @@ def feature_level(n, rng, known, newest):
             b = a % colours + 1
             params["goal_colour"] = "%d %d" % (a, 15 + int(difficulty * 25))
             params["goal_colour2"] = "%d %d" % (b, 15 + int(difficulty * 25))
+        elif goal == "turn score":
+            params["goal_turn_score"] = "%d" % (3000 + 500 * int(difficulty * 4))
         elif goal == "special":
             params["goal_special"] = "%s %d" % (rng.choice(["stripe", "bomb"]), 2 + int(difficulty * 6))
         elif goal == "combination":
@@ -440,7 +656,11 @@ def feature_level(n, rng, known, newest):
                 tiles = place(tiles, "a", 8, rng)
             params["goal_obstacle"] = "antimove %d" % sum(row.count("a") + row.count("k") for row in tiles)
     title = ("introducing " + newest[0]) if newest else ", ".join(f[0] for f in chosen) or "free play"
+    keep = set(balls)
+    tiles = own_map(tiles, rng, keep, top_only=kind == "ingrid" or marks is not None)
     level = Level(n, title, kind, None if kind == "time" else moves, colours, tiles, **params)
+    if marks is not None and kind == "ingrid":
+        level.marks = marks
     if kind == "time":
         level.params = dict(time=str(60 + 15 * int(difficulty * 4)), **params)
     if balls:

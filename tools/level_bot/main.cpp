@@ -5,16 +5,23 @@
 //     --jobs N          worker processes (default 1)
 //     --levels LIST     only these levels: numbers and ranges, "12,40-60"
 //     --calibrate       measure each level and write its move limit (goal levels) into its
-//                       source and its score targets into targets.txt before the evaluation;
-//                       a level that then plays below its floor is eased and evaluated again
-//     --star-targets    set the two- and three-star targets from the evaluation's won games
-//                       (also done by --calibrate) and write them into targets.txt
+//                       source ("moves:") and its score targets into targets.txt before the
+//                       evaluation; a level that then plays below its floor on the check seeds
+//                       is eased and checked again
+//     --star-targets    measure all three score targets on the current board (the move limits
+//                       stay) and write them into targets.txt (also done by --calibrate)
+//     --random-seeds N  games per level of a player making uniformly random legal moves
+//                       (default 12; 0: none)
 //     --resources DIR   the built resource set, as the game and the tests see it (the board's
 //                       pictures set some of its timings)
 //     --lines FILE      write the shortest won game of each evaluated level (seed and moves)
 //                       into FILE, keeping the lines of the other levels
 //     --report FILE     write the Markdown report
 //     --plot FILE       write the win-rate plot (PNG)
+//
+// The calibration measures on its own seeds and checks on others; the evaluation that the report
+// and the winning lines come from plays a third set, so no level is reported on the games it was
+// tuned on.
 //
 // Exit status: 0 when every evaluated level meets its win-rate floor, 3 when some level does not,
 // 2 for bad usage or bad sources, 1 when a file cannot be read or written.
@@ -42,12 +49,15 @@ namespace bot {
 
 constexpr const char* kName = "level_bot";
 constexpr std::uint32_t kCalibrationSeed = 1;
+constexpr std::uint32_t kCheckSeed = 50001;
 constexpr std::uint32_t kEvaluationSeed = 100001;
+constexpr std::uint32_t kRandomPlayerSeed = 200001;
 
 struct Options {
     std::string folder;
     std::int32_t seeds = 24;
     std::int32_t jobs = 1;
+    std::int32_t randomSeeds = 12;
     std::vector<std::pair<int, int>> ranges;  ///< empty: every level
 
     bool wants(int level) const
@@ -70,7 +80,7 @@ struct Options {
 int usage()
 {
     std::fprintf(stderr,
-                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--resources DIR] [--lines FILE] "
+                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--random-seeds N] [--resources DIR] [--lines FILE] "
                  "[--report FILE] [--plot FILE] SOURCE_FOLDER\n",
                  kName, kName);
     return 2;
@@ -93,6 +103,12 @@ bool parseOptions(int argc, char** argv, Options& options)
             const int n = std::atoi(text.c_str());
             if (n < 1 || n > 10000) return false;
             (arg == "--seeds" ? options.seeds : options.jobs) = n;
+        } else if (arg == "--random-seeds") {
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || n < 0 || n > 10000) return false;
+            options.randomSeeds = static_cast<std::int32_t>(n);
         } else if (arg == "--levels") {
             if (!value(text)) return false;
             std::istringstream parts(text);
@@ -145,16 +161,28 @@ void work(const Options& options, std::vector<level_compiler::LevelSource> level
 {
     level_bot::LevelPlayer player;
     for (level_compiler::LevelSource& level : levels) {
-        if (options.calibrate) level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds);
-        level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
-        // A calibrated level that still plays below its floor is eased, at most four times.
-        for (int round = 0; options.calibrate && round < 4 &&
-                            stats.winRate() < level_bot::winRateFloor(level.number) + 0.03;
-             ++round) {
-            level_bot::relaxLevel(level);
-            stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        if (options.calibrate || options.starTargets) {
+            level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds, {}, options.calibrate);
         }
-        if (options.calibrate || options.starTargets) level_bot::setStarTargets(level, stats);
+        // The checks stop each game at its win's decision: they need no bonus played out.
+        level_bot::PlayOptions check;
+        check.mostBonusSeconds = 0;
+        if (options.calibrate) {
+            // A calibrated level that plays below its floor on the check seeds is eased, at most
+            // four times.
+            level_bot::LevelStats checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
+            for (int round = 0; round < 4 && checked.winRate() < level_bot::winRateFloor(level.number) + 0.03;
+                 ++round) {
+                level_bot::relaxLevel(level);
+                checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
+            }
+            level_bot::setStarTargets(level, checked);
+        } else if (options.starTargets) {
+            level_bot::LevelStats checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
+            level_bot::setStarTargets(level, checked);
+        }
+        level_bot::LevelStats stats = level_bot::evaluateLevel(player, level, kEvaluationSeed, options.seeds);
+        level_bot::evaluateRandomPlayer(player, level, kRandomPlayerSeed, options.randomSeeds, stats);
         std::fprintf(out, "%s\n", level_bot::statsLine(stats).c_str());
         std::fflush(out);
     }
@@ -241,8 +269,8 @@ int main(int argc, char** argv)
         std::vector<level_compiler::LevelSource> levels;
         for (auto& [number, level] : set.levels) {
             if (!options.wants(number)) continue;
-            if (level.targets.empty() && !options.calibrate) {
-                throw level_compiler::SourceError(level.file, 1, "no score targets (run with --calibrate)");
+            if (level.targets.empty() && !options.calibrate && !options.starTargets) {
+                throw level_compiler::SourceError(level.file, 1, "no score targets (run with --calibrate or --star-targets)");
             }
             levels.push_back(level);
         }

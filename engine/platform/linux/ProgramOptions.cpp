@@ -27,6 +27,17 @@ bool readInteger(const std::string& text, long low, long high, long& value)
     return true;
 }
 
+// A seed option's value, 0 .. 4294967295: empty when it reads, else the error naming `option`.
+std::string readSeed(const char* option, const std::string& value, std::uint32_t& seed)
+{
+    long read = 0;
+    if (!readInteger(value, 0, 4294967295L, read)) {
+        return std::string(option) + " needs a seed from 0 to 4294967295, not \"" + value + "\"";
+    }
+    seed = static_cast<std::uint32_t>(read);
+    return std::string();
+}
+
 // "WIDTHxHEIGHT", both sides 1 .. 16384.
 bool readSize(const std::string& text, int& width, int& height)
 {
@@ -123,13 +134,13 @@ const ProgramOption* programOptionsFind(const std::string& name)
          }},
         {"--random-touches", true,
          [](ProgramOptions& o, const std::string& value) {
-             long seed = 0;
-             if (!readInteger(value, 0, 4294967295L, seed)) {
-                 return "--random-touches needs a seed from 0 to 4294967295, not \"" + value + "\"";
-             }
              o.randomTouches = true;
-             o.randomTouchSeed = static_cast<std::uint32_t>(seed);
-             return std::string();
+             return readSeed("--random-touches", value, o.randomTouchSeed);
+         }},
+        {"--seed", true,
+         [](ProgramOptions& o, const std::string& value) {
+             o.seeded = true;
+             return readSeed("--seed", value, o.seed);
          }},
         {"--frame-times", true,
          [](ProgramOptions& o, const std::string& value) {
@@ -199,6 +210,9 @@ const char* ProgramOptions::usage()
            "                        X Y in design points from the bottom left; '#' starts a comment\n"
            "  --random-touches SEED play seeded random taps and swipes (headless runs): on the\n"
            "                        buttons shown, anywhere, and across neighbouring cells\n"
+           "  --seed N              seed the game's random draws (0 to 4294967295): every level\n"
+           "                        is then dealt the same board and the same later draws for\n"
+           "                        the same N, so a headless or scripted run repeats exactly\n"
            "  --frame-times FILE    write the CPU and wall-clock time of every frame to FILE, a\n"
            "                        line each: \"CPU WALL\" in microseconds, the whole process\n"
            "  --help, -h            print this text\n"

@@ -39,6 +39,9 @@ struct ProgramOptions {
     /// randomTouches.
     std::uint32_t randomTouchSeed = 0;
     bool randomTouches = false;
+    /// The seed of the game's random draws (--seed); unseeded runs draw from the system.
+    std::uint32_t seed = 0;
+    bool seeded = false;
     /// File that receives the CPU and wall-clock time of every frame ("CPU WALL" in
     /// microseconds, a line each); empty for none.
     std::string frameTimesPath;

@@ -9,6 +9,7 @@
 #include "pieces/BallFactory.h"
 
 #include <array>
+#include <sstream>
 
 namespace {
 namespace special_combination_test {
@@ -279,6 +280,101 @@ TEST_F(SpecialsTest, disarmed_death_crystals_no_longer_stop_a_sweep)
     EXPECT_EQ(countKind(game::BallKind::kDeathCrystal), 0);
     const std::vector<game::BaseBall*> pair = {ballAt(3, 2), ballAt(2, 2)};
     EXPECT_NE(game::findSwapCombination(field()->getCells(), pair, true), nullptr);
+}
+
+
+/// What later play reads of a cell and its ball, as text: the cell's kind, the ball's colour,
+/// kind, countdown, roll direction and activation look.
+std::string playState(const game::BubbleField& board)
+{
+    std::ostringstream out;
+    for (const auto& rowCells : board.getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            out << cell->getKind();
+            if (const game::BaseBall* ball = cell->getBallRaw()) {
+                const game::BubblePosition roll = ball->getRollDirection();
+                out << ':' << ball->getColour() << ':' << ball->getSpecialKind() << ':' << ball->getCountdown() << ':'
+                    << roll.column << ',' << roll.row << ':' << ball->getSpecAnimation();
+            }
+            out << ' ';
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+/// Asks the board about every swap of neighbours, as a player looking for a move does.
+void scanEverySwap(const game::BubbleField& board)
+{
+    const game::CellGrid& grid = board.getCells();
+    for (std::size_t r = 0; r < grid.size(); ++r) {
+        for (std::size_t c = 0; c < grid[r].size(); ++c) {
+            const game::BubblePosition a(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r));
+            for (const game::BubblePosition b : {game::BubblePosition(a.column + 1, a.row),
+                                                 game::BubblePosition(a.column, a.row + 1)}) {
+                if (b.row >= static_cast<std::int32_t>(grid.size()) ||
+                    b.column >= static_cast<std::int32_t>(grid[r].size())) {
+                    continue;
+                }
+                game::BaseBall* first = grid[r][c]->getBall();
+                game::BaseBall* second = grid[static_cast<std::size_t>(b.row)][static_cast<std::size_t>(b.column)]->getBall();
+                if (first == nullptr || second == nullptr) continue;
+                const std::vector<game::BaseBall*> pair{second, first};
+                game::wouldSwapMatch(a, b, grid, &pair);
+            }
+        }
+    }
+}
+
+struct ScanCase {
+    const char* name;
+    int a;  // code at (2, 2)
+    int b;  // code at (3, 2)
+    bool wheel;          // the ball at (3, 2) becomes a wheel
+    bool armedCountdown;  // the ball at (2, 2) is armed with its countdown run out
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+
+class SwapScans : public SpecialsTest, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(SwapScans, asking_about_every_swap_leaves_the_board_and_the_random_draws_as_they_were)
+{
+    const ScanCase& c = GetParam();
+    startWith(diagonalBoard(c.a, c.b), false);
+    if (c.wheel) ballAt(3, 2)->setSpecialKind(game::BallKind::kWheel, false);
+    if (c.armedCountdown) ballAt(2, 2)->setCountdown(0);
+    const std::string before = playState(*field());
+    game::GameRandom::seed(99);
+    const std::uint32_t nextDraw = game::GameRandom::nextRaw();
+    game::GameRandom::seed(99);
+
+    scanEverySwap(*field());
+
+    EXPECT_EQ(playState(*field()), before);
+    EXPECT_EQ(game::GameRandom::nextRaw(), nextDraw) << "a swap test drew a random number";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SwapScans,
+    ::testing::Values(ScanCase{"two_lines", 101, 152, false, false},
+                      ScanCase{"line_and_bomb", 203, 101, false, false},
+                      ScanCase{"two_bombs", 201, 202, false, false},
+                      ScanCase{"wheel_and_plain_ball", 1, 2, true, false},
+                      ScanCase{"armed_colour_cube", 1555, 1, false, true},
+                      ScanCase{"armed_bomb", 1201, 1, false, true}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+
+TEST_F(SpecialsTest, a_bomb_asked_about_as_part_of_a_pair_of_bombs_later_goes_off_alone_over_its_own_area)
+{
+    startWith(diagonalBoard(201, 202), false);
+    scanEverySwap(*field());
+    // Hit by a blast, the bomb is armed; the pair it was only asked about does not widen it.
+    ballAt(2, 2)->setSpecialKind(game::BallKind::kFiredBomb, false);
+    ballAt(2, 2)->setCountdown(0);
+    game::BubbleCombinations* boom = game::findTimerBoom(field()->getCells(), 2, 2);
+    ASSERT_NE(boom, nullptr);
+    EXPECT_EQ(sweptMask(*boom, 5, 5), "...../.xxx./.xxx./.xxx./.....");
 }
 
 }  // namespace special_combination_test
