@@ -30,6 +30,7 @@ trap finish EXIT
 # are reported in name order.
 jobs=${FUZZ_SMOKE_JOBS:-$(nproc)}
 names=()
+running=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
@@ -46,7 +47,11 @@ for target in "$build"/fuzz/fuzz_*; do
       echo failed >"$work.result"
     fi
   ) &
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
 done
 wait
 for name in "${names[@]}"; do
