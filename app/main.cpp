@@ -13,15 +13,18 @@
 #include "platform/linux/GlfwWindow.h"
 #include "platform/linux/ProgramOptions.h"
 #include "platform/linux/TouchScript.h"
+#include "renderer/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "shell/GameRandom.h"
+#include "storage/UserDefault.h"
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -78,10 +81,34 @@ private:
 
 constexpr const char* kProgramName = "copper-lark";
 
+// A sanitizer build frees everything before it ends, so that its leak check sees what is left.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTearDownAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kTearDownAtExit = true;
+#else
+constexpr bool kTearDownAtExit = false;
+#endif
+#else
+constexpr bool kTearDownAtExit = false;
+#endif
+
 // An error of this run, on stderr with the program's name.
 void reportError(const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+}
+
+// Writes the texture cache's list of the textures held now to `path`; false when it cannot.
+bool writeTextureReport(const std::string& path)
+{
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    const std::string report = textures != nullptr ? textures->getCachedTextureInfo() : std::string();
+    const bool written = std::fwrite(report.data(), 1, report.size(), file) == report.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // Fills the frame clock's settings from the options; false (reported) for an unreadable script.
@@ -145,17 +172,29 @@ int main(int argc, char** argv)
         application.initGLContextAttrs();
         application.run();
         application.applicationWillTerminate();
+        if (!parsed.options.textureReportPath.empty() && !app_main::writeTextureReport(parsed.options.textureReportPath)) {
+            app_main::reportError("no texture report was written to " + parsed.options.textureReportPath);
+            status = 1;
+        }
         if (engine::CCDirectorCaller::lastRunResult().frames == 0) {
             const std::string& windowFailure = engine::GlfwWindow::lastFailure();
             app_main::reportError(windowFailure.empty() ? "the application did not start" : windowFailure);
             status = 1;
         }
+        if (!parsed.options.screenshotPath.empty() &&
+            !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
+            app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
+            status = 1;
+        }
+        if (!app_main::kTearDownAtExit) {
+            // The record is saved and the sound closed; the settings go to disk now. Freeing
+            // the scene, the textures and the GL context one by one would only delay the end:
+            // the system takes them back at once.
+            engine::UserDefault::destroyInstance();
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
         engine::Director::destroyInstance();
-    }
-    if (!parsed.options.screenshotPath.empty() &&
-        !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
-        app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
-        status = 1;
     }
     return status;
 }

@@ -6,7 +6,8 @@
 #         sheet and animation, Play, and the map's first frame (the difference of two runs)
 #   level Play on level 1's start dialog to the board's first frame: the wall-clock time of
 #         the frames from the one that takes the tap to the first that shows the board
-#         (--frame-times), and the peak resident memory of a run that plays the level a while
+#         (--frame-times), and the peak resident memory of a run that plays the level a while,
+#         with the bytes of the textures it holds at its end by group (--texture-report)
 # Usage: bench/game_startup.sh [BUILD_DIR] [RUNS]    (build/release and 15 by default)
 set -euo pipefail
 build=${1:-build/release}
@@ -60,7 +61,8 @@ peak_kb() {
 }
 for _ in $(seq "$runs"); do
   floor_peaks+=("$(peak_kb "$floor")")
-  level_peaks+=("$(peak_kb "$program" --headless --frames 600 --touches "$work/level.txt" --frame-times "$work/times")")
+  level_peaks+=("$(peak_kb "$program" --headless --frames 600 --touches "$work/level.txt" --frame-times "$work/times" \
+    --texture-report "$work/textures")")
   level_runs+=("$(awk -v a="$level_first" -v b="$level_board" 'NR > a && NR <= b + 1 {s += $2} END {print s}' "$work/times")")
 done
 median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
@@ -79,3 +81,17 @@ awk -v f="$floor_ms" -v m="$menu_ms" -v p="$map_ms" -v l="$level_ms" -v fp="$flo
   printf "peak RSS: bench_egl_floor        %8.1f MB\n", fp * 1000 / 1024
   printf "peak RSS: a level played         %8.1f MB\n", lp * 1000 / 1024
 }'
+# The textures the level holds at the end of the last run, by group: a texture given back while it
+# is not shown (GL name 0) holds no memory.
+awk '/^"/ {
+  name = $1; gsub(/"/, "", name)
+  id = $3; sub(/id=/, "", id)
+  kb = $(NF - 1)
+  group = name ~ /\.jpg$/ ? "photographs (JPEG)" : name ~ /(\.png|\.pvr\.ccz)$/ ? "pictures with alpha" : "other"
+  if (id == 0) group = "given back (not shown)"
+  bytes[group] += kb; count[group]++
+  if (id != 0) total += kb
+} END {
+  printf "textures held by GL at the end of the level run: %.1f MB\n", total / 1024
+  for (g in bytes) printf "  %-28s %3d textures %8.1f MB\n", g, count[g], bytes[g] / 1024
+}' "$work/textures"

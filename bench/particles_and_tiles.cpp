@@ -1,6 +1,7 @@
 // Per-frame costs of the busiest 2D nodes: a 10,000-particle quad system stepped and drawn
 // (simulation, quad building and the renderer's batching), and a 100 × 100 orthogonal tile
-// layer drawn (one atlas draw of 10,000 quads).
+// layer drawn (one atlas draw of 10,000 quads). Also the cost of one more system made from a
+// particle list already used (a board makes one per ball from the same list when it starts).
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,9 @@
 #include "2d/ParticleSystemQuad.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/PoolManager.h"
 #include "base/base64.h"
 #include "image/Image.h"
 #include "platform/linux/HeadlessSurface.h"
@@ -25,6 +28,8 @@
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "scene/Director.h"
+#include "storage/FileUtils.h"
+#include "storage/PropertyList.h"
 
 namespace {
 
@@ -145,6 +150,48 @@ void BM_QuadParticlesUpdateAndDraw(benchmark::State& state)
 BENCHMARK(BM_QuadParticlesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 // One frame of a 100 × 100 orthogonal tile layer.
+// A system made from a list of the size the game's ball sparkle has (its texture cached).
+void BM_QuadParticlesFromList(benchmark::State& state)
+{
+    if (!particleTileBenchScene()) {
+        state.SkipWithError("no GL surface");
+        return;
+    }
+    const std::string list = "/tmp/copper-bench-tiles/spark.plist";
+    ValueMap keys;
+    const char* const numbers[] = {
+        "angle", "angleVariance", "duration", "emitterType", "finishColorAlpha", "finishColorBlue",
+        "finishColorGreen", "finishColorRed", "finishColorVarianceAlpha", "finishColorVarianceBlue",
+        "finishColorVarianceGreen", "finishColorVarianceRed", "finishParticleSize", "finishParticleSizeVariance",
+        "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "radialAccelVariance",
+        "radialAcceleration", "rotationEnd", "rotationEndVariance", "rotationStart", "rotationStartVariance",
+        "sourcePositionVariancex", "sourcePositionVariancey", "sourcePositionx", "sourcePositiony", "speed",
+        "speedVariance", "startColorAlpha", "startColorBlue", "startColorGreen", "startColorRed",
+        "startColorVarianceAlpha", "startColorVarianceBlue", "startColorVarianceGreen", "startColorVarianceRed",
+        "startParticleSize", "startParticleSizeVariance", "tangentialAccelVariance", "tangentialAcceleration"};
+    for (const char* key : numbers) keys[key] = Value(0.5);
+    keys["emitterType"] = Value(0);
+    keys["maxParticles"] = Value(30);
+    keys["blendFuncSource"] = Value(770);
+    keys["blendFuncDestination"] = Value(1);
+    keys["textureFileName"] = Value("tiles.png");
+    const std::string text = PropertyList::serialize(keys);
+    if (std::FILE* file = std::fopen(list.c_str(), "w")) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    for (auto _ : state) {
+        ParticleSystemQuad* system = ParticleSystemQuad::create(list);
+        if (!system) {
+            state.SkipWithError("the list does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(system);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+BENCHMARK(BM_QuadParticlesFromList)->Unit(benchmark::kMicrosecond);
+
 void BM_TileLayerDraw(benchmark::State& state)
 {
     ParticleTileBenchScene* scene = particleTileBenchScene();

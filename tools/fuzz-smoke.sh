@@ -26,15 +26,37 @@ finish() {
   fi
 }
 trap finish EXIT
+# The targets run side by side, one a core (each is single-threaded and gets its full time), and
+# are reported in name order.
+jobs=${FUZZ_SMOKE_JOBS:-$(nproc)}
+names=()
+running=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
+  names+=("$name")
   corpus=fuzz/corpus/${name#fuzz_}
   work=$scratch/$name
   mkdir "$work"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-       -artifact_prefix="$artefacts/$name-" "$work" >"$work.log" 2>&1; then
+  (
+    if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+         -artifact_prefix="$artefacts/$name-" "$work" >"$work.log" 2>&1; then
+      echo passed >"$work.result"
+    else
+      echo failed >"$work.result"
+    fi
+  ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for name in "${names[@]}"; do
+  work=$scratch/$name
+  if [ "$(cat "$work.result" 2>/dev/null)" = passed ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "base/RandomHelper.h"
@@ -14,6 +16,7 @@
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
 #include "storage/FileUtils.h"
+#include "storage/PropertyList.h"
 #include "storage/ZipUtils.h"
 
 namespace engine {
@@ -126,6 +129,36 @@ std::string resolveTextureName(const std::string& name, const std::string& direc
     return name;
 }
 
+// A particle list as read and parsed from its file.
+struct ParsedList {
+    std::string bytes;
+    ValueMap keys;
+};
+
+// The lists parsed so far, by full path. A board makes one system per ball from the same list;
+// the file is still read each time (a few kilobytes), but parsed again only when its bytes have
+// changed. Particle systems are made on the GL thread only.
+std::unordered_map<std::string, std::shared_ptr<const ParsedList>>& parsedLists()
+{
+    static std::unordered_map<std::string, std::shared_ptr<const ParsedList>> lists;
+    return lists;
+}
+
+// The keys of the list at `path`, empty when it cannot be read or parsed.
+std::shared_ptr<const ParsedList> readList(const std::string& path)
+{
+    const Data data = FileUtils::getInstance()->getDataFromFile(path);
+    if (data.isNull()) return nullptr;
+    std::string bytes(reinterpret_cast<const char*>(data.getBytes()), static_cast<std::size_t>(data.getSize()));
+    std::shared_ptr<const ParsedList>& cached = parsedLists()[path];
+    if (cached && cached->bytes == bytes) return cached;
+    auto parsed = std::make_shared<ParsedList>();
+    parsed->keys = PropertyList::parseValueMap(bytes.data(), bytes.size(), path);
+    parsed->bytes = std::move(bytes);
+    cached = std::move(parsed);
+    return cached;
+}
+
 }  // namespace particle_system
 }  // namespace
 
@@ -158,7 +191,9 @@ bool ParticleSystem::initWithFile(const std::string& file)
 {
     FileUtils* files = FileUtils::getInstance();
     _plistFile = files->fullPathForFilename(file);
-    const ValueMap dictionary = files->getValueMapFromFile(_plistFile);
+    const std::shared_ptr<const particle_system::ParsedList> list = particle_system::readList(_plistFile);
+    static const ValueMap kNoKeys;
+    const ValueMap& dictionary = list ? list->keys : kNoKeys;
     if (dictionary.empty()) log("ParticleSystem: %s is not a readable property list", file.c_str());
     const std::size_t slash = file.rfind('/');
     const std::string directory = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -257,24 +292,24 @@ void ParticleSystem::loadTexture(const ParticlePlistReader& reader, const std::s
     const std::string name = particle_system::resolveTextureName(reader.text("textureFileName"), directory);
     TextureCache* cache = _director->getTextureCache();
     if (!cache) return;
-    if (!name.empty()) {
-        FileUtils* files = FileUtils::getInstance();
-        const bool notify = files->isPopupNotify();
-        files->setPopupNotify(false);
-        Texture2D* texture = cache->addImage(name);
-        files->setPopupNotify(notify);
-        if (texture) {
-            setTexture(texture);
-            return;
-        }
-    }
     const std::string embedded = reader.text("textureImageData");
+    FileUtils* files = FileUtils::getInstance();
+    const bool notify = files->isPopupNotify();
+    files->setPopupNotify(false);
+    Texture2D* texture = name.empty() ? nullptr : cache->addImage(name);
+    // Systems of the same list share the texture decoded from it for the first.
+    if (!texture && !embedded.empty()) texture = cache->getTextureForKey(_plistFile + name);
+    files->setPopupNotify(notify);
+    if (texture) {
+        setTexture(texture);
+        return;
+    }
     if (embedded.empty()) {
         if (!name.empty()) log("ParticleSystem: texture %s of %s not found", name.c_str(), reader.file().c_str());
         return;
     }
     if (Image* image = particle_system::decodeEmbeddedImage(embedded, reader.file())) {
-        if (Texture2D* texture = cache->addImage(image, _plistFile + name)) setTexture(texture);
+        if (Texture2D* made = cache->addImage(image, _plistFile + name)) setTexture(made);
         image->release();
     }
 }

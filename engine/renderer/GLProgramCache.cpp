@@ -60,7 +60,6 @@ GLProgramCache::~GLProgramCache()
 
 bool GLProgramCache::init()
 {
-    if (gl_program_cache::hasContext()) loadDefaultGLPrograms();
     const RenderHost& host = RenderHost::current();
     if (host.listen) {
         _stopConfigListening =
@@ -71,9 +70,20 @@ bool GLProgramCache::init()
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& key)
 {
-    if (!_defaultsLoaded && gl_program_cache::hasContext()) loadDefaultGLPrograms();
     auto found = _programs.find(key);
-    return found != _programs.end() ? found->second : nullptr;
+    if (found != _programs.end()) return found->second;
+    if (!gl_program_cache::hasContext()) return nullptr;
+    for (int type = 0; type < kBuiltinShaderCount; ++type) {
+        if (_builtinTried[type] || key != builtinShader(type)->key) continue;
+        _builtinTried[type] = true;
+        auto* program = new (std::nothrow) GLProgram();
+        if (!program) return nullptr;
+        if (loadDefaultGLProgram(program, type)) addGLProgram(program, key);
+        program->release();
+        found = _programs.find(key);
+        return found != _programs.end() ? found->second : nullptr;
+    }
+    return nullptr;
 }
 
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
@@ -91,7 +101,7 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
 
 void GLProgramCache::loadDefaultGLPrograms()
 {
-    _defaultsLoaded = true;
+    _builtinTried.set();
     for (int type = 0; type < kBuiltinShaderCount; ++type) {
         auto* program = new (std::nothrow) GLProgram();
         if (!program) continue;
@@ -144,8 +154,10 @@ std::string GLProgramCache::getShaderMacrosForLight() const
 void GLProgramCache::reloadDefaultGLProgramsRelativeToLights()
 {
     for (const gl_program_cache::GLProgramCacheLitProgram& lit : gl_program_cache::kGLProgramCacheLitPrograms) {
-        GLProgram* program = getGLProgram(lit.key);
-        if (!program) continue;
+        // A program not built yet is built from the new configuration when it is first used.
+        const auto found = _programs.find(lit.key);
+        if (found == _programs.end()) continue;
+        GLProgram* program = found->second;
         // The object keeps its identity for the program states that hold it; its old GL
         // program is deleted here because reset only forgets the names.
         if (program->getProgram() != 0) GL::deleteProgram(program->getProgram());

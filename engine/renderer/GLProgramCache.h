@@ -1,18 +1,21 @@
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/BuiltinShaders.h"
 
 namespace engine {
 
 class GLProgram;
 
 /// The 28 built-in programs under their keys ("ShaderPositionTextureColor", ...; see
-/// BuiltinShaders.h), built when the cache is first used with a GL context current (a cache
-/// made without one builds them at the first lookup that has one). A program that does not
+/// BuiltinShaders.h). Each is built at the first lookup of its key made with a GL context
+/// current, so that a start-up compiles only the programs its first frames draw with (a game
+/// uses a handful of the 28). A program that does not
 /// compile or link is logged and left out, so getGLProgram never hands out a broken program.
 /// The three lit programs are rebuilt in place when the configuration file is loaded.
 /// GL thread only.
@@ -25,11 +28,11 @@ public:
 
     ~GLProgramCache() override;
 
-    /// Builds every built-in program (when a GL context is current) and listens for
-    /// "config_file_loaded"; true.
+    /// Listens for "config_file_loaded"; true. Builds no program.
     bool init();
 
-    /// The program stored under `key`; null when there is none.
+    /// The program stored under `key`, building the built-in program of that key the first time
+    /// it is asked for (when a GL context is current); null when there is none.
     GLProgram* getGLProgram(const std::string& key);
 
     /// Stores `program` (retained) under `key`, replacing and releasing any previous one.
@@ -45,13 +48,13 @@ public:
     /// The light-count defines put in front of the lit programs' sources.
     std::string getShaderMacrosForLight() const;
 
-    /// Rebuilds the three lit programs in place (their objects keep their identity); a program
-    /// that fails to rebuild is removed from the cache.
+    /// Rebuilds those of the three lit programs that are built in place (their objects keep
+    /// their identity); a program that fails to rebuild is removed from the cache.
     void reloadDefaultGLProgramsRelativeToLights();
 
 private:
     std::unordered_map<std::string, GLProgram*> _programs;
-    bool _defaultsLoaded = false;
+    std::bitset<kBuiltinShaderCount> _builtinTried;  // built-in types built (or found unusable)
     std::function<void()> _stopConfigListening;  // ends the "config_file_loaded" listener
 };
 

@@ -26,6 +26,7 @@ namespace {
 namespace texture_2d {
 
 PixelFormat s_texture2DDefaultAlphaPixelFormat = PixelFormat::AUTO;
+PixelFormat s_texture2DDefaultOpaquePixelFormat = PixelFormat::AUTO;
 
 // ---------------------------------------------------------------------------------------------
 // Pixel conversion: every convertible source is read as r, g, b, a (grey sources as i, i, i),
@@ -151,6 +152,10 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { texture_2d::s_t
 
 PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return texture_2d::s_texture2DDefaultAlphaPixelFormat; }
 
+void Texture2D::setDefaultOpaquePixelFormat(PixelFormat format) { texture_2d::s_texture2DDefaultOpaquePixelFormat = format; }
+
+PixelFormat Texture2D::getDefaultOpaquePixelFormat() { return texture_2d::s_texture2DDefaultOpaquePixelFormat; }
+
 // ---------------------------------------------------------------------------------------------
 // Uploads
 
@@ -270,7 +275,14 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
     return true;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, texture_2d::s_texture2DDefaultAlphaPixelFormat); }
+bool Texture2D::initWithImage(Image* image)
+{
+    const PixelFormat opaque = texture_2d::s_texture2DDefaultOpaquePixelFormat;
+    if (image && image->getRenderFormat() == PixelFormat::RGB888 && opaque != PixelFormat::AUTO) {
+        return initWithImage(image, opaque);
+    }
+    return initWithImage(image, texture_2d::s_texture2DDefaultAlphaPixelFormat);
+}
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format)
 {

@@ -55,6 +55,11 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     /// The process-wide default alpha pixel format.
     static PixelFormat getDefaultAlphaPixelFormat();
+    /// Target format of initWithImage(image) for images without alpha (RGB888), such as JPEGs;
+    /// AUTO (at start) leaves them to the default alpha pixel format. RGB565 halves the memory
+    /// of a full-screen photograph.
+    static void setDefaultOpaquePixelFormat(PixelFormat format);
+    static PixelFormat getDefaultOpaquePixelFormat();
 
     /// Uploads `count` levels of `format`; false when the format has no row, a compressed format
     /// is not sampled by the GPU, a level is shorter than its size needs, or GL reports an error
@@ -66,11 +71,15 @@ public:
                       int pixelsHigh, const Size& contentSize);
     /// Replaces a region of level 0; false when there is no GL name or the region lies outside.
     bool updateWithData(const void* data, int x, int y, int width, int height);
-    /// initWithImage(image, default alpha pixel format).
+    /// initWithImage(image, default alpha pixel format), or the default opaque pixel format
+    /// for an RGB888 image when one is set.
     bool initWithImage(Image* image);
     /// Uploads a decoded image, converted to `format` (AUTO/NONE: its own format); false for a
     /// null image or one larger than the GPU's maximum texture size.
     bool initWithImage(Image* image, PixelFormat format);
+    /// Deletes the GL texture, keeping the size and format: the texture draws nothing until an
+    /// init call uploads pixels again.
+    void releaseGLTexture() { replaceName(0); }
     /// Renders `text` with the system font described by `definition` and uploads it; false for
     /// an empty text, an unknown vertical alignment or failed rendering.
     bool initWithString(const char* text, const FontDefinition& definition);

@@ -29,6 +29,9 @@ struct TextureCache::AsyncStruct {
 namespace {
 namespace texture_cache {
 
+// Decoded pictures the loader may have waiting for the GL thread.
+constexpr std::size_t kDecodedAhead = 2;
+
 // The texture settings of the configuration: the default alpha pixel format and whether PVR
 // version 2 files carry premultiplied alpha. Other format texts leave the format unchanged.
 void applyConfiguration()
@@ -159,6 +162,10 @@ void TextureCache::startLoaderIfNeeded()
         std::lock_guard<std::mutex> lock(_requestMutex);
         _needQuit = false;
     }
+    {
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        _stopDecoding = false;
+    }
     _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImage, this);
 }
 
@@ -175,11 +182,13 @@ void TextureCache::loadImage()
         }
         request->image = new (std::nothrow) Image();
         request->loadSuccess = request->image && request->image->initWithFullPath(request->filename);
-        {
-            std::lock_guard<std::mutex> lock(_responseMutex);
-            _responseQueue.push_back(std::move(request));
-        }
+        std::unique_lock<std::mutex> lock(_responseMutex);
+        _responseQueue.push_back(std::move(request));
         _responseCondition.notify_one();
+        // A decoded picture waits in memory until the GL thread takes it, and the GL thread may
+        // take one a frame: the loader keeps only a few ahead, or a menu that preloads twenty
+        // pictures would hold all of them twice, decoded and uploaded.
+        _roomCondition.wait(lock, [this] { return _stopDecoding || _responseQueue.size() < texture_cache::kDecodedAhead; });
     }
 }
 
@@ -204,6 +213,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             response = _responseQueue.front();
             _responseQueue.pop_front();
         }
+        _roomCondition.notify_one();
         // Requests complete in request order.
         if (!_asyncStructQueue.empty()) _asyncStructQueue.pop_front();
 
@@ -247,7 +257,12 @@ void TextureCache::waitForQuit()
         std::lock_guard<std::mutex> lock(_requestMutex);
         _needQuit = true;
     }
+    {
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        _stopDecoding = true;
+    }
     _sleepCondition.notify_one();
+    _roomCondition.notify_one();
     if (_loadingThread && _loadingThread->joinable()) _loadingThread->join();
     _loaderQuit = true;
     if (_asyncRefCount > 0) {
@@ -266,6 +281,31 @@ std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::findKe
     auto it = _textures.find(key);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     return it;
+}
+
+bool TextureCache::unloadTexture(const std::string& path)
+{
+    const auto it = findKey(path);
+    if (it == _textures.end()) return false;
+    it->second->releaseGLTexture();
+    return true;
+}
+
+bool TextureCache::reloadTexture(const std::string& path)
+{
+    const auto it = findKey(path);
+    if (it == _textures.end()) {
+        log("TextureCache: \"%s\" is not stored; nothing to reload", path.c_str());
+        return false;
+    }
+    Texture2D* texture = it->second;
+    if (texture->getName() != 0) return true;
+    Image* image = new (std::nothrow) Image();
+    if (!image) return false;
+    const bool ok = image->initWithImageFile(it->first) && texture->initWithImage(image);
+    image->release();
+    if (!ok) log("TextureCache: \"%s\" cannot be loaded again", path.c_str());
+    return ok;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const

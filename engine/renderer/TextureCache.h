@@ -67,6 +67,13 @@ public:
     void removeUnusedTextures();
     /// Removes every texture.
     void removeAllTextures();
+    /// Gives back the memory of the texture of the file `path` while keeping the object, which
+    /// sprites and frames hold: it keeps its size and draws nothing until reloadTexture(path).
+    /// For pictures not shown for a while. False when the file's texture is not stored.
+    bool unloadTexture(const std::string& path);
+    /// Decodes the file of an unloaded texture into the same object again; true at once when
+    /// the texture is loaded. False (logged) when it is not stored or the file cannot be decoded.
+    bool reloadTexture(const std::string& path);
     /// The key `texture` is stored under, "" when it is not stored.
     std::string getTextureFilePath(Texture2D* texture) const;
     /// Number of stored textures.
@@ -103,7 +110,9 @@ private:
     std::mutex _responseMutex;
     std::condition_variable _sleepCondition;
     std::condition_variable _responseCondition;  // a decoded image joined _responseQueue
+    std::condition_variable _roomCondition;      // the GL thread took a decoded image
     bool _needQuit = false;      // guarded by _requestMutex
+    bool _stopDecoding = false;  // guarded by _responseMutex: the loader waits for room no more
     bool _loaderQuit = false;    // GL thread: the loader was stopped for good
     int _asyncRefCount = 0;
     std::unordered_map<std::string, Texture2D*> _textures;

@@ -53,6 +53,8 @@ constexpr float kLeaveDelay = 0.1f;
 constexpr float kComicsSlide = 0.8f;
 constexpr float kComicsSlideRate = 3.0f;
 constexpr int kTutorialZOrder = 11000;
+// The level map's pictures: the largest the game holds, and not drawn while a level plays.
+const char* const kMapPictures[] = {"Mappic1.jpg", "Mappic2.jpg", "Mappic3.jpg"};
 
 /// Sizes a loaded panel to the visible area and lays its widgets out.
 void fitToScreen(engine::Node* panel)
@@ -174,6 +176,9 @@ void GameDisplayScene::enterGameplay(int /*previous*/)
 void GameDisplayScene::prepareGameplay()
 {
     if (levelLayer != nullptr) levelLayer->removeFromParent();
+    // The map's pictures give their memory back while the level plays (enterMap loads them).
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    for (const char* picture : display_scene::kMapPictures) textures->unloadTexture(picture);
     if (gameLayer == nullptr) {
         gameLayer = loadPanelLayout<GameLayer>(kHudLayoutFile);
         if (gameLayer != nullptr) {
@@ -202,7 +207,11 @@ void GameDisplayScene::prepareGameplay()
 void GameDisplayScene::enterMap(int previous)
 {
     // 1. Music of the map.
-    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    textures->removeUnusedTextures();
+    for (const char* picture : display_scene::kMapPictures) {
+        if (textures->getTextureForKey(picture) != nullptr) textures->reloadTexture(picture);
+    }
     SafeAudio::playMusicByName("lobby");
     // 2. The map, below everything else, with its lives display.
     if (levelLayer != nullptr && levelLayer->getParent() == nullptr) addChild(levelLayer, display_scene::kMapZOrder);

@@ -1,6 +1,7 @@
 #include "screens/GameStartup.h"
 
 #include "base/Log.h"
+#include "renderer/Texture2D.h"
 #include "scene/Director.h"
 #include "screens/AdObject.h"
 #include "screens/BoosterNode.h"
@@ -129,6 +130,10 @@ void prepareGameLaunch()
 {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     setPanelScale(panelScaleForVisibleHeight(visible.height));
+    // The photographs (the backgrounds and the map are JPEGs) at 16 bits a pixel: half the memory,
+    // and no difference to see. Pictures with alpha stay at 32 bits: fewer bits made the board
+    // slower to draw.
+    engine::Texture2D::setDefaultOpaquePixelFormat(engine::Texture2D::PixelFormat::RGB565);
     User::getInstance();  // read later, by the menu
     setGameSearchPaths();
     chooseLanguageFiles();

@@ -280,6 +280,8 @@ TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failu
         {{"--headless", "--seed", "4294967296"}, 2, "--seed"},
         {{"--headless", "--seed="}, 2, "--seed"},
         {{"--headless", "--frame-times", ::testing::TempDir()}, 2, "is a directory"},
+        {{"--headless", "--texture-report", ::testing::TempDir()}, 2, "is a directory"},
+        {{"--headless", "--frames", "1", "--texture-report", "/nonexistent-dir/textures.txt"}, 1, "no texture report"},
         {{"--headless", "--frames", "1", "--touches", badScript}, 2, "line 1: unknown phase"},
         {{"--headless", "--frames", "1", "--screenshot", "/nonexistent-dir/shot.png"}, 1, "no screenshot was written"},
     };
@@ -310,6 +312,39 @@ TEST(CopperLarkRun, a_run_with_random_touches_writes_the_cpu_and_wall_time_of_ev
     }
     EXPECT_EQ(frames, 90);
     std::remove(times.c_str());
+}
+
+// The textures a level holds: the photographs at 16 bits a pixel, the map's pictures given back
+// (their objects stay, with no GL texture), and no full-screen picture that the level never shows.
+TEST(CopperLarkRun, a_level_holds_its_photographs_at_sixteen_bits_and_not_the_maps_pictures)
+{
+    const std::string dataHome = copperLarkTempPath("level-data");
+    const std::string touches = copperLarkTempPath("level-touches.txt");
+    const std::string report = copperLarkTempPath("textures.txt");
+    // Play, level 1's button on the map, Play on its start dialog.
+    std::ofstream(touches) << "60 began 405 336\n61 ended 405 336\n90 began 405 912\n91 ended 405 912\n"
+                              "130 began 329 352\n131 ended 329 352\n";
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "140", "--size", "90x160", "--touches", touches, "--texture-report", report},
+        environment.data());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string text = copperLarkReadFile(report);
+    const auto line = [&text](const std::string& name) {
+        const std::size_t at = text.find("/" + name + "\"");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    ASSERT_NE(line("beijin1.jpg"), "") << "the level's background\n" << text;
+    EXPECT_NE(line("beijin1.jpg").find("@ 16 bpp"), std::string::npos) << line("beijin1.jpg");
+    for (const char* map : {"Mappic1.jpg", "Mappic2.jpg", "Mappic3.jpg"}) {
+        EXPECT_NE(line(map).find(" id=0 "), std::string::npos) << map << ": " << line(map);
+    }
+    EXPECT_EQ(line("tu.jpg"), "");
+    EXPECT_EQ(line("mainlayer.jpg"), "");
+    EXPECT_NE(line("CandyBall.pvr.ccz").find("@ 32 bpp"), std::string::npos) << "pictures with alpha stay at 32 bits";
+    std::remove(touches.c_str());
+    std::remove(report.c_str());
 }
 
 TEST(CopperLarkRun, a_window_without_a_display_reports_only_the_real_cause)

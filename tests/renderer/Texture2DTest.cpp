@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         Texture2D::setDefaultAlphaPixelFormat(PixelFormat::AUTO);
+        Texture2D::setDefaultOpaquePixelFormat(PixelFormat::AUTO);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
@@ -109,6 +110,44 @@ TEST_F(Texture2DUpload, converts_to_the_default_alpha_format)
     EXPECT_EQ(texture->getPixelFormat(), PixelFormat::RGBA4444);
     EXPECT_EQ(test::drawTexture(texture->getName(), 1, 1)[0][0], (Rgba{255, 255, 255, 255}));
     texture->release();
+}
+
+TEST_F(Texture2DUpload, pictures_without_alpha_take_the_default_opaque_format)
+{
+    Bytes rgb;
+    for (int i = 0; i < 15; ++i) rgb.insert(rgb.end(), {200, 48, 104});
+    Image* jpeg = decode(test::fixtures::makeJpeg(5, 3, 3, rgb));  // odd width: 10-byte rows at 565
+    Image* png = decode(test::fixtures::makeRgbaPng(1, 1, {255, 255, 255, 128}));
+    struct Case {
+        const char* name;
+        PixelFormat opaque;
+        Image* image;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        {"photograph at 565", PixelFormat::RGB565, jpeg, PixelFormat::RGB565},
+        {"picture with alpha keeps the alpha format", PixelFormat::RGB565, png, PixelFormat::RGBA8888},
+        {"auto leaves photographs to the alpha format", PixelFormat::AUTO, jpeg, PixelFormat::RGBA8888},
+    };
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA8888);
+    for (const Case& c : cases) {
+        Texture2D::setDefaultOpaquePixelFormat(c.opaque);
+        auto* texture = new Texture2D();
+        ASSERT_TRUE(texture->initWithImage(c.image)) << c.name;
+        EXPECT_EQ(texture->getPixelFormat(), c.format) << c.name;
+        if (c.image == jpeg) {
+            // The same colour within the 565 steps on every texel (a wrong row length or channel
+            // order would shear or swap it).
+            for (const auto& row : test::drawTexture(texture->getName(), 5, 3)) {
+                for (const Rgba& texel : row) {
+                    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(texel[ch], jpeg->getData()[ch], 8) << c.name;
+                    EXPECT_EQ(texel[3], 255) << c.name;
+                }
+            }
+        }
+        texture->release();
+    }
+    Texture2D::setDefaultOpaquePixelFormat(PixelFormat::AUTO);
 }
 
 TEST(Texture2DConversion, builds_each_target_pixel_from_the_source_channels)

@@ -11,6 +11,7 @@
 #include "base/Value.h"
 #include "image/Image.h"
 #include "image/ImageTestFixtures.h"
+#include "image/TextureDrawing.h"
 #include "renderer/Configuration.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Texture2D.h"
@@ -113,6 +114,35 @@ TEST_F(TextureCacheFiles, adds_decoded_images_under_a_key)
     drainPool();
     EXPECT_EQ(texture->getReferenceCount(), 1u);
     image->release();
+}
+
+TEST_F(TextureCacheFiles, an_unloaded_texture_keeps_its_object_and_size_and_reloads_its_pixels)
+{
+    Texture2D* texture = _cache->addImage("red.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();  // a sprite frame holding it
+    ASSERT_TRUE(_cache->unloadTexture("red.png"));
+    EXPECT_EQ(texture->getName(), 0u) << "the GL texture is given back";
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    EXPECT_EQ(_cache->getTextureForKey("red.png"), texture);
+
+    ASSERT_TRUE(_cache->reloadTexture("red.png"));
+    ASSERT_NE(texture->getName(), 0u);
+    EXPECT_EQ(_cache->getTextureForKey("red.png"), texture) << "the same object, which holders still use";
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    EXPECT_EQ(test::drawTexture(texture->getName(), 2, 2)[1][1], (test::Rgba{255, 0, 0, 255}));
+    const unsigned name = texture->getName();
+    EXPECT_TRUE(_cache->reloadTexture("red.png"));
+    EXPECT_EQ(texture->getName(), name) << "a loaded texture is left as it is";
+
+    // What cannot be reloaded says so, and the texture stays unloaded.
+    EXPECT_FALSE(_cache->unloadTexture("missing.png"));
+    EXPECT_FALSE(_cache->reloadTexture("missing.png"));
+    ASSERT_TRUE(_cache->unloadTexture("red.png"));
+    fixtures::writeFile(_dir.file("red.png"), Bytes{0x89, 'P', 'N', 'G'});
+    EXPECT_FALSE(_cache->reloadTexture("red.png"));
+    EXPECT_EQ(texture->getName(), 0u);
+    texture->release();
 }
 
 TEST_F(TextureCacheFiles, delivers_asynchronous_loads_on_later_frames)

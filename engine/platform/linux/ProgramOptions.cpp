@@ -148,6 +148,12 @@ const ProgramOption* programOptionsFind(const std::string& name)
              o.frameTimesPath = value;
              return std::string();
          }},
+        {"--texture-report", true,
+         [](ProgramOptions& o, const std::string& value) {
+             if (isDirectory(value)) return "--texture-report \"" + value + "\" is a directory";
+             o.textureReportPath = value;
+             return std::string();
+         }},
     };
     for (const ProgramOption& option : kOptions) {
         if (name == option.name) return &option;
@@ -215,6 +221,8 @@ const char* ProgramOptions::usage()
            "                        the same N, so a headless or scripted run repeats exactly\n"
            "  --frame-times FILE    write the CPU and wall-clock time of every frame to FILE, a\n"
            "                        line each: \"CPU WALL\" in microseconds, the whole process\n"
+           "  --texture-report FILE write the textures held at the end of the run to FILE, a line\n"
+           "                        each with its size in pixels, bits per pixel and kilobytes\n"
            "  --help, -h            print this text\n"
            "In a window the left mouse button is the finger, Escape is the back key, and closing\n"
            "the window saves the player record and quits.\n";

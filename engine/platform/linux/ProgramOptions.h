@@ -45,6 +45,9 @@ struct ProgramOptions {
     /// File that receives the CPU and wall-clock time of every frame ("CPU WALL" in
     /// microseconds, a line each); empty for none.
     std::string frameTimesPath;
+    /// File that receives the textures held at the end of the run (the texture cache's list:
+    /// a line each, a texture given back while it is not shown has GL name 0); empty for none.
+    std::string textureReportPath;
     /// --help was given: print usage() and stop.
     bool showHelp = false;
 
