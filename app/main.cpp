@@ -8,6 +8,7 @@
 #include "RandomTouchPlayer.h"
 #include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
+#include "base/RunFailures.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/GlfwWindow.h"
@@ -150,9 +151,20 @@ int main(int argc, char** argv)
         }
         engine::Director::destroyInstance();
     }
-    if (!parsed.options.screenshotPath.empty() &&
-        !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
+    const engine::CCDirectorCaller::RunResult& result = engine::CCDirectorCaller::lastRunResult();
+    if (!parsed.options.screenshotPath.empty() && !result.screenshotWritten) {
         app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
+        status = 1;
+    }
+    for (const std::string& shot : result.frameShotsMissing) {
+        app_main::reportError("no screenshot was written to " + shot);
+        status = 1;
+    }
+    // A record that was not saved, a screen that could not be built: said on stderr as they
+    // happened.
+    if (engine::RunFailures::any()) status = 1;
+    if (!result.frameTimesWritten) {
+        app_main::reportError("the frame times could not be written to " + parsed.options.frameTimesPath);
         status = 1;
     }
     return status;
