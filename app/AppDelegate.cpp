@@ -64,9 +64,12 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillTerminate()
 {
-    // A new player without the starting record is not saved by design (said when it began).
+    // A run ended before the menu read the record (closed or terminated while loading) has
+    // nothing of its own to save: saving then would put construction values (level 1, no gems)
+    // over the player's stored record. A new player without the starting record is not saved
+    // by design (said when it began).
     game::User* user = game::User::getInstance();
-    if (!user->save() && !user->isWithoutDefaults()) {
+    if (user->isLoaded() && !user->save() && !user->isWithoutDefaults()) {
         engine::RunFailures::report("the player record could not be saved in " +
                                     engine::UserDefault::getSettingsFilePath() + ": the progress of this run is lost");
     }

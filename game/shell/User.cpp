@@ -251,6 +251,7 @@ void User::resetToConstruction()
     startedLevels.clear();
     level = 1;
     startedWithoutDefaults = false;
+    loaded = false;
 }
 
 std::string User::toJson() const
@@ -319,6 +320,7 @@ bool User::load()
     }
     bool allRead = true;
     startedWithoutDefaults = false;
+    loaded = true;
     if (store()->getStringForKey(kRecords[kUserRecord].key).empty()) {
         store()->setIntegerForKey(kDieTimesKey, 0);
         allRead = loadDefaults();

@@ -108,6 +108,9 @@ public:
 
     /// Whether this is a new player's record made without "default.json" (not saved).
     bool isWithoutDefaults() const { return startedWithoutDefaults; }
+    /// Whether the stored record (or a new player's defaults) has been read in this run: before
+    /// that the fields hold construction values, which must never be saved over a stored record.
+    bool isLoaded() const { return loaded; }
 
 private:
     User();
@@ -120,6 +123,7 @@ private:
     bool applyDefaultRecord(int index);
 
     bool startedWithoutDefaults = false;
+    bool loaded = false;
 };
 
 /// Seconds since the epoch by the engine's clock.

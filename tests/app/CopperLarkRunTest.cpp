@@ -224,8 +224,10 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The game has launched once its ad glue has spoken (it logs while the menu is built).
-    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
+    // The menu has read the record once it says so; a run ended before that saves nothing (see
+    // the test below).
+    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("player record is read") == std::string::npos;
+         ++waited) {
         ::usleep(10000);
     }
     ASSERT_EQ(::kill(child, SIGTERM), 0);
@@ -235,6 +237,42 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
     EXPECT_NE(settings.find("_user"), std::string::npos);
+    std::remove(outPath.c_str());
+}
+
+// A run ended while the game still loads (before the menu has read the record) must not put a
+// fresh record (level 1, no gems) over the player's stored one: the record saved on the way out
+// is the stored one.
+TEST(CopperLarkRun, a_run_ended_while_loading_keeps_the_stored_record)
+{
+    const std::string dataHome = copperLarkTempPath("early-data");
+    const std::string outPath = copperLarkTempPath("early-stdout.txt");
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome first =
+        copperLarkRunCapturing({"--headless", "--frames", "200", "--size", "90x160"}, environment.data());
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string settingsPath = dataHome + "/copper-lark/UserDefault.settings";
+    const std::string stored = copperLarkReadFile(settingsPath);
+    ASSERT_NE(stored.find("_user"), std::string::npos);
+
+    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
+    std::vector<char*> argv = copperLarkPointers(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The ad glue speaks while the game is launched, before the menu loads and reads the record.
+    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
+        ::usleep(2000);
+    }
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(copperLarkReadFile(settingsPath) == stored) << "the stored record was replaced";
     std::remove(outPath.c_str());
 }
 

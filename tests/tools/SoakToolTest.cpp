@@ -55,7 +55,7 @@ TEST(SoakTool, a_relative_work_folder_never_reaches_the_users_own_record)
     const ScratchFolder folder;
     std::filesystem::create_directory(folder.path("home"));
     const ToolRun run = runTool({"/usr/bin/env", "-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME", "-C", folder.path(),
-                                 "HOME=" + folder.path("home"), COPPER_SOAK, "--game", COPPER_LARK, "--seconds", "6",
+                                 "HOME=" + folder.path("home"), COPPER_SOAK, "--game", COPPER_LARK, "--seconds", "20",
                                  "--kills", "1", "--work", "soak-work", "--keep", "--max-rss-mb", "8192",
                                  "--max-growth-pct", "10000"});
     EXPECT_EQ(run.status, 0) << run.errors;
