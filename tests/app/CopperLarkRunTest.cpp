@@ -170,6 +170,21 @@ std::vector<std::string> copperLarkEnvironmentWithData(const std::string& dataHo
     return variables;
 }
 
+// Starts a headless run without a frame limit, its standard output going to `outPath`; the
+// process id, or -1 when it cannot start.
+pid_t copperLarkStartEndless(const std::string& outPath, char** environment)
+{
+    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
+    std::vector<char*> argv = copperLarkPointers(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? child : -1;
+}
+
 // A player's first minute, scripted: the menu loads the game, Play opens the level map, the
 // map's back button returns to the menu. Headless runs are deterministic (one frame of time
 // per frame, one loaded texture per frame), so each screen is known by its frame. The player
@@ -216,14 +231,8 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     const std::string outPath = copperLarkTempPath("term-stdout.txt");
     std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
     std::vector<char*> environment = copperLarkPointers(variables);
-    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
-    std::vector<char*> argv = copperLarkPointers(words);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = copperLarkStartEndless(outPath, environment.data());
+    ASSERT_GT(child, 0);
     // The menu has read the record once it says so; a run ended before that saves nothing (see
     // the test below).
     for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("player record is read") == std::string::npos;
@@ -256,14 +265,8 @@ TEST(CopperLarkRun, a_run_ended_while_loading_keeps_the_stored_record)
     const std::string stored = copperLarkReadFile(settingsPath);
     ASSERT_NE(stored.find("_user"), std::string::npos);
 
-    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
-    std::vector<char*> argv = copperLarkPointers(words);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = copperLarkStartEndless(outPath, environment.data());
+    ASSERT_GT(child, 0);
     // The ad glue speaks while the game is launched, before the menu loads and reads the record.
     for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
         ::usleep(2000);
