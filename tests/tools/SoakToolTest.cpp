@@ -50,13 +50,15 @@ TEST(SoakTool, bad_arguments_are_refused_with_the_program_name_a_reason_and_stat
 
 // The game ignores a relative XDG_DATA_HOME and falls back to the user's own record under HOME:
 // a relative --work must still keep every run and every record check inside the work folder.
+// One endurance run takes the whole time, so that the game reads and saves its record even on a
+// loaded machine (a run ended before the record is read saves nothing).
 TEST(SoakTool, a_relative_work_folder_never_reaches_the_users_own_record)
 {
     const ScratchFolder folder;
     std::filesystem::create_directory(folder.path("home"));
     const ToolRun run = runTool({"/usr/bin/env", "-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME", "-C", folder.path(),
                                  "HOME=" + folder.path("home"), COPPER_SOAK, "--game", COPPER_LARK, "--seconds", "20",
-                                 "--kills", "1", "--work", "soak-work", "--keep", "--max-rss-mb", "8192",
+                                 "--kills", "0", "--work", "soak-work", "--keep", "--max-rss-mb", "8192",
                                  "--max-growth-pct", "10000"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(filesUnder(folder.path("home")), std::vector<std::string>{}) << "the soak wrote under HOME";
