@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "audio/AudioEngine.h"
+#include "base/RunFailures.h"
 #include "audio/SimpleAudioEngine.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCEAGLView.h"
@@ -10,6 +11,7 @@
 #include "screens/GameMenuScene.h"
 #include "screens/GameStartup.h"
 #include "shell/User.h"
+#include "storage/UserDefault.h"
 
 namespace app {
 
@@ -62,7 +64,15 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillTerminate()
 {
-    game::User::getInstance()->save();
+    // A run ended before the menu read the record (closed or terminated while loading) has
+    // nothing of its own to save: saving then would put construction values (level 1, no gems)
+    // over the player's stored record. A new player without the starting record is not saved
+    // by design (said when it began).
+    game::User* user = game::User::getInstance();
+    if (user->isLoaded() && !user->save() && !user->isWithoutDefaults()) {
+        engine::RunFailures::report("the player record could not be saved in " +
+                                    engine::UserDefault::getSettingsFilePath() + ": the progress of this run is lost");
+    }
     // The sound stops and the audio device is closed before the process goes.
     engine::experimental::AudioEngine::end();
     LegacyAudio::SimpleAudioEngine::end();

@@ -8,6 +8,7 @@
 #include "RandomTouchPlayer.h"
 #include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
+#include "base/RunFailures.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/GlfwWindow.h"
@@ -181,20 +182,35 @@ int main(int argc, char** argv)
             app_main::reportError(windowFailure.empty() ? "the application did not start" : windowFailure);
             status = 1;
         }
-        if (!parsed.options.screenshotPath.empty() &&
-            !engine::CCDirectorCaller::lastRunResult().screenshotWritten) {
-            app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
-            status = 1;
-        }
+        // What the run failed to do is said on stderr and ends it with status 1: a record that
+        // was not saved and a screen that could not be built were said as they happened.
+        auto reportRunFailures = [&parsed, &status] {
+            const engine::CCDirectorCaller::RunResult& result = engine::CCDirectorCaller::lastRunResult();
+            if (!parsed.options.screenshotPath.empty() && !result.screenshotWritten) {
+                app_main::reportError("no screenshot was written to " + parsed.options.screenshotPath);
+                status = 1;
+            }
+            for (const std::string& shot : result.frameShotsMissing) {
+                app_main::reportError("no screenshot was written to " + shot);
+                status = 1;
+            }
+            if (!result.frameTimesWritten) {
+                app_main::reportError("the frame times could not be written to " + parsed.options.frameTimesPath);
+                status = 1;
+            }
+            if (engine::RunFailures::any()) status = 1;
+        };
         if (!app_main::kTearDownAtExit) {
             // The record is saved and the sound closed; the settings go to disk now. Freeing
             // the scene, the textures and the GL context one by one would only delay the end:
             // the system takes them back at once.
             engine::UserDefault::destroyInstance();
+            reportRunFailures();
             std::fflush(nullptr);
             std::_Exit(status);
         }
         engine::Director::destroyInstance();
+        reportRunFailures();
     }
     return status;
 }

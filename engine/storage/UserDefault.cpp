@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/base64.h"
 #include "storage/AtomicFile.h"
+#include "storage/DamagedCopies.h"
 #include "storage/FileUtils.h"
 #include "storage/NumberText.h"
 #include "storage/SettingsFile.h"
@@ -31,26 +32,6 @@ namespace user_default {
 UserDefault* s_userDefault = nullptr;
 std::string s_userDefaultSettingsPath;
 std::string s_userDefaultOldFilePath;
-
-// Renames a damaged settings file to "<path>.unreadable", or "<path>.unreadable.N" with the
-// first N from 2 that no earlier copy holds (never replacing one). Returns the new name, or an
-// empty string (errno set) when the file cannot be moved.
-std::string moveAside(const std::string& path)
-{
-    constexpr int kMaxCopies = 1000;
-    for (int copy = 1; copy <= kMaxCopies; ++copy) {
-        const std::string name = path + ".unreadable" + (copy == 1 ? "" : "." + std::to_string(copy));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return name;
-        // File systems without the no-replace rename: a hard link never replaces either.
-        if (errno == EINVAL && ::link(path.c_str(), name.c_str()) == 0) {
-            ::unlink(path.c_str());
-            return name;
-        }
-        if (errno != EEXIST) return std::string();
-    }
-    errno = EEXIST;
-    return std::string();
-}
 
 // ---- reading one type out of whatever a key holds ----
 
@@ -315,7 +296,7 @@ void UserDefault::Store::load()
 // be read, so the store on disk is whole again.
 void UserDefault::Store::keepDamagedFileAside(const std::string& error)
 {
-    const std::string keptAs = user_default::moveAside(settingsPath);
+    const std::string keptAs = DamagedCopies::moveAside(settingsPath);
     if (keptAs.empty()) {
         log("UserDefault: '%s' is damaged (%s); %zu readable settings kept, but the file cannot be "
             "moved aside: %s",

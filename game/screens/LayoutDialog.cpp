@@ -1,5 +1,6 @@
 #include "screens/LayoutDialog.h"
 
+#include "base/RunFailures.h"
 #include "math/Rect.h"
 #include "scene/Director.h"
 #include "screens/GameStartup.h"
@@ -26,7 +27,11 @@ bool LayoutDialog::initWithLayout(const std::string& layoutFile)
     if (!Dialog::init()) return false;
     swallowTouches();
     panel = engine::studio::CSLoader::createNode(layoutFile);
-    if (panel == nullptr) return false;
+    if (panel == nullptr) {
+        engine::RunFailures::report(std::string("the screen of ") + layoutFile +
+                                    " cannot be built: its layout is missing or damaged");
+        return false;
+    }
     const float s = panelScale();
     panel->setScale(panel->getScaleX() * s, panel->getScaleY() * s);
     placePanel(panel, s);

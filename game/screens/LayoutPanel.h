@@ -5,6 +5,7 @@
 // handler of each widget callback name found below it.
 
 #include "base/Log.h"
+#include "base/RunFailures.h"
 #include "studio/CSLoader.h"
 #include "studio/NodeReader.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
@@ -83,6 +84,9 @@ Panel* loadPanelLayout(const char* fileName)
     engine::Node* root = engine::studio::CSLoader::createNode(fileName);
     if (auto* panel = dynamic_cast<Panel*>(root)) return panel;
     if (root != nullptr) engine::log("Layout %s does not hold the expected panel; it is left out", fileName);
+    // The screen comes up empty; the run says so once and does not end as a success.
+    engine::RunFailures::report(std::string("the screen of ") + fileName +
+                                " cannot be built: its layout is missing or damaged");
     return Panel::create();
 }
 

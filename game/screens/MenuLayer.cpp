@@ -181,6 +181,7 @@ void MenuLayer::startPreloading()
     Achievements::getInstance()->loadDefinitions(
         engine::FileUtils::getInstance()->getStringFromFile(Achievements::kDefinitionsFile));
     User::getInstance()->load();
+    engine::log("The player record is read (level %d)", User::getInstance()->getLevel());
     initSoundSettings();
     SafeAudio::playMusicByName("lobby");
     // 6. The switches again, now from the record.

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "base/RunFailures.h"
 #include "base/base64.h"
 #include "shell/AchievementList.h"
 #include "shell/Economy.h"
@@ -13,12 +14,15 @@
 #include "shell/SaveCipher.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
+#include "storage/DamagedCopies.h"
 #include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
 
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 #include <cstdlib>
 
 namespace game {
@@ -103,37 +107,87 @@ struct UserValues {
     std::string bonusGotDate;
 };
 
-std::uint32_t unsignedMember(const rapidjson::Value& user, const char* key)
+std::uint32_t unsignedValue(const rapidjson::Value& value, const char* key)
 {
-    const rapidjson::Value& value = json::require(user, key);
     if (!value.IsUint()) {
         throw MalformedJson(std::string("member \"") + key + "\" is not an unsigned integer");
     }
     return value.GetUint();
 }
 
-UserValues readUserValues(const rapidjson::Value& root)
+std::int32_t notNegative(std::int32_t value, const char* key)
+{
+    if (value < 0) throw MalformedJson(std::string("member \"") + key + "\" is negative");
+    return value;
+}
+
+// One member of the user text: its reader (throws MalformedJson on a bad value), and whether a
+// well-formed text must hold it.
+struct UserMember {
+    const char* key;
+    bool required;
+    void (*read)(const rapidjson::Value& value, UserValues& v);
+};
+const UserMember kUserMembers[] = {
+    {"user_id", true, [](const rapidjson::Value& x, UserValues& v) { v.userId = json::string(x, "user_id"); }},
+    {"level", true,
+     [](const rapidjson::Value& x, UserValues& v) { v.level = json::clamp32(json::numberText(x, "level")); }},
+    {"life", true, [](const rapidjson::Value& x, UserValues& v) { v.lives = notNegative(json::integer(x, "life"), "life"); }},
+    {"coin", false, [](const rapidjson::Value& x, UserValues& v) { v.coins = unsignedValue(x, "coin"); }},
+    {"max_life", true,
+     [](const rapidjson::Value& x, UserValues& v) {
+         v.maxLives = notNegative(json::clamp32(json::numberText(x, "max_life")), "max_life");
+     }},
+    {"life_time", true, [](const rapidjson::Value& x, UserValues& v) { v.lifeTime = json::numberText(x, "life_time"); }},
+    {"hero", true, [](const rapidjson::Value& x, UserValues& v) { v.hero = json::clamp32(json::numberText(x, "hero")); }},
+    {"register", true, [](const rapidjson::Value& x, UserValues& v) { v.registerText = json::string(x, "register"); }},
+    {"my_time", true, [](const rapidjson::Value& x, UserValues& v) { v.nextLifeSeconds = unsignedValue(x, "my_time"); }},
+    {"bonusGotDate", false,
+     [](const rapidjson::Value& x, UserValues& v) { v.bonusGotDate = json::string(x, "bonusGotDate"); }},
+};
+
+// Reads the user text's members over `base`: a member that is missing (when required) or
+// unreadable keeps its value in `base` and is named in `refused`. Throws MalformedJson only when
+// the text holds no "user" object at all.
+UserValues readUserValues(const rapidjson::Value& root, const UserValues& base, std::vector<std::string>& refused)
 {
     const rapidjson::Value& user = json::require(root, "user");
-    UserValues v;
-    v.userId = json::string(json::require(user, "user_id"), "user_id");
-    v.level = json::clamp32(json::numberText(json::require(user, "level"), "level"));
-    v.lives = json::integer(json::require(user, "life"), "life");
-    if (json::find(user, "coin") != nullptr) {
-        v.coins = unsignedMember(user, "coin");
-    }
-    v.maxLives = json::clamp32(json::numberText(json::require(user, "max_life"), "max_life"));
-    v.lifeTime = json::numberText(json::require(user, "life_time"), "life_time");
-    v.hero = json::clamp32(json::numberText(json::require(user, "hero"), "hero"));
-    v.registerText = json::string(json::require(user, "register"), "register");
-    v.nextLifeSeconds = unsignedMember(user, "my_time");
-    if (const rapidjson::Value* date = json::find(user, "bonusGotDate")) {
-        v.bonusGotDate = json::string(*date, "bonusGotDate");
-    }
-    if (v.lives < 0 || v.maxLives < 0) {
-        throw MalformedJson("lives are negative");
+    if (!user.IsObject()) throw MalformedJson("member \"user\" is not an object");
+    UserValues v = base;
+    for (const UserMember& member : kUserMembers) {
+        const rapidjson::Value* value = json::find(user, member.key);
+        if (value == nullptr) {
+            if (member.required) refused.push_back(std::string(member.key) + " (missing)");
+            continue;
+        }
+        UserValues read = v;
+        try {
+            member.read(*value, read);
+            v = read;
+        } catch (const MalformedJson& error) {
+            refused.push_back(std::string(member.key) + " (" + error.what() + ")");
+        }
     }
     return v;
+}
+
+// The user values of "default.json", or those of a fresh record when it cannot be read.
+UserValues defaultUserValues()
+{
+    UserValues fresh;
+    fresh.lives = 5;
+    fresh.maxLives = 5;
+    fresh.lifeTime = currentEpochSeconds();
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(User::kDefaultsFile);
+    try {
+        rapidjson::Document defaults;
+        json::parse(defaults, text);
+        std::vector<std::string> refused;
+        const UserValues v = readUserValues(defaults, fresh, refused);
+        return refused.empty() ? v : fresh;
+    } catch (const MalformedJson&) {
+        return fresh;
+    }
 }
 
 // The text of `member` of a parsed "default.json", for a record read from it.
@@ -153,11 +207,11 @@ std::string memberText(const rapidjson::Document& defaults, const char* const* m
 }
 
 // The members of "default.json" that form each record.
-const char* const kUserMembers[] = {"user", nullptr};
+const char* const kUserRecordMembers[] = {"user", nullptr};
 const char* const kLevelsMembers[] = {"levels", "playedLevels", nullptr};
 const char* const kBoostersMembers[] = {"user_boosters", nullptr};
 const char* const kAchievementsMembers[] = {"user_achievements", nullptr};
-const char* const* const kDefaultMembers[] = {kUserMembers, kLevelsMembers, kBoostersMembers,
+const char* const* const kDefaultMembers[] = {kUserRecordMembers, kLevelsMembers, kBoostersMembers,
                                               kAchievementsMembers};
 
 }  // namespace user_record
@@ -196,6 +250,8 @@ void User::resetToConstruction()
     rateOnce = hasBeRewardedOnce = hasConnectedSocialOnce = false;
     startedLevels.clear();
     level = 1;
+    startedWithoutDefaults = false;
+    loaded = false;
 }
 
 std::string User::toJson() const
@@ -224,7 +280,7 @@ std::string User::toJson() const
 
 bool User::fromJson(const std::string& text, const std::string& source)
 {
-    return applyRecord(user_record::kUserRecord, text, source);
+    return applyRecord(user_record::kUserRecord, text, source, false) == RecordRead::kWhole;
 }
 
 // Builds all four texts first, then stores them with their lengths and flushes once, so the
@@ -232,6 +288,12 @@ bool User::fromJson(const std::string& text, const std::string& source)
 bool User::save()
 {
     using namespace user_record;
+    if (startedWithoutDefaults) {
+        // A new player's record without its starting gems and boosters would be kept for good:
+        // the next run with the defaults in place starts the player afresh instead.
+        engine::log("The player record is not saved: it was made without %s", kDefaultsFile);
+        return false;
+    }
     const std::string texts[kRecordCount] = {toJson(), levelsToJson(), boostersToJson(),
                                              AchievementList::current().saveUserProgress()};
     std::string forms[kRecordCount];
@@ -257,17 +319,28 @@ bool User::load()
         this->*s.field = store()->getBoolForKey(s.key, s.defaultValue);
     }
     bool allRead = true;
+    startedWithoutDefaults = false;
+    loaded = true;
     if (store()->getStringForKey(kRecords[kUserRecord].key).empty()) {
         store()->setIntegerForKey(kDieTimesKey, 0);
         allRead = loadDefaults();
+        if (!allRead) {
+            startedWithoutDefaults = true;
+            engine::RunFailures::report(std::string("the new player's record cannot start: ") + kDefaultsFile +
+                                        " is missing or damaged in the resources (the record is not saved)");
+        }
     } else {
         for (int i = 0; i < kRecordCount; ++i) {
+            const std::string stored = store()->getStringForKey(kRecords[i].key);
             std::string text;
-            const bool stored = loadStoredRecord(i, text);
-            if (stored && applyRecord(i, text, std::string("stored record ") + kRecords[i].key)) {
-                continue;
-            }
-            if (stored || !store()->getStringForKey(kRecords[i].key).empty()) {
+            if (loadStoredRecord(i, text)) {
+                const RecordRead read = applyRecord(i, text, std::string("stored record ") + kRecords[i].key, true);
+                if (read == RecordRead::kWhole) continue;
+                keepRecordAside(i, text);
+                allRead = false;
+                if (read == RecordRead::kRefused) applyDefaultRecord(i);
+            } else if (!stored.empty()) {
+                keepRecordAside(i, stored);
                 allRead = false;
                 applyDefaultRecord(i);
             }
@@ -275,6 +348,20 @@ bool User::load()
     }
     applyLivesRefill();
     return allRead;
+}
+
+// A stored record that was refused in whole or in part goes beside the settings file, as the
+// settings store keeps a damaged file, so that nothing the player had is lost for good.
+void User::keepRecordAside(int index, const std::string& text)
+{
+    const std::string path = engine::UserDefault::getSettingsFilePath() + "." + user_record::kRecords[index].key;
+    const std::string keptAs = engine::DamagedCopies::writeAside(path, text);
+    if (keptAs.empty()) {
+        engine::log("Player record %s: its refused text cannot be kept aside", user_record::kRecords[index].key);
+    } else {
+        engine::log("Player record %s: its refused text is kept as '%s'", user_record::kRecords[index].key,
+                    keptAs.c_str());
+    }
 }
 
 // The deciphered text of stored record `index`; false (logged) when it is absent or does not
@@ -303,24 +390,35 @@ bool User::loadStoredRecord(int index, std::string& text)
 }
 
 // Parses and applies one record's text; nothing changes when it is malformed (logged), except
-// that a damaged achievement text still gives the records it holds readable.
-bool User::applyRecord(int index, const std::string& text, const std::string& source)
+// that a damaged achievement text still gives the records it holds readable, and that a user
+// text with `keepReadable` keeps its readable members and resets only the refused ones to their
+// defaults (logged, naming them).
+User::RecordRead User::applyRecord(int index, const std::string& text, const std::string& source, bool keepReadable)
 {
     using namespace user_record;
     if (index == kAchievementsRecord) {
         if (AchievementList::current().loadUserProgress(text)) {
-            return true;
+            return RecordRead::kWhole;
         }
         engine::log("Player record from %s is damaged: only its readable achievements are restored",
                     source.c_str());
-        return false;
+        return RecordRead::kRefused;
     }
     try {
         rapidjson::Document document;
         json::parse(document, text);
         switch (index) {
         case kUserRecord: {
-            const UserValues v = readUserValues(document);
+            std::vector<std::string> refused;
+            UserValues v = readUserValues(document, UserValues{}, refused);
+            if (!refused.empty() && keepReadable) {
+                // The refused members take their values from the defaults file (read only now).
+                refused.clear();
+                v = readUserValues(document, defaultUserValues(), refused);
+            }
+            std::string names;
+            for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+            if (!refused.empty() && !keepReadable) throw MalformedJson("refused members: " + names);
             userId = v.userId;
             level = v.level < 1 ? 1 : v.level > kMaxLevel ? kMaxLevel : v.level;
             lives = v.lives;
@@ -331,16 +429,21 @@ bool User::applyRecord(int index, const std::string& text, const std::string& so
             registerText = v.registerText;
             nextLifeSeconds = v.nextLifeSeconds;
             bonusGotDate = v.bonusGotDate;
+            if (!refused.empty()) {
+                engine::log("Player record from %s: members refused and reset to their defaults: %s", source.c_str(),
+                            names.c_str());
+                return RecordRead::kPartly;
+            }
             break;
         }
         case kLevelsRecord: readLevelRecords(document); break;
         case kBoostersRecord: readUserBoosters(document); break;
         default: break;
         }
-        return true;
+        return RecordRead::kWhole;
     } catch (const MalformedJson& error) {
         engine::log("Player record from %s is refused: %s", source.c_str(), error.what());
-        return false;
+        return RecordRead::kRefused;
     }
 }
 
@@ -356,7 +459,7 @@ bool User::applyDefaultRecord(int index)
         engine::log("Defaults file %s cannot be read: %s", kDefaultsFile, error.what());
         return false;
     }
-    return applyRecord(index, memberText(defaults, kDefaultMembers[index]), kDefaultsFile);
+    return applyRecord(index, memberText(defaults, kDefaultMembers[index]), kDefaultsFile, false) == RecordRead::kWhole;
 }
 
 bool User::loadDefaults()

@@ -26,9 +26,11 @@ public:
     static User* getInstance();
 
     /// Writes the stored form and flushes the store; false (logged) when the store cannot be
-    /// written, in which case the previous stored record stays intact.
+    /// written, in which case the previous stored record stays intact. A new player's record that
+    /// could not take its start from "default.json" is never saved (false).
     bool save();
-    /// Reads the stored form, then applies the lives refill. A stored record that does not
+    /// Reads the stored form, then applies the lives refill. A first run whose "default.json"
+    /// cannot be read is reported as a run failure (naming the file) and its record is not saved. A stored record that does not
     /// decode, decipher or parse, or is malformed, is replaced by its part of "default.json"
     /// alone (logged); the other records keep their stored values. A first run takes every
     /// record from "default.json". The achievement text goes to the achievement list in use,
@@ -104,12 +106,24 @@ public:
     std::set<int> startedLevels;
     std::int32_t level = 1;
 
+    /// Whether this is a new player's record made without "default.json" (not saved).
+    bool isWithoutDefaults() const { return startedWithoutDefaults; }
+    /// Whether the stored record (or a new player's defaults) has been read in this run: before
+    /// that the fields hold construction values, which must never be saved over a stored record.
+    bool isLoaded() const { return loaded; }
+
 private:
     User();
 
     bool loadStoredRecord(int index, std::string& text);
-    bool applyRecord(int index, const std::string& text, const std::string& source);
+    /// How much of a record's text was applied.
+    enum class RecordRead { kWhole, kPartly, kRefused };
+    RecordRead applyRecord(int index, const std::string& text, const std::string& source, bool keepReadable);
+    void keepRecordAside(int index, const std::string& text);
     bool applyDefaultRecord(int index);
+
+    bool startedWithoutDefaults = false;
+    bool loaded = false;
 };
 
 /// Seconds since the epoch by the engine's clock.

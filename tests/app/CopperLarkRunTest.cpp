@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +18,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,6 +39,13 @@ std::string copperLarkProgramPath()
     path = path.substr(0, path.rfind('/'));  // .../tests
     path = path.substr(0, path.rfind('/'));  // build tree
     return path + "/app/copper-lark";
+}
+
+// The resource set built beside the program.
+std::string copperLarkBuiltResources()
+{
+    const std::string program = copperLarkProgramPath();
+    return program.substr(0, program.rfind('/')) + "/resources";
 }
 
 std::string copperLarkTempPath(const char* name)
@@ -59,7 +69,8 @@ std::vector<char*> copperLarkPointers(std::vector<std::string>& words)
 }
 
 // Runs the program with `arguments` and returns the most memory it held at once, in KB (-1 when
-// it did not exit normally). The address sanitizer's quarantine of freed blocks is kept small
+// it did not exit normally; a run on an empty resource folder ends with status 1, as a game
+// without its layouts and defaults must). The address sanitizer's quarantine of freed blocks is kept small
 // in the child, so that what it holds is what the program holds.
 long copperLarkPeakKilobytes(const std::vector<std::string>& arguments)
 {
@@ -76,7 +87,7 @@ long copperLarkPeakKilobytes(const std::vector<std::string>& arguments)
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
     struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         return -1;
     }
     return usage.ru_maxrss;
@@ -159,6 +170,21 @@ std::vector<std::string> copperLarkEnvironmentWithData(const std::string& dataHo
     return variables;
 }
 
+// Starts a headless run without a frame limit, its standard output going to `outPath`; the
+// process id, or -1 when it cannot start.
+pid_t copperLarkStartEndless(const std::string& outPath, char** environment)
+{
+    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
+    std::vector<char*> argv = copperLarkPointers(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? child : -1;
+}
+
 // A player's first minute, scripted: the menu loads the game, Play opens the level map, the
 // map's back button returns to the menu. Headless runs are deterministic (one frame of time
 // per frame, one loaded texture per frame), so each screen is known by its frame. The player
@@ -205,16 +231,12 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     const std::string outPath = copperLarkTempPath("term-stdout.txt");
     std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
     std::vector<char*> environment = copperLarkPointers(variables);
-    std::vector<std::string> words{copperLarkProgramPath(), "--headless", "--size", "90x160"};
-    std::vector<char*> argv = copperLarkPointers(words);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // The game has launched once its ad glue has spoken (it logs while the menu is built).
-    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
+    const pid_t child = copperLarkStartEndless(outPath, environment.data());
+    ASSERT_GT(child, 0);
+    // The menu has read the record once it says so; a run ended before that saves nothing (see
+    // the test below).
+    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("player record is read") == std::string::npos;
+         ++waited) {
         ::usleep(10000);
     }
     ASSERT_EQ(::kill(child, SIGTERM), 0);
@@ -227,17 +249,50 @@ TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
     std::remove(outPath.c_str());
 }
 
+// A run ended while the game still loads (before the menu has read the record) must not put a
+// fresh record (level 1, no gems) over the player's stored one: the record saved on the way out
+// is the stored one.
+TEST(CopperLarkRun, a_run_ended_while_loading_keeps_the_stored_record)
+{
+    const std::string dataHome = copperLarkTempPath("early-data");
+    const std::string outPath = copperLarkTempPath("early-stdout.txt");
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+    std::vector<char*> environment = copperLarkPointers(variables);
+    const CopperLarkOutcome first =
+        copperLarkRunCapturing({"--headless", "--frames", "200", "--size", "90x160"}, environment.data());
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string settingsPath = dataHome + "/copper-lark/UserDefault.settings";
+    const std::string stored = copperLarkReadFile(settingsPath);
+    ASSERT_NE(stored.find("_user"), std::string::npos);
+
+    const pid_t child = copperLarkStartEndless(outPath, environment.data());
+    ASSERT_GT(child, 0);
+    // The ad glue speaks while the game is launched, before the menu loads and reads the record.
+    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("addBannerAd") == std::string::npos; ++waited) {
+        ::usleep(2000);
+    }
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(copperLarkReadFile(settingsPath) == stored) << "the stored record was replaced";
+    std::remove(outPath.c_str());
+}
+
 // Damaged input never stops the game: a damaged settings store is kept aside and the record
 // starts again from its defaults; a damaged layout, strings file or configuration is named in
-// the log and the screen still comes up.
+// the log and the frames still run. A menu that cannot be built is a failure of the run (status 1).
 TEST(CopperLarkRun, damaged_files_are_named_and_the_game_still_starts)
 {
     const std::string dataHome = copperLarkTempPath("bad-data");
     const std::string resources = copperLarkTempPath("bad-resources");
     for (const std::string& dir : {dataHome, dataHome + "/copper-lark", resources, resources + "/studio",
-                                   resources + "/language", resources + "/language/en"}) {
+                                   resources + "/language", resources + "/language/en", resources + "/resources-crystal"}) {
         ::mkdir(dir.c_str(), 0700);
     }
+    // The new player's starting record is there (without it nothing would be saved).
+    std::ofstream(resources + "/resources-crystal/default.json")
+        << copperLarkReadFile(copperLarkBuiltResources() + "/resources-crystal/default.json");
     std::ofstream(dataHome + "/copper-lark/UserDefault.settings") << "\x01\x02 not a settings file";
     std::ofstream(resources + "/studio/MenuLayer.csb") << "not a layout";
     std::ofstream(resources + "/constantdata.json") << "not enciphered";
@@ -246,7 +301,7 @@ TEST(CopperLarkRun, damaged_files_are_named_and_the_game_still_starts)
     std::vector<char*> environment = copperLarkPointers(variables);
     const CopperLarkOutcome outcome = copperLarkRunCapturing(
         {"--headless", "--frames", "5", "--size", "90x160", "--resources", resources}, environment.data());
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
     const std::string log = outcome.out + outcome.err;
     for (const char* name : {"MenuLayer.csb", "constantdata.json", "LocalizedString.xml"}) {
         EXPECT_NE(log.find(name), std::string::npos) << name << " is not named:\n" << log;
@@ -255,6 +310,142 @@ TEST(CopperLarkRun, damaged_files_are_named_and_the_game_still_starts)
         << "the damaged settings are kept aside";
     const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
     EXPECT_NE(settings.find("_user"), std::string::npos) << "a new record is saved";
+}
+
+// How often `part` occurs in `text`.
+std::size_t copperLarkCount(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A resource folder of links to the built set, with `replaced` (a path inside it) written with
+// `bytes` instead, or left out when `bytes` is null.
+void copperLarkResourcesWith(const std::string& folder, const std::string& replaced, const char* bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = copperLarkBuiltResources();
+    fs::create_directories(folder);
+    // Links for every entry, folders on the way to `replaced` made real so one file can differ.
+    std::function<void(const fs::path&, const fs::path&)> mirror = [&](const fs::path& from, const fs::path& to) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const fs::path relative = fs::relative(entry.path(), built);
+            const fs::path target = to / entry.path().filename();
+            const std::string wanted = replaced + "/";
+            if (relative.string() == replaced) {
+                if (bytes != nullptr) std::ofstream(target, std::ios::binary) << bytes;
+            } else if (wanted.rfind(relative.string() + "/", 0) == 0) {
+                fs::create_directory(target);
+                mirror(entry.path(), target);
+            } else {
+                fs::create_symlink(entry.path(), target);
+            }
+        }
+    };
+    mirror(built, folder);
+}
+
+// What the run could not do is said on stderr, and the run ends with status 1: a picture or the
+// frame times that cannot be written, a player record that cannot be saved (a data folder under
+// a plain file), a menu whose layout is damaged or missing, a new player without the starting
+// record. A screen that cannot be built is named once.
+TEST(CopperLarkRun, failures_of_a_run_are_said_on_stderr_and_end_with_status_1)
+{
+    const std::string folder = copperLarkTempPath("failures");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/data");
+    const std::string plain = folder + "/plain";
+    std::ofstream(plain) << "a file, not a folder";
+    copperLarkResourcesWith(folder + "/bad-menu", "studio/MenuLayer.csb", "not a layout");
+    copperLarkResourcesWith(folder + "/no-menu", "studio/MenuLayer.csb", nullptr);
+    copperLarkResourcesWith(folder + "/no-defaults", "resources-crystal/default.json", nullptr);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string dataHome;
+        std::string message;  // after "copper-lark: "
+    } cases[] = {
+        {"a picture", {"--shot", "2:" + plain + "/shot.png"}, folder + "/data",
+         "no screenshot was written to " + plain + "/shot.png"},
+        {"a picture never reached", {"--shot", "900:" + folder + "/late.png"}, folder + "/data",
+         "no screenshot was written to " + folder + "/late.png"},
+        {"the frame times", {"--frame-times", plain + "/times.txt"}, folder + "/data",
+         "the frame times could not be written to " + plain + "/times.txt"},
+        {"the player record", {}, plain + "/data", "the player record could not be saved"},
+        {"a damaged menu", {"--resources", folder + "/bad-menu"}, folder + "/data",
+         "the screen of MenuLayer.csb cannot be built"},
+        {"a missing menu", {"--resources", folder + "/no-menu"}, folder + "/data",
+         "the screen of MenuLayer.csb cannot be built"},
+        {"no starting record", {"--resources", folder + "/no-defaults"}, folder + "/new-player",
+         "the new player's record cannot start: default.json is missing or damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--headless", "--frames", "90", "--size", "90x160"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> variables = copperLarkEnvironmentWithData(c.dataHome);
+        std::vector<char*> environment = copperLarkPointers(variables);
+        const CopperLarkOutcome outcome = copperLarkRunCapturing(arguments, environment.data());
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("copper-lark: " + c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(copperLarkCount(outcome.err, c.message), 1u) << "said once:\n" << outcome.err;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A picture or the frame times appear under their names only when whole: a full disk keeps the
+// previous files as they were and leaves no temporary file, and a link at the name is replaced,
+// never written through. The full disk is a small memory file system of its own.
+TEST(CopperLarkRun, pictures_and_frame_times_replace_their_files_only_when_whole)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = copperLarkTempPath("whole");
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/disk");
+    fs::create_directories(folder + "/data");
+    const std::string outside = folder + "/outside.png";
+    std::ofstream(outside) << "not to be written through";
+    fs::create_symlink(outside, folder + "/linked.png");
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(folder + "/data");
+    std::vector<char*> environment = copperLarkPointers(variables);
+    CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "10", "--size", "90x160", "--shot", "3:" + folder + "/linked.png"},
+        environment.data());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(copperLarkReadFile(outside) == "not to be written through") << "the picture went through the link";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/linked.png")));
+    engine::test::PngPixels png;
+    EXPECT_TRUE(engine::test::readPngFile(folder + "/linked.png", png));
+
+    const std::string disk = folder + "/disk";
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "no memory file system can be mounted here: " << std::strerror(errno);
+    }
+    std::ofstream(disk + "/shot.png") << "the previous picture";
+    std::ofstream(disk + "/times.txt") << "1 2\n";
+    {
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    outcome = copperLarkRunCapturing({"--headless", "--frames", "90", "--size", "90x160", "--shot",
+                                      "60:" + disk + "/shot.png", "--frame-times", disk + "/times.txt"},
+                                     environment.data());
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("no screenshot was written to " + disk + "/shot.png"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("the frame times could not be written to " + disk + "/times.txt"), std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(copperLarkReadFile(disk + "/shot.png") == "the previous picture") << "the previous picture is lost";
+    EXPECT_EQ(copperLarkReadFile(disk + "/times.txt"), "1 2\n");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(disk)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png", "times.txt"})) << "no temporary file is left";
+    ::umount(disk.c_str());
+    fs::remove_all(folder);
 }
 
 TEST(CopperLarkRun, exit_status_and_stderr_tell_usage_errors_from_run_time_failures)
@@ -408,13 +599,6 @@ std::vector<std::string> copperLarkEnvironmentWithAudio(const std::string& dataH
     return variables;
 }
 
-// How often `part` occurs in `text`.
-std::size_t copperLarkCount(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 // Without a sound device the game plays on silent: the menu comes up and the run ends as usual,
 // the missing device is said once (not at every sound), and the page of back-end errors that

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -278,6 +281,30 @@ TEST_F(UserDefaultStore, later_damaged_files_never_replace_an_earlier_copy)
     EXPECT_EQ(readFile(settingsPath() + ".unreadable"), copies[0]);
     EXPECT_EQ(readFile(settingsPath() + ".unreadable.2"), copies[1]);
     EXPECT_EQ(readFile(settingsPath() + ".unreadable.3"), copies[2]);
+}
+
+// A file damaged at every start must not fill the disk with copies: the newest five stay.
+TEST_F(UserDefaultStore, only_the_newest_copies_of_damaged_files_are_kept)
+{
+    std::vector<std::string> damaged;
+    for (int i = 1; i <= 8; ++i) {
+        damaged.push_back("copper-lark settings 1\nint copy " + std::to_string(i) + "\nint cut");
+        UserDefault::destroyInstance();
+        writeFile(settingsPath(), damaged.back());
+        store();
+    }
+    const std::filesystem::path folder = std::filesystem::path(settingsPath()).parent_path();
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".unreadable") != std::string::npos) kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"UserDefault.settings.unreadable.4", "UserDefault.settings.unreadable.5",
+                                              "UserDefault.settings.unreadable.6", "UserDefault.settings.unreadable.7",
+                                              "UserDefault.settings.unreadable.8"}));
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable.8"), damaged[7]) << "the newest copy is the last damage";
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable.4"), damaged[3]);
 }
 
 TEST_F(UserDefaultStore, opening_the_store_removes_only_temporary_files_of_dead_writers)

@@ -187,4 +187,38 @@ TEST(LevelBot, star_targets_measure_the_one_star_target_on_the_current_board_too
         << "star targets leave the move limit alone";
 }
 
+// A refused command line says why; a level list that names no level of the set is refused
+// rather than evaluating nothing and reporting success.
+TEST(LevelBotTool, bad_options_and_levels_outside_the_set_exit_2_with_the_reason)
+{
+    const engine::test::ScratchFolder folder;
+    const std::string level = "type: move\nmoves: 10\ncolours: 4\ntargets: 1 2 3\ntiles:\n  ....\n  ....\n";
+    folder.write("src/level_001.txt", level);
+    folder.write("src/level_002.txt", level);
+    folder.write("src/locations.txt", "1 1 2 0\n");
+    const std::string src = folder.path("src");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;  // after "level_bot: "
+    } cases[] = {
+        {{"--seeds", "1junk", src}, "--seeds needs a whole number from 1 to 10000, not \"1junk\""},
+        {{"--jobs", "0", src}, "--jobs needs a whole number from 1 to 10000, not \"0\""},
+        {{"--levels", "1x", src}, "--levels needs level numbers and ranges such as \"12,40-60\", not \"1x\""},
+        {{"--levels", "2-1", src}, "--levels needs level numbers and ranges such as \"12,40-60\", not \"2-1\""},
+        {{"--levels", "7", src}, "--levels 7: the set in " + src + " has levels 1 to 2"},
+        {{"--levels", "1,5-9", src}, "--levels 5-9: the set in " + src + " has levels 1 to 2"},
+        {{"--colour", src}, "unknown option \"--colour\""},
+        {{"--seeds"}, "--seeds needs a value"},
+        {{}, "no SOURCE_FOLDER given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<std::string> command = {LEVEL_BOT};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const engine::test::ToolRun run = engine::test::runTool(command);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_EQ(run.errors.rfind("level_bot: " + c.reason + "\n", 0), 0u) << run.errors;
+    }
+}
+
 }  // namespace

@@ -68,6 +68,16 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         {"too many colours", "type: move\nmoves: 10\ncolours: 7\ntiles:\n  ...\n", 3, "\"colours\" must be 3 to 6"},
         {"board too tall", head + tenRows, 14,
          "the board is larger than 9 x 9 cells"},
+        {"two colours", "type: move\nmoves: 10\ncolours: 2\ntiles:\n  ...\n", 3, "\"colours\" must be 3 to 6"},
+        {"third target below the second", "type: move\nmoves: 10\ncolours: 4\ntargets: 100 300 200\ntiles:\n  ...\n", 4,
+         "the targets must rise"},
+        // Won by the first move: nothing is left to clear.
+        {"a clear level without jelly", "type: clear\nmoves: 10\ncolours: 4\ntiles:\n  ...\n  .#.\n", 4,
+         "a clear level needs jelly (or a big rune) on its board"},
+        {"a ball on a no-cell", head + "  ...\n  _..\nballs:\n  . . .\n  1 . .\n", 9,
+         "the map \"balls\" places a piece on a no-cell (column 0)"},
+        {"a tutorial piece on a no-cell", head + "  .._\ntutorial:\n  . . h2\n", 7,
+         "the map \"tutorial\" places a piece on a no-cell (column 2)"},
     };
     for (const BadLine& c : cases) {
         try {
@@ -148,6 +158,79 @@ TEST(LevelCompiler, a_compiled_level_loads_through_the_game_with_the_source_para
     EXPECT_EQ(config->getLocationIdForLevel(1), 1);  // the base's own locations are replaced
     EXPECT_EQ(config->getMaxLevel(), 1);
     engine::FileUtils::destroyInstance();
+}
+
+// The set's own files: numbers beyond what a level set can hold are refused, never cut short or
+// left to overflow, and a folder given as a file is not read as an empty one.
+TEST(LevelCompiler, bad_locations_targets_and_base_files_exit_2_and_write_nothing)
+{
+    const struct {
+        const char* name;
+        const char* locations;
+        const char* targets;
+        bool folderAsBase;
+        const char* message;
+    } cases[] = {
+        {"the last level bound", "1 1 2147483647 0\n", "1 100 200 300\n", false,
+         "locations.txt:1: \"2147483647\" is not a number from 0 to 99999"},
+        {"a bound beyond int", "1 1 4294967297 0\n", "1 100 200 300\n", false,
+         "locations.txt:1: \"4294967297\" is not a number from 0 to 99999"},
+        {"a target too large to read", "1 1 1 0\n", "1 100 200 99999999999999999999\n", false,
+         "targets.txt:1: \"99999999999999999999\" is not a number from 0 to 100000000"},
+        {"a level number beyond int", "1 1 1 0\n", "4294967297 100 200 300\n", false,
+         "targets.txt:1: \"4294967297\" is not a number from 0 to 100000000"},
+        {"a third target below the second", "1 1 1 0\n", "1 100 300 200\n", false,
+         "targets.txt:1: the targets must be positive and rise"},
+        {"a folder as the base", "1 1 1 0\n", "1 100 200 300\n", true, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceFolder src("type: move\nmoves: 10\ncolours: 4\ntiles:\n  ...\n", c.targets);
+        src.folder.write("src/locations.txt", c.locations);
+        std::vector<std::string> command = {LEVEL_COMPILER};
+        if (c.folderAsBase) command.insert(command.end(), {"--base", src.folder.path("src")});
+        command.insert(command.end(), {src.folder.path("src"), src.folder.path("out")});
+        const auto run = engine::test::runTool(command);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_EQ(run.errors.rfind("level_compiler: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(engine::test::filesUnder(src.folder.path("out")), std::vector<std::string>{});
+    }
+}
+
+// A write that fails part way (here the file size limit stands in for a full disk: the new
+// level 2 is larger than the limit, level 1 and the configuration are not) leaves the whole
+// earlier set in place: never a new level beside an old configuration.
+TEST(LevelCompiler, a_set_that_cannot_be_written_whole_leaves_the_earlier_set_as_it_was)
+{
+    const std::string small = "type: move\nmoves: 10\ncolours: 4\ntiles:\n  ...\n";
+    std::string large = "type: move\nmoves: 12\ncolours: 4\ntiles:\n";
+    for (int row = 0; row < 9; ++row) large += "  .........\n";
+    large += "\nballs:\n";
+    for (int row = 0; row < 9; ++row) large += "  1 2 3 1 2 3 1 2 3\n";
+    large += "\ntutorial:\n";
+    for (int row = 0; row < 9; ++row) large += "  h1 v2 x3 h1 v2 x3 h1 v2 x3\n";
+    SourceFolder src(small, "1 100 200 300\n2 100 200 300\n");
+    src.folder.write("src/level_002.txt", small);
+    src.folder.write("src/locations.txt", "1 1 2 0\n");
+    ASSERT_EQ(engine::test::runTool({LEVEL_COMPILER, src.folder.path("src"), src.folder.path("out")}).status, 0);
+    const std::vector<std::string> files = engine::test::filesUnder(src.folder.path("out"));
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(fileContent(src.folder.path("out/" + file)));
+
+    src.folder.write("src/level_001.txt", "type: move\nmoves: 11\ncolours: 4\ntiles:\n  ...\n");
+    src.folder.write("src/level_002.txt", large);
+    src.folder.write("src/targets.txt", "1 100 200 300\n2 150 250 350\n");
+    // The shell ignores SIGXFSZ, so a write past the limit fails with an error instead of
+    // ending the program; the limit is in blocks of 1024 bytes.
+    const auto run = engine::test::runTool({"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 3; exec \"$0\" \"$@\"",
+                                            LEVEL_COMPILER, src.folder.path("src"), src.folder.path("out")});
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("Game_level_2.txt: cannot be written"), std::string::npos) << run.errors;
+    EXPECT_EQ(engine::test::filesUnder(src.folder.path("out")), files) << "no temporary file is left";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(fileContent(src.folder.path("out/" + files[i])) == before[i]) << files[i] << " was replaced";
+    }
 }
 
 TEST(LevelCompiler, bad_input_exits_2_with_file_and_line_and_io_failure_exits_1)

@@ -19,20 +19,51 @@
 namespace engine::test {
 namespace {
 
-TEST(SoakTool, bad_arguments_are_refused_with_the_program_name_and_status_2)
+TEST(SoakTool, bad_arguments_are_refused_with_the_program_name_a_reason_and_status_2)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--seconds", "0"},  {"--seconds", "ten"}, {"--kills", "-1"},       {"--max-rss-mb", "0"},
-        {"--kills"},         {"--colour", "red"},  {"--game", "/no/game"}, {"stray"},
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--seconds", "0"}, "--seconds needs a number"},
+        {{"--seconds", "ten"}, "--seconds needs a number"},
+        {{"--kills", "-1"}, "--kills needs a number"},
+        {{"--max-rss-mb", "0"}, "--max-rss-mb needs a number"},
+        {{"--kills"}, "--kills needs a value"},
+        {{"--colour", "red"}, "unknown option \"--colour\""},
+        {{"--colour"}, "unknown option \"--colour\""},
+        {{"--seconds", "1", "--keep", "--colour"}, "unknown option \"--colour\""},
+        {{"stray"}, "unknown argument \"stray\""},
+        {{"--game", "/no/game"}, "no game binary at \"/no/game\""},
+        // A folder passes an access check for execution, but cannot be started.
+        {{"--seconds", "1", "--game", "/tmp"}, "no game binary at \"/tmp\""},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SCOPED_TRACE(arguments.front());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
         std::vector<std::string> command = {COPPER_SOAK};
-        command.insert(command.end(), arguments.begin(), arguments.end());
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         const ToolRun run = runTool(command);
         EXPECT_EQ(run.status, 2) << run.errors;
-        EXPECT_EQ(run.errors.rfind("copper-soak: ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.rfind(std::string("copper-soak: ") + c.reason, 0), 0u) << run.errors;
     }
+}
+
+// The game ignores a relative XDG_DATA_HOME and falls back to the user's own record under HOME:
+// a relative --work must still keep every run and every record check inside the work folder.
+// One endurance run takes the whole time, so that the game reads and saves its record even on a
+// loaded machine (a run ended before the record is read saves nothing).
+TEST(SoakTool, a_relative_work_folder_never_reaches_the_users_own_record)
+{
+    const ScratchFolder folder;
+    std::filesystem::create_directory(folder.path("home"));
+    const ToolRun run = runTool({"/usr/bin/env", "-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME", "-C", folder.path(),
+                                 "HOME=" + folder.path("home"), COPPER_SOAK, "--game", COPPER_LARK, "--seconds", "20",
+                                 "--kills", "0", "--work", "soak-work", "--keep", "--max-rss-mb", "8192",
+                                 "--max-growth-pct", "10000"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(filesUnder(folder.path("home")), std::vector<std::string>{}) << "the soak wrote under HOME";
+    EXPECT_TRUE(std::filesystem::exists(folder.path("soak-work/data/copper-lark/UserDefault.settings")))
+        << "the record of the runs is in the work folder";
 }
 
 std::string readFile(const std::string& path)

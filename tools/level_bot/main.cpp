@@ -24,7 +24,8 @@
 // tuned on.
 //
 // Exit status: 0 when every evaluated level meets its win-rate floor, 3 when some level does not,
-// 2 for bad usage or bad sources, 1 when a file cannot be read or written.
+// 2 for bad usage (said with its reason: a number with stray characters, a level list naming no
+// level of the set) or bad sources, 1 when a file cannot be read or written.
 #include "AtomicFileWriter.h"
 #include "LevelEvaluation.h"
 #include "LevelSet.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -77,16 +79,28 @@ struct Options {
     std::string command;
 };
 
-int usage()
+const char* const kUsage =
+    "usage: level_bot [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--resources DIR] "
+    "[--random-seeds N] [--lines FILE] [--report FILE] [--plot FILE] SOURCE_FOLDER\n";
+
+// A refused command line: the reason, then the usage.
+int usage(const std::string& reason)
 {
-    std::fprintf(stderr,
-                 "%s: usage: %s [--seeds N] [--jobs N] [--levels LIST] [--calibrate] [--star-targets] [--random-seeds N] [--resources DIR] [--lines FILE] "
-                 "[--report FILE] [--plot FILE] SOURCE_FOLDER\n",
-                 kName, kName);
+    std::fprintf(stderr, "%s: %s\n%s: %s", kName, reason.c_str(), kName, kUsage);
     return 2;
 }
 
-bool parseOptions(int argc, char** argv, Options& options)
+// A whole decimal number from `low` to `high`, or nothing.
+std::optional<int> wholeNumber(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int value = std::atoi(text.c_str());
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// Reads the command line into `options`; an empty text, or the reason it is refused.
+std::string parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -99,41 +113,54 @@ bool parseOptions(int argc, char** argv, Options& options)
         };
         std::string text;
         if (arg == "--seeds" || arg == "--jobs") {
-            if (!value(text)) return false;
-            const int n = std::atoi(text.c_str());
-            if (n < 1 || n > 10000) return false;
-            (arg == "--seeds" ? options.seeds : options.jobs) = n;
+            if (!value(text)) return arg + " needs a value";
+            const std::optional<int> n = wholeNumber(text, 1, 10000);
+            if (!n) return arg + " needs a whole number from 1 to 10000, not \"" + text + "\"";
+            (arg == "--seeds" ? options.seeds : options.jobs) = *n;
         } else if (arg == "--random-seeds") {
-            if (!value(text)) return false;
-            char* end = nullptr;
-            const long n = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || n < 0 || n > 10000) return false;
-            options.randomSeeds = static_cast<std::int32_t>(n);
+            if (!value(text)) return arg + " needs a value";
+            const std::optional<int> n = wholeNumber(text, 0, 10000);
+            if (!n) return arg + " needs a whole number from 0 to 10000, not \"" + text + "\"";
+            options.randomSeeds = static_cast<std::int32_t>(*n);
         } else if (arg == "--levels") {
-            if (!value(text)) return false;
+            if (!value(text)) return arg + " needs a value";
             std::istringstream parts(text);
-            for (std::string part; std::getline(parts, part, ',');) {
-                int a = 0, b = 0;
-                const int read = std::sscanf(part.c_str(), "%d-%d", &a, &b);
-                if (read < 1 || a < 1 || (read == 2 && b < a)) return false;
-                options.ranges.emplace_back(a, read == 2 ? b : a);
+            std::string part;
+            bool any = false;
+            while (std::getline(parts, part, ',')) {
+                const std::size_t dash = part.find('-');
+                const std::optional<int> first = wholeNumber(part.substr(0, dash), 1, 99999);
+                const std::optional<int> last =
+                    dash == std::string::npos ? first : wholeNumber(part.substr(dash + 1), 1, 99999);
+                if (!first || !last || *last < *first) {
+                    return "--levels needs level numbers and ranges such as \"12,40-60\", not \"" + text + "\"";
+                }
+                options.ranges.emplace_back(*first, *last);
+                any = true;
+            }
+            if (!any || text.back() == ',') {
+                return "--levels needs level numbers and ranges such as \"12,40-60\", not \"" + text + "\"";
             }
         } else if (arg == "--calibrate") {
             options.calibrate = true;
         } else if (arg == "--star-targets") {
             options.starTargets = true;
         } else if (arg == "--resources") {
-            if (!value(options.resources)) return false;
+            if (!value(options.resources)) return arg + " needs a value";
         } else if (arg == "--lines" || arg == "--report" || arg == "--plot") {
-            if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) return false;
+            if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) {
+                return arg + " needs a value";
+            }
         } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
             options.folder = arg;
+        } else if (!arg.empty() && arg[0] != '-') {
+            return "only one SOURCE_FOLDER, not also \"" + arg + "\"";
         } else {
-            return false;
+            return "unknown option \"" + arg + "\"";
         }
     }
     options.command = std::string(kName) + " " + options.command;
-    return !options.folder.empty();
+    return options.folder.empty() ? "no SOURCE_FOLDER given" : "";
 }
 
 void writeText(const std::string& path, const std::string& text)
@@ -262,7 +289,8 @@ int main(int argc, char** argv)
 {
     using namespace bot;
     Options options;
-    if (!parseOptions(argc, argv, options)) return usage();
+    const std::string refused = parseOptions(argc, argv, options);
+    if (!refused.empty()) return usage(refused);
     if (!options.resources.empty()) engine::FileUtils::getInstance()->setSearchPaths({options.resources});
     try {
         level_compiler::LevelSet set = level_compiler::readLevelSet(options.folder, false);
@@ -273,6 +301,14 @@ int main(int argc, char** argv)
                 throw level_compiler::SourceError(level.file, 1, "no score targets (run with --calibrate or --star-targets)");
             }
             levels.push_back(level);
+        }
+        // Asked-for levels the set does not have: an evaluation of nothing is not a success.
+        for (const auto& [first, last] : options.ranges) {
+            if (set.levels.lower_bound(first) == set.levels.upper_bound(last)) {
+                const std::string asked = first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+                throw level_compiler::InputError("--levels " + asked + ": the set in " + options.folder + " has levels 1 to " +
+                                                 std::to_string(set.levels.empty() ? 0 : set.levels.rbegin()->first));
+            }
         }
         const auto start = std::chrono::steady_clock::now();
         const std::map<int, level_bot::LevelStats> results = runWorkers(options, levels);
@@ -316,6 +352,9 @@ int main(int argc, char** argv)
         return belowFloor == 0 ? 0 : 3;
     } catch (const level_compiler::SourceError& error) {
         std::fprintf(stderr, "%s: %s\n", kName, error.describe().c_str());
+        return 2;
+    } catch (const level_compiler::InputError& error) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.what());
         return 2;
     } catch (const level_compiler::IoError& error) {
         std::fprintf(stderr, "%s: %s\n", kName, error.what());

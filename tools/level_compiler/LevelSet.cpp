@@ -1,6 +1,7 @@
 #include "LevelSet.h"
 
 #include "AtomicFileWriter.h"
+#include "InputFile.h"
 #include "shell/GGame.h"
 #include "shell/SaveCipher.h"
 
@@ -8,7 +9,11 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +24,11 @@ namespace level_set {
 
 namespace fs = std::filesystem;
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+// Level numbers have at most five digits (level_<n>.txt); targets stay within what a source's
+// "targets" key allows.
+constexpr std::int64_t kMaxLevelNumber = 99999;
+constexpr std::int64_t kMaxTarget = 100000000;
 
 void writeGrid(Writer& out, const char* key, const Grid& grid)
 {
@@ -43,15 +53,21 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-// Whitespace-separated numbers of a data line; throws SourceError naming the line.
-std::vector<std::int64_t> numbersOf(const std::string& file, int line, const std::string& text, std::size_t count)
+// Whitespace-separated numbers of a data line, each from `low` to `high`; throws SourceError
+// naming the line (a number beyond the range, or too large to read, is refused, not cut short).
+std::vector<std::int64_t> numbersOf(const std::string& file, int line, const std::string& text, std::size_t count,
+                                    std::int64_t low, std::int64_t high)
 {
     std::istringstream in(text);
     std::vector<std::int64_t> out;
     for (std::string word; in >> word;) {
         char* end = nullptr;
+        errno = 0;
         const long long value = std::strtoll(word.c_str(), &end, 10);
-        if (end == nullptr || *end != '\0' || value < 0) throw SourceError(file, line, "\"" + word + "\" is not a number");
+        if (end == nullptr || *end != '\0' || errno != 0 || value < low || value > high) {
+            throw SourceError(file, line, "\"" + word + "\" is not a number from " + std::to_string(low) + " to " +
+                                              std::to_string(high));
+        }
         out.push_back(value);
     }
     if (out.size() != count) {
@@ -72,7 +88,7 @@ std::vector<Location> parseLocations(const std::string& file, const std::string&
     const std::vector<std::string> all = lines(text);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!isDataLine(all[i])) continue;
-        const auto n = numbersOf(file, static_cast<int>(i + 1), all[i], 4);
+        const auto n = numbersOf(file, static_cast<int>(i + 1), all[i], 4, 0, kMaxLevelNumber);
         out.push_back({static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3])});
         if (out.back().from > out.back().to) throw SourceError(file, static_cast<int>(i + 1), "a location ends before it starts");
     }
@@ -101,12 +117,13 @@ void checkLocations(const LevelSet& set, const std::string& file)
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw IoError(path + ": cannot be read");
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw IoError(path + ": cannot be read");
-    return content.str();
+    std::string bytes;
+    std::string error;
+    switch (tool_support::readInputFile(path, bytes, error)) {
+    case tool_support::kSuccess: return bytes;
+    case tool_support::kBadInput: throw InputError(path + ": " + error);
+    default: throw IoError(path + ": cannot be read (" + error + ")");
+    }
 }
 
 std::map<int, std::vector<std::int64_t>> parseTargets(const std::string& file, const std::string& text)
@@ -116,7 +133,10 @@ std::map<int, std::vector<std::int64_t>> parseTargets(const std::string& file, c
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!level_set::isDataLine(all[i])) continue;
         const int line = static_cast<int>(i + 1);
-        const auto n = level_set::numbersOf(file, line, all[i], 4);
+        const auto n = level_set::numbersOf(file, line, all[i], 4, 0, level_set::kMaxTarget);
+        if (n[0] < 1 || n[0] > level_set::kMaxLevelNumber) {
+            throw SourceError(file, line, "level " + std::to_string(n[0]) + " is not a level number");
+        }
         if (!(n[1] > 0 && n[1] <= n[2] && n[2] <= n[3])) throw SourceError(file, line, "the targets must be positive and rise");
         out[static_cast<int>(n[0])] = {n[1], n[2], n[3]};
     }
@@ -267,16 +287,31 @@ void writeLevelSet(const LevelSet& set, const std::string& configuration, const 
     const fs::path levelFolder = fs::path(outputRoot) / "LevelData" / "OLD";
     fs::create_directories(levelFolder, error);
     if (error) throw IoError(levelFolder.string() + ": cannot be created (" + error.message() + ")");
-    auto write = [](const std::string& path, const std::string& text) {
+    // Every file is written to its temporary first; only when all are complete are they renamed
+    // into place, so a failed write (a full disk) leaves the whole earlier set as it was.
+    std::vector<std::unique_ptr<tool_support::AtomicFileWriter>> files;
+    auto prepare = [&files](const std::string& path, const std::string& text) {
+        files.push_back(std::make_unique<tool_support::AtomicFileWriter>(path));
         std::string reason;
-        if (!tool_support::AtomicFileWriter::write(path, game::SaveCipher::encipher(text), reason)) {
-            throw IoError(path + ": cannot be written (" + reason + ")");
+        const std::string temporary = files.back()->begin(reason);
+        if (temporary.empty()) throw IoError(path + ": cannot be written (" + reason + ")");
+        const std::string bytes = game::SaveCipher::encipher(text);
+        errno = 0;
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            throw IoError(path + ": cannot be written (" + (errno != 0 ? std::strerror(errno) : "write failed") + ")");
         }
     };
     for (const auto& [number, level] : set.levels) {
-        write((fs::path(outputRoot) / game::GGame::levelFileName(number)).string(), levelJson(level));
+        prepare((fs::path(outputRoot) / game::GGame::levelFileName(number)).string(), levelJson(level));
     }
-    write((fs::path(outputRoot) / "constantdata.json").string(), configuration);
+    prepare((fs::path(outputRoot) / "constantdata.json").string(), configuration);
+    for (auto& file : files) {
+        std::string reason;
+        if (!file->commit(reason)) throw IoError("the level set cannot be put in place (" + reason + ")");
+    }
 }
 
 }  // namespace level_compiler

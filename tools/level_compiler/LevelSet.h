@@ -34,6 +34,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// An input path that names no readable file (missing, a folder): bad input, as a bad source is.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Reads every level source, the locations and the targets of `folder`. Levels without targets
 /// in their source take those of the targets file. Throws SourceError on bad input (including a
 /// level number twice, a gap in the numbers, a level without targets and a location that does
@@ -41,7 +47,8 @@ public:
 /// level without targets keeps an empty list (the bot measures them).
 LevelSet readLevelSet(const std::string& folder, bool requireTargets = true);
 
-/// Reads one file whole; throws IoError.
+/// Reads one file whole; throws InputError when `path` is missing or a folder, IoError when
+/// reading fails part way.
 std::string readFile(const std::string& path);
 
 /// The JSON text of a level file (pretty-printed, four-space indentation).
@@ -57,7 +64,8 @@ std::string configurationJson(const LevelSet& set, const std::string& base, cons
 void checkLoads(const LevelSource& level, const std::string& json);
 
 /// Writes the enciphered level files ("LevelData/OLD/Game_level_<n>.txt") and
-/// "constantdata.json" under `outputRoot`. Throws IoError.
+/// "constantdata.json" under `outputRoot`, as a whole: when any file cannot be written, none is
+/// replaced. Throws IoError.
 void writeLevelSet(const LevelSet& set, const std::string& configuration, const std::string& outputRoot);
 
 /// Parses a targets file's text: level -> three targets. Throws SourceError.

@@ -1,5 +1,7 @@
 #include "LevelSource.h"
 
+#include "board/BubbleCell.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -329,6 +331,34 @@ private:
         if (_level.scalar("numberOfColours") < 3 || _level.scalar("numberOfColours") > 6) {
             fail(_level.keyLines.count("colours") ? _level.keyLines.at("colours") : 1, "\"colours\" must be 3 to 6");
         }
+        // A clear level is won when no jelly is left: one without any is won by its first move.
+        if (_level.type == "clear" && !hasClearGoalCell()) {
+            fail(_level.keyLines.at("tiles"), "a clear level needs jelly (or a big rune) on its board");
+        }
+        // A ball placed where the board has no cell is never shown nor played.
+        for (const char* key : {"balls", "tutorial"}) {
+            const Grid& pieces = std::string(key) == "balls" ? _level.balls : _level.tutorial;
+            for (std::size_t row = 0; row < pieces.size(); ++row) {
+                for (std::size_t column = 0; column < pieces[row].size(); ++column) {
+                    if (pieces[row][column] != 0 && _level.tiles[row][column] == 0) {
+                        fail(_level.keyLines.at(key) + 1 + static_cast<int>(row),
+                             "the map \"" + std::string(key) + "\" places a piece on a no-cell (column " +
+                                 std::to_string(column) + ")");
+                    }
+                }
+            }
+        }
+    }
+
+    bool hasClearGoalCell() const
+    {
+        constexpr std::int32_t kBigRune = 23;  // counted by the clear goal through the rune's cells
+        for (const auto& row : _level.tiles) {
+            for (std::int32_t kind : row) {
+                if (game::BubbleCell::isClearGoalKindCode(kind) || kind == kBigRune) return true;
+            }
+        }
+        return false;
     }
 
     std::string _file;

@@ -5,8 +5,10 @@
 // Writes OUTPUT_ROOT/LevelData/OLD/Game_level_<n>.txt for every level_<n>.txt of SOURCE_FOLDER
 // and OUTPUT_ROOT/constantdata.json (the base configuration with "all_levels" and "location"
 // filled in), all enciphered with the game's save-data cipher. Every level is checked through
-// the game's own loader first. Bad source input: "file:line: message" on stderr and exit status
-// 2; a file that cannot be read or written: exit status 1.
+// the game's own loader first, and the set is written as a whole or not at all. Bad input ("file:
+// line: message" for a bad source, a number out of range, a folder or missing file given as an
+// input file): stderr and exit status 2; a file that cannot be read part way or written: exit
+// status 1, the earlier set left as it was.
 #include "LevelSet.h"
 
 #include <cstdio>
@@ -44,6 +46,9 @@ int main(int argc, char** argv)
         level_compiler::writeLevelSet(set, configuration, args[1]);
     } catch (const level_compiler::SourceError& error) {
         std::fprintf(stderr, "%s: %s\n", kName, error.describe().c_str());
+        return 2;
+    } catch (const level_compiler::InputError& error) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.what());
         return 2;
     } catch (const level_compiler::IoError& error) {
         std::fprintf(stderr, "%s: %s\n", kName, error.what());

@@ -46,11 +46,19 @@ void readRecord(const std::string& home, int out)
 }  // namespace record_check
 }  // namespace
 
-RecordCheck::Result RecordCheck::check(const std::string& dataHome, const std::string& scratch)
+RecordCheck::Result RecordCheck::check(const std::string& dataHomeGiven, const std::string& scratchGiven)
 {
     namespace fs = std::filesystem;
     Result result;
     std::error_code error;
+    // The game's folders ignore a relative XDG_DATA_HOME (they would fall back to the user's own
+    // record), so the copy is read through an absolute path.
+    const std::string dataHome = fs::absolute(dataHomeGiven, error).lexically_normal().string();
+    const std::string scratch = fs::absolute(scratchGiven, error).lexically_normal().string();
+    if (error) {
+        result.problem = "cannot make the check's folders absolute: " + error.message();
+        return result;
+    }
     fs::remove_all(scratch, error);
     fs::create_directories(scratch, error);
     if (fs::exists(dataHome)) {

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -82,6 +83,14 @@ std::string defaultGame()
     return (self.parent_path().parent_path().parent_path() / "app" / "copper-lark").string();
 }
 
+std::string absolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) badArguments("cannot make \"" + path + "\" absolute: " + error.message());
+    return absolute.lexically_normal().string();
+}
+
 Options parseOptions(int argc, char** argv)
 {
     Options options;
@@ -95,7 +104,12 @@ Options parseOptions(int argc, char** argv)
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
-        if (i + 1 >= argc) badArguments(name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument \"" + name + "\"");
+        static const char* const kValued[] = {"--game",       "--seconds",    "--seed", "--kills",
+                                              "--warm-up",    "--max-rss-mb", "--max-growth-pct", "--work"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+            badArguments(name.rfind("--", 0) == 0 ? "unknown option \"" + name + "\"" : "unknown argument \"" + name + "\"");
+        }
+        if (i + 1 >= argc) badArguments(name + " needs a value");
         const std::string value = argv[++i];
         if (name == "--game") {
             options.game = value;
@@ -118,7 +132,15 @@ Options parseOptions(int argc, char** argv)
         }
     }
     if (options.game.empty()) options.game = defaultGame();
-    if (::access(options.game.c_str(), X_OK) != 0) badArguments("no game binary at \"" + options.game + "\"");
+    // A folder passes the access check; only a regular file can be started.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(options.game, error) || ::access(options.game.c_str(), X_OK) != 0) {
+        badArguments("no game binary at \"" + options.game + "\" (an executable file is needed)");
+    }
+    // Every path the soak hands on is absolute: the game ignores a relative XDG_DATA_HOME and
+    // would fall back to the user's own record.
+    options.game = absolutePath(options.game);
+    if (!options.work.empty()) options.work = absolutePath(options.work);
     return options;
 }
 
@@ -144,7 +166,7 @@ public:
         if (_ok) enduranceRun(start);
         report(secondsSince(start));
         if (_ok && !_options.keep && _madeWork) std::filesystem::remove_all(_work);
-        if (!_ok) std::printf("%s: FAILED (logs and data kept in %s)\n", kProgramName, _work.c_str());
+        if (!_ok) std::fprintf(stderr, "%s: FAILED (logs and data kept in %s)\n", kProgramName, _work.c_str());
         return _ok ? 0 : 1;
     }
 
@@ -173,7 +195,7 @@ private:
 
     void fail(const std::string& message)
     {
-        std::printf("%s: %s\n", kProgramName, message.c_str());
+        std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
         _ok = false;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/linux/TouchScript.h"
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
+#include "storage/AtomicFileStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,33 +134,39 @@ bool directorCallerIsHeadless()
 
 // Writes, for each frame, the CPU time the whole process spent on it and its wall-clock time
 // (both from one frame's start to the next, so the renderer's own threads count too), in
-// microseconds: "CPU WALL", a line per frame.
+// microseconds: "CPU WALL", a line per frame. The lines go to a temporary file beside the
+// final name, which takes it only when the run ends with every line written.
 class FrameTimeRecorder {
 public:
     explicit FrameTimeRecorder(const std::string& path)
     {
         if (path.empty()) return;
-        _file = std::fopen(path.c_str(), "w");
-        if (!_file) log("Cannot write the frame times to '%s'", path.c_str());
-    }
-    ~FrameTimeRecorder()
-    {
-        if (!_file) return;
-        mark();
-        std::fclose(_file);
+        _stream.emplace(path);
+        if (!_stream->file()) log("Cannot write the frame times to '%s'", path.c_str());
     }
     FrameTimeRecorder(const FrameTimeRecorder&) = delete;
     FrameTimeRecorder& operator=(const FrameTimeRecorder&) = delete;
 
+    /// Whether frame times are asked for.
+    bool requested() const { return _stream.has_value(); }
+
     /// A frame starts: the time since the last mark belongs to the frame before.
     void mark()
     {
-        if (!_file) return;
+        if (!_stream || !_stream->file()) return;
         const long long cpu = microseconds(CLOCK_PROCESS_CPUTIME_ID);
         const long long wall = microseconds(CLOCK_MONOTONIC);
-        if (_lastCpu >= 0) std::fprintf(_file, "%lld %lld\n", cpu - _lastCpu, wall - _lastWall);
+        if (_lastCpu >= 0) std::fprintf(_stream->file(), "%lld %lld\n", cpu - _lastCpu, wall - _lastWall);
         _lastCpu = cpu;
         _lastWall = wall;
+    }
+
+    /// Ends the last frame and puts the file in place; false (logged) when it cannot be written.
+    bool finish()
+    {
+        if (!_stream) return true;
+        mark();
+        return _stream->commit();
     }
 
 private:
@@ -170,7 +177,7 @@ private:
         return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
     }
 
-    std::FILE* _file = nullptr;
+    std::optional<AtomicFileStream> _stream;
     long long _lastCpu = -1;
     long long _lastWall = -1;
 };
@@ -188,6 +195,7 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
     bool screenshotRequested = false;
     int presentedInterval = -1;  // the swap interval the view was last given
     cc_director_caller::FrameTimeRecorder frameTimes(settings.frameTimesPath);
+    std::vector<bool> shotWritten(settings.frameShots.size(), false);
 
     for (std::uint64_t frame = 0; settings.frames == 0 || frame < settings.frames; ++frame) {
         frameTimes.mark();
@@ -209,8 +217,11 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
             screenshotRequested = true;
         }
         std::string frameShot;
-        for (const auto& shot : settings.frameShots) {
-            if (shot.first == frame) frameShot = shot.second;
+        std::size_t frameShotIndex = 0;
+        for (std::size_t i = 0; i < settings.frameShots.size(); ++i) {
+            if (settings.frameShots[i].first != frame) continue;
+            frameShot = settings.frameShots[i].second;
+            frameShotIndex = i;
         }
         if (!frameShot.empty() && !(frame + 1 == settings.frames && !settings.screenshotPath.empty())) {
             view->requestScreenshot(frameShot);
@@ -229,7 +240,10 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         if (!frameShot.empty()) {
             CCEAGLView* current = cc_director_caller::directorCallerCurrentView();
             if (current && current->isScreenshotPending()) current->writePendingScreenshot();
-            if (current && current->lastScreenshotSucceeded()) ++result.frameShotsWritten;
+            if (current && current->lastScreenshotSucceeded()) {
+                ++result.frameShotsWritten;
+                shotWritten[frameShotIndex] = true;
+            }
         }
 
         // 4. A window whose frames are not drawn (animation stopped, iconified) waits for
@@ -246,6 +260,10 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         CCEAGLView* view = cc_director_caller::directorCallerCurrentView();
         if (view && view->isScreenshotPending()) view->writePendingScreenshot();
         result.screenshotWritten = view && view->lastScreenshotSucceeded();
+    }
+    result.frameTimesWritten = frameTimes.finish();
+    for (std::size_t i = 0; i < shotWritten.size(); ++i) {
+        if (!shotWritten[i]) result.frameShotsMissing.push_back(settings.frameShots[i].second);
     }
     TextureCache::setPacedDelivery(false);
     cc_director_caller::directorCallerLastResult() = result;

@@ -36,6 +36,8 @@ public:
         std::uint64_t frames = 0;       ///< main-loop calls made
         bool screenshotWritten = false; ///< the requested screenshot was written
         std::size_t frameShotsWritten = 0; ///< frame shots written
+        std::vector<std::string> frameShotsMissing; ///< frame shots asked for and not written
+        bool frameTimesWritten = true;  ///< the frame times asked for are in place (true: none asked)
     };
 
     /// The shared driver, created on first use (interval 0 until set, i.e. no link).

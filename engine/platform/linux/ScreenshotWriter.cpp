@@ -1,6 +1,7 @@
 #include "platform/linux/ScreenshotWriter.h"
 
 #include "base/Log.h"
+#include "storage/AtomicFileStream.h"
 
 #include <GLES2/gl2.h>
 #include <png.h>
@@ -8,16 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace engine {
 
 namespace {
 namespace screenshot_writer {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // libpng reports errors by longjmp; this frame holds no objects with destructors.
 bool encode(std::FILE* file, const std::uint8_t* rgba, int width, int height)
@@ -55,17 +51,19 @@ bool ScreenshotWriter::writePng(const std::string& path, const std::vector<std::
             rgba.size(), path.c_str());
         return false;
     }
-    std::unique_ptr<std::FILE, screenshot_writer::FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        log("Screenshot: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    // The picture appears under its name only when whole: a failed write (a full disk) leaves
+    // the previous file, and a symbolic link at the name is replaced, not written through.
+    AtomicFileStream file(path);
+    if (!file.file()) {
+        log("Screenshot: cannot write %s", path.c_str());
         return false;
     }
-    if (!screenshot_writer::encode(file.get(), rgba.data(), width, height)) {
+    if (!screenshot_writer::encode(file.file(), rgba.data(), width, height)) {
         log("Screenshot: PNG encoding failed for %s", path.c_str());
         return false;
     }
-    if (std::fflush(file.get()) != 0) {
-        log("Screenshot: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    if (!file.commit()) {
+        log("Screenshot: cannot write %s", path.c_str());
         return false;
     }
     return true;

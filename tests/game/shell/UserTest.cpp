@@ -1,6 +1,7 @@
 #include "shell/User.h"
 
 #include "base/Clock.h"
+#include "base/RunFailures.h"
 #include "base/base64.h"
 #include "shell/AchievementList.h"
 #include "shell/Economy.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <iterator>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,7 +176,9 @@ TEST_F(PlayerRecord, a_damaged_record_falls_back_alone_and_keeps_the_others)
         restart();
         folder.logLines.clear();
         EXPECT_FALSE(user.load()) << c.name;
-        EXPECT_EQ(folder.linesMentioning("_levels"), 1) << c.name;
+        // The refusal, and where the refused text is kept.
+        EXPECT_EQ(folder.linesMentioning("_levels"), 2) << c.name;
+        EXPECT_EQ(folder.linesMentioning("UserDefault.settings._levels.unreadable"), 1) << c.name;
         EXPECT_EQ(user.level, 12) << c.name;
         EXPECT_EQ(user.coins, 350u) << c.name;
         EXPECT_EQ(game::getUserBoosterCount(7), 2) << c.name;
@@ -191,6 +197,99 @@ TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
     EXPECT_EQ(user.level, 1);
     ASSERT_NE(game::findUserLevel(11), nullptr);
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
+}
+
+// Stores `json` as the enciphered "_user" record with its length.
+void storeUser(UserDefault* store, const std::string& json)
+{
+    const std::string form = game::SaveCipher::encipher(json);
+    char* text = nullptr;
+    engine::base64Encode(reinterpret_cast<const unsigned char*>(form.data()), static_cast<unsigned>(form.size()), &text);
+    store->setStringForKey("_user", text);
+    std::free(text);
+    store->setIntegerForKey("len1", static_cast<int>(form.size()));
+}
+
+// One bad member of the user text must not cost the player the rest of it: the readable members
+// stay, the bad one takes its default, the log names it, and the refused text is kept aside.
+TEST_F(PlayerRecord, a_bad_member_of_the_user_record_resets_that_member_alone_and_keeps_the_text_aside)
+{
+    struct Case {
+        const char* member;
+        const char* value;  // JSON; null: the member is left out
+    } cases[] = {
+        {"life", "-1"}, {"max_life", "\"-3\""}, {"coin", "-5"}, {"my_time", "\"soon\""},
+        {"level", "[50]"}, {"user_id", "7"}, {"hero", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        restart();
+        makeProgress();
+        user.level = 50;
+        user.coins = 5000;
+        ASSERT_TRUE(user.save());
+        rapidjson::Document json;
+        json.Parse(user.toJson().c_str());
+        rapidjson::Value& members = json["user"];
+        members.RemoveMember(c.member);
+        if (c.value != nullptr) {
+            rapidjson::Document value;
+            value.Parse(c.value);
+            members.AddMember(rapidjson::StringRef(c.member), rapidjson::Value(value, json.GetAllocator()),
+                              json.GetAllocator());
+        }
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        json.Accept(writer);
+        const std::string refusedText = buffer.GetString();
+        storeUser(store(), refusedText);
+        ASSERT_TRUE(store()->flush());
+        restart();
+        folder.logLines.clear();
+
+        EXPECT_FALSE(user.load()) << "a record that fell back in part";
+        const std::string member = c.member;
+        EXPECT_EQ(user.level, member == "level" ? 1 : 50);
+        EXPECT_EQ(user.coins, member == "coin" ? 200u : 5000u);
+        EXPECT_EQ(user.lives, member == "life" ? 5 : 3);
+        EXPECT_EQ(user.maxLives, 5);
+        EXPECT_EQ(user.userId, member == "user_id" ? "" : "player-1");
+        EXPECT_EQ(user.bonusGotDate, "2027-01-14");
+        EXPECT_EQ(game::getUserBoosterCount(7), 2);
+        ASSERT_NE(game::findUserLevel(11), nullptr);
+        EXPECT_EQ(folder.linesMentioning("refused and reset to their defaults: " + member), 1);
+        const std::string kept = UserDefault::getSettingsFilePath() + "._user.unreadable";
+        std::ifstream in(kept, std::ios::binary);
+        const std::string keptText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(keptText, refusedText) << "the refused text is kept as " << kept;
+        std::filesystem::remove(kept);
+    }
+}
+
+// Without "default.json" a new player would be saved with no gems and no boosters, and every
+// later run, with the file back, would keep that poorer record.
+TEST_F(PlayerRecord, a_first_run_without_the_defaults_file_names_it_and_saves_nothing)
+{
+    engine::RunFailures::clear();
+    std::filesystem::remove(folder.temp / User::kDefaultsFile);
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_FALSE(user.load());
+    const std::vector<std::string> failures = engine::RunFailures::all();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(User::kDefaultsFile), std::string::npos) << failures[0];
+    user.coins += 10;  // play goes on
+    EXPECT_FALSE(user.save());
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(store()->getStringForKey("_user").empty()) << "no record was written";
+    engine::RunFailures::clear();
+
+    folder.writePlain(User::kDefaultsFile, kDefaults);
+    restart();
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.coins, 200u);
+    EXPECT_EQ(game::getUserBoosterCount(1), 3) << "the starting boosters";
+    EXPECT_TRUE(user.save());
+    EXPECT_TRUE(engine::RunFailures::all().empty());
 }
 
 TEST_F(PlayerRecord, a_save_killed_midway_leaves_a_complete_record)
