@@ -26,6 +26,7 @@ constexpr float kBubbleWidth = 350.0f;
 constexpr float kBubbleFullHeight = 292.0f;
 constexpr float kLabelWidth = 298.0f;
 constexpr float kLabelTopGap = 20.0f;
+constexpr float kCloseGap = 4.0f;
 constexpr float kClosedBubble = 0.0001f;
 constexpr float kAppear = 0.5f;
 constexpr float kSettle = 0.2f;
@@ -145,15 +146,18 @@ void HelperUnc::show(int entrance, int bubbleSize, bool flipped, float groupX, f
         bubble->loadTexture(flipped ? "dialogPanelFlip.png" : "dialogPanel.png", engine::ui::TextureResType::PLIST);
     }
     if (sayNode != nullptr) sayNode->setPositionY(bubbleBaseY + bubbleDy);
-    // The bubble is lower when it has no close button to make room for.
-    const bool withClose = closeButton != nullptr && closeButton->isVisible();
-    const float low = withClose ? 80.0f : 130.0f;
-    const float high = withClose ? 35.0f : 85.0f;
     if (bubble != nullptr && bubbleSize >= 0 && bubbleSize <= 3) {
-        const float height = helper_unc::kBubbleFullHeight - (bubbleSize <= 1 ? low : high);
+        const float height = bubbleHeightFor(bubbleSize);
         bubble->setContentSize(engine::Size(helper_unc::kBubbleWidth, height));
         if (label != nullptr) label->setPositionY(height - helper_unc::kLabelTopGap);
-        if (closeButton != nullptr) closeButton->setPosition(engine::Vec2(helper_unc::kBubbleWidth - 24.0f, height - 24.0f));
+        if (closeButton != nullptr) {
+            // The close button stands in the bubble's top right corner, right of the text's
+            // column, so it never covers the first line.
+            const engine::Size button = closeButton->getBoundingBox().size;
+            const float textRight = (helper_unc::kBubbleWidth + helper_unc::kLabelWidth) / 2.0f;
+            closeButton->setPosition(engine::Vec2(textRight + button.width / 2.0f + helper_unc::kCloseGap,
+                                                  height - button.height / 2.0f - helper_unc::kCloseGap));
+        }
     }
     shown = true;
     if (group != nullptr) group->setPosition(engine::Vec2(groupX, characterBaseY + groupDy));
@@ -168,6 +172,26 @@ void HelperUnc::show(int entrance, int bubbleSize, bool flipped, float groupX, f
         animateIn(entrance);
     }
     if (Tutorial* tutorial = Tutorial::getInstance()) tutorial->addChild(this, helper_unc::kZOrder);
+}
+
+float HelperUnc::bubbleHeightFor(int bubbleSize) const
+{
+    if (bubbleSize < 0 || bubbleSize > 3) return bubble != nullptr ? bubble->getContentSize().height : 0.0f;
+    // The bubble is lower when it has no close button to make room for.
+    const bool withClose = closeButton != nullptr && closeButton->isVisible();
+    const float low = withClose ? 80.0f : 130.0f;
+    const float high = withClose ? 35.0f : 85.0f;
+    return helper_unc::kBubbleFullHeight - (bubbleSize <= 1 ? low : high);
+}
+
+engine::Rect HelperUnc::bubbleRectFor(int bubbleSize, float groupX, float bubbleX, float groupDy, float bubbleDy) const
+{
+    const float height = bubbleHeightFor(bubbleSize);
+    const engine::Vec2 anchor = bubble != nullptr ? bubble->getAnchorPoint() : engine::Vec2(0.5f, 0.0f);
+    const engine::Vec2 bubbleAt = bubble != nullptr ? bubble->getPosition() : engine::Vec2::ZERO;
+    const float x = groupX + bubbleX + bubbleAt.x - anchor.x * helper_unc::kBubbleWidth;
+    const float y = characterBaseY + groupDy + bubbleBaseY + bubbleDy + bubbleAt.y - anchor.y * height;
+    return engine::Rect(x, y, helper_unc::kBubbleWidth, height);
 }
 
 void HelperUnc::animateIn(int entrance)

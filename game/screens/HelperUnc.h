@@ -1,6 +1,7 @@
 #pragma once
 
 #include "2d/Layer.h"
+#include "math/Rect.h"
 #include "math/Vec2.h"
 #include "screens/LayoutPanel.h"
 
@@ -56,6 +57,9 @@ public:
     /// added to their usual heights. The guide is added to the tutorial.
     void show(int entrance, int bubbleSize, bool flipped, float groupX, float bubbleX, float groupDy,
               float bubbleDy);
+    /// The rectangle the bubble covers, in the guide's own space, once a `show` with these
+    /// values has let it settle.
+    engine::Rect bubbleRectFor(int bubbleSize, float groupX, float bubbleX, float groupDy, float bubbleDy) const;
     /// Takes the guide off the screen (once per `show`).
     void hide();
 
@@ -74,6 +78,8 @@ public:
 private:
     void bindChildren();
     void animateIn(int entrance);
+    /// The bubble's height for a `bubbleSize` of `show`; its present height for another value.
+    float bubbleHeightFor(int bubbleSize) const;
 
     std::function<void()> closeCallback;
     engine::Node* group = nullptr;

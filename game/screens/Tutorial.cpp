@@ -13,7 +13,9 @@
 #include "shell/User.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace game {
 
@@ -103,6 +105,48 @@ const Step* findStep(int level, int step)
 bool isSilentStep(int level, int step) { return step == 1 && findStep(level, 2) != nullptr; }
 
 constexpr int kMaskZOrder = 1;
+/// The least room between the guide's bubble and the cells it talks about, or the screen's edge.
+constexpr float kBubbleMargin = 8.0f;
+
+/// The table's places suit one board placement. The bubble is moved the least it takes to stand
+/// inside the screen and clear of every rectangle in `keepClear` (world space): sideways into the
+/// screen first, then up or down past the cells. `toWorld` maps the guide's space to the world.
+void keepBubbleClear(const HelperUnc& guide, const engine::Vec2& toWorld, const std::vector<engine::Rect>& keepClear,
+                     Placement& at)
+{
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Rect screen(director->getVisibleOrigin(), director->getVisibleSize());
+    auto bubble = [&] {
+        engine::Rect r = guide.bubbleRectFor(at.bubbleSize, at.groupX, at.bubbleX, at.groupDy, at.bubbleDy);
+        r.origin += toWorld;
+        return r;
+    };
+    const engine::Rect r = bubble();
+    if (r.getMinX() < screen.getMinX() + kBubbleMargin) {
+        at.bubbleX += screen.getMinX() + kBubbleMargin - r.getMinX();
+    } else if (r.getMaxX() > screen.getMaxX() - kBubbleMargin) {
+        at.bubbleX -= r.getMaxX() - (screen.getMaxX() - kBubbleMargin);
+    }
+    const engine::Rect placed = bubble();
+    std::vector<float> lifts = {0.0f, screen.getMinY() + kBubbleMargin - placed.getMinY(),
+                                screen.getMaxY() - kBubbleMargin - placed.getMaxY()};
+    for (const engine::Rect& cells : keepClear) {
+        lifts.push_back(cells.getMaxY() + kBubbleMargin - placed.getMinY());
+        lifts.push_back(cells.getMinY() - kBubbleMargin - placed.getMaxY());
+    }
+    std::stable_sort(lifts.begin(), lifts.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+    for (const float lift : lifts) {
+        engine::Rect moved = placed;
+        moved.origin.y += lift;
+        if (moved.getMinY() < screen.getMinY() || moved.getMaxY() > screen.getMaxY()) continue;
+        const bool clear = std::none_of(keepClear.begin(), keepClear.end(),
+                                        [&moved](const engine::Rect& cells) { return moved.intersectsRect(cells); });
+        if (clear) {
+            at.bubbleDy += lift;
+            return;
+        }
+    }
+}
 
 }  // namespace tutorial
 }  // namespace
@@ -166,9 +210,21 @@ void Tutorial::runStep()
     if (row->endsOn == tutorial::EndsOn::kTap) {
         mask->setTouchCallback([this] { onTap(true); });
         if (guide != nullptr) guide->setCloseCallback([this] { onTap(true); });
+    } else if (guide != nullptr) {
+        // A tap step left another way (the level ended or was left) kept its close button: a
+        // move step has none, or a tap on it would skip the move.
+        guide->setCloseCallback(nullptr);
     }
-    const tutorial::Placement& at = row->guide;
-    if (guide != nullptr) guide->show(at.entrance, at.bubbleSize, at.flipped, at.groupX, at.bubbleX, at.groupDy, at.bubbleDy);
+    tutorial::Placement at = row->guide;
+    if (guide != nullptr) {
+        // The bubble never covers the cells the step shows or the move it asks for.
+        std::vector<engine::Rect> cells = mask->getAllowedRects();
+        for (const engine::Rect& hole : mask->getHoles()) {
+            cells.emplace_back(mask->convertToWorldSpace(hole.origin), hole.size);
+        }
+        tutorial::keepBubbleClear(*guide, convertToWorldSpace(engine::Vec2::ZERO), cells, at);
+        guide->show(at.entrance, at.bubbleSize, at.flipped, at.groupX, at.bubbleX, at.groupDy, at.bubbleDy);
+    }
     if (row->endsOn == tutorial::EndsOn::kMove) listenForMove();
 }
 

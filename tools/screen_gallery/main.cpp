@@ -70,7 +70,6 @@ const std::pair<const char*, const char*> kDialogLayouts[] = {
     {"dialog-lose", "GameOverPanle.csb"},
     {"dialog-booster-purchase", "GameInBuyBoosterPanle.csb"},
     {"dialog-rating", "RatingPanle.csb"},
-    {"dialog-guide", "Helper.csb"},
 };
 
 class Gallery {
@@ -148,6 +147,16 @@ public:
             frames(3);
         }
         shopPages();
+        // The guide is no dialog: it speaks where the tutorial places it (level 5's tap step).
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) {
+            tutorial->setLevel(5);
+            tutorial->setStep(2);
+            tutorial->runStep();
+            frames(90);
+            shoot("dialog-guide");
+            tutorial->finish();
+            frames(3);
+        }
         // The start award with its gems, and the start hint.
         if (game::LayoutDialog* award = game::LayoutDialog::create("GameStartAwardPanle.csb")) {
             if (auto* panel = dynamic_cast<game::GameStartAwardPanle*>(award->getPanel())) panel->setAward(50);

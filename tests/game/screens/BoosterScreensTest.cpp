@@ -400,33 +400,106 @@ TEST_F(BoosterScreensTest, the_fish_volley_in_hand_frames_its_band_and_a_tap_off
     EXPECT_EQ(text(fish->getCountLabel()), "1");
 }
 
+// A start panel item opens on its booster's unlock level and is locked, deaf to taps, one level
+// earlier (booster 5 opens on level 4, 50 on level 6, 51 on level 8).
+TEST_F(BoosterScreensTest, a_start_panel_item_is_open_on_its_unlock_level_and_locked_one_level_earlier)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    game::User::getInstance()->raiseLevel(10);
+    const struct {
+        int tag;
+        const char* id;
+        int need;
+    } items[] = {{2, "5", 4}, {1, "50", 6}, {3, "51", 8}};
+    for (const auto& item : items) {
+        const game::Booster* record = game::BoosterCatalog::getInstance()->getBoosterById(item.id);
+        ASSERT_NE(record, nullptr) << item.id;
+        EXPECT_EQ(record->need, item.need) << item.id;
+        game::addUserBooster(std::atoi(item.id), 1 - game::getUserBoosterCount(std::atoi(item.id)));
+        for (const int level : {item.need - 1, item.need}) {
+            SCOPED_TRACE("booster " + std::string(item.id) + " on level " + std::to_string(level));
+            const bool locked = level < item.need;
+            ASSERT_TRUE(game::StartLevelDialog::showForLevel(level));
+            run(0.6);
+            game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+            ASSERT_NE(start, nullptr);
+            auto* node = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(item.tag));
+            ASSERT_NE(node, nullptr);
+            ASSERT_EQ(node->getBoosterId(), item.id);
+            EXPECT_EQ(node->getChildByName("lock")->isVisible(), locked);
+            tapCentreOf(node->getChildByName("btn_2"));
+            EXPECT_EQ(node->isSelected(), !locked) << "a tap chooses an open booster only";
+            EXPECT_EQ(start->getChosenBoosters().count(item.id) != 0 && start->getChosenBoosters().at(item.id), !locked);
+            start->close();
+            run(0.6);
+            ASSERT_EQ(game::StartLevelDialog::getInstance(), nullptr);
+        }
+    }
+}
+
 TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_serves_the_start_panel_items)
 {
     openDisplay();
     if (HasFatalFailure()) return;
+    // Every offer: its picture, texts and price; one gem short buys nothing, exactly the price
+    // buys one (a booster into the stock, lives filled up).
     struct Offer {
         const char* item;
         const char* picture;
         const char* titleKey;
-        const char* price;
+        const char* descriptionKey;
+        int price;
     };
     const Offer offers[] = {
-        {"51", "booster/extramoves.png", "GameInBuyBooster_Add3_title", "*30"},
-        {"8", "booster/candyhand.png", "GameInBuyBooster_Hand_title", "*100"},
-        {"life", "levelui/lifesfly.png", "GameInBuyBooster_Lifes_title", "*120"},
+        {"50", "booster/sodacandy.png", "GameInBuyBooster_BombAmuletid_title", "GameInBuyBooster_BombAmuletid_instro", 40},
+        {"5", "booster/supercandy.png", "GameInBuyBooster_ColorBomb_title", "GameInBuyBooster_ColorBomb_instro", 60},
+        {"51", "booster/extramoves.png", "GameInBuyBooster_Add3_title", "GameInBuyBooster_Add3_instro", 30},
+        {"1", "booster/candylightning.png", "GameInBuyBooster_Catapult_title", "GameInBuyBooster_Catapult_instro", 80},
+        {"7", "booster/candysoda.png", "GameInBuyBooster_Striped_title", "GameInBuyBooster_Striped_instro", 80},
+        {"8", "booster/candyhand.png", "GameInBuyBooster_Hand_title", "GameInBuyBooster_Hand_instro", 100},
+        {"17", "booster/candykimi.png", "GameInBuyBooster_TorNado_title", "GameInBuyBooster_TorNado_instro", 160},
+        {"27", "booster/candywand.png", "GameInBuyBooster_Stars_title", "GameInBuyBooster_Stars_instro", 160},
+        {"life", "levelui/lifesfly.png", "GameInBuyBooster_Lifes_title", "GameInBuyBooster_Lifes_instro", 120},
     };
     for (const Offer& offer : offers) {
         SCOPED_TRACE(offer.item);
+        const bool life = std::string(offer.item) == "life";
+        const int id = life ? 0 : std::atoi(offer.item);
+        const int stock = life ? 0 : game::getUserBoosterCount(id);
+        game::User::getInstance()->lives = 1;
         game::GameInBuyBoosterPanleDialog* dialog = game::GameInBuyBoosterPanleDialog::create();
         ASSERT_NE(dialog, nullptr);
         dialog->showForBooster(offer.item, nullptr);
+        run(0.3);
         game::GameInBuyBoosterPanle* panel = dialog->getPanle();
-        EXPECT_EQ(text(panel->getPriceLabel()), offer.price);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(text(panel->getPriceLabel()), "*" + std::to_string(offer.price));
         EXPECT_EQ(text(panel->getTitleLabel()), game::getLocalizedString(offer.titleKey));
+        EXPECT_EQ(text(panel->getDescriptionLabel()), game::getLocalizedString(offer.descriptionKey));
         EXPECT_EQ(panel->getPicture()->getSpriteFrame(),
                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(offer.picture));
-        dialog->hide();
-        run(0.2);
+        game::User::getInstance()->setCoins(static_cast<std::uint32_t>(offer.price - 1));
+        panel->onGetBooster(nullptr, game::TouchType::ENDED);
+        run(0.3);
+        ASSERT_EQ(purchasePanel(), panel) << "one gem short: the offer stays open";
+        EXPECT_EQ(game::User::getInstance()->getCoins(), static_cast<std::uint32_t>(offer.price - 1));
+        if (!life) EXPECT_EQ(game::getUserBoosterCount(id), stock);
+        game::User::getInstance()->setCoins(static_cast<std::uint32_t>(offer.price));
+        panel->onGetBooster(nullptr, game::TouchType::ENDED);
+        run(0.3);
+        EXPECT_EQ(game::User::getInstance()->getCoins(), 0u) << "exactly the price pays";
+        if (life) {
+            EXPECT_EQ(game::User::getInstance()->lives, game::User::getInstance()->maxLives);
+        } else {
+            EXPECT_EQ(game::getUserBoosterCount(id), stock + 1);
+            game::addUserBooster(id, stock - game::getUserBoosterCount(id));  // as before, for what follows
+        }
+        EXPECT_EQ(purchasePanel(), nullptr) << "a purchase closes the offer";
+        if (purchasePanel() != nullptr) {
+            dialog->hide();
+            run(0.3);
+        }
     }
 
     // Close buys nothing; lives are bought without the booster completion.

@@ -11,6 +11,7 @@
 #include "board/BubbleMain.h"
 #include "board/FieldMechanics.h"
 #include "board/AnimationQueue.h"
+#include "event/EventListenerCustom.h"
 #include "pieces/BaseBall.h"
 #include "screens/BackKey.h"
 #include "screens/GameDisplayScene.h"
@@ -166,6 +167,88 @@ TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
     EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "back, not replay: no start dialog";
 }
 
+// The end dialogs' other buttons: Replay on the lose dialog opens the same level's start dialog
+// again, Next on the win dialog opens the next level's.
+class EndDialogButtonTest : public screenstest::LevelPlayTest {
+protected:
+    /// Level 1 played with one move to a win or a loss; then `button` of the end dialog.
+    void endAndPress(bool win, const char* button, int startLevel)
+    {
+        std::vector<std::array<double, 3>> colours;
+        enterLevel(colours, !win, 1);
+        if (HasFatalFailure()) return;
+        if (win) game::GGame::getInstance()->scoreTargets = {1, 2, 3};  // any match wins
+        playBySwipes(11, 1);
+        waitForEndDialog();
+        if (game::GameOverContinueDialog* offer = game::GameOverContinueDialog::getInstance()) {
+            tapNode(offer->getPanel()->getChildByName("close_btn"));
+            waitForEndDialog();
+        }
+        engine::Node* panel = nullptr;
+        if (win && game::GameWinDialog::getInstance() != nullptr) panel = game::GameWinDialog::getInstance()->getPanel();
+        if (!win && game::GameOverDialog::getInstance() != nullptr) panel = game::GameOverDialog::getInstance()->getPanel();
+        ASSERT_NE(panel, nullptr) << (win ? "the level is won" : "the level is lost");
+        tapNode(panel->getChildByName(button));
+        run(2.0);
+        EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+        ASSERT_NE(start, nullptr) << "the start dialog opens";
+        EXPECT_EQ(start->getLevel(), startLevel);
+        EXPECT_EQ(start->getState(), game::kDialogShown);
+    }
+};
+
+TEST_F(EndDialogButtonTest, replay_on_the_lose_dialog_opens_the_levels_start_dialog_again) { endAndPress(false, "game_replay_btn", 1); }
+
+TEST_F(EndDialogButtonTest, next_on_the_win_dialog_opens_the_next_levels_start_dialog) { endAndPress(true, "game_next_btn", 2); }
+
+// The win is decided on the first target itself: the level's first target is moved onto the
+// score at every end of a step, just before the board looks at it.
+TEST_F(LevelScreensTest, a_score_exactly_on_the_first_target_wins_a_move_level)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 1);
+    if (HasFatalFailure()) return;
+    game::GGame* level = game::GGame::getInstance();
+    auto* onTarget = engine::EventListenerCustom::create(game::BoardEventNames::kFinDoStep, [level](engine::EventCustom*) {
+        const std::int64_t score = level->getScore();
+        level->scoreTargets = {score, score + 1000000, score + 2000000};
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(onTarget, -1);
+    EXPECT_EQ(playBySwipes(11, 1), 1);
+    waitForEndDialog();
+    director->getEventDispatcher()->removeEventListener(onTarget);
+    EXPECT_GT(level->getScore(), 0);
+    EXPECT_EQ(level->getScore(), level->scoreTargets.front());
+    EXPECT_NE(game::GameWinDialog::getInstance(), nullptr) << "the score on the target wins";
+    EXPECT_EQ(game::GameOverContinueDialog::getInstance(), nullptr);
+    EXPECT_EQ(game::GameOverDialog::getInstance(), nullptr);
+}
+
+// Play without a life: the player is told, nothing starts, and the screen takes the next tap.
+TEST_F(LevelScreensTest, play_without_lives_shows_the_notice_and_the_screen_takes_the_next_tap)
+{
+    game::User* user = game::User::getInstance();
+    makeDisplay();
+    pressLevelButton(1);
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    user->lives = 0;
+    tapNode(start->getPanel()->getChildByName("play"));
+    run(0.3);
+    EXPECT_NE(director->getRunningScene()->getChildByName("notice"), nullptr) << "the player is told";
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_EQ(user->lives, 0);
+    ASSERT_EQ(game::StartLevelDialog::getInstance(), start) << "the start dialog stays";
+    // A life bought meanwhile: the next tap on Play starts the level.
+    user->lives = 1;
+    tapNode(start->getPanel()->getChildByName("play"));
+    run(0.6);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeGameplay) << "the screen took the tap";
+    EXPECT_EQ(user->lives, 0);
+}
+
 TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_and_keeps_the_life)
 {
     // A search path of the test's own, ahead of the built set, holds the bad level files.
@@ -213,10 +296,12 @@ TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
     ASSERT_TRUE(settle());
     game::BubbleMain* board = game::BubbleMain::getInstance();
     ASSERT_NE(board, nullptr);
-    board->pauseGame();
+    // The head-up display's pause button.
+    ASSERT_NE(game::GameLayer::getInstance(), nullptr);
+    tapNode(game::GameLayer::getInstance()->getChildByName("stopbtn"));
     run(0.3);
     game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
-    ASSERT_NE(pause, nullptr);
+    ASSERT_NE(pause, nullptr) << "the pause button opens the pause dialog";
     EXPECT_EQ(game::PausePanelDialog::open(), nullptr) << "one pause dialog at most";
     EXPECT_EQ(board->pauseState(), game::BubbleMain::kPaused);
     tapNode(pause->getPanel()->getChildByName("continue_btn"));

@@ -213,6 +213,45 @@ TEST_F(ShopScreensTest, the_map_opens_the_shop_whose_tabs_slide_the_pages_and_a_
     EXPECT_EQ(packBoosterCounts(), bought);
 }
 
+// Each pack is sold for exactly its price and refused for one gem less.
+TEST_F(ShopScreensTest, every_pack_is_bought_with_exactly_its_price_and_refused_one_gem_short)
+{
+    openShopWith(0, 1);
+    if (HasFatalFailure()) return;
+    SuperMarket* panel = shopPanel();
+    ASSERT_NE(panel, nullptr);
+    game::User* user = game::User::getInstance();
+    const struct {
+        int tag;
+        std::uint32_t price;
+        std::array<int, 8> adds;  // boosters 50, 5, 51, 1, 7, 8, 17, 27
+    } packs[] = {
+        {1, 200, {2, 2, 2, 0, 0, 0, 0, 0}},  {2, 400, {0, 0, 0, 2, 2, 2, 0, 0}},
+        {3, 500, {3, 3, 3, 0, 0, 0, 3, 0}},  {4, 800, {0, 0, 0, 3, 3, 3, 0, 3}},
+        {5, 1600, {5, 5, 5, 5, 5, 5, 5, 5}},
+    };
+    for (const auto& pack : packs) {
+        SCOPED_TRACE("pack " + std::to_string(pack.tag));
+        engine::Node* button = findNamed(panel, "item_btn_" + std::to_string(pack.tag));
+        ASSERT_NE(button, nullptr);
+        const std::array<int, 8> before = packBoosterCounts();
+        user->setCoins(pack.price - 1);
+        tapCentreOf(button);
+        run(0.35);
+        EXPECT_EQ(user->getCoins(), pack.price - 1) << "one gem short: refused";
+        EXPECT_EQ(packBoosterCounts(), before);
+        tapCentreOf(panel->getItemsTab());  // the refusal showed the gem page
+        run(0.35);
+        user->setCoins(pack.price);
+        tapCentreOf(button);
+        run(0.35);
+        EXPECT_EQ(user->getCoins(), 0u) << "exactly the price: bought";
+        const std::array<int, 8> after = packBoosterCounts();
+        for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i] + pack.adds[i]) << i;
+        EXPECT_EQ(panel->getPageContainer()->getPosition(), engine::Vec2(0, 0)) << "a purchase stays on the item page";
+    }
+}
+
 TEST_F(ShopScreensTest, the_shop_opens_on_the_page_asked_for_and_only_once)
 {
     openShopWith(0, 2);

@@ -159,6 +159,34 @@ protected:
         guide->setVisible(true);
     }
 
+    /// Once the guide has come in, its bubble lies inside the screen and clear of the step's
+    /// windows and of the cells of its move, and the close button stands off the text.
+    void expectGuideClear()
+    {
+        runCoarse(1.6);  // the longest entrance: a walk, a wait, the rise and the settle
+        const game::HelperUnc* guide = game::HelperUnc::getInstance();
+        const game::GameTutorialMask* mask = Tutorial::getInstance()->getMask();
+        ASSERT_NE(mask, nullptr);
+        const engine::Rect bubble = worldBox(guide->getBubble());
+        const engine::Size screen = director->getVisibleSize();
+        EXPECT_GE(bubble.getMinX(), 0.0f) << "the bubble is cut at the left";
+        EXPECT_GE(bubble.getMinY(), 0.0f) << "the bubble is cut at the bottom";
+        EXPECT_LE(bubble.getMaxX(), screen.width) << "the bubble is cut at the right";
+        EXPECT_LE(bubble.getMaxY(), screen.height) << "the bubble is cut at the top";
+        std::vector<engine::Rect> cells = mask->getAllowedRects();
+        for (const engine::Rect& hole : mask->getHoles()) cells.emplace_back(mask->convertToWorldSpace(hole.origin), hole.size);
+        for (const engine::Rect& shown : cells) {
+            EXPECT_FALSE(bubble.intersectsRect(shown))
+                << "the bubble " << bubble.origin.x << "," << bubble.origin.y << " " << bubble.size.width << "x"
+                << bubble.size.height << " covers the cells at " << shown.origin.x << "," << shown.origin.y << " "
+                << shown.size.width << "x" << shown.size.height;
+        }
+        if (guide->getCloseButton()->isVisible()) {
+            EXPECT_FALSE(worldBox(guide->getCloseButton()).intersectsRect(worldBox(guide->getLabel())))
+                << "the close button covers the text";
+        }
+    }
+
     /// A move step: only the shown swap is taken, and the next step follows after its delay.
     void playMoveStep(const game::GGame::IntRows& hint)
     {
@@ -178,6 +206,14 @@ protected:
         EXPECT_NEAR(allowed.getMaxX(), move.getMaxX(), 0.5f);
         EXPECT_NEAR(allowed.getMaxY(), move.getMaxY(), 0.5f);
         EXPECT_TRUE(mask->getHand()->isVisible()) << "the hand mimes the move";
+        // Its fingertip (the picture's top left corner) stays on the move's two cells all along
+        // its swipe.
+        for (int sample = 0; sample < 8; ++sample) {
+            const engine::Node* hand = mask->getHand();
+            const engine::Vec2 tip = hand->getParent()->convertToWorldSpace(hand->getPosition());
+            EXPECT_TRUE(move.containsPoint(tip)) << "the hand at " << tip.x << "," << tip.y << " is off the move's cells";
+            runCoarse(0.25);
+        }
         expectWindowsLit(mask);
 
         const int moves = game::GGame::getInstance()->movesUsed;
@@ -248,6 +284,8 @@ TEST_P(TutorialLevelTest, each_step_shows_its_cells_and_takes_only_the_shown_mov
         EXPECT_TRUE(guide->isShown()) << "the guide speaks";
         EXPECT_FALSE(guide->getLabel()->getString().empty());
         EXPECT_EQ(guide->getLabel()->getString().find("tutorial_"), std::string::npos) << "a text, not its key";
+        expectGuideClear();
+        if (HasFatalFailure()) return;
         if (*kind == 'M') {
             ASSERT_LT(moveStep, 2);
             playMoveStep(*hints[moveStep++]);
@@ -284,6 +322,30 @@ TEST_F(TutorialTest, a_level_outside_the_script_shows_nothing_and_the_step_follo
     EXPECT_FALSE(tutorial->hasMask()) << "after the last row nothing is shown";
     game::PausePanelDialog::leaveLevel(false);
     EXPECT_EQ(tutorial->getStep(), 1) << "leaving a level starts its steps again";
+}
+
+// A tap step that ends without its tap (the level is left) leaves no close button on the next
+// move step: a tap on it would skip the move.
+TEST_F(TutorialTest, a_move_step_after_an_unfinished_tap_step_shows_no_close_button)
+{
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    tutorial->setLevel(5);
+    tutorial->setStep(2);
+    tutorial->runStep();
+    game::HelperUnc* guide = game::HelperUnc::getInstance();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->getCloseButton()->isVisible()) << "a tap step can be closed";
+    tutorial->finish();
+    tutorial->setLevel(1);
+    tutorial->setStep(2);
+    tutorial->runStep();
+    ASSERT_TRUE(tutorial->hasMask());
+    EXPECT_FALSE(guide->getCloseButton()->isVisible());
+    guide->onClose(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(tutorial->getStep(), 2) << "the move step waits for its move";
+    tutorial->finish();
 }
 
 TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_once)

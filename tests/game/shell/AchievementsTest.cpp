@@ -261,6 +261,7 @@ TEST_F(AchievementsTest, statistics_reach_the_records_once_when_the_progress_is_
     game::recordLevelScore(1, 300);  // three stars
     game::recordLevelScore(2, 150);  // one star, a "clear" level
     game::recordLevelScore(3, 50);   // none
+    game::recordLevelScore(4, 299);  // two stars, one point short of the third
     achievements->checkLocations(1);
     game::PlayStatistics& counted = game::PlayStatistics::current();
     for (int kind : {1, 2, 2, 4, 5, 0}) counted.ballDestroyed(kind, 4);
@@ -281,7 +282,7 @@ TEST_F(AchievementsTest, statistics_reach_the_records_once_when_the_progress_is_
         {1031, "0/2"},    // two "SUPER 4+4", all to the first record of that name
         {1032, "0/0"},
         {1041, "0/5"},    // levels reached
-        {1043, "0/1"},    // three-star levels
+        {1043, "0/1"},    // three-star levels: level 1 only, not the two-star level 4
         {1044, "0/1"},    // "clear" levels with a star
         {1047, "0/1"},    // bonus levels
         {1051, "0/1"},    // booster 5 counts colour cubes
