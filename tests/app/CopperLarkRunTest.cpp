@@ -198,7 +198,7 @@ TEST(CopperLarkRun, a_scripted_player_goes_from_the_menu_to_the_map_and_back)
 }
 
 // A seeded headless run repeats: the same touch script (Play, level 1 on the map, Play on its
-// start dialog) with the same --seed deals the same board and draws the same frames twice.
+// start dialog) with the same --seed draws the same frames twice.
 TEST(CopperLarkRun, the_same_script_with_the_same_seed_draws_the_same_level_twice)
 {
     const std::string touches = copperLarkTempPath("seeded.txt");
