@@ -223,6 +223,31 @@ TEST(CopperLarkRun, a_scripted_player_goes_from_the_menu_to_the_map_and_back)
     std::remove(touches.c_str());
 }
 
+// A seeded headless run repeats: the same touch script (Play, level 1 on the map, Play on its
+// start dialog) with the same --seed draws the same frames twice.
+TEST(CopperLarkRun, the_same_script_with_the_same_seed_draws_the_same_level_twice)
+{
+    const std::string touches = copperLarkTempPath("seeded.txt");
+    std::ofstream(touches) << "60 began 405 336\n61 ended 405 336\n110 began 406 914\n111 ended 406 914\n"
+                              "150 began 328 354\n151 ended 328 354\n";
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dataHome = copperLarkTempPath(("seeded-data-" + std::to_string(run)).c_str());
+        std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+        std::vector<char*> environment = copperLarkPointers(variables);
+        const std::string shot = copperLarkTempPath(("seeded-" + std::to_string(run) + ".png").c_str());
+        const CopperLarkOutcome outcome = copperLarkRunCapturing(
+            {"--headless", "--seed", "5", "--frames", "240", "--size", "90x160", "--touches", touches, "--screenshot", shot},
+            environment.data());
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        shots[run] = copperLarkReadFile(shot);
+        std::remove(shot.c_str());
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "two runs with one seed drew different last frames";
+    std::remove(touches.c_str());
+}
+
 // SIGTERM (a session ending, a service manager) ends the run at the next frame; the player
 // record is saved on the way out and the exit is clean.
 TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)

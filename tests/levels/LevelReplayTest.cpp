@@ -64,6 +64,41 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(winningLines(
                              return "level_" + std::to_string(info.param.level);
                          });
 
+class ShippedLevelScans : public ShippedLevel {};
+
+// The bot asks the board about every swap before each of its moves; a replay of its moves asks
+// about none. Both must play the same game: asking changes nothing the game goes on from.
+TEST_P(ShippedLevelScans, the_bots_game_replayed_without_its_swap_tests_plays_out_the_same)
+{
+    const WinningLine& line = GetParam();
+    level_bot::LevelPlayer player;
+    const level_bot::GameResult played = player.playFile(line.level, line.seed);
+    ASSERT_TRUE(played.loaded) << played.failure;
+    ASSERT_FALSE(played.moves.empty());
+    const level_bot::GameResult replayed = player.replayFile(line.level, line.seed, played.moves);
+    EXPECT_TRUE(replayed.failure.empty()) << replayed.failure;
+    EXPECT_EQ(replayed.score, played.score);
+    EXPECT_EQ(replayed.endCode, played.endCode);
+    EXPECT_EQ(replayed.movesUsed, played.movesUsed);
+    EXPECT_EQ(replayed.turns, played.turns);
+    EXPECT_EQ(replayed.playSeconds, played.playSeconds);
+}
+
+// Levels whose boards soon hold special balls side by side, which the swap tests pair up.
+std::vector<WinningLine> scannedLevels()
+{
+    std::vector<WinningLine> chosen;
+    for (const WinningLine& line : winningLines()) {
+        if (line.level == 8 || line.level == 22 || line.level == 33 || line.level == 154) chosen.push_back(line);
+    }
+    return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelScans, ::testing::ValuesIn(scannedLevels()),
+                         [](const ::testing::TestParamInfo<WinningLine>& info) {
+                             return "level_" + std::to_string(info.param.level);
+                         });
+
 TEST(ShippedLevels, every_level_of_the_map_has_a_stored_winning_line)
 {
     const int lastLevel = 260;

@@ -1,11 +1,10 @@
 // The first ten levels played from the map as a player plays them, with touches only: the
 // level's button on the map, Play on the start dialog, the stored winning line's swipes on the
-// board, the win dialog's button back to the map, and so on to level 10. At the end the player
-// record read back from disk holds every level won with its stars, the level reached, the lives
-// and the gems the player started with.
+// board in a run seeded with the line's seed (no other move is made), the win dialog's button
+// back to the map, and so on to level 10. At the end the player record read back from disk holds
+// every level won with its stars, the level reached, the lives and the gems the player started
+// with.
 #include "LevelPlaySupport.h"
-
-#include <cstdio>
 
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
@@ -32,6 +31,12 @@ engine::ui::Widget* touchableIn(engine::Node* node)
 
 class PlayThroughTest : public screenstest::LevelPlayTest {
 protected:
+    void TearDown() override
+    {
+        game::GameRandom::reseedFromDevice();
+        screenstest::LevelPlayTest::TearDown();
+    }
+
     /// Scrolls the map with vertical swipes until `node` lies well inside the screen.
     void scrollIntoView(const engine::Node* node)
     {
@@ -64,19 +69,15 @@ protected:
         EXPECT_NE(start, nullptr) << "the level button opens the start dialog";
         if (start == nullptr) return -1;
         EXPECT_EQ(start->getLevel(), level);
-        game::GameRandom::seed(seed);
+        // The run's seed is the line's: the level's board draws what it drew when the line was found.
+        game::GameRandom::setRunSeed(seed);
         tapNode(start->getPanel()->getChildByName("play"));
         run(0.5);
         EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
 
         const int swipes = playLine(line);
         EXPECT_EQ(swipes, static_cast<int>(line.size())) << "every move of the line is played";
-        // A line found by the bot can fall short through the screens (level 8's does: its board
-        // plays out otherwise than in the bot's run); the bot's own choices then go on.
-        if (settle() && !game::FieldMechanics::isLevelFinished()) {
-            std::printf("level %d: the stored line leaves the level unfinished; the bot plays on\n", level);
-            playBySwipes(seed);
-        }
+        EXPECT_TRUE(settle() && game::FieldMechanics::isLevelFinished()) << "the line's last move ends the level";
         // Moves left at the win become stars and explosions first; on a level of four colours
         // their cascades can last minutes.
         waitForEndDialog(600);

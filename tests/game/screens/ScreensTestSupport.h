@@ -14,6 +14,7 @@
 #include "platform/linux/TouchScript.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "scene/Scheduler.h"
 #include "screens/Dialog.h"
 #include "screens/GameStartup.h"
 #include "shell/GameDispatcher.h"
@@ -80,11 +81,17 @@ protected:
         ::unsetenv("XDG_CACHE_HOME");
     }
 
-    /// One frame of `frameSeconds` (1/60 s unless a test takes longer steps).
+    /// One frame of `frameSeconds` (1/60 s unless a test takes longer steps); without
+    /// `drawFrames` only the game's step (the scheduler and the autorelease pool), undrawn.
     void frame()
     {
         clock.advanceSeconds(frameSeconds);
-        director->mainLoop();
+        if (drawFrames) {
+            director->mainLoop();
+            return;
+        }
+        director->getScheduler()->update(static_cast<float>(frameSeconds));
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
     void run(double seconds)
@@ -164,6 +171,7 @@ protected:
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
     double frameSeconds = 1.0 / 60.0;
+    bool drawFrames = true;
     std::vector<std::string> logLines;
 };
 

@@ -1,0 +1,80 @@
+// Every level's stored winning line played through the game's own screens as a player plays it:
+// the level entered from its start dialog in a run seeded with the line's seed, the line's moves
+// made as swipes through the view once the board takes one, and nothing else asked of the board
+// in between. Each line must win its level: a change of the board's rules, of a level or of the
+// seeding that breaks a line fails here and names the level.
+#include "LevelPlaySupport.h"
+
+#include "board/LevelEnd.h"
+
+namespace level_bot {
+// Names a line by its level in test output.
+void PrintTo(const WinningLine& line, std::ostream* out) { *out << "level " << line.level; }
+}  // namespace level_bot
+
+namespace {
+namespace stored_lines_test {
+
+const std::vector<level_bot::WinningLine>& storedLines()
+{
+    static const std::vector<level_bot::WinningLine> lines =
+        level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
+    return lines;
+}
+
+class StoredLines : public screenstest::LevelPlayTest,
+                    public ::testing::WithParamInterface<level_bot::WinningLine> {
+protected:
+    void TearDown() override
+    {
+        game::GameRandom::reseedFromDevice();
+        screenstest::LevelPlayTest::TearDown();
+    }
+};
+
+TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_level)
+{
+    const level_bot::WinningLine& line = GetParam();
+    ASSERT_TRUE(line.error.empty()) << line.error;
+    ASSERT_FALSE(line.moves.empty());
+    // The level bot's frame length, at which the line was found.
+    frameSeconds = 1.0 / 20.0;
+    game::User::getInstance()->raiseLevel(line.level);
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    game::GameRandom::setRunSeed(line.seed);
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(line.level)) << "the level loads";
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    tapNode(start->getPanel()->getChildByName("play"));
+    run(0.5);
+    ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+    // The game plays on undrawn: its frames are the game's steps alone, which keeps hundreds
+    // of levels affordable (the play-through draws its ten).
+    drawFrames = false;
+
+    const int swipes = playLine(line.moves);
+    EXPECT_EQ(swipes, static_cast<int>(line.moves.size())) << "the level ended before the line did";
+    const game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(settle());
+    // A time level ends when its clock runs out, which may come after the last move.
+    for (int i = 0; i < (level->timeLimit + 10) / frameSeconds && !game::FieldMechanics::isLevelFinished(); ++i) {
+        frame();
+    }
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished())
+        << "the line leaves the level unfinished: score " << level->getScore() << ", moves used " << level->movesUsed
+        << " of " << level->moveLimit;
+    const std::int32_t end = game::getLevelEndCode();
+    EXPECT_TRUE(end == game::LevelEndReason::kGoalMet || end == game::LevelEndReason::kWinCode)
+        << "the level is lost (end code " << end << ", score " << level->getScore() << ", moves used "
+        << level->movesUsed << " of " << level->moveLimit << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoredLines, ::testing::ValuesIn(storedLines()),
+                         [](const ::testing::TestParamInfo<level_bot::WinningLine>& info) {
+                             return "level_" + std::to_string(info.param.level);
+                         });
+
+}  // namespace stored_lines_test
+}  // namespace
