@@ -11,9 +11,13 @@ import math
 LEVELS = 260
 WIDTH = 640
 SCENE_HEIGHT = 1136          # the map scene pictures (map_scene1..3.png)
-SCENES = 27                  # enough scenes for every level and a margin below the last
 FIRST_LEVEL_FROM_TOP = 230   # below the top bar
-SPACING = 112                # between two levels along the map
+# Between two levels down the map. The head marker stands 116 points below the button of the level
+# reached (the map's offset plus the head's place in its holder) and reaches about 40 points
+# further down; the next button's stars reach 74 points above it. The spacing keeps them apart.
+SPACING = 240
+# Enough scenes for every level and a margin below the last.
+SCENES = math.ceil((FIRST_LEVEL_FROM_TOP + (LEVELS - 1) * SPACING + 600) / SCENE_HEIGHT)
 ROAD_TURNS = 4               # half waves of the road per scene (resources/art/pictures.txt)
 HEIGHT = SCENES * SCENE_HEIGHT
 

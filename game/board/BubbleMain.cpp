@@ -59,6 +59,17 @@ std::int32_t ownedMoveBonus()
     return (hasUserBooster(13) ? 5 : 0) + (hasUserBooster(31) ? 5 : 0);
 }
 
+/// Puts a node whose content is in the board's coordinates (a cell is 66 points, (0, 0) the
+/// lower-left corner of the board) on the board: at the board's origin, at its scale, scaled
+/// about that corner. A layer would scale about the middle of its window-sized content and so
+/// stand off the plain nodes placed the same way; its anchor goes to the corner for that.
+void placeOnBoard(engine::Node* node)
+{
+    node->setAnchorPoint(engine::Vec2::ZERO);
+    node->setPosition(BoardScreens::get().boardOrigin());
+    node->setScale(BoardScreens::get().boardScale());
+}
+
 }  // namespace bubble_main
 }  // namespace
 
@@ -128,14 +139,12 @@ bool BubbleMain::init()
     field = BubbleField::create();
     if (field == nullptr) return false;
     field->retain();
-    field->setPosition(BoardScreens::get().boardOrigin());
-    field->setScale(BoardScreens::get().boardScale());
+    bubble_main::placeOnBoard(field);
     addChild(field);
     floatingWords = FloatingWordsLayer::create();
     if (floatingWords != nullptr) {
         // In the board's coordinates, above the board.
-        floatingWords->setPosition(field->getPosition());
-        floatingWords->setScale(field->getScale());
+        bubble_main::placeOnBoard(floatingWords);
         addChild(floatingWords, bubble_main::kFloatingWordsZ);
     }
     field->prepareLevel(tileMap, level);
@@ -158,8 +167,7 @@ void BubbleMain::buildBoardLooks()
     background = BubbleBackground::create();
     for (engine::Node* look : {static_cast<engine::Node*>(mask), static_cast<engine::Node*>(background)}) {
         if (look == nullptr) continue;
-        look->setPosition(screens.boardOrigin());
-        look->setScale(screens.boardScale());
+        bubble_main::placeOnBoard(look);
         addChild(look);
     }
     if (mask != nullptr) mask->build(level->tileMap);

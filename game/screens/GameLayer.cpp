@@ -8,7 +8,6 @@
 #include "action/Sequence.h"
 #include "action/Spawn.h"
 #include "action/RepeatForever.h"
-#include "board/BoardGeometry.h"
 #include "board/BubbleField.h"
 #include "board/BubbleMain.h"
 #include "board/FloatingWordsLayer.h"
@@ -153,10 +152,10 @@ void GameLayer::setupHud()
     const float b = bottomBar != nullptr ? bottomBar->getPositionY() : 0.0f;
     const float t = topBar != nullptr ? topBar->getPositionY() : visible.height;
     const float h = bottomBar != nullptr ? bottomBar->getContentSize().height * bottomBar->getScaleY() : 0.0f;
-    scale = std::min((t - b) / hud::kBoardFitSide, visible.width / hud::kBoardFitSide);
+    // Across, the nine columns fit the width exactly: fitted to 592 points they would stand a
+    // point past either edge of the screen.
+    scale = std::min((t - b) / hud::kBoardFitSide, visible.width / kBoardSide);
     origin = engine::Vec2((visible.width - kBoardSide * scale) / 2, b + h + ((t - b - h) - kBoardSide * scale) / 2);
-    // The field places each column by its centre, so its origin is the first column's centre.
-    origin.x += BoardGeometry::kCellSize / 2 * scale;
     // The tutorial's guide stands on the bottom bar.
     if (bottomBar != nullptr) HelperUnc::setCharacterBaseY(b);
     // 9. The goal slots.

@@ -77,9 +77,21 @@ engine::ui::Button* LevelBtnNode::button() const
     return dynamic_cast<engine::ui::Button*>(getChildByName("btn"));
 }
 
+LevelBtnNode::StarRest LevelBtnNode::starRest(const std::string& name) const
+{
+    const auto found = starRests.find(name);
+    if (found != starRests.end()) return found->second;
+    const Node* star = getChildByName(name);
+    return star != nullptr ? StarRest{star->getPosition(), star->getScaleX()} : StarRest{};
+}
+
 void LevelBtnNode::setLevel(int newLevel)
 {
     level = newLevel;
+    for (const char* name : {"star_left", "star_middle", "star_right"}) {
+        const Node* star = getChildByName(name);
+        if (star != nullptr && starRests.count(name) == 0) starRests[name] = {star->getPosition(), star->getScaleX()};
+    }
     if (auto* label = dynamic_cast<engine::ui::TextAtlas*>(getChildByName("CheckPointLabel"))) {
         label->setString(std::to_string(level));
     }

@@ -3,6 +3,7 @@
 #include "scene/Node.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 
+#include <map>
 #include <string>
 
 namespace engine::ui {
@@ -64,6 +65,17 @@ public:
     };
     static StarFrames starFramesFor(int stars);
 
+    /// Where a star rests and the scale its layout draws it at: a star dropped onto the button
+    /// ends there, so it looks the same as after the map is entered again.
+    struct StarRest {
+        engine::Vec2 position;
+        float scale = 1.0f;
+    };
+    /// The rest of the star named `name` ("star_left", "star_middle", "star_right") as the layout
+    /// placed it, taken when the level was first set; the star's present place and scale when it
+    /// was not.
+    StarRest starRest(const std::string& name) const;
+
 private:
     engine::ui::Button* button() const;
     void showStars(const StarFrames& frames);
@@ -72,6 +84,7 @@ private:
 
     int level = 0;
     State state = State::Locked;
+    std::map<std::string, StarRest> starRests;
 };
 
 }  // namespace game

@@ -310,15 +310,16 @@ void LevelLayer::playStarsAnimation(int level, bool first)
         if (star == nullptr) {
             continue;
         }
-        const engine::Vec2 rest = star->getPosition();
-        star->setPositionY(rest.y + level_map::kStarDropHeight);
-        star->setScale(1.0f);
+        // The star lands where and as large as the button's layout draws it.
+        const LevelBtnNode::StarRest rest = button->starRest(order[k]);
+        star->stopAllActions();
+        star->setPosition(rest.position.x, rest.position.y + level_map::kStarDropHeight);
         star->setOpacity(0);
         star->setScale(level_map::kStarStartScale);
         auto* fall = engine::Spawn::create(engine::Vector<engine::FiniteTimeAction*>{
-            engine::EaseBounceOut::create(engine::MoveTo::create(level_map::kStarDropSeconds, rest)),
+            engine::EaseBounceOut::create(engine::MoveTo::create(level_map::kStarDropSeconds, rest.position)),
             engine::FadeIn::create(level_map::kStarDropSeconds),
-            engine::ScaleTo::create(level_map::kStarGrowSeconds, 1.0f)});
+            engine::ScaleTo::create(level_map::kStarGrowSeconds, rest.scale)});
         star->runAction(engine::Sequence::create(engine::Vector<engine::FiniteTimeAction*>{
             engine::DelayTime::create(static_cast<float>(k - 1) * level_map::kStarStagger), fall,
             engine::CallFunc::create([] {})}));

@@ -135,6 +135,8 @@ void SafeAudio::toggleMusic()
 {
     User* user = User::getInstance();
     user->musicEnabled = !user->musicEnabled;
+    // The game-wide copy follows, so the menu built next shows the switch as it now stands.
+    soundFlags().musicOn = user->musicEnabled;
     _musicVolume = user->musicEnabled ? safe_audio::kToggledOnVolume : 0.0f;
     AudioManager::getInstance()->setMusicVolume(_musicVolume);
 }

@@ -1014,6 +1014,17 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         cairo_stroke(cr);
         plainBall(cr, 1, cx - r * 0.3, cy - r * 0.15, r * 0.3);
         plainBall(cr, 5, cx + r * 0.3, cy - r * 0.15, r * 0.3);
+    } else if (kind == "jelly") {
+        // A jelly cell: a soft pink block that sags at its foot, with a shine on its top.
+        cairo_move_to(cr, cx - r * 0.7, cy - r * 0.35);
+        cairo_curve_to(cr, cx - r * 0.7, cy - r * 0.75, cx + r * 0.7, cy - r * 0.75, cx + r * 0.7, cy - r * 0.35);
+        cairo_line_to(cr, cx + r * 0.75, cy + r * 0.55);
+        cairo_curve_to(cr, cx + r * 0.4, cy + r * 0.85, cx + r * 0.15, cy + r * 0.55, cx, cy + r * 0.7);
+        cairo_curve_to(cr, cx - r * 0.15, cy + r * 0.85, cx - r * 0.45, cy + r * 0.55, cx - r * 0.75, cy + r * 0.55);
+        cairo_close_path(cr);
+        glossyFill(cr, {1.0, 0.42, 0.72, 1}, cx, cy, r, r * 0.08);
+        cairo_new_path(cr);
+        highlight(cr, cx - r * 0.15, cy - r * 0.25, r * 0.5);
     } else if (kind == "clock") {
         cairo_arc(cr, cx, cy, r * 0.85, 0, 2 * M_PI);
         glossyFill(cr, kWhite, cx, cy, r, r * 0.12);

@@ -55,10 +55,17 @@ class LooksTest : public ::testing::Test {
 protected:
     static constexpr int kViewSize = 264;  // a 4 x 4 board, one pixel per point
 
+    /// The view in pixels and the design size it shows; a fixture drawing whole screens sets
+    /// them in its constructor.
+    int viewWidth = kViewSize;
+    int viewHeight = kViewSize;
+    float designWidth = kViewSize;
+    float designHeight = kViewSize;
+
     void SetUp() override
     {
         game::GameRandom::seed(12345);
-        director = engine::test::ensureDirectorWithView(kViewSize, kViewSize, kViewSize, kViewSize);
+        director = engine::test::ensureDirectorWithView(viewWidth, viewHeight, designWidth, designHeight);
         ASSERT_NE(director, nullptr);
         const std::string root = COPPER_BUILT_RESOURCES;
         engine::FileUtils::getInstance()->setSearchPaths(

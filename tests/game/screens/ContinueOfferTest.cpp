@@ -163,7 +163,7 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
     tapNode(offer->getPanel()->getChildByName("buy_btn"));
     run(0.5);
     EXPECT_EQ(user->getCoins(), 50u);
-    EXPECT_EQ(GameOverContinueDialog::getInstance(), offer);
+    ASSERT_EQ(GameOverContinueDialog::getInstance(), offer);
     EXPECT_EQ(offer->getState(), game::kDialogShown);
     EXPECT_TRUE(offer->getPanel()->getChildByName("note")->isVisible());
     EXPECT_EQ(textOf(offer->getPanel(), "note"), game::getLocalizedString("shop_buy_falied_1"));
@@ -203,7 +203,7 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
     GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr);
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(waitForOffer(), offer);
-    EXPECT_TRUE(offer->buyContinue());
+    ASSERT_TRUE(offer->buyContinue());
     EXPECT_EQ(user->getCoins(), 0u);
     run(0.5);
     ASSERT_TRUE(settle());
@@ -218,7 +218,7 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
     offer = GameOverContinueDialog::open(game::LevelEndReason::kTimeBomb, nullptr);
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(waitForOffer(), offer);
-    EXPECT_TRUE(offer->buyContinue());
+    ASSERT_TRUE(offer->buyContinue());
     run(0.5);
     EXPECT_EQ(user->getCoins(), 0u);
     EXPECT_EQ(game::getUserBoosterCount(23), 0);
@@ -232,7 +232,7 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(waitForOffer(), offer);
     const std::int64_t score = level->getScore();
-    EXPECT_TRUE(offer->buyContinue());
+    ASSERT_TRUE(offer->buyContinue());
     EXPECT_EQ(user->getCoins(), 0u);
     EXPECT_TRUE(game::FieldMechanics::isBoardReady()) << "nothing happens on the board while the offer shows";
     run(0.2);
@@ -264,7 +264,7 @@ TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_dec
     ASSERT_NE(panel, nullptr);
     panel->onClose(nullptr, game::TouchType::BEGAN);
     run(0.2);
-    EXPECT_EQ(GameOverContinueDialog::getInstance(), offer) << "a touch that has not ended does nothing";
+    ASSERT_EQ(GameOverContinueDialog::getInstance(), offer) << "a touch that has not ended does nothing";
     panel->onClose(nullptr, game::TouchType::ENDED);
     EXPECT_TRUE(offer->isDeclined());
     run(0.2);

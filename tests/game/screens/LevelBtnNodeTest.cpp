@@ -4,6 +4,9 @@
 #include "ui/Scale9Sprite.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -111,6 +114,59 @@ TEST_F(LevelButtonTest, takes_the_face_of_its_level_type_and_keeps_the_layout_fa
     EXPECT_FALSE(face(locked)->isBright());
     EXPECT_TRUE(face(locked)->getRendererDisabled()->isVisible());
     EXPECT_FALSE(face(locked)->getRendererNormal()->isVisible());
+}
+
+/// The symbol a picture of the art source draws ("kind=" of its line), or "" when it has no line.
+std::string symbolOf(const std::string& picture)
+{
+    std::ifstream source(std::string(COPPER_LEVEL_SOURCES) + "/../art/pictures.txt");
+    std::string line;
+    while (std::getline(source, line)) {
+        std::istringstream words(line);
+        std::string name, recipe, word;
+        if (!(words >> name >> recipe) || name != picture) continue;
+        while (words >> word) {
+            if (word.rfind("kind=", 0) == 0) return word.substr(5);
+        }
+    }
+    return "";
+}
+
+/// The face a time level keeps: the normal image the button's layout gives "btn".
+std::string layoutFace()
+{
+    std::ifstream layout(std::string(COPPER_LEVEL_SOURCES) + "/../layouts/LevelBtnNode.xml");
+    const std::string text((std::istreambuf_iterator<char>(layout)), std::istreambuf_iterator<char>());
+    const std::size_t data = text.find("<NormalFileData");
+    const std::size_t path = text.find("Path=\"", data);
+    if (data == std::string::npos || path == std::string::npos) return "";
+    const std::size_t from = path + 6;
+    return text.substr(from, text.find('"', from) - from);
+}
+
+// A player reads the level's type off its button: every face, locked or not, shows the symbol of
+// its type (a clear level is about jelly, a time level about the clock).
+TEST(LevelButtonFaces, every_level_type_shows_its_own_symbol)
+{
+    const struct {
+        const char* type;
+        const char* symbol;
+    } cases[] = {{"move", "moves"},     {"clear", "jelly"},    {"ingrid", "basket"},
+                 {"puzzle", "puzzle"}, {"collect", "target"}, {"time", "clock"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const LevelBtnNode::Face* skin = LevelBtnNode::faceForType(c.type);
+        if (skin == nullptr) {
+            EXPECT_EQ(std::string(c.type), "time") << "only a time level keeps the layout's face";
+            const std::string face = layoutFace();
+            ASSERT_FALSE(face.empty());
+            EXPECT_EQ(symbolOf(face), c.symbol) << face;
+            continue;
+        }
+        for (const char* picture : {skin->normal, skin->pressed, skin->disabled}) {
+            EXPECT_EQ(symbolOf(picture), c.symbol) << picture;
+        }
+    }
 }
 
 TEST_F(LevelButtonTest, hides_a_level_the_configuration_does_not_hold)

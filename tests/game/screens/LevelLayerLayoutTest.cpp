@@ -10,6 +10,7 @@
 #include "studio/ActionTimelineCache.h"
 #include "studio/CSLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -111,6 +112,54 @@ TEST_F(LevelMapLayoutTest, offers_the_configured_levels_with_the_head_at_the_lev
     const engine::Vec2 onScreen =
         map->getLevelButton(9)->getParent()->convertToWorldSpace(map->getLevelButton(9)->getPosition());
     EXPECT_NEAR(onScreen.y, maptest::kDesignHeight / 2, 1.0f);
+}
+
+/// The rectangle a node covers on the screen.
+engine::Rect worldBox(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const engine::Vec2 corner : {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+                                      engine::Vec2(size.width, size.height)}) {
+        const engine::Vec2 at = node->convertToWorldSpace(corner);
+        minX = std::min(minX, at.x);
+        minY = std::min(minY, at.y);
+        maxX = std::max(maxX, at.x);
+        maxY = std::max(maxY, at.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The head marks the level reached: wherever it stands, it lies clear of every other level's
+// face and stars, and nearer its own button than any other.
+TEST_F(LevelMapLayoutTest, the_head_stands_by_its_own_button_clear_of_every_other_level)
+{
+    ASSERT_FALSE(map->getHeadHolder()->getChildren().empty());
+    engine::Node* holder = map->getHeadHolder();
+    const engine::Node* head = holder->getChildren().front();
+    const engine::Vec2 home = holder->getPosition();
+    const engine::Vec2 offset(LevelLayer::kHeadOffsetX, LevelLayer::kHeadOffsetY);
+    for (int level = 1; level <= LevelLayer::kLastLevelTag; ++level) {
+        SCOPED_TRACE("head at level " + std::to_string(level));
+        holder->setPosition(map->getLevelButton(level)->getPosition() + offset);  // where the map puts it
+        const engine::Rect box = worldBox(head);
+        const engine::Vec2 centre(box.getMidX(), box.getMidY());
+        const auto buttonCentre = [](const game::LevelBtnNode* button) {
+            return button->getParent()->convertToWorldSpace(button->getPosition());
+        };
+        const float own = centre.distance(buttonCentre(map->getLevelButton(level)));
+        for (const int other : {level - 2, level - 1, level + 1, level + 2}) {
+            const game::LevelBtnNode* button = map->getLevelButton(other);
+            if (button == nullptr) continue;
+            for (const char* part : {"btn", "star_left", "star_middle", "star_right"}) {
+                const engine::Rect drawn = worldBox(button->getChildByName(part));
+                EXPECT_FALSE(box.intersectsRect(drawn)) << "the head covers level " << other << "'s " << part;
+            }
+            EXPECT_LT(own, centre.distance(buttonCentre(button))) << "the head is nearer level " << other;
+        }
+        if (HasFailure()) break;
+    }
+    holder->setPosition(home);
 }
 
 TEST_F(LevelMapLayoutTest, the_nested_top_bar_binds_its_menu_and_shows_the_countdown)

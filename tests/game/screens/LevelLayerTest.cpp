@@ -177,11 +177,14 @@ TEST_F(LevelMapTest, the_stars_of_a_won_level_drop_in_from_the_right)
     frame();
     EXPECT_LT(won->getChildByName("star_right")->getPositionY(), won->getChildByName("star_left")->getPositionY());
     run(1.0);
+    // They land as the layout draws them: as large as after the map is entered again.
+    game::LevelBtnNode* untouched = map->getLevelButton(1);
     for (const char* name : {"star_right", "star_left"}) {
         engine::Node* star = won->getChildByName(name);
         EXPECT_FLOAT_EQ(star->getPositionY(), rest) << name;
         EXPECT_EQ(star->getOpacity(), 255) << name;
-        EXPECT_FLOAT_EQ(star->getScale(), 1.0f) << name;
+        EXPECT_FLOAT_EQ(star->getScale(), untouched->getChildByName(name)->getScale()) << name;
+        EXPECT_FLOAT_EQ(star->getScale(), 0.5f) << name;
     }
 }
 

@@ -176,7 +176,7 @@ protected:
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr) << "the level button opens the start dialog";
-        EXPECT_EQ(start->getState(), game::kDialogShown);
+        ASSERT_EQ(start->getState(), game::kDialogShown);
         colours.push_back(meanColour());  // the start dialog over the map
         auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
         ASSERT_NE(goal, nullptr);

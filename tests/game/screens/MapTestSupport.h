@@ -45,6 +45,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace maptest {
@@ -98,9 +99,11 @@ inline game::LevelBtnNode* makeButton(int level, const engine::Vec2& position)
     face->setCallbackType("Touch");
     face->addTouchEventListener(button->findTouchCallback("StartGame"));
     button->addChild(face);
-    for (const char* star : {"star_left", "star_middle", "star_right"}) {
+    // The stars at the scales the button's layout gives them: about half their pictures' size.
+    for (const auto& [star, scale] : {std::pair{"star_left", 0.5f}, {"star_middle", 0.55f}, {"star_right", 0.5f}}) {
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("star1.png");
         sprite->setName(star);
+        sprite->setScale(scale);
         button->addChild(sprite);
     }
     engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName("face.png");

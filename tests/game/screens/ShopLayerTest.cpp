@@ -109,16 +109,26 @@ TEST_F(TopBarTest, sound_and_music_taps_flip_the_remembered_switches_and_show_th
     user()->soundEnabled = true;
     user()->musicEnabled = true;
     game::initSoundSettings();
+    // The menu shows its switches from the game-wide flags: they follow every change made here.
+    const auto menuAgrees = [this] {
+        EXPECT_EQ(game::soundFlags().soundOn, user()->soundEnabled) << "the menu's sound switch";
+        EXPECT_EQ(game::soundFlags().musicOn, user()->musicEnabled) << "the menu's music switch";
+    };
     tap("SoundCallBack");
     EXPECT_FALSE(user()->soundEnabled);
     EXPECT_TRUE(bar->getSoundToggle()->isSelected());
     EXPECT_TRUE(bar->isMenuClosed());
+    menuAgrees();
     tap("MusicCallBack");
     EXPECT_FALSE(user()->musicEnabled);
     EXPECT_TRUE(bar->getMusicToggle()->isSelected());
+    menuAgrees();
     tap("SoundCallBack");
     EXPECT_TRUE(user()->soundEnabled);
     EXPECT_FALSE(bar->getSoundToggle()->isSelected());
+    tap("MusicCallBack");
+    EXPECT_TRUE(user()->musicEnabled);
+    menuAgrees();
     // While the menu moves the switch stays as it is, and so does its look.
     tap("SoundCallBack");
     tap("SetUpCallBack");
