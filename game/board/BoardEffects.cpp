@@ -1,5 +1,7 @@
 #include "board/BoardEffects.h"
 
+#include "board/BoardGeometry.h"
+#include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/LightingEffect.h"
 #include "pieces/ShootingFish.h"
@@ -27,7 +29,13 @@ void BoardEffects::projectile(const std::string& kind, float, float, std::int32_
     if (kind == "fish") shot = ShootingFish::create();
     if (shot != nullptr) shot->launchAt(cell);
 }
-void BoardEffects::floatingScore(std::int64_t, std::int32_t, std::int32_t) {}
+void BoardEffects::floatingScore(std::int64_t points, std::int32_t column, std::int32_t row)
+{
+    // Shown at once over the cell; a shown score counts for the turn's score goal too.
+    const engine::Vec2 at = BoardGeometry::cellPosition(column, row);
+    BoardScreens::get().showScoreStaggered(points, 1, static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y),
+                                           0.0f);
+}
 
 void BoardEffects::install(BoardEffects* effects) { board_effects::installed = effects; }
 

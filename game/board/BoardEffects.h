@@ -17,7 +17,8 @@ public:
     /// A projectile (rocket, star, fish) flying from a point to the centre of a cell.
     virtual void projectile(const std::string& kind, float fromX, float fromY, std::int32_t column,
                             std::int32_t row);
-    /// Points floating up over a cell.
+    /// Points floating up over a cell, shown by the screens at once (shown points count for a
+    /// "collect" level's turn score).
     virtual void floatingScore(std::int64_t points, std::int32_t column, std::int32_t row);
 
     /// Installs `effects` (null restores the silent default).

@@ -59,8 +59,8 @@ public:
     /// default), and the count of a goal ball that has reached its icon.
     virtual engine::Vec2 goalIconWorldPosition(std::int32_t slot) const;
     virtual void updateCollectGoal(bool /*delivered*/) {}
-    /// True once the display shows the collect goals complete.
-    virtual bool isGoalCompleteShown() const { return false; }
+    /// True once the display shows the collect goal of `slot` (1 or 2) met.
+    virtual bool isGoalCompleteShown(std::int32_t /*slot*/) const { return false; }
 
     // Level timer of "time" levels: by default the gameplay layer's `GameTimer` (nothing
     // without one).

@@ -205,11 +205,13 @@ void rememberLastSpecials()
     });
 }
 
+void continueLastPhase();
+
 /// Sets off the first special left on the board of those remembered for the last phase; false
-/// when none is.
+/// when none is. Each remembered special has one go: one that sets nothing off is not tried again.
 bool activateNextSpecial()
 {
-    const auto& remembered = state().lastSpecials;
+    auto& remembered = state().lastSpecials;
     BaseBall* next = nullptr;
     forEachBall([&next, &remembered](BaseBall* ball) {
         if (next != nullptr || !isUnfiredSpecial(ball)) return;
@@ -218,10 +220,15 @@ bool activateNextSpecial()
         if (known) next = ball;
     });
     if (next == nullptr) return false;
+    HeldBall held = hold(next);
+    remembered.erase(std::remove_if(remembered.begin(), remembered.end(),
+                                    [next](const HeldBall& ball) { return ball.get() == next; }),
+                     remembered.end());
+    // A special whose activation resolves nothing hands on to the next remembered one.
     if (next->getSpecialKind() == BallKind::kBomb) {
         // A bomb goes off where it stands.
         auto balls = std::make_unique<std::vector<BaseBall*>>(1, next);
-        FieldMechanics::resolveAfterActivation(finishBonusSequence, false, std::move(balls));
+        FieldMechanics::resolveAfterActivation(continueLastPhase, false, std::move(balls));
         return true;
     }
     // Lines and the colour cube are armed and go off in the next resolution.
@@ -229,8 +236,13 @@ bool activateNextSpecial()
                                               BallKind::kFiredColourCube};
     next->setSpecialKind(kArmed[next->getSpecialKind()], false);
     next->setCountdown(0);
-    FieldMechanics::resolveAfterActivation(finishBonusSequence, false, nullptr);
+    FieldMechanics::resolveAfterActivation(continueLastPhase, false, nullptr);
     return true;
+}
+
+void continueLastPhase()
+{
+    if (!activateNextSpecial()) finishBonusSequence();
 }
 
 void onStepFinished(engine::EventCustom* event)
@@ -245,7 +257,7 @@ void onStepFinished(engine::EventCustom* event)
     // 4. Then every other special, one at a time, until none of those on the board when this
     //    phase began is left.
     if (!state().lastPhase) rememberLastSpecials();
-    if (!activateNextSpecial()) finishBonusSequence();
+    continueLastPhase();
 }
 
 void stopListening()

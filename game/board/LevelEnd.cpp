@@ -61,7 +61,8 @@ bool checkLevelGoal()
     if (type == GGame::kTypeTime) return BoardScreens::get().isTimeUp() && level_end::scoreTest();
     if (type == GGame::kTypeMove) return level_end::scoreTest();
     if (type == GGame::kTypePuzzle) {
-        BoardScreens::get().updateCounters();
+        // The display and the tutorial both hear of the turn.
+        postGameEvent(GameEvents::kUpdateMoves);
         BubbleField* field = BubbleField::getInstance();
         if (field != nullptr && field->countLivingBalls() == 0) {
             decideLevelEnd(LevelEndReason::kGoalMet);
@@ -110,7 +111,7 @@ void decideLevelEnd(std::int32_t code)
     if (level->movesUsed >= level->moveLimit || endsAtOnce(code)) {
         showLevelEndDialog();
     } else {
-        screens.showComboWord(100, false);
+        screens.showComboWord(100, true);  // the pulsing "bonus" word, kept until replaced
         if (BubbleBackground* background = BubbleBackground::current()) background->playRingAnimation(true);
         auto bonus = [] {
             disarmDeathCrystals();  // the bonus explosions never set a crystal chain off

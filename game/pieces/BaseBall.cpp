@@ -365,7 +365,7 @@ void BaseBall::releaseSlot()
 
 void BaseBall::onDieComplete()
 {
-    if (isGoalBall()) return;  // the goal flight takes the ball away
+    if (flyingToGoal) return;  // the goal flight takes the ball away
     if (image != nullptr) image->removeFromParent();
     removeFromParent();
 }

@@ -215,6 +215,7 @@ protected:
     engine::Node* labelHolder = nullptr;
     engine::ParticleSystemQuad* whiteParticles = nullptr;
     engine::Vec2 flightTarget;
+    bool flyingToGoal = false;
 
     std::int32_t colour = 0;
     std::int32_t bonusTime = 0;

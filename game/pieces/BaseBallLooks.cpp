@@ -229,17 +229,18 @@ bool BaseBall::isGoalBall() const
 {
     if (kind > 7 || colour > 6 || GGame::getInstance()->type != GGame::kTypeCollect) return false;
     for (std::int32_t slot = 1; slot <= 2; ++slot) {
+        // A goal the display shows as met takes no more balls: its count stays at the target.
+        if (BoardScreens::get().isGoalCompleteShown(slot)) continue;
         const std::int32_t goal = getSideGoalKind(slot);
         if (goal == SideGoalKind::kColour && colour == sideGoalColour()) return true;
-        if (goal == SideGoalKind::kSecondColour && colour == sideGoalSecondColour()) {
-            return !BoardScreens::get().isGoalCompleteShown();
-        }
+        if (goal == SideGoalKind::kSecondColour && colour == sideGoalSecondColour()) return true;
     }
     return false;
 }
 
 void BaseBall::flyToGoal()
 {
+    flyingToGoal = true;
     BoardScreens& screens = BoardScreens::get();
     engine::Node* parent = getParent();
     const engine::Vec2 a = parent != nullptr ? parent->convertToNodeSpace(screens.goalIconWorldPosition(1))

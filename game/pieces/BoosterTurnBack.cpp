@@ -3,6 +3,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleBackground.h"
 #include "board/BubbleCell.h"
+#include "board/BubbleCellBackground.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
@@ -112,12 +113,16 @@ void postUpdateMoves(GGame& level)
 }
 
 /// Every cell's background is built anew.
+/// Every cell background drawn again at once, from the restored kinds: the old ones go without
+/// their break effect.
 void redrawCells(BubbleField& field)
 {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     for (const auto& rowCells : field.getCells()) {
-        for (BubbleCell* cell : rowCells) dispatcher->dispatchCustomEvent(BoardEventNames::kRedrawCell, cell);
+        for (BubbleCell* cell : rowCells) {
+            if (BubbleCellBackground* old = field.getCellBackground(cell)) old->removeFromParent();
+        }
     }
+    field.redrawCellBackgrounds(nullptr, false);
 }
 
 }  // namespace turn_back
@@ -173,6 +178,8 @@ bool BoosterTurnBack::restoreFrame()
     field->fillBalls(true);
     restoreTimers(*frame, *field);
     restoreRunes(*frame);
+    // The cells are drawn before the obstacles come back, so these keep their own looks.
+    redrawCells(*field);
     // The obstacles are bound to the new cells.
     const CellGrid& grid = field->getCells();
     CellBush::collectFromField(grid);
@@ -182,7 +189,6 @@ bool BoosterTurnBack::restoreFrame()
     CellSnowflake::restoreAll(frame->snowflakes, grid);
     restoreChests(*frame, *field);
     CellRocketTurret::restoreAll(frame->turrets, grid);
-    redrawCells(*field);
     postUpdateMoves(*level);
     frame->release();
     hold(previousFrame, nullptr);

@@ -13,6 +13,7 @@
 #include "board/BubbleMain.h"
 #include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
+#include "board/SideGoals.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -189,15 +190,19 @@ void GameLayer::setupHud()
             holder->addChild(scoreBar);
         }
     }
-    // The level timer and the floating words live with the display.
-    timer = GameTimer::create();
-    if (timer != nullptr) addChild(timer);
+    // The floating words live with the display; the level timer is the board's.
     floatingWords = FloatingWordsLayer::create();
     if (floatingWords != nullptr) addChild(floatingWords, hud::kFloatingWordsZOrder);
     // The display is the board's screens from now on.
     BoardScreens::install(this);
     installed = true;
     setupBoosterNodes();
+}
+
+void GameLayer::onEnter()
+{
+    engine::Layer::onEnter();
+    // The board is built by now: its goals are known.
     setupGoals();
 }
 
@@ -205,11 +210,7 @@ void GameLayer::showGoal(int slot, const char* frame, const std::string& text)
 {
     if (goalSlot[slot] == nullptr) return;
     goalSlot[slot]->setVisible(true);
-    if (goalIcon[slot] != nullptr && frame != nullptr &&
-        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) != nullptr) {
-        goalIcon[slot]->setSpriteFrame(frame);
-        hud::fitHeight(goalIcon[slot], hud::kGoalIconHeight);
-    }
+    setGoalIcon(slot, frame);
     if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(text);
     if (goalDone[slot] != nullptr) goalDone[slot]->setVisible(false);
 }
@@ -245,6 +246,8 @@ void GameLayer::setupGoals()
 {
     const GGame* game = GGame::getInstance();
     const std::string firstTarget = std::to_string(game->scoreTargets.empty() ? 0 : game->scoreTargets.front());
+    goalMet = false;
+    clearTotal = 0;
     if (goalSlot[1] != nullptr) goalSlot[1]->setVisible(false);
     if (game->type == GGame::kTypeMove) {
         showGoal(0, "xingxing_2.png", firstTarget);
@@ -257,13 +260,22 @@ void GameLayer::setupGoals()
     } else if (game->type == GGame::kTypeIngredients) {
         showGoal(0, "Ingridient1.png", "0/0");
         showGoal(1, "Ingridient2.png", "0/0");
+        updateIngredientGoal();
     } else if (game->type == GGame::kTypeCollect) {
-        showGoal(0, "xingxing_2.png", "0/0");
-        showGoal(1, "collectmode_icon.png", "0/0");
+        showGoal(0, nullptr, "0/0");
+        showGoal(1, nullptr, "0/0");
+        updateCollectGoal(true);
     } else if (goalSlot[0] != nullptr) {
         goalSlot[0]->setVisible(false);
     }
-    updateCounters();
+    // The puzzle's share waits for the first turn: its pieces come alive as they are drawn.
+    if (game->type != GGame::kTypePuzzle) updateCounters();
+}
+
+void GameLayer::showCount(int slot, std::int64_t count, std::int64_t target)
+{
+    if (count + target > 0 && goalDone[slot] != nullptr) goalDone[slot]->setVisible(count >= target);
+    if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(std::to_string(count) + "/" + std::to_string(target));
 }
 
 void GameLayer::updateCounters()
@@ -271,21 +283,141 @@ void GameLayer::updateCounters()
     const GGame* game = GGame::getInstance();
     if (movesLabel != nullptr) {
         std::int32_t left = std::max(game->moveLimit - game->movesUsed, 0);
-        if (game->type == GGame::kTypeTime && timer != nullptr) {
-            left = static_cast<std::int32_t>(static_cast<float>(timer->getTicksLeft()) * timer->getInterval());
-        }
+        if (game->type == GGame::kTypeTime) left = secondsLeft();
         movesLabel->setString(std::to_string(left));
     }
-    if (game->type == GGame::kTypeClear && !goalMet && goalLabel[0] != nullptr) {
-        const BubbleField* field = BubbleField::getInstance();
-        if (field != nullptr && clearTotal == 0) clearTotal = field->countClearGoalCells();
-        const std::int32_t left = field != nullptr ? field->countClearGoalCells() : 0;
-        goalLabel[0]->setString(std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
-        if (left == 0 && clearTotal > 0) {
-            goalMet = true;
-            if (goalDone[0] != nullptr) goalDone[0]->setVisible(true);
-        }
+    if (game->type == GGame::kTypeClear) {
+        updateClearGoal();
+    } else if (game->type == GGame::kTypePuzzle) {
+        updatePuzzleGoal();
+    } else if (game->type == GGame::kTypeIngredients) {
+        updateIngredientGoal();
+    } else if (game->type == GGame::kTypeCollect) {
+        updateCollectGoal(false);
     }
+}
+
+std::int32_t GameLayer::secondsLeft()
+{
+    // The board's clock: ticks left times the tick's length (a slowed clock ticks every 2 s).
+    const GameTimer* clock = GameTimer::getInstance();
+    if (clock == nullptr) return GGame::getInstance()->timeLimit;
+    return static_cast<std::int32_t>(static_cast<float>(clock->getTicksLeft()) * clock->getInterval());
+}
+
+void GameLayer::updateClearGoal()
+{
+    if (goalMet || goalLabel[0] == nullptr) return;
+    const BubbleField* field = BubbleField::getInstance();
+    if (field != nullptr && clearTotal == 0) clearTotal = field->countClearGoalCells();
+    const std::int32_t left = field != nullptr ? field->countClearGoalCells() : 0;
+    goalLabel[0]->setString(std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
+    if (left == 0 && clearTotal > 0) {
+        goalMet = true;
+        if (goalDone[0] != nullptr) goalDone[0]->setVisible(true);
+    }
+}
+
+std::string GameLayer::puzzleText(std::int32_t alive, std::int32_t total)
+{
+    if (total <= 0) return "0%";
+    // The share still alive, in whole percent rounded up (in integers: no rounding error).
+    const std::int64_t left = (static_cast<std::int64_t>(std::max(alive, 0)) * 100 + total - 1) / total;
+    return std::to_string(std::clamp<std::int64_t>(100 - left, 0, 100)) + "%";
+}
+
+void GameLayer::updatePuzzleGoal()
+{
+    const BubbleField* field = BubbleField::getInstance();
+    if (field == nullptr) return;
+    const std::int32_t alive = field->countLivingBalls();
+    const std::int32_t total = GGame::getInstance()->pieceCount;
+    if (goalLabel[0] != nullptr) goalLabel[0]->setString(puzzleText(alive, total));
+    if (goalDone[0] != nullptr) goalDone[0]->setVisible(total > 0 && alive == 0);
+}
+
+void GameLayer::updateIngredientGoal()
+{
+    GGame* game = GGame::getInstance();
+    for (int i = 0; i < 2; ++i) {
+        if (goalSlot[i] != nullptr) goalSlot[i]->setVisible(true);
+        if (goalDone[i] != nullptr) goalDone[i]->setVisible(false);
+    }
+    setGoalIcon(0, "Ingridient1.png");
+    setGoalIcon(1, "Ingridient2.png");
+    auto target = [game](int kind) {
+        const auto found = game->ingredients.find(kind);
+        return found != game->ingredients.end() ? found->second.total : 0;
+    };
+    const bool cherries = target(8) >= 1;
+    const bool nuts = target(9) >= 1;
+    if (cherries != nuts) {
+        // One kind: slot 1 alone, its count held at the target once reached.
+        const int kind = nuts ? 9 : 8;
+        const IngredientCounter& counter = game->ingredients[kind];
+        if (goalSlot[1] != nullptr) goalSlot[1]->setVisible(false);
+        setGoalIcon(0, kind == 9 ? "Ingridient2.png" : "Ingridient1.png");
+        const std::int32_t shown = std::min(counter.collected, counter.total);
+        if (goalDone[0] != nullptr) goalDone[0]->setVisible(counter.collected >= counter.total);
+        if (goalLabel[0] != nullptr) goalLabel[0]->setString(std::to_string(shown) + "/" + std::to_string(counter.total));
+    } else if (cherries) {
+        for (const int kind : {9, 8}) {
+            IngredientCounter& counter = game->ingredients[kind];
+            counter.collected = std::min(counter.collected, counter.total);
+            showCount(kind == 9 ? 1 : 0, counter.collected, counter.total);
+        }
+    } else {
+        // A level that asks for no ingredient shows one empty counter.
+        if (goalSlot[1] != nullptr) goalSlot[1]->setVisible(false);
+        showCount(0, 0, 0);
+    }
+    goalMet = game->areIngredientsCollected();
+}
+
+void GameLayer::updateCollectGoal(bool arrival)
+{
+    // Colour goals count as their balls land on the icon, the others at once; an empty slot has
+    // nothing to refresh.
+    auto skipped = [arrival](std::int32_t slot) {
+        const std::int32_t kind = getSideGoalKind(slot);
+        return kind == SideGoalKind::kNone ||
+               (!arrival && (kind == SideGoalKind::kColour || kind == SideGoalKind::kSecondColour));
+    };
+    auto fill = [this](std::int32_t slot) {
+        const int i = slot - 1;
+        if (goalSlot[i] != nullptr) goalSlot[i]->setVisible(true);
+        if (goalLabel[i] != nullptr) goalLabel[i]->setString(getSideGoalText(slot));
+        setGoalIcon(i, getSideGoalIcon(slot).c_str());
+        if (goalDone[i] != nullptr) goalDone[i]->setVisible(isSideGoalDone(slot));
+    };
+    const bool first = !getSideGoalText(1).empty();
+    const bool second = !getSideGoalText(2).empty();
+    if (first && second) {
+        for (std::int32_t slot = 1; slot <= 2; ++slot) {
+            if (!skipped(slot)) fill(slot);
+        }
+    } else if (first && !skipped(1)) {
+        fill(1);
+        if (goalSlot[1] != nullptr) goalSlot[1]->setVisible(false);
+    }
+    if (!skipped(1) || !skipped(2)) goalMet = areSideGoalsDone();
+}
+
+bool GameLayer::isGoalCompleteShown(std::int32_t slot) const
+{
+    if (GGame::getInstance()->type != GGame::kTypeCollect || (slot != 1 && slot != 2)) return false;
+    // The slot's own check mark: the last balls of a goal still fly while it shows the count
+    // before them.
+    const engine::Sprite* done = goalDone[slot - 1];
+    return done != nullptr && done->isVisible() && goalSlot[slot - 1] != nullptr && goalSlot[slot - 1]->isVisible();
+}
+
+void GameLayer::setGoalIcon(int slot, const char* frame)
+{
+    if (goalIcon[slot] == nullptr || frame == nullptr || *frame == '\0') return;
+    if (engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) == nullptr) return;
+    goalIcon[slot]->setSpriteFrame(frame);
+    hud::fitHeight(goalIcon[slot], hud::kGoalIconHeight);
 }
 
 void GameLayer::onScoreChanged()

@@ -26,14 +26,13 @@ namespace game {
 
 class BoosterScreens;
 class FloatingWordsLayer;
-class GameTimer;
 class ProgressBar;
 
 /// The head-up display that frames the board during a level ("GameLayer.csb"): the level
 /// number, the score with its bar and three stars, the moves or the time left, the level's goals
 /// in two slots, the pause button and the level's background picture. It measures its bars and
-/// from them places the board. While it lives it is the board's screens: it shows the counters,
-/// holds the level timer and the floating words, and opens the pause, win and lose dialogs.
+/// from them places the board. While it lives it is the board's screens: it shows the counters and
+/// the board's level clock, holds the floating words and opens the pause, win and lose dialogs.
 class GameLayer : public engine::Layer, public engine::studio::WidgetCallBackHandlerProtocol, public BoardScreens {
 public:
     static constexpr const char* kCallbackNames[] = {"ContinueOrStop"};
@@ -52,6 +51,8 @@ public:
     GameLayer();
     ~GameLayer() override;
     bool init() override;
+    /// Sets the goals of the level type up: the board is built by then.
+    void onEnter() override;
 
     /// Sets the display up for the level of `GGame`, once, after the layer is sized to the
     /// visible area; it becomes the board's screens, so the board it places is built after.
@@ -70,6 +71,18 @@ public:
     bool isFinalPhase() const override { return finalPhase; }
     void setFinalPhase(bool on) override { finalPhase = on; }
     void updateCounters() override;
+    /// The ingredient goals of `GGame`: one slot per kind the level asks for, count/target with
+    /// the check mark once reached.
+    void updateIngredientGoal();
+    /// The side goals of a "collect" level in the two slots; colour goals are refreshed only on
+    /// `arrival` (a goal ball has landed on its icon), so their count changes as the ball lands.
+    void updateCollectGoal(bool arrival) override;
+    /// True once the slot of a "collect" level shows its goal met (its check mark).
+    bool isGoalCompleteShown(std::int32_t slot) const override;
+    /// The seconds left on the board's clock of a "time" level.
+    static std::int32_t secondsLeft();
+    /// The puzzle goal: the share of `total` pieces no longer `alive`, rounded down, as "67%".
+    static std::string puzzleText(std::int32_t alive, std::int32_t total);
     engine::Vec2 boardOrigin() const override { return origin; }
     float boardScale() const override { return scale; }
     engine::CachedLayer* boardBackdrop() override { return backdrop; }
@@ -81,6 +94,10 @@ public:
     void openPauseDialog() override;
 
     bool isGoalMet() const { return goalMet; }
+    /// Goal slot `i` (0 or 1): its node, its label and its check mark (null when missing).
+    engine::Node* getGoalSlot(int i) const { return goalSlot[i]; }
+    engine::ui::TextBMFont* getGoalLabel(int i) const { return goalLabel[i]; }
+    engine::Sprite* getGoalCheckMark(int i) const { return goalDone[i]; }
     ProgressBar* getScoreBar() const { return scoreBar; }
 
     // Booster mode: a booster taken in hand follows the taps over the board, its target cells
@@ -128,6 +145,11 @@ private:
     void setupGoals();
     void buildBackdrop();
     void showGoal(int slot, const char* frame, const std::string& text);
+    void setGoalIcon(int slot, const char* frame);
+    /// count/target in a slot, its check mark shown once the count reaches the target.
+    void showCount(int slot, std::int64_t count, std::int64_t target);
+    void updateClearGoal();
+    void updatePuzzleGoal();
 
     int level = 0;
     engine::ui::TextAtlas* levelLabel = nullptr;
@@ -144,7 +166,6 @@ private:
     engine::ui::TextBMFont* goalLabel[2] = {nullptr, nullptr};
     engine::Sprite* goalDone[2] = {nullptr, nullptr};
     ProgressBar* scoreBar = nullptr;
-    GameTimer* timer = nullptr;
     FloatingWordsLayer* floatingWords = nullptr;
     std::int32_t clearTotal = 0;
     bool goalMet = false;

@@ -8,6 +8,7 @@
 #include "ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -51,8 +52,49 @@ Row findRow(engine::Node* panel, const char* node, const char* icon, const char*
     return row;
 }
 
+/// The localized key part of a combination name ("4+T" -> "4T").
+std::string combinationKey(const std::string& name)
+{
+    std::string key;
+    for (const char c : name) {
+        if (c != '+') key += c;
+    }
+    return key;
+}
+
 }  // namespace level_goals
 }  // namespace
+
+std::string describeCollectGoals(const GGame& level)
+{
+    std::vector<std::string> lines;
+    auto add = [&lines](const std::string& key, const std::vector<std::string>& arguments) {
+        // The level takes its first two goals only.
+        if (lines.size() < 2 && hasLocalizedString(key)) lines.push_back(formatLocalizedString(key, arguments));
+    };
+    auto colour = [&add](std::int32_t code, std::int32_t count) {
+        if (code < 1 || code > 6 || count <= 0) return;
+        add("goal_colour", {std::to_string(count), getLocalizedString("colour_" + std::to_string(code))});
+    };
+    colour(level.collectionModeCrystalsColor, level.collectionModeCrystalsTotal);
+    colour(level.collectionModeCrystalsColor2, level.collectionModeCrystalsTotal2);
+    if (level.collectionModeMixesTotal > 0 && !level.collectionModeMixesType.empty()) {
+        add("goal_mix_" + level_goals::combinationKey(level.collectionModeMixesType),
+            {std::to_string(level.collectionModeMixesTotal)});
+    }
+    if (level.collectionModeActivatedCrystalsTotal > 0 && !level.collectionModeActivatedCrystalsType.empty()) {
+        add("goal_special_" + level.collectionModeActivatedCrystalsType,
+            {std::to_string(level.collectionModeActivatedCrystalsTotal)});
+    }
+    if (level.collectionModeBlocksTotal > 0 && !level.collectionModeBlocksType.empty()) {
+        add("goal_obstacle_" + level.collectionModeBlocksType, {std::to_string(level.collectionModeBlocksTotal)});
+    }
+    if (level.collectionModeScoresInTurn > 0) add("goal_turn_score", {std::to_string(level.collectionModeScoresInTurn)});
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 
 void fillGoalRows(engine::Node* panel, const GGame& level)
 {
@@ -72,6 +114,8 @@ void fillGoalRows(engine::Node* panel, const GGame& level)
         second.setText(formatLocalizedString("game_cond_points", {points}));
     } else if (type == GGame::kTypeTime) {
         first.setText(formatLocalizedString("game_cond_time", {seconds, seconds}));
+        second.setIcon("xingxing_2.png");
+        second.setText(formatLocalizedString("game_cond_points", {points}));
     } else if (type == GGame::kTypeClear) {
         first.setIcon("xingxing_2.png");
         first.setText(formatLocalizedString("game_cond_points", {points}));
@@ -92,7 +136,8 @@ void fillGoalRows(engine::Node* panel, const GGame& level)
         if (first.icon != nullptr) first.icon->setVisible(true);
         first.setText(formatLocalizedString("game_cond_move", {moves}));
         second.setIcon("collectmode_icon.png");
-        second.setText(formatLocalizedString("game_cond_collect", {moves, points, seconds}));
+        const std::string goals = describeCollectGoals(level);
+        second.setText(goals.empty() ? formatLocalizedString("game_cond_collect", {moves, points, seconds}) : goals);
     }
     first.fitIcon();
     second.fitIcon();

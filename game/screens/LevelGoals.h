@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 class Node;
 }
@@ -15,5 +17,10 @@ class GGame;
 /// panel lacks are left out. The level start and the lose dialogs share it, so the player sees
 /// after a loss the same goals that were set before.
 void fillGoalRows(engine::Node* panel, const GGame& level);
+
+/// The goals of a "collect" level, one line each in the order its slots take them (a colour, a
+/// second colour, a combination, a special, an obstacle, a turn's score), as
+/// "Collect 25 blue"; empty when it names none the strings know.
+std::string describeCollectGoals(const GGame& level);
 
 }  // namespace game

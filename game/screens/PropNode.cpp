@@ -3,6 +3,7 @@
 #include "2d/Sprite.h"
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/SafeAudio.h"
@@ -55,6 +56,10 @@ void PropNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
         return;
     }
     if (!isTouchEnd(type) || boosterId.empty()) return;
+    // A tutorial step on show moves on: the player has done what it asked.
+    if (Tutorial* tutorial = Tutorial::getInstance(); tutorial != nullptr && tutorial->hasMask()) {
+        tutorial->onStepEvent(nullptr);
+    }
     if (offersPurchase()) {
         GameInBuyBoosterPanleDialog::openFor(boosterId, [this] { refresh(); }, this);
         return;

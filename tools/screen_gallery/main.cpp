@@ -5,7 +5,8 @@
 // over the map, the shop on both pages with a purchase's banner, the booster-unlocked and gem
 // purchase dialogs, and level 1's start dialog, head-up display over the board, booster mode,
 // tutorial steps, pause, win and lose dialogs, the continue offers of a lost level, the rating
-// dialog and the start award and hint panels. A dialog whose layout is not in the resource set is
+// dialog and the start award and hint panels; then a shipped level of each of the six types a few
+// moves in (level-hud-<type>). A dialog whose layout is not in the resource set is
 // left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
 // made.
 #include "base/Clock.h"
@@ -23,7 +24,11 @@
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
 #include "screens/GameMenuScene.h"
+#include "board/BubbleField.h"
 #include "board/LevelEnd.h"
+#include "board/MatchFinder.h"
+#include "board/ToolBallSwapper.h"
+#include "pieces/BaseBall.h"
 #include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
 #include "screens/GameStartAwardPanle.h"
@@ -41,6 +46,7 @@
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 #include "shell/PlayerRecords.h"
+#include "shell/User.h"
 #include "screens/GameStartup.h"
 #include "screens/LayoutDialog.h"
 #include "screens/LayoutPanel.h"
@@ -226,6 +232,63 @@ public:
         if (auto* offer = game::GameOverContinueDialog::open(game::LevelEndReason::kPuzzleNoMove, nullptr)) {
             showAndShoot(offer, "level-continue-bombs");
         }
+        levelTypePages(display);
+    }
+
+    /// A shipped level of each type a few moves in: its goals in the head-up display.
+    void levelTypePages(game::GameDisplayScene* display)
+    {
+        const struct {
+            const char* name;
+            int level;
+            int moves;
+        } kTypes[] = {{"move", 2, 3}, {"clear", 4, 2}, {"ingredients", 5, 3},
+                      {"collect", 8, 3}, {"time", 9, 3}, {"puzzle", 99, 1}};
+        for (const auto& type : kTypes) {
+            game::PausePanelDialog::leaveLevel(false);
+            frames(120);
+            game::User::getInstance()->raiseLevel(type.level);
+            if (!game::StartLevelDialog::showForLevel(type.level)) {
+                std::fprintf(stderr, "%s: level %d opens no start dialog\n", kProgramName, type.level);
+                failed = true;
+                continue;
+            }
+            frames(30);
+            game::StartLevelDialog::getInstance()->close();
+            frames(3);
+            game::GameRandom::seed(3);
+            display->setMode(game::GameDisplayScene::kModeGameplay);
+            frames(120);
+            for (int move = 0; move < type.moves && playOneMove(); ++move) frames(150);
+            frames(60);
+            shoot(std::string("level-hud-") + type.name);
+        }
+    }
+
+    /// Swaps the first two neighbours that make a line; false when the board has none.
+    static bool playOneMove()
+    {
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+        if (field == nullptr || swapper == nullptr) return false;
+        const game::CellGrid& grid = field->getCells();
+        for (std::int32_t row = 0; row < static_cast<std::int32_t>(grid.size()); ++row) {
+            for (std::int32_t column = 0; column < static_cast<std::int32_t>(grid[row].size()); ++column) {
+                for (const game::BubblePosition other : {game::BubblePosition(column + 1, row),
+                                                          game::BubblePosition(column, row + 1)}) {
+                    game::BaseBall* a = field->getBallAt(column, row);
+                    game::BaseBall* b = field->getBallAt(other.column, other.row);
+                    if (a == nullptr || b == nullptr ||
+                        !game::wouldSwapMatch(game::BubblePosition(column, row), other, grid, nullptr)) {
+                        continue;
+                    }
+                    swapper->onBallTouch(a);
+                    swapper->onBallClick(b);
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     /// The shop on both pages, the banner of a purchase over it, and the two small panels of

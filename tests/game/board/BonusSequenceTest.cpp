@@ -215,5 +215,40 @@ TEST_F(BonusTest, specials_left_after_the_stars_go_off_one_per_settled_step)
     EXPECT_FALSE(game::isBonusSequenceRunning());
 }
 
+TEST_F(BonusTest, the_last_phase_sets_off_only_the_specials_on_the_board_when_it_begins)
+{
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(6, 5);
+    // A bomb in the top-left corner and a line ball in the bottom row, among balls that make no
+    // line.
+    setup.crysMap = {{201, 5, 6, 4, 5}, {5, 6, 4, 6, 4}, {4, 5, 6, 5, 6},
+                     {6, 4, 5, 4, 5}, {5, 6, 4, 6, 4}, {4, 5, 6, 5, 104}};
+    setup.moveLimit = 5;
+    start(setup);
+    game::GGame::getInstance()->movesUsed = 5;  // no star: straight to the specials
+    ASSERT_EQ(specials(), 2);
+    game::FieldMechanics::onLevelFinished();
+    // Once the phase has begun, a special appears away from the two: it was not there when the
+    // phase began, so the sequence leaves it.
+    int steps = 0;
+    game::BaseBall* newcomer = nullptr;
+    listen(game::BoardEventNames::kFinDoStep, -2, [&] {
+        if (++steps != 2) return;
+        newcomer = ballAt(4, 2);
+        ASSERT_NE(newcomer, nullptr);
+        newcomer->retain();
+        newcomer->setSpecialKind(game::BallKind::kVerticalLine, false);
+    });
+    int done = 0;
+    game::startBonusSequence([&done] { ++done; });
+    for (int i = 0; i < 3000 && done == 0; ++i) frame();
+    EXPECT_EQ(done, 1);
+    ASSERT_NE(newcomer, nullptr) << "the phase took more than one step";
+    EXPECT_EQ(newcomer->getSpecialKind(), game::BallKind::kVerticalLine) << "the newcomer was not set off";
+    EXPECT_NE(newcomer->getParent(), nullptr) << "and is still on the board";
+    newcomer->release();
+    EXPECT_FALSE(game::isBonusSequenceRunning());
+}
+
 }  // namespace bonus_sequence_test
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include "board/FloatingItem.h"
 #include "board/FloatingWordsLayer.h"
+#include "board/BoardGeometry.h"
+#include "board/LevelEnd.h"
 #include "board/SideGoals.h"
+#include "pieces/CellSpider.h"
 #include "shell/Localization.h"
 
 #include "2d/Sprite.h"
@@ -211,6 +214,47 @@ TEST_F(FloatingWordsTest, the_turn_score_goal_counts_the_points_shown_not_the_po
     EXPECT_EQ(game::getSideGoalText(1), "0/2000");
     words->showScore(1500, 1, 0, 0);
     EXPECT_EQ(game::getSideGoalText(1), "1500/2000");
+}
+
+TEST_F(FloatingWordsTest, a_won_level_with_moves_left_shows_the_pulsing_bonus_word)
+{
+    game::GGame* level = game::GGame::getInstance();
+    level->moveLimit = 10;
+    level->movesUsed = 4;
+    game::decideLevelEnd(game::LevelEndReason::kGoalMet);
+    ASSERT_NE(words->getCurrentWord(), nullptr) << "bonus time shows its word";
+    EXPECT_EQ(currentFrame(), frameNamed("bonus.png"));
+    game::FloatingItem* bonus = words->getCurrentWord();
+    run(1.6);
+    EXPECT_EQ(bonus->getParent(), words) << "the bonus word stays and pulses";
+}
+
+TEST_F(FloatingWordsTest, a_spiders_hits_and_its_kill_float_a_thousand_over_its_cell_that_the_turn_score_counts)
+{
+    game::BubbleMain::getInstance()->removeFromParent();  // the spider's board instead
+    start(boardtest::obstacleLevel({{1, 1, 1}, {1, 24, 1}, {1, 1, 1}, {1, 1, 1}}));
+    words = game::FloatingWordsLayer::getInstance();
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(game::CellSpider::liveList().size(), 1u);
+    game::setupSideGoals("collect", 0, 0, "", 0, "", 0, "", 0, 3000, 0, 0);
+    const game::CellGrid& grid = field()->getCells();
+    const int before = scoreItems();
+    for (int hit = 1; hit <= 3; ++hit) {
+        game::CellSpider::hitInRect(grid, 1, 1, 1, 1);
+        run(0.05);
+        EXPECT_EQ(scoreItems(), before + hit) << "hit " << hit << " shows its points at once";
+        EXPECT_EQ(game::getSideGoalText(1), std::to_string(1000 * hit) + "/3000");
+    }
+    EXPECT_TRUE(game::CellSpider::liveList().empty()) << "the third hit kills it";
+    EXPECT_TRUE(game::isSideGoalDone(1));
+    const engine::Vec2 cell = game::BoardGeometry::cellPosition(1, 1);
+    int overTheCell = 0;
+    for (engine::Node* child : words->getChildren()) {
+        auto* item = dynamic_cast<game::FloatingItem*>(child);
+        if (item == nullptr || dynamic_cast<engine::Label*>(item->getContent()) == nullptr) continue;
+        overTheCell += std::abs(item->getPositionX() - cell.x) < 40.0f ? 1 : 0;
+    }
+    EXPECT_EQ(overTheCell, 3) << "the points rise over the spider's cell";
 }
 
 }  // namespace floating_words_test

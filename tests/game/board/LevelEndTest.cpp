@@ -4,6 +4,10 @@
 
 #include "board/LevelEnd.h"
 #include "board/SideGoals.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 
 namespace {
 
@@ -91,6 +95,24 @@ TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
     EXPECT_EQ(board(), ".../.2.");
     EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kPuzzleNoMove);
     EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
+TEST_F(BoardTest, a_puzzle_goal_check_tells_the_display_and_the_tutorial_through_update_moves)
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(2, 3);
+    setup.crysMap = {{0, 1, 0}, {1, 2, 1}};
+    start(setup);
+    engine::EventDispatcher* bus = game::getGameDispatcher();
+    bus->setEnabled(true);
+    int heard = 0;
+    engine::EventListenerCustom* listener =
+        bus->addCustomEventListener(game::GameEvents::kUpdateMoves, [&heard](engine::EventCustom*) { ++heard; });
+    EXPECT_FALSE(game::checkLevelGoal()) << "balls are left";
+    EXPECT_EQ(heard, 1);
+    bus->removeEventListener(listener);
+    bus->setEnabled(false);
 }
 
 TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)

@@ -4,6 +4,7 @@
 #include "LooksTestSupport.h"
 
 #include "board/BubbleCellBackground.h"
+#include "pieces/BoosterTurnBack.h"
 #include "pieces/CellDeath.h"
 #include "pieces/CellRocketTurret.h"
 #include "pieces/CellSnowflake.h"
@@ -125,6 +126,34 @@ TEST_F(ObstacleLooksTest, a_death_cell_shows_the_next_stage_picture_after_each_h
     }
     frame();
     EXPECT_NE(cellPixels(1, 1), first);
+}
+
+TEST_F(ObstacleLooksTest, an_undo_draws_the_cells_again_without_break_effects_and_the_obstacles_keep_their_looks)
+{
+    start(obstacleBoard());
+    game::CellSpider* spider = game::CellSpider::findForCell(cell(0, 0));
+    ASSERT_NE(spider, nullptr);
+    spider->hit();  // faded
+    game::CellDeath::resetPassMarks();
+    game::CellDeath::hitCell(cell(1, 1));  // its second stage
+    // Two moves' snapshots: the undo brings back the board as it stands now.
+    for (int move = 0; move < 2; ++move) director->getEventDispatcher()->dispatchCustomEvent("do_move");
+    ASSERT_TRUE(game::BoosterTurnBack::restoreFrame());
+    int breaking = 0;
+    for (engine::Node* holder : {field()->getBackgroundLayer(), field()->getEffectNode()}) {
+        for (engine::Node* child : holder->getChildren()) {
+            auto* background = dynamic_cast<game::BubbleCellBackground*>(child);
+            breaking += background != nullptr && background->isBreaking() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(breaking, 0) << "no cell plays its break effect";
+    engine::Sprite* spiderPicture = backgroundPicture(0, 0);
+    ASSERT_NE(spiderPicture, nullptr);
+    EXPECT_EQ(spiderPicture->getOpacity(), 204) << "the spider keeps its fade";
+    engine::Sprite* deathPicture = backgroundPicture(1, 1);
+    ASSERT_NE(deathPicture, nullptr);
+    EXPECT_EQ(deathPicture->getSpriteFrame(), frameNamed("embedback_death2.png")) << "the death cell keeps its stage";
+    settle();
 }
 
 TEST_F(ObstacleLooksTest, a_cell_turned_into_a_spider_cell_in_play_adds_one_spider_and_leaves_the_others)

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -162,8 +163,10 @@ protected:
 
     /// From the map through the start dialog into a level (level 1 unless named): the screens'
     /// mean colours on the way.
+    /// `onStart`, when given, sees the start dialog before Play is pressed.
     void enterLevel(std::vector<std::array<double, 3>>& colours, bool unreachableTargets, int moveLimit = 0,
-                    std::uint32_t seed = 7, int levelNumber = 1)
+                    std::uint32_t seed = 7, int levelNumber = 1,
+                    const std::function<void(game::StartLevelDialog*)>& onStart = {})
     {
         if (levelNumber > 1) game::User::getInstance()->raiseLevel(levelNumber);
         makeDisplay();
@@ -180,6 +183,7 @@ protected:
         if (levelNumber == 1) {
             EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
         }
+        if (onStart) onStart(start);
         if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
         if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
         tapNode(start->getPanel()->getChildByName("play"));

@@ -14,11 +14,13 @@
 #include "screens/GameTutorialMask.h"
 #include "screens/HelperUnc.h"
 #include "screens/PausePanelDialog.h"
+#include "screens/PropNode.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameRandom.h"
+#include "shell/PlayerRecords.h"
 #include "support/GLTestContext.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -346,6 +348,37 @@ TEST_F(TutorialTest, a_move_step_after_an_unfinished_tap_step_shows_no_close_but
     guide->onClose(nullptr, game::TouchType::ENDED);
     EXPECT_EQ(tutorial->getStep(), 2) << "the move step waits for its move";
     tutorial->finish();
+}
+
+TEST_F(TutorialTest, a_booster_chosen_on_the_start_panel_moves_a_step_on_show_on)
+{
+    game::User::getInstance()->level = 10;
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    game::addUserBooster(51, 1);
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(8));
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 120 && start->getState() != game::kDialogShown; ++i) frame();
+    auto* moves = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(3));
+    ASSERT_NE(moves, nullptr);
+    ASSERT_FALSE(moves->getBuyButton()->isVisible()) << "one is owned";
+    // A step that shows its mask over the start panel.
+    Tutorial* tutorial = Tutorial::getInstance();
+    tutorial->setLevel(4);
+    tutorial->setStep(2);
+    tutorial->runStep();
+    ASSERT_TRUE(tutorial->hasMask());
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(tutorial->getStep(), 3) << "the choice moves the step on";
+    EXPECT_TRUE(moves->isSelected()) << "and is still a choice";
+    // Without a step on show, a choice leaves the tutorial where it is.
+    tutorial->finish();
+    ASSERT_FALSE(tutorial->hasMask());
+    const int step = tutorial->getStep();
+    moves->onBuyProp(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(tutorial->getStep(), step);
+    EXPECT_FALSE(moves->isSelected());
 }
 
 TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_once)
