@@ -1,5 +1,7 @@
 #include "screens/Tutorial.h"
 
+#include "board/BubbleField.h"
+#include "board/MatchFinder.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 #include "scene/Director.h"
@@ -104,6 +106,18 @@ const Step* findStep(int level, int step)
 /// Step 1 of a level the script teaches: it shows nothing and only moves on to step 2.
 bool isSilentStep(int level, int step) { return step == 1 && findStep(level, 2) != nullptr; }
 
+/// False when the board no longer takes the move a step teaches: the balls that came in after an
+/// earlier step can change its cells. Without a board (or for a block that is not one move) the
+/// step stands.
+bool boardTakesTaughtMove(const Block& allowed)
+{
+    const BubbleField* field = BubbleField::getInstance();
+    if (field == nullptr || allowed.width * allowed.height != 2) return true;
+    const BubblePosition first(allowed.column - 1, 9 - allowed.row);
+    const BubblePosition second(first.column + allowed.width - 1, first.row + allowed.height - 1);
+    return wouldSwapMatch(first, second, field->getCells(), nullptr);
+}
+
 constexpr int kMaskZOrder = 1;
 /// The least room between the guide's bubble and the cells it talks about, or the screen's edge.
 constexpr float kBubbleMargin = 8.0f;
@@ -198,6 +212,9 @@ void Tutorial::runStep()
     }
     const tutorial::Step* row = tutorial::findStep(level, step);
     if (row == nullptr) return;
+    // A move the board refuses would hold the player in front of the mask for good: the lesson
+    // ends there and the level goes on untaught.
+    if (row->endsOn == tutorial::EndsOn::kMove && !tutorial::boardTakesTaughtMove(row->allowed)) return;
     createMask();
     if (mask == nullptr) return;
     for (const tutorial::Block& hole : row->holes) {

@@ -9,6 +9,8 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
+#include "board/MatchFinder.h"
+#include "board/BubbleCell.h"
 #include "pieces/BaseBall.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameTutorialMask.h"
@@ -410,3 +412,39 @@ TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_on
 }
 
 }  // namespace
+
+// The balls that come in after a taught move are drawn at random and can spoil the next taught
+// move. The lesson then ends instead of holding the player in front of a move the board refuses.
+TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
+{
+    enterLevel(1);
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    ASSERT_TRUE(tutorial->hasMask()) << "the first move is shown";
+    // Level 1's second move, (6,5) onto (7,5), lines up three of a kind in column 7 with the
+    // balls at (7,4) and (7,6). Swapping the ball at (7,4) with the one above it spoils it.
+    game::BubbleField* field = game::BubbleField::getInstance();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(game::wouldSwapMatch({6, 5}, {7, 5}, field->getCells(), nullptr));
+    game::BubbleCell* upper = field->getCell(7, 3);
+    game::BubbleCell* lower = field->getCell(7, 4);
+    ASSERT_TRUE(upper != nullptr && lower != nullptr);
+    game::BaseBall* upperBall = upper->getBall();
+    game::BaseBall* lowerBall = lower->getBall();
+    ASSERT_TRUE(upperBall != nullptr && lowerBall != nullptr);
+    upperBall->retain();
+    upper->setBall(lowerBall);
+    lower->setBall(upperBall);
+    upperBall->release();
+    ASSERT_FALSE(game::wouldSwapMatch({6, 5}, {7, 5}, field->getCells(), nullptr));
+
+    tutorial->setStep(3);
+    tutorial->runStep();
+    EXPECT_FALSE(tutorial->hasMask()) << "no mask over a move the board refuses";
+    EXPECT_FALSE(tutorial->isActive()) << "the board takes the player's own moves";
+    EXPECT_FALSE(game::HelperUnc::getInstance()->isShown());
+    lowerBall->retain();
+    upper->setBall(upperBall);
+    lower->setBall(lowerBall);
+    lowerBall->release();
+}
