@@ -8,6 +8,7 @@
 #include "RandomTouchPlayer.h"
 #include "armature/ArmatureNodeReader.h"
 #include "base/Log.h"
+#include "base/RandomHelper.h"
 #include "base/RunFailures.h"
 #include "platform/GLView.h"
 #include "platform/linux/CCDirectorCaller.h"
@@ -161,7 +162,12 @@ int main(int argc, char** argv)
                     parsed.options.frames == 0 ? " until the game ends (no --frames given)" : "");
     }
     if (!app_main::configureRun(parsed.options)) return 2;
-    if (parsed.options.seeded) game::GameRandom::setRunSeed(parsed.options.seed);
+    if (parsed.options.seeded) {
+        // The board's draws and the effects' draws (particles, sparkles) both follow the seed,
+        // so a scripted run repeats frame for frame.
+        game::GameRandom::setRunSeed(parsed.options.seed);
+        engine::RandomHelper::seed(parsed.options.seed);
+    }
     engine::installTextModule();
     engine::ui::installUiModule();
     engine::studio::registerArmatureReaders();

@@ -228,8 +228,11 @@ TEST(CopperLarkRun, a_scripted_player_goes_from_the_menu_to_the_map_and_back)
 TEST(CopperLarkRun, the_same_script_with_the_same_seed_draws_the_same_level_twice)
 {
     const std::string touches = copperLarkTempPath("seeded.txt");
+    // Play, level 1, Play on its start dialog, then the tutorial's first swap (the ball at
+    // column 3, row 5 onto the one below it): the new balls that fall in follow the seed.
     std::ofstream(touches) << "60 began 405 336\n61 ended 405 336\n110 began 406 914\n111 ended 406 914\n"
-                              "150 began 328 354\n151 ended 328 354\n";
+                              "150 began 328 354\n151 ended 328 354\n"
+                              "320 began 249 579\n322 moved 249 545\n324 moved 249 508\n326 ended 249 508\n";
     std::string shots[2];
     for (int run = 0; run < 2; ++run) {
         const std::string dataHome = copperLarkTempPath(("seeded-data-" + std::to_string(run)).c_str());
@@ -237,7 +240,7 @@ TEST(CopperLarkRun, the_same_script_with_the_same_seed_draws_the_same_level_twic
         std::vector<char*> environment = copperLarkPointers(variables);
         const std::string shot = copperLarkTempPath(("seeded-" + std::to_string(run) + ".png").c_str());
         const CopperLarkOutcome outcome = copperLarkRunCapturing(
-            {"--headless", "--seed", "5", "--frames", "240", "--size", "90x160", "--touches", touches, "--screenshot", shot},
+            {"--headless", "--seed", "5", "--frames", "420", "--size", "90x160", "--touches", touches, "--screenshot", shot},
             environment.data());
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         shots[run] = copperLarkReadFile(shot);
