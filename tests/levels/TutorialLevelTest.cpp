@@ -202,7 +202,7 @@ TEST_F(TutorialLevel, what_each_step_text_names_is_on_the_board_or_in_the_goal)
          [](const game::GGame& l) { return kindBesideFirstLine(l, 9) && l.type == "clear"; }},
         {7, "tutorial_711", "two striped sweets",
          [](const game::GGame& l) { return firstHintSwaps(l, isLineBall, isLineBall); }},
-        {8, "tutorial_81", "blue",
+        {8, "tutorial_81", "red",
          [](const game::GGame& l) { return l.type == "collect" && l.collectionModeCrystalsColor == 1; }},
         {10, "tutorial_102", "Ropes", [](const game::GGame& l) { return kindBesideFirstLine(l, 5); }},
         {13, "tutorial_131", "five", [](const game::GGame& l) { return lineAfterFirstHint(l) == 5; }},
@@ -211,10 +211,10 @@ TEST_F(TutorialLevel, what_each_step_text_names_is_on_the_board_or_in_the_goal)
          [](const game::GGame& l) {
              return isLineBall(codeAt(l.educMap, hintCell(l.suggestCord_step2, 1))) && l.collectionModeMixesType == "4+5";
          }},
-        {14, "tutorial_142", "green",
+        {14, "tutorial_142", "orange",
          [](const game::GGame& l) { return l.type == "collect" && l.collectionModeCrystalsColor == 2; }},
         {20, "tutorial_2022", "bomb", [](const game::GGame& l) { return firstHintSwaps(l, isBomb, isLineBall); }},
-        {23, "tutorial_271", "blue",
+        {23, "tutorial_271", "red",
          [](const game::GGame& l) { return l.type == "collect" && l.collectionModeCrystalsColor == 1; }},
         {23, "tutorial_271", "Chests",
          [](const game::GGame& l) { return anyCode(l.educMap, [](int c) { return c == 17; }); }},

@@ -263,7 +263,7 @@ def first_levels():
     levels.append(tutorial_level(7, "swap two special balls together", "move", 15, 5,
         {(3, 4): "h1", (4, 4): "v2"}, [((3, 4), (4, 4))]))
     # 8: collect a colour.
-    levels.append(tutorial_level(8, "collect the blue balls", "collect", 18, 5,
+    levels.append(tutorial_level(8, "collect the red balls", "collect", 18, 5,
         {(4, 3): A, (4, 5): A, (3, 4): A, (4, 4): B},
         [((3, 4), (4, 4))], goal_colour="1 25"))
     # 9: a race against the clock.
