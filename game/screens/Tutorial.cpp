@@ -1,5 +1,6 @@
 #include "screens/Tutorial.h"
 
+#include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/MatchFinder.h"
 #include "event/EventDispatcher.h"
@@ -115,7 +116,13 @@ bool boardTakesTaughtMove(const Block& allowed)
     if (field == nullptr || allowed.width * allowed.height != 2) return true;
     const BubblePosition first(allowed.column - 1, 9 - allowed.row);
     const BubblePosition second(first.column + allowed.width - 1, first.row + allowed.height - 1);
-    return wouldSwapMatch(first, second, field->getCells(), nullptr);
+    const BubbleCell* firstCell = field->getCell(first.column, first.row);
+    const BubbleCell* secondCell = field->getCell(second.column, second.row);
+    if (firstCell == nullptr || secondCell == nullptr) return true;
+    // The swapped pair as a swipe hands it over, so a pair of specials counts as a move too.
+    const std::vector<BaseBall*> pair{secondCell->getBall(), firstCell->getBall()};
+    if (pair[0] == nullptr || pair[1] == nullptr) return false;
+    return wouldSwapMatch(first, second, field->getCells(), &pair);
 }
 
 constexpr int kMaskZOrder = 1;
