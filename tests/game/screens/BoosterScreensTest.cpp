@@ -91,12 +91,17 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(game::StartLevelDialog::showForLevel(1));
         run(0.6);
+        // The same board whatever ran before in this process (a seeded run deals each level
+        // from its own seed).
+        game::GameRandom::reseedFromDevice();
         game::GameRandom::seed(7);
         tapCentreOf(game::StartLevelDialog::getInstance()->getPanel()->getChildByName("play"));
         run(0.5);
         hud = GameLayer::getInstance();
         ASSERT_NE(hud, nullptr);
         ASSERT_TRUE(settle()) << "the board of level 1 settles";
+        // The boosters' points never end the level here: the tests watch the board go on.
+        game::GGame::getInstance()->scoreTargets = {100000000, 200000000, 300000000};
     }
 
     /// The swap booster's sheet and animations, as the menu loads them.

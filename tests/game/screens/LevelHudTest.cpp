@@ -211,8 +211,10 @@ TEST_P(LevelHudTest, the_display_shows_the_boards_counters_after_every_move_and_
     // A time level ends when its clock runs out.
     for (int i = 0; i < 120 && !game::FieldMechanics::isLevelFinished(); ++i) run(1.0);
     ASSERT_TRUE(game::FieldMechanics::isLevelFinished()) << swipes << " swipes";
-    const std::int32_t code = game::getLevelEndCode();
     waitForEndDialog();
+    // Read once the dialog has decided it: a clear level cleared with moves left ends "cleared",
+    // which the dialog turns into won or below the target.
+    const std::int32_t code = game::getLevelEndCode();
     if (game::GameOverContinueDialog* offer = game::GameOverContinueDialog::getInstance()) {
         tapNode(offer->getPanel()->getChildByName("close_btn"));
         waitForEndDialog();

@@ -40,6 +40,15 @@
 
 namespace screenstest {
 
+/// A run seeded as a stored line's game was (the board is dealt again from the seed when the
+/// level starts); the tests after it draw from the system again.
+struct RunSeedScope {
+    explicit RunSeedScope(std::uint32_t seed) { game::GameRandom::setRunSeed(seed); }
+    ~RunSeedScope() { game::GameRandom::reseedFromDevice(); }
+    RunSeedScope(const RunSeedScope&) = delete;
+    RunSeedScope& operator=(const RunSeedScope&) = delete;
+};
+
 class LevelPlayTest : public ScreensTest {
 protected:
     game::GameDisplayScene* display = nullptr;

@@ -4,6 +4,7 @@
 
 #include "LevelPlaySupport.h"
 
+#include "2d/CachedLayer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "board/BubbleMain.h"
@@ -115,7 +116,10 @@ TEST_F(PictureMemoryTest, a_level_gives_back_the_maps_pictures_and_loads_no_pict
     // display's layout used to name (and the level never showed) are not decoded.
     EXPECT_EQ(cached("tu.jpg"), nullptr);
     EXPECT_EQ(cached("mainlayer.jpg"), nullptr);
-    auto* background = dynamic_cast<engine::Sprite*>(display->getGameLayer()->getChildByName("backbg"));
+    // The background is drawn once into the board's backdrop with the tiles.
+    engine::CachedLayer* backdrop = display->getGameLayer()->boardBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    auto* background = dynamic_cast<engine::Sprite*>(backdrop->getChildByName("backbg"));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getTexture(), cached("beijin1.jpg"));
     EXPECT_EQ(background->getContentSize(), engine::Size(640, 1140));

@@ -77,7 +77,13 @@ protected:
 
         const int swipes = playLine(line);
         EXPECT_EQ(swipes, static_cast<int>(line.size())) << "every move of the line is played";
-        EXPECT_TRUE(settle() && game::FieldMechanics::isLevelFinished()) << "the line's last move ends the level";
+        EXPECT_TRUE(settle());
+        // A time level ends when its clock runs out, which may come after the last move.
+        const game::GGame* played = game::GGame::getInstance();
+        for (int i = 0; i < (played->timeLimit + 10) / frameSeconds && !game::FieldMechanics::isLevelFinished(); ++i) {
+            frame();
+        }
+        EXPECT_TRUE(game::FieldMechanics::isLevelFinished()) << "the line ends the level";
         // Moves left at the win become stars and explosions first; on a level of four colours
         // their cascades can last minutes.
         waitForEndDialog(600);
