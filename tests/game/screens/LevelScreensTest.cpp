@@ -56,7 +56,7 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     std::uint32_t seed = 0;
     std::vector<level_bot::Move> line;
     ASSERT_TRUE(winningLine(1, seed, line));
-    const RunSeedScope seeded(seed);
+    const screenstest::RunSeedScope seeded(seed);
     // As many moves as the line has: the level ends with its last swipe and the win dialog
     // follows at once (moves left would first be turned into points, see below).
     enterLevel(colours, false, static_cast<int>(line.size()), seed);
@@ -118,7 +118,7 @@ TEST_F(LevelScreensTest, a_move_left_at_the_win_is_counted_off_and_turned_into_p
     std::vector<level_bot::Move> line;
     ASSERT_TRUE(winningLine(7, seed, line));
     const int moves = static_cast<int>(line.size()) + 1;
-    const RunSeedScope seeded(seed);
+    const screenstest::RunSeedScope seeded(seed);
     enterLevel(colours, false, moves, seed, 7);
     if (HasFatalFailure()) return;
     playLine(line);
