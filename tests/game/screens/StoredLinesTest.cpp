@@ -38,6 +38,13 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     const level_bot::WinningLine& line = GetParam();
     ASSERT_TRUE(line.error.empty()) << line.error;
     ASSERT_FALSE(line.moves.empty());
+    // The level bot judges a time level by a clock of its own (game time plus two seconds of
+    // thought a move), which the board's clock does not follow: those lines are replayed by the
+    // bot's own seeded runs (tests/levels) and not here.
+    ASSERT_TRUE(game::GGame::getInstance()->loadLevel(line.level)) << "the level loads";
+    if (game::GGame::getInstance()->type == game::GGame::kTypeTime) {
+        GTEST_SKIP() << "time level: its line is replayed by the level bot's seeded runs";
+    }
     // The level bot's frame length, at which the line was found.
     frameSeconds = 1.0 / 20.0;
     game::User::getInstance()->raiseLevel(line.level);
@@ -45,12 +52,6 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     if (HasFatalFailure()) return;
     game::GameRandom::setRunSeed(line.seed);
     ASSERT_TRUE(game::StartLevelDialog::showForLevel(line.level)) << "the level loads";
-    // The level bot judges a time level by a clock of its own (game time plus two seconds of
-    // thought a move), which the board's clock does not follow: those lines are replayed by the
-    // bot's own seeded runs (tests/levels) and not here.
-    if (game::GGame::getInstance()->type == game::GGame::kTypeTime) {
-        GTEST_SKIP() << "time level: its line is replayed by the level bot's seeded runs";
-    }
     run(0.6);
     game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
     ASSERT_NE(start, nullptr);
@@ -72,11 +73,10 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     ASSERT_TRUE(game::FieldMechanics::isLevelFinished())
         << "the line leaves the level unfinished: score " << level->getScore() << ", moves used " << level->movesUsed
         << " of " << level->moveLimit;
-    // A clear level cleared with moves left is won once the score reaches the first target.
-    const std::int32_t code = game::getLevelEndCode();
-    const bool clearedOnTarget = code == game::LevelEndReason::kCleared && !level->scoreTargets.empty() &&
-                                 level->getScore() >= level->scoreTargets.front();
-    const std::int32_t end = clearedOnTarget ? game::LevelEndReason::kGoalMet : code;
+    // A clear level cleared with moves left plays its bonus first; its dialog then decides
+    // between won and too few points.
+    if (game::getLevelEndCode() == game::LevelEndReason::kCleared) waitForEndDialog(180);
+    const std::int32_t end = game::getLevelEndCode();
     EXPECT_TRUE(end == game::LevelEndReason::kGoalMet || end == game::LevelEndReason::kWinCode)
         << "the level is lost (end code " << end << ", score " << level->getScore() << ", moves used "
         << level->movesUsed << " of " << level->moveLimit << ")";
