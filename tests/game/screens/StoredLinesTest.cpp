@@ -6,7 +6,11 @@
 #include "LevelPlaySupport.h"
 
 #include "board/LevelEnd.h"
-#include "shell/GGame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace level_bot {
 // Names a line by its level in test output.
@@ -16,10 +20,31 @@ void PrintTo(const WinningLine& line, std::ostream* out) { *out << "level " << l
 namespace {
 namespace stored_lines_test {
 
+// True when the level's source says it is a time level.
+bool isTimeLevel(int level)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/level_%03d.txt", level);
+    std::ifstream source(std::string(COPPER_LEVEL_SOURCES) + name);
+    for (std::string text; std::getline(source, text);) {
+        if (text.rfind("type:", 0) == 0) return text.find("time") != std::string::npos;
+    }
+    return false;
+}
+
+// The lines of every level but the time levels. The level bot judges a time level by a clock of
+// its own (game time plus two seconds of thought a move), which the board's clock does not
+// follow: those lines are replayed by the bot's own seeded runs (tests/levels) and not here.
 const std::vector<level_bot::WinningLine>& storedLines()
 {
-    static const std::vector<level_bot::WinningLine> lines =
-        level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
+    static const std::vector<level_bot::WinningLine> lines = [] {
+        std::vector<level_bot::WinningLine> all =
+            level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const level_bot::WinningLine& line) { return isTimeLevel(line.level); }),
+                  all.end());
+        return all;
+    }();
     return lines;
 }
 
@@ -38,13 +63,6 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     const level_bot::WinningLine& line = GetParam();
     ASSERT_TRUE(line.error.empty()) << line.error;
     ASSERT_FALSE(line.moves.empty());
-    // The level bot judges a time level by a clock of its own (game time plus two seconds of
-    // thought a move), which the board's clock does not follow: those lines are replayed by the
-    // bot's own seeded runs (tests/levels) and not here.
-    ASSERT_TRUE(game::GGame::getInstance()->loadLevel(line.level)) << "the level loads";
-    if (game::GGame::getInstance()->type == game::GGame::kTypeTime) {
-        GTEST_SKIP() << "time level: its line is replayed by the level bot's seeded runs";
-    }
     // The level bot's frame length, at which the line was found.
     frameSeconds = 1.0 / 20.0;
     game::User::getInstance()->raiseLevel(line.level);
