@@ -91,9 +91,10 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     ASSERT_TRUE(game::FieldMechanics::isLevelFinished())
         << "the line leaves the level unfinished: score " << level->getScore() << ", moves used " << level->movesUsed
         << " of " << level->moveLimit;
-    // A clear level cleared with moves left plays its bonus first; its dialog then decides
-    // between won and too few points.
-    if (game::getLevelEndCode() == game::LevelEndReason::kCleared) waitForEndDialog(180);
+    // The moves left play out as the bonus before the end dialog, which has the last word (a
+    // clear level cleared with moves left is won or has too few points); the test ends with the
+    // board at rest.
+    waitForEndDialog(180);
     const std::int32_t end = game::getLevelEndCode();
     EXPECT_TRUE(end == game::LevelEndReason::kGoalMet || end == game::LevelEndReason::kWinCode)
         << "the level is lost (end code " << end << ", score " << level->getScore() << ", moves used "
