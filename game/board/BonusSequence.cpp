@@ -19,6 +19,7 @@
 #include "action/DelayTime.h"
 #include "action/MoveBy.h"
 #include "action/Sequence.h"
+#include "base/HeldReference.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -61,11 +62,7 @@ State& state()
     return sequence;
 }
 
-HeldBall hold(BaseBall* ball)
-{
-    ball->retain();
-    return HeldBall(ball, [](BaseBall* b) { b->release(); });
-}
+HeldBall hold(BaseBall* ball) { return engine::holdReference(ball); }
 
 engine::EventDispatcher* fieldDispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 

@@ -11,6 +11,7 @@
 #include "action/DelayTime.h"
 #include "action/MoveBy.h"
 #include "action/Sequence.h"
+#include "base/HeldReference.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace game {
 namespace {
@@ -108,11 +110,15 @@ void rollWheel()
         const engine::Vec2 at = ball->getPosition();
         const float reach = std::hypot(at.x - from.x, at.y - from.y);
         const float when = distance > 0 ? duration * std::min(1.0f, reach / distance) : 0.0f;
-        ball->retain();
+        // The callback holds the ball: when it is dropped unrun with the wheel's actions (the
+        // wheel leaves the field in the frame it reaches the ball, or the board goes first),
+        // the ball is let go all the same.
+        const std::shared_ptr<BaseBall> held = engine::holdReference(ball);
         wheel->runAction(engine::Sequence::createWithTwoActions(
-            engine::DelayTime::create(when), engine::CallFunc::create([ball, alongY] {
-                if (ball->getParent() != nullptr && ball->getSpecialKind() == BallKind::kPlain) armPassedBall(ball, alongY);
-                ball->release();
+            engine::DelayTime::create(when), engine::CallFunc::create([held, alongY] {
+                if (held->getParent() != nullptr && held->getSpecialKind() == BallKind::kPlain) {
+                    armPassedBall(held.get(), alongY);
+                }
             })));
     }
 }

@@ -12,6 +12,7 @@
 #include "action/CallFunc.h"
 #include "action/FadeTo.h"
 #include "action/Sequence.h"
+#include "base/HeldReference.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,15 +38,6 @@ bool isStrippable(const BaseBall* ball)
     const std::int32_t kind = ball->getSpecialKind();
     return kind == BallKind::kBomb || kind == BallKind::kHorizontalLine || kind == BallKind::kVerticalLine ||
            kind == BallKind::kColourCube;
-}
-
-/// Holds one reference to `object` for as long as any copy of the holder lives, so a callback
-/// that never runs (its node gone with the board) still lets go.
-template <typename T>
-std::shared_ptr<T> holdReference(T* object)
-{
-    object->retain();
-    return std::shared_ptr<T>(object, [](T* held) { held->release(); });
 }
 
 }  // namespace medallion
@@ -138,7 +130,7 @@ void CellMedallion::playRune(BubbleCell* cell)
     const float half = BoardGeometry::kCellSize / 2;
     sprite->setPosition(engine::Vec2(at.x + half, at.y + half));
     // The callback holds the medallion until it has run, or until the board drops the rune.
-    auto held = medallion::holdReference(this);
+    auto held = engine::holdReference(this);
     sprite->runAction(engine::Sequence::createWithTwoActions(
         engine::FadeOut::create(kRuneFadeSeconds),
         engine::CallFunc::create([held, sprite, cell] { onRuneFaded(sprite, cell); })));

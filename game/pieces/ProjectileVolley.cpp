@@ -10,6 +10,7 @@
 #include "pieces/ControllerBoosters.h"
 
 #include "action/CallFunc.h"
+#include "base/HeldReference.h"
 #include "action/DelayTime.h"
 #include "action/Sequence.h"
 #include "scene/Node.h"
@@ -25,11 +26,7 @@ namespace projectile_volley {
 constexpr const char* kStrikeSound = "clear1";
 
 /// Keeps a shot alive for as long as its flight timer exists, and lets go of it with the timer.
-std::shared_ptr<VolleyShot> holdWhileFlying(VolleyShot* shot)
-{
-    shot->retain();
-    return std::shared_ptr<VolleyShot>(shot, [](VolleyShot* held) { held->release(); });
-}
+std::shared_ptr<VolleyShot> holdWhileFlying(VolleyShot* shot) { return engine::holdReference(shot); }
 
 void stopHint()
 {

@@ -120,5 +120,44 @@ TEST_F(BoardTest, a_wheel_placed_by_the_level_is_a_wheel_that_rolls_away_and_fre
     wheel->release();
 }
 
+// The wheel's roll holds each ball it passes until it reaches it. When the wheel leaves the
+// field before it has reached them all (the roll cut short, or a ball reached only in the roll's
+// last frame, whose callback goes with the wheel's actions), it lets go of the balls it had yet
+// to reach: none of them outlives the board.
+TEST_F(BoardTest, a_wheel_taken_off_mid_roll_lets_go_of_the_balls_it_had_yet_to_reach)
+{
+    start(shiftedPuzzle());
+    game::BaseBall* wheel = ballAt(1, 2);
+    wheel->setSpecialKind(game::BallKind::kWheel, false);
+    wheel->retain();
+    swap(1, 2, 2, 2);  // the wheel moves right, then rolls
+    // The roll is under way (the wheel moves, with a timer for each ball it passes) once the
+    // rolling wheel has left its place.
+    bool underWay = false;
+    for (int f = 0; f < 600 && !underWay; ++f) {
+        const engine::Vec2 at = wheel->getPosition();
+        frame();
+        underWay = game::isWheelRolling() && wheel->getPosition() != at;
+    }
+    ASSERT_TRUE(underWay) << "the wheel never rolled";
+
+    std::vector<std::pair<game::BaseBall*, std::uint32_t>> before;
+    for (const auto& rowCells : field()->getCells()) {
+        for (game::BubbleCell* cell : rowCells) {
+            game::BaseBall* ball = cell->getBallRaw();
+            if (ball != nullptr && ball != wheel) before.emplace_back(ball, ball->getReferenceCount());
+        }
+    }
+    wheel->removeFromParent();  // its actions stop, the balls' timers with them
+    std::uint32_t letGo = 0;
+    for (const auto& [ball, count] : before) {
+        ASSERT_LE(ball->getReferenceCount(), count);
+        letGo += count - ball->getReferenceCount();
+    }
+    EXPECT_GT(letGo, 0u) << "the balls the wheel had yet to reach are still held";
+    game::resetWheelRoll();
+    wheel->release();
+}
+
 }  // namespace wheel_roll_test
 }  // namespace
