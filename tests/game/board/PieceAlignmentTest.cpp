@@ -1,7 +1,8 @@
 // The shipped boards as drawn on a screen where the board is moved and scaled as the head-up
 // display places it: every cell's checker tile, the piece standing on it and the cell's own
-// picture (jelly, crates, ice, ...) share one centre, measured in the drawn pixels, and every piece shows a picture of its own, on one level of
-// each board shape and of each piece in the built level set.
+// picture (jelly, crates, ice, ...) share one centre, measured in the drawn pixels, and every
+// piece shows a picture of its own, on one level of each board shape, of each piece and of each
+// cell kind in the built level set.
 
 #include "LooksTestSupport.h"
 
