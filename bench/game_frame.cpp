@@ -9,8 +9,10 @@
 // Argument 1: whole frames, drawn headless (Mesa's software rasteriser does the drawing on the
 // CPU); 0: the frame's update alone (scheduler, actions, board logic), without drawing.
 // Argument 2: the window's width, 450 (450 x 800, the headless default) or 640 (640 x 1140, the
-// design size). Argument 3: 1 lays the board's still frame into the display's cached backdrop
-// (the game's way), 0 draws it every frame as the board did before.
+// design size). Argument 3: 1 the game's way (the background, the board's still frame, the
+// bars and the booster items drawn once into the display's cached backdrop; the renderer brings
+// draws of one picture together where that keeps the pixels), 0 everything drawn every frame in
+// the order of the scene, as before.
 #include "board/AnimationQueue.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
@@ -140,7 +142,9 @@ void BM_CascadingTurnFrames(benchmark::State& state)
     const int width = static_cast<int>(state.range(1));
     engine::ProgramOptions::current().width = width;
     engine::ProgramOptions::current().height = width == 640 ? 1140 : 800;
-    game::BubbleMain::setFrameInBackdrop(state.range(2) != 0);
+    const bool gameWay = state.range(2) != 0;
+    game::BubbleMain::setFrameInBackdrop(gameWay);
+    game::GameLayer::setStillPicturesInBackdrop(gameWay);
     engine::Director* director = engine::Director::getInstance();
     engine::GLViewImpl* view = engine::GLViewImpl::create("bench");
     if (view == nullptr) {
@@ -174,6 +178,7 @@ void BM_CascadingTurnFrames(benchmark::State& state)
     director->mainLoop();  // the scene starts running
     engine::Renderer* renderer = director->getRenderer();
     renderer->setFillMeasured(true);
+    renderer->setBatchReordering(gameWay);
     const double windowPixels = static_cast<double>(width) * (width == 640 ? 1140.0 : 800.0);
     std::vector<double> cpu;
     std::vector<double> mainCpu;
@@ -227,13 +232,15 @@ void BM_CascadingTurnFrames(benchmark::State& state)
     }
     state.counters["wall_median_ms"] = percentile(wall, 0.5) * 1000.0;
     state.counters["wall_p99_ms"] = percentile(wall, 0.99) * 1000.0;
+    renderer->setFillMeasured(false);
+    renderer->setBatchReordering(true);
     game::BoardScreens::install(nullptr);
     game::resetLocalizedStrings();
     engine::Director::destroyInstance();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    renderer->setFillMeasured(false);
     engine::setLogListener(nullptr);
     game::BubbleMain::setFrameInBackdrop(true);
+    game::GameLayer::setStillPicturesInBackdrop(true);
 }
 BENCHMARK(BM_CascadingTurnFrames)
     ->ArgNames({"drawn", "width", "cached"})

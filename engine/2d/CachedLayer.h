@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/BlendFunc.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/GroupCommand.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/VertexTypes.h"
 #include "scene/Node.h"
@@ -18,7 +20,7 @@ class FrameBuffer;
 }
 
 /// A layer whose children are drawn once into a texture the size of the window and from then
-/// on shown as that texture, one quad in one draw call, until something asks for them again.
+/// on shown as that texture, one quad in one draw call, until they look different.
 ///
 /// For pictures that stay still while much else moves: a backdrop and the frame laid over it.
 /// The children draw where they would have drawn on the screen, through the same projection, so
@@ -27,11 +29,13 @@ class FrameBuffer;
 /// `setOpaque(true)` shows the texture without blending, and the window then gets exactly what
 /// drawing the children directly would have given it.
 ///
-/// The children are drawn again at the next visit after: `invalidate()`; a child added, removed
-/// or reordered on this layer; a change of this layer's or an ancestor's transform; a new
-/// window size. Changes deeper down (a grandchild added, a child's picture changed) are not
-/// seen: whoever makes them calls `invalidate()`. Children are not visited while the texture
-/// holds them, so they should not run actions that change how they look.
+/// The children are visited every frame into a queue of the layer's own, and drawn into the
+/// texture only when what they ask to draw differs from what the texture holds: another
+/// picture, place, colour or order of their quads or triangles, at any depth below the layer
+/// (a label given another text, a button pressed, a grandchild moved or hidden). A child that
+/// draws in any other way (custom, batch, primitive or mesh commands) is drawn again every
+/// frame. Changes no command shows (texels of a texture rewritten in place, a program's
+/// uniforms) need `invalidate()`; so does nothing else. A new window size draws them again.
 class CachedLayer : public Node {
 public:
     /// An empty layer, autoreleased; null on failure.
@@ -67,7 +71,10 @@ private:
     bool prepareTarget();
     void beginDrawing();
     void endDrawing();
-    void drawChildren(Renderer* renderer, std::uint32_t flags);
+    void drawChildren(Renderer* renderer);
+    // Records in `look` what the commands of the queue draw; false when one of them draws in a
+    // way it cannot record.
+    bool recordLook(const Renderer* renderer, int queueID, std::vector<unsigned char>& look, int depth) const;
 
     experimental::FrameBuffer* _frameBuffer = nullptr;
     unsigned int _targetWidth = 0;
@@ -76,6 +83,10 @@ private:
     bool _opaque = false;
     std::int64_t _redraws = 0;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    // The children's commands of this frame, and what those of the texture drew.
+    GroupCommand _childrenCommand;
+    std::vector<unsigned char> _look;
+    std::vector<unsigned char> _drawnLook;
     // The drawing into the texture: bind and clear it, then bring back what was bound.
     CustomCommand _beginCommand;
     CustomCommand _endCommand;

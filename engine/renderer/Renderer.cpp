@@ -346,8 +346,15 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         const auto& commands = queue.getSubQueue(group);
         if (commands.empty()) continue;
         applyListState(group);
+        std::size_t walked = 0;
+        if (_batchReordering && group != RenderQueue::OPAQUE_3D && group != RenderQueue::TRANSPARENT_3D) {
+            // A copy: a group command inside reorders its own queue with the same orderer.
+            const std::vector<RenderCommand*> ordered = _batchOrder.order(commands);
+            walked = ordered.size();
+            for (RenderCommand* command : ordered) processRenderCommand(command);
+        }
         // By index: a callback that adds to this list must not invalidate the walk.
-        for (std::size_t i = 0; i < commands.size(); ++i) processRenderCommand(commands[i]);
+        for (std::size_t i = walked; i < commands.size(); ++i) processRenderCommand(commands[i]);
         flush();
     }
     queue.restoreRenderState();

@@ -10,6 +10,7 @@
 #include "base/Color.h"
 #include "math/Mat4.h"
 #include "math/Rect.h"
+#include "renderer/BatchOrder.h"
 #include "renderer/RenderQueue.h"
 #include "renderer/VertexTypes.h"
 
@@ -116,6 +117,12 @@ public:
     double getFilledPixels() const { return _filledPixels; }
     void clearFill() { _filledPixels = 0.0; }
 
+    /// Whether the 2D lists are drawn in the order BatchOrder gives them (commands of one
+    /// material brought together where they overlap nothing they pass: the same pixels in fewer
+    /// draw calls). On by default.
+    void setBatchReordering(bool on) { _batchReordering = on; }
+    bool isBatchReordering() const { return _batchReordering; }
+
     /// True while render() runs.
     bool isRendering() const { return _isRendering; }
     /// The id pool of group commands.
@@ -205,6 +212,8 @@ private:
     bool _isRendering = false;
     bool _fillMeasured = false;
     double _filledPixels = 0.0;
+    bool _batchReordering = true;
+    BatchOrder _batchOrder;
     // The batch array that drawRun draws from, for measuring its fill.
     const V3F_C4B_T2F* _runVertices = nullptr;
     const unsigned short* _runIndices = nullptr;

@@ -4,6 +4,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "action/MoveBy.h"
+#include "math/AffineTransform.h"
 #include "action/RotateTo.h"
 #include "action/ScaleTo.h"
 #include "action/Sequence.h"
@@ -20,6 +21,7 @@
 #include "event/EventListenerTouchOneByOne.h"
 #include "pieces/BoosterScreens.h"
 #include "scene/Director.h"
+#include "screens/BoosterNode.h"
 #include "screens/Dialog.h"
 #include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
@@ -38,6 +40,8 @@
 #include "ui/TextBMFont.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace game {
 
@@ -51,6 +55,9 @@ constexpr float kShortScreenBarY = 92.0f;
 constexpr float kShortScreenTopShift = 20.0f;
 constexpr float kBoardFitSide = 592.0f;
 constexpr int kFloatingWordsZOrder = 10;
+// The pictures that stay still and may follow the background into the backdrop.
+const char* const kStillPictures[] = {"level_pic", "hengtiao_1", "hengtiao_2"};
+bool stillsInBackdrop = true;
 
 template <class T>
 T* named(engine::Node* parent, const char* name)
@@ -62,6 +69,17 @@ void fitHeight(engine::Sprite* sprite, float height)
 {
     if (sprite == nullptr || sprite->getContentSize().height <= 0.0f) return;
     sprite->setScale(height / sprite->getContentSize().height);
+}
+
+// The world box of a node and its visible descendants.
+engine::Rect worldBox(engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    engine::Rect box = engine::RectApplyTransform(engine::Rect(0.0f, 0.0f, size.width, size.height), node->getNodeToWorldTransform());
+    for (engine::Node* child : node->getChildren()) {
+        if (child->isVisible()) box = box.unionWithRect(worldBox(child));
+    }
+    return box;
 }
 
 engine::Vec2 worldOf(const engine::Node* node)
@@ -76,6 +94,8 @@ engine::Vec2 worldOf(const engine::Node* node)
 GameLayer* GameLayer::create() { return engine::createAutoreleased<GameLayer>(); }
 
 GameLayer* GameLayer::getInstance() { return hud::live; }
+
+void GameLayer::setStillPicturesInBackdrop(bool inBackdrop) { hud::stillsInBackdrop = inBackdrop; }
 
 int GameLayer::backgroundNumber(int levelNumber) { return ((levelNumber - 1) / 10) % 3 + 1; }
 
@@ -119,9 +139,10 @@ void GameLayer::setupHud()
     scoreLabel = hud::named<engine::ui::TextAtlas>(this, "nowScore_label");
     movesLabel = hud::named<engine::ui::TextAtlas>(getChildByName("MovesNode"), "moves_label");
     pauseButton = hud::named<engine::ui::Button>(this, "stopbtn");
-    bottomBar = hud::named<engine::Sprite>(this, "hengtiao_1");
-    topBar = hud::named<engine::Sprite>(this, "hengtiao_2");
-    background = hud::named<engine::Sprite>(this, "backbg");
+    // (A second set-up finds the still pictures in the backdrop.)
+    bottomBar = dynamic_cast<engine::Sprite*>(stillChild("hengtiao_1"));
+    topBar = dynamic_cast<engine::Sprite*>(stillChild("hengtiao_2"));
+    background = dynamic_cast<engine::Sprite*>(stillChild("backbg"));
     if (scoreLabel != nullptr) scoreLabel->setString("0");
     if (pauseButton != nullptr) pauseButton->setEnabled(true);
     // 2. The pause button under the bottom bar; the banner only where there is room for it.
@@ -147,7 +168,7 @@ void GameLayer::setupHud()
         bottomBar->setPositionY(hud::kShortScreenBarY);
         topBar->setPositionY(topBar->getPositionY() + hud::kShortScreenTopShift);
         if (levelLabel != nullptr) levelLabel->setVisible(false);
-        if (engine::Node* picture = getChildByName("level_pic")) picture->setVisible(false);
+        if (engine::Node* picture = stillChild("level_pic")) picture->setVisible(false);
     }
     buildBackdrop();
     // 8. The board fills the space between the bars, centred.
@@ -224,15 +245,50 @@ void GameLayer::buildBackdrop()
     if (background == nullptr || background->getParent() != this) return;
     backdrop = engine::CachedLayer::create();
     if (backdrop == nullptr) return;
-    // The backdrop is drawn first, where the background was. (The bars stay with the display:
-    // its layout places them again whenever it lays its widgets out.)
+    // The backdrop is drawn first, where the background was. With the background it takes the
+    // still pictures drawn right after it (the level picture, the two bars), in their order, so
+    // the window gets the same pixels; the first child of any other kind ends the run.
+    sortAllChildren();
+    std::vector<engine::Node*> still;
+    for (engine::Node* child : getChildren()) {
+        const bool isStill = child == background || (hud::stillsInBackdrop && std::any_of(std::begin(hud::kStillPictures), std::end(hud::kStillPictures),
+                                                                [child](const char* name) { return child->getName() == name; }));
+        if (!isStill || (still.empty() && child != background)) break;
+        still.push_back(child);
+    }
     int lowest = background->getLocalZOrder();
-    for (engine::Node* child : getChildren()) lowest = std::min(lowest, child->getLocalZOrder());
-    background->retain();
-    background->removeFromParentAndCleanup(false);
-    backdrop->addChild(background, background->getLocalZOrder());
-    background->release();
-    addChild(backdrop, lowest - 1);
+    int firstArrival = background->getOrderOfArrival();
+    for (engine::Node* child : getChildren()) {
+        lowest = std::min(lowest, child->getLocalZOrder());
+        firstArrival = std::min(firstArrival, child->getOrderOfArrival());
+    }
+    // The booster items too, drawn later but over nothing drawn between (the backdrop sees when
+    // one changes). Only at a depth the display's own touch listener is below: it must not come
+    // before their buttons.
+    if (hud::stillsInBackdrop && lowest >= 0) {
+        std::vector<engine::Rect> passed;
+        for (engine::Node* child : getChildren()) {
+            if (std::find(still.begin(), still.end(), child) != still.end()) continue;
+            const engine::Rect box = hud::worldBox(child);
+            const bool clear = std::none_of(passed.begin(), passed.end(), [&box](const engine::Rect& r) { return r.intersectsRect(box); });
+            if (dynamic_cast<BoosterNode*>(child) != nullptr && clear) {
+                still.push_back(child);
+            } else {
+                passed.push_back(box);
+            }
+        }
+    }
+    for (engine::Node* child : still) {
+        child->retain();
+        child->removeFromParentAndCleanup(false);
+        backdrop->addChild(child, child->getLocalZOrder());
+        child->release();
+    }
+    // A layout refresh places the moved pictures against the same size as before.
+    backdrop->setContentSize(getContentSize());
+    // Drawn before every other child; touched after them, as the children it holds were.
+    addChild(backdrop, lowest);
+    backdrop->setOrderOfArrival(firstArrival - 1);
     // Where the background covers the window its pixels are opaque, and the picture is shown
     // without blending; elsewhere (a screen taller than the picture) it blends as drawn.
     const engine::Vec2 low = background->convertToWorldSpace(engine::Vec2::ZERO);
@@ -240,6 +296,20 @@ void GameLayer::buildBackdrop()
     const engine::Vec2 high = background->convertToWorldSpace(engine::Vec2(size.width, size.height));
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     backdrop->setOpaque(low.x <= 0.0f && low.y <= 0.0f && high.x >= window.width && high.y >= window.height);
+}
+
+BoosterNode* GameLayer::boosterNode(int tag) const
+{
+    engine::Node* child = getChildByTag(tag);
+    if (child == nullptr && backdrop != nullptr) child = backdrop->getChildByTag(tag);
+    return dynamic_cast<BoosterNode*>(child);
+}
+
+engine::Node* GameLayer::stillChild(const char* name) const
+{
+    engine::Node* child = getChildByName(name);
+    if (child == nullptr && backdrop != nullptr) child = backdrop->getChildByName(name);
+    return child;
 }
 
 void GameLayer::setupGoals()

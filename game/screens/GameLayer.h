@@ -24,6 +24,7 @@ class TextBMFont;
 
 namespace game {
 
+class BoosterNode;
 class BoosterScreens;
 class FloatingWordsLayer;
 class ProgressBar;
@@ -86,6 +87,11 @@ public:
     engine::Vec2 boardOrigin() const override { return origin; }
     float boardScale() const override { return scale; }
     engine::CachedLayer* boardBackdrop() override { return backdrop; }
+    /// Whether displays set up from now on draw the level picture and the bars in the backdrop
+    /// with the background (the default) or every frame themselves.
+    static void setStillPicturesInBackdrop(bool inBackdrop);
+    /// The booster item of the tag, in the display or in its backdrop; null if none.
+    BoosterNode* boosterNode(int tag) const;
     engine::Rect boardArea() const override;
     engine::Vec2 movesLabelWorldPosition() const override;
     engine::Vec2 goalIconWorldPosition(std::int32_t slot) const override;
@@ -144,6 +150,9 @@ private:
 
     void setupGoals();
     void buildBackdrop();
+    /// A child of the display by name, or of its backdrop (the background, the level picture
+    /// and the bars live there once it is built).
+    engine::Node* stillChild(const char* name) const;
     void showGoal(int slot, const char* frame, const std::string& text);
     void setGoalIcon(int slot, const char* frame);
     /// count/target in a slot, its check mark shown once the count reaches the target.

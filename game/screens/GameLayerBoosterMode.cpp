@@ -163,14 +163,14 @@ void GameLayer::setupBoosterNodes()
     boosterScreens = std::make_unique<booster_mode::HudBoosterScreens>(this);
     booster_mode::phase = kNoBooster;  // a level left in booster mode leaves no phase behind
     for (int tag = 0; tag <= booster_mode::kLastButtonTag; ++tag) {
-        if (auto* button = dynamic_cast<BoosterNode*>(getChildByTag(tag))) button->setup();
+        if (BoosterNode* button = boosterNode(tag)) button->setup();
     }
 }
 
 void GameLayer::refreshBoosterNodes()
 {
     for (int tag = 0; tag <= booster_mode::kLastButtonTag; ++tag) {
-        if (auto* button = dynamic_cast<BoosterNode*>(getChildByTag(tag))) button->refresh();
+        if (BoosterNode* button = boosterNode(tag)) button->refresh();
     }
 }
 

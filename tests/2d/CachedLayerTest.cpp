@@ -80,14 +80,19 @@ TEST_F(CachedLayerDrawing, shows_the_pixels_its_children_draw_on_the_window)
         float designWidth, designHeight;
         bool withBackdrop;       // opaque content: shown without blending
         int tolerance;
+        ResolutionPolicy policy = ResolutionPolicy::SHOW_ALL;
     };
     const Case cases[] = {
         {"opaque, one design point a pixel", 64, 64, 64, 64, true, 0},
         {"opaque, a design scaled into a letterboxed viewport", 64, 48, 100, 100, true, 0},
         {"half-transparent over a coloured layer", 64, 64, 64, 64, false, 2},
+        // The game's window: the design fitted to its width overhangs it by a fraction of a
+        // pixel, so the view's viewport starts at a fraction and GL's at a whole pixel.
+        {"opaque, a design fitted to the width, past the window by a fraction", 450, 800, 640, 1140, true, 0,
+         ResolutionPolicy::FIXED_WIDTH},
     };
     for (const Case& c : cases) {
-        director = ensureDirectorWithView(c.width, c.height, c.designWidth, c.designHeight);
+        director = ensureDirectorWithView(c.width, c.height, c.designWidth, c.designHeight, c.policy);
         ASSERT_NE(director, nullptr);
         scene->removeAllChildren();
         if (!c.withBackdrop) scene->addChild(LayerColor::create(Color4B(30, 200, 90, 255)));
@@ -124,26 +129,33 @@ TEST_F(CachedLayerDrawing, draws_its_children_again_only_when_they_change)
     }
     ASSERT_EQ(cached->getRedrawCount(), 1);
 
-    // A change below its children is not seen until the owner says so.
-    Node* tile = cached->getChildren().back();
-    Sprite* mark = Sprite::createWithTexture(tiles[1]);
-    mark->setScale(4.0f);
-    tile->addChild(mark);
-    drawFrame();
-    EXPECT_EQ(window(), first);
-    EXPECT_EQ(cached->getRedrawCount(), 1);
+    // Asked to, it draws them again with nothing changed.
     cached->invalidate();
     drawFrame();
     EXPECT_EQ(cached->getRedrawCount(), 2);
-    const std::vector<std::uint8_t> marked = window();
-    EXPECT_NE(marked, first);
+    EXPECT_EQ(window(), first);
 
-    // Its own children and its place are seen.
+    // Whatever changes how its children look is seen, at any depth, and drawn once.
     struct Change {
         const char* what;
         void (*apply)(CachedLayer* layer, Texture2D* texture);
     };
     const Change changes[] = {
+        {"a grandchild added", [](CachedLayer* layer, Texture2D* texture) {
+             Sprite* mark = Sprite::createWithTexture(texture);
+             mark->setScale(4.0f);
+             layer->getChildren().back()->addChild(mark);
+         }},
+        {"a grandchild moved", [](CachedLayer* layer, Texture2D*) {
+             layer->getChildren().back()->getChildren().back()->setPosition(5.0f, 7.0f);
+         }},
+        {"a grandchild hidden", [](CachedLayer* layer, Texture2D*) {
+             layer->getChildren().back()->getChildren().back()->setVisible(false);
+         }},
+        {"a child tinted", [](CachedLayer* layer, Texture2D*) { layer->getChildren().at(3)->setColor(Color3B(255, 0, 0)); }},
+        {"a child given another picture", [](CachedLayer* layer, Texture2D* texture) {
+             static_cast<Sprite*>(layer->getChildren().at(4))->setTexture(texture);
+         }},
         {"a child added", [](CachedLayer* layer, Texture2D* texture) {
              Sprite* extra = Sprite::createWithTexture(texture);
              extra->setScale(6.0f);

@@ -338,7 +338,7 @@ private:
         const int fishVolley = 17;
         game::addUserBooster(fishVolley, 2);
         hud->refreshBoosterNodes();
-        if (auto* button = dynamic_cast<game::BoosterNode*>(hud->getChildByTag(4))) {
+        if (auto* button = hud->boosterNode(4)) {
             button->onBuyProp(nullptr, game::TouchType::ENDED);
         }
         frames(20);  // the frames blink up

@@ -16,6 +16,7 @@
 
 #include "2d/CachedLayer.h"
 #include "2d/SpriteFrameCache.h"
+#include "renderer/Renderer.h"
 #include "support/GLTestContext.h"
 
 #include <cstdlib>
@@ -81,6 +82,8 @@ protected:
     {
         clearBoard();
         game::BubbleMain::setFrameInBackdrop(true);
+        game::GameLayer::setStillPicturesInBackdrop(true);
+        director->getRenderer()->setBatchReordering(true);
         ScreensTest::TearDown();
     }
 
@@ -179,6 +182,44 @@ TEST_F(BoardBackdropTest, a_frame_laid_again_for_a_new_shape_is_drawn_again_in_t
     // The new shape is seen: the same level before the frame was laid again looks otherwise
     // (its balls are the same).
     EXPECT_NE(drawLevel(kFull, true), fullReshaped);
+}
+
+TEST_F(BoardBackdropTest, the_bars_in_the_backdrop_and_the_batched_draw_order_keep_the_picture)
+{
+    // Everything drawn every frame in the order of the scene: the picture to keep.
+    struct Way {
+        const char* what;
+        bool frameInBackdrop;
+        bool stillsInBackdrop;
+        bool reordering;
+    };
+    const Way kept{"drawn every frame in scene order", false, false, false};
+    const Way ways[] = {
+        {"bars in the backdrop", false, true, false},
+        {"draws of one picture brought together", false, false, true},
+        {"the game's way: frame and bars in the backdrop, draws brought together", true, true, true},
+    };
+    auto draw = [&](const Way& way, std::int64_t* drawCalls) {
+        game::GameLayer::setStillPicturesInBackdrop(way.stillsInBackdrop);
+        director->getRenderer()->setBatchReordering(way.reordering);
+        std::vector<std::uint8_t> pixels = drawLevel(kFull, way.frameInBackdrop);
+        director->getRenderer()->clearDrawStats();
+        run(1.0 / 60.0);
+        *drawCalls = director->getRenderer()->getDrawnBatches();
+        return pixels;
+    };
+    std::int64_t keptDraws = 0;
+    const std::vector<std::uint8_t> reference = draw(kept, &keptDraws);
+    ASSERT_EQ(reference.size(), std::size_t(kWidth) * kHeight * 4);
+    for (const Way& way : ways) {
+        std::int64_t draws = 0;
+        const std::vector<std::uint8_t> pixels = draw(way, &draws);
+        // Drawn in the backdrop: the rounding step the frame's own test allows; only reordered:
+        // the very same pixels.
+        EXPECT_LE(largestDifference(reference, pixels), way.frameInBackdrop || way.stillsInBackdrop ? 1 : 0)
+            << way.what << ": " << differingPixels(reference, pixels);
+        EXPECT_LT(draws, keptDraws) << way.what;
+    }
 }
 
 }  // namespace board_backdrop_test

@@ -144,7 +144,7 @@ protected:
         return found != uses.end() ? found->second : 0;
     }
 
-    game::BoosterNode* button(int tag) const { return dynamic_cast<game::BoosterNode*>(hud->getChildByTag(tag)); }
+    game::BoosterNode* button(int tag) const { return hud->boosterNode(tag); }
 
     /// The booster button of tag `tag` after its stock became `owned`.
     game::BoosterNode* buttonOwning(int tag, int owned)

@@ -1,0 +1,122 @@
+#include "renderer/BatchOrder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/Mat4.h"
+#include "renderer/QuadCommand.h"
+#include "renderer/RenderCommand.h"
+#include "renderer/TrianglesCommand.h"
+#include "renderer/VertexTypes.h"
+
+namespace engine {
+
+namespace {
+namespace batch_order {
+
+struct Bounds {
+    float minX = INFINITY;
+    float minY = INFINITY;
+    float maxX = -INFINITY;
+    float maxY = -INFINITY;
+    bool flat = true;
+
+    void add(const Mat4& mv, const Vec3& v)
+    {
+        const float* m = mv.m;
+        const float x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+        const float y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+        const float z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+        if (z != 0.0f || !std::isfinite(x) || !std::isfinite(y)) flat = false;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+
+std::uint32_t materialOf(const RenderCommand* command)
+{
+    if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
+        return static_cast<const QuadCommand*>(command)->getMaterialID();
+    }
+    return static_cast<const TrianglesCommand*>(command)->getMaterialID();
+}
+
+}  // namespace batch_order
+}  // namespace
+
+bool BatchOrder::areaOf(const RenderCommand* command, Area& area)
+{
+    if (command->is3D() || command->isSkipBatching()) return false;
+    batch_order::Bounds bounds;
+    if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
+        const auto* quads = static_cast<const QuadCommand*>(command);
+        const V3F_C4B_T2F_Quad* data = quads->getQuads();
+        if (data == nullptr) return false;
+        for (std::int64_t i = 0; i < quads->getQuadCount(); ++i) {
+            bounds.add(quads->getModelView(), data[i].bl.vertices);
+            bounds.add(quads->getModelView(), data[i].br.vertices);
+            bounds.add(quads->getModelView(), data[i].tl.vertices);
+            bounds.add(quads->getModelView(), data[i].tr.vertices);
+        }
+    } else if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND) {
+        const auto* triangles = static_cast<const TrianglesCommand*>(command);
+        const V3F_C4B_T2F* vertices = triangles->getVertices();
+        if (vertices == nullptr) return false;
+        for (std::int64_t i = 0; i < triangles->getVertexCount(); ++i) {
+            bounds.add(triangles->getModelView(), vertices[i].vertices);
+        }
+    } else {
+        return false;
+    }
+    if (!bounds.flat) return false;
+    area = Area{bounds.minX, bounds.minY, bounds.maxX, bounds.maxY};
+    return true;
+}
+
+bool BatchOrder::overlaps(const Area& a, const Area& b)
+{
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+const std::vector<RenderCommand*>& BatchOrder::order(const std::vector<RenderCommand*>& commands)
+{
+    const std::size_t n = commands.size();
+    _ordered.clear();
+    _ordered.reserve(n);
+    _areas.assign(n, Area{0.0f, 0.0f, 0.0f, 0.0f});
+    _movable.assign(n, 0);
+    _taken.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) _movable[i] = areaOf(commands[i], _areas[i]) ? 1 : 0;
+
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_taken[i] != 0) continue;
+        _ordered.push_back(commands[i]);
+        _taken[i] = 1;
+        if (_movable[i] == 0) continue;
+        const RenderCommand::Type type = commands[i]->getType();
+        const std::uint32_t material = batch_order::materialOf(commands[i]);
+        if (material == 0) continue;
+        // Later commands of this material come up behind it past the commands between them
+        // (every command before `i` is placed already, so those are exactly `_passed`).
+        _passed.clear();
+        for (std::size_t j = i + 1; j < n && _passed.size() <= kMaxPassed; ++j) {
+            if (_taken[j] != 0) continue;
+            if (_movable[j] == 0) break;
+            const bool same = commands[j]->getType() == type && batch_order::materialOf(commands[j]) == material;
+            const bool clear = same && std::none_of(_passed.begin(), _passed.end(), [&](std::size_t k) {
+                                   return overlaps(_areas[j], _areas[k]);
+                               });
+            if (clear) {
+                _ordered.push_back(commands[j]);
+                _taken[j] = 1;
+            } else {
+                _passed.push_back(j);
+            }
+        }
+    }
+    return _ordered;
+}
+
+}  // namespace engine
