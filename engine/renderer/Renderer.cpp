@@ -12,7 +12,11 @@
 #include "renderer/BatchCommand.h"
 #include "renderer/Configuration.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/BuiltinShaders.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
@@ -40,10 +44,12 @@ void setBatchAttribPointers()
 }
 
 // Writes `count` vertices straight into the batch, each position replaced by mv × (x, y, z, 1).
-void transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
-                               V3F_C4B_T2F* destination)
+// True when every colour written is opaque white.
+bool transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
+                       V3F_C4B_T2F* destination)
 {
     const float* m = mv.m;
+    std::uint8_t white = 0xFF;
     for (std::int64_t i = 0; i < count; ++i) {
         const Vec3& p = source[i].vertices;
         V3F_C4B_T2F& out = destination[i];
@@ -52,7 +58,16 @@ void transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4
         out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
         out.colors = source[i].colors;
         out.texCoords = source[i].texCoords;
+        white &= out.colors.r & out.colors.g & out.colors.b & out.colors.a;
     }
+    return white == 0xFF;
+}
+
+// The programs whose batched runs may be drawn untinted: the stock textured program alone.
+bool drawsTintedTexture(const GLProgramState* state)
+{
+    return state && state->getGLProgram() &&
+           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kShaderPositionTextureColorNoMVP);
 }
 
 GLint boundFrameBuffer()
@@ -121,6 +136,7 @@ Renderer::~Renderer()
     _renderGroups.clear();
     _groupCommandManager->detachRenderer();  // group commands may still hold the pool
     safeRelease(_groupCommandManager);
+    safeRelease(_untintedProgram);
     if (!_glViewAssigned) return;
     glDeleteBuffers(2, _buffersVBO);
     glDeleteBuffers(2, _quadbuffersVBO);
@@ -446,7 +462,6 @@ void Renderer::processTrianglesCommand(TrianglesCommand* command)
         _filledIndex + indexCount > INDEX_VBO_SIZE) {
         drawBatchedTriangles();
     }
-    _batchedCommands.push_back(command);
     fillVerticesAndIndices(command);
     if (command->isSkipBatching()) drawBatchedTriangles();
 }
@@ -466,7 +481,6 @@ void Renderer::processQuadCommand(QuadCommand* command)
     std::int64_t firstQuad = 0;
     while (firstQuad < quadCount) {
         const std::int64_t part = std::min<std::int64_t>(quadCount - firstQuad, MAX_BATCH_QUADS - _numberQuads);
-        _batchQuadCommands.push_back(QuadBatchEntry{command, firstQuad, part});
         fillQuads(command, firstQuad, part);
         firstQuad += part;
         if (firstQuad < quadCount) drawBatchedQuads();
@@ -492,11 +506,12 @@ void Renderer::processMeshCommand(MeshCommand* command)
     }
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
+void Renderer::fillVerticesAndIndices(TrianglesCommand* command)
 {
     const std::int64_t vertexCount = command->getVertexCount();
-    renderer::transformVertices(command->getVertices(), vertexCount, command->getModelView(),
-                              &_verts[_filledVertex]);
+    const bool untinted = renderer::transformVertices(command->getVertices(), vertexCount,
+                                                      command->getModelView(), &_verts[_filledVertex]);
+    _batchedCommands.push_back({command, command->getIndexCount(), untinted});
     const unsigned short* indices = command->getIndices();
     for (std::int64_t i = 0; i < command->getIndexCount(); ++i) {
         _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
@@ -505,11 +520,55 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
     _filledIndex += command->getIndexCount();
 }
 
-void Renderer::fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
+void Renderer::fillQuads(QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
 {
     const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
-    renderer::transformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    const bool untinted =
+        renderer::transformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    _batchQuadCommands.push_back({command, 6 * quadCount, untinted});
     _numberQuads += quadCount;
+}
+
+template <typename Command>
+void Renderer::drawBatchEntries(const std::vector<BatchEntry<Command>>& entries)
+{
+    // One draw per run of entries sharing a material (a material id of 0 is never shared).
+    std::int64_t start = 0;
+    for (std::size_t first = 0; first < entries.size();) {
+        Command* command = entries[first].command;
+        const std::uint32_t id = command->getMaterialID();
+        std::int64_t count = entries[first].indexCount;
+        bool untinted = entries[first].untinted;
+        std::size_t end = first + 1;
+        while (id != 0 && end < entries.size() && entries[end].command->getMaterialID() == id) {
+            count += entries[end].indexCount;
+            untinted = untinted && entries[end].untinted;
+            ++end;
+        }
+        untinted = untinted && id != 0 && renderer::drawsTintedTexture(command->getGLProgramState());
+        if (id == 0 || id != _lastMaterialID || untinted != _lastMaterialUntinted) {
+            command->useMaterial();
+            _lastMaterialID = id;
+            _lastMaterialUntinted = untinted && useUntintedProgram(command->getModelView());
+        }
+        drawRun(start, count);
+        first = end;
+    }
+}
+
+bool Renderer::useUntintedProgram(const Mat4& modelView)
+{
+    if (!_untintedProgramTried) {
+        _untintedProgramTried = true;
+        const BuiltinShader& shader = untintedBatchShader();
+        _untintedProgram = GLProgram::createWithByteArrays(shader.vertexSource.c_str(), shader.fragmentSource.c_str());
+        if (_untintedProgram) _untintedProgram->retain();
+        else log("Renderer: the untinted batch program could not be built; white runs are drawn tinted");
+    }
+    if (!_untintedProgram) return false;
+    _untintedProgram->use();
+    _untintedProgram->setUniformsForBuiltins(modelView);
+    return true;
 }
 
 void Renderer::drawBatchedTriangles()
@@ -523,18 +582,7 @@ void Renderer::drawBatchedTriangles()
 
     _runVertices = _verts.get();
     _runIndices = _indices.get();
-    std::int64_t start = 0;
-    std::int64_t count = 0;
-    for (TrianglesCommand* command : _batchedCommands) {
-        const std::uint32_t id = command->getMaterialID();
-        if (id == 0 || id != _lastMaterialID) {
-            drawRun(start, count);
-            command->useMaterial();
-            _lastMaterialID = id;
-        }
-        count += command->getIndexCount();
-    }
-    drawRun(start, count);
+    drawBatchEntries(_batchedCommands);
     unbindBatchBuffers();
 
     _batchedCommands.clear();
@@ -552,18 +600,7 @@ void Renderer::drawBatchedQuads()
 
     _runVertices = _quadVerts.get();
     _runIndices = _quadIndices.get();
-    std::int64_t start = 0;
-    std::int64_t count = 0;
-    for (const QuadBatchEntry& entry : _batchQuadCommands) {
-        const std::uint32_t id = entry.command->getMaterialID();
-        if (id == 0 || id != _lastMaterialID) {
-            drawRun(start, count);
-            entry.command->useMaterial();
-            _lastMaterialID = id;
-        }
-        count += 6 * entry.quadCount;
-    }
-    drawRun(start, count);
+    drawBatchEntries(_batchQuadCommands);
     unbindBatchBuffers();
 
     _batchQuadCommands.clear();
@@ -615,6 +652,7 @@ void Renderer::clean()
     _filledIndex = 0;
     _numberQuads = 0;
     _lastMaterialID = 0;
+    _lastMaterialUntinted = false;
     _lastBatchedMeshCommand = nullptr;
 }
 
