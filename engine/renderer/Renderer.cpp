@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "base/Log.h"
 #include "math/Mat4.h"
@@ -68,6 +67,18 @@ bool drawsTintedTexture(const GLProgramState* state)
 {
     return state && state->getGLProgram() &&
            state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kShaderPositionTextureColorNoMVP);
+}
+
+// Whether `indices` draw `vertexCount` vertices as quads in the renderer's fixed pattern: quad k
+// of vertices 4k..4k+3 by the indices 4k + (0, 1, 2, 3, 2, 1).
+bool isQuadPattern(const unsigned short* indices, std::int64_t vertexCount, std::int64_t indexCount)
+{
+    static constexpr unsigned short kPattern[6] = {0, 1, 2, 3, 2, 1};
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (std::int64_t i = 0; i < indexCount; ++i) {
+        if (indices[i] != 4 * (i / 6) + kPattern[i % 6]) return false;
+    }
+    return true;
 }
 
 GLint boundFrameBuffer()
@@ -163,7 +174,7 @@ void Renderer::initGLView()
 
 void Renderer::fillQuadIndexPattern()
 {
-    // Triangles (tl, bl, tr) and (br, tr, bl) of each quad's four vertices.
+    // Triangles (tl, bl, tr) and (br, tr, bl) of each quad's four vertices (isQuadPattern).
     for (int q = 0; q < MAX_BATCH_QUADS; ++q) {
         const auto first = static_cast<unsigned short>(q * 4);
         unsigned short* index = &_quadIndices[q * 6];
@@ -234,17 +245,12 @@ void Renderer::mapBuffers()
 void Renderer::uploadVertices(unsigned int vao, unsigned int buffer, const void* data,
                               std::int64_t bytes)
 {
+    // One glBufferData with the data: the driver copies it once into storage the GPU is not
+    // reading (an orphaned buffer, then a mapped copy, cost a zeroed allocation and a copy).
     if (_usesVAO) {
         GL::bindVAO(vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);  // orphan
-        void* mapped = GL::mapBufferForWrite(GL_ARRAY_BUFFER, GLsizeiptr(bytes));
-        if (mapped) {
-            std::memcpy(mapped, data, std::size_t(bytes));
-            GL::unmapBuffer(GL_ARRAY_BUFFER);
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
-        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -509,15 +515,24 @@ void Renderer::processMeshCommand(MeshCommand* command)
 void Renderer::fillVerticesAndIndices(TrianglesCommand* command)
 {
     const std::int64_t vertexCount = command->getVertexCount();
+    const std::int64_t indexCount = command->getIndexCount();
     const bool untinted = renderer::transformVertices(command->getVertices(), vertexCount,
                                                       command->getModelView(), &_verts[_filledVertex]);
-    _batchedCommands.push_back({command, command->getIndexCount(), untinted});
+    _batchedCommands.push_back({command, indexCount, untinted});
     const unsigned short* indices = command->getIndices();
-    for (std::int64_t i = 0; i < command->getIndexCount(); ++i) {
-        _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
+    // While every command of the batch draws quads (sprites do), the batch is drawn with the
+    // quads' fixed index buffer and no indices are written or uploaded.
+    if (!_trianglesAreQuads || !renderer::isQuadPattern(indices, vertexCount, indexCount)) {
+        if (_trianglesAreQuads) {
+            std::copy(_quadIndices.get(), _quadIndices.get() + _filledIndex, _indices.get());
+            _trianglesAreQuads = false;
+        }
+        for (std::int64_t i = 0; i < indexCount; ++i) {
+            _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
+        }
     }
     _filledVertex += vertexCount;
-    _filledIndex += command->getIndexCount();
+    _filledIndex += indexCount;
 }
 
 void Renderer::fillQuads(QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
@@ -576,18 +591,23 @@ void Renderer::drawBatchedTriangles()
     if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
 
     uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), std::int64_t(sizeof(V3F_C4B_T2F)) * _filledVertex);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
-                 _indices.get(), GL_STATIC_DRAW);
+    if (_trianglesAreQuads) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
+                     _indices.get(), GL_STATIC_DRAW);
+    }
 
     _runVertices = _verts.get();
-    _runIndices = _indices.get();
+    _runIndices = _trianglesAreQuads ? _quadIndices.get() : _indices.get();
     drawBatchEntries(_batchedCommands);
     unbindBatchBuffers();
 
     _batchedCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _trianglesAreQuads = true;
 }
 
 void Renderer::drawBatchedQuads()
@@ -650,6 +670,7 @@ void Renderer::clean()
     _batchQuadCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _trianglesAreQuads = true;
     _numberQuads = 0;
     _lastMaterialID = 0;
     _lastMaterialUntinted = false;

@@ -206,6 +206,9 @@ private:
     unsigned int _buffersVBO[2] = {0, 0};
     std::int64_t _filledVertex = 0;
     std::int64_t _filledIndex = 0;
+    // Every command in the triangles batch draws quads in the quads' fixed index pattern; its
+    // indices are then not written to _indices.
+    bool _trianglesAreQuads = true;
 
     ZeroedArray<V3F_C4B_T2F> _quadVerts = zeroedArray<V3F_C4B_T2F>(VBO_SIZE);
     ZeroedArray<unsigned short> _quadIndices = zeroedArray<unsigned short>(INDEX_VBO_SIZE);

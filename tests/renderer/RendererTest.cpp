@@ -266,6 +266,50 @@ INSTANTIATE_TEST_SUITE_P(
                       RendererTriangleBatchCase{"a_command_larger_than_a_batch", {16385}, 0}),
     [](const ::testing::TestParamInfo<RendererTriangleBatchCase>& info) { return info.param.name; });
 
+// Triangles commands drawing quads (as sprites do) and one drawing another shape, in one batch
+// in any order: the quads' indices and the shape's all reach the draw.
+class RendererTriangleShapes : public RendererDrawing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RendererTriangleShapes, quads_and_another_shape_in_one_triangles_batch_all_show)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    // Two quads, then one quad, each in the quads' index pattern, at x = 0, 32 and 64.
+    std::vector<V3F_C4B_T2F_Quad> twoQuads{rendererTestQuad(0, 0, 32, 32, kRendererRed),
+                                           rendererTestQuad(32, 0, 32, 32, kRendererGreen)};
+    std::vector<unsigned short> twoQuadIndices{0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5};
+    V3F_C4B_T2F_Quad oneQuad = rendererTestQuad(64, 0, 32, 32, kRendererBlue);
+    unsigned short oneQuadIndices[] = {0, 1, 2, 3, 2, 1};
+    // The lower-left half of the box from (96, 0) to (128, 32), its vertices in another order.
+    V3F_C4B_T2F_Quad box = rendererTestQuad(96, 0, 32, 32, kRendererRed);
+    V3F_C4B_T2F triangle[3] = {box.br, box.tl, box.bl};
+    unsigned short triangleIndices[] = {2, 0, 1};
+
+    TrianglesCommand::Triangles shapes[3] = {{&twoQuads.front().tl, twoQuadIndices.data(), 8, 12},
+                                             {&oneQuad.tl, oneQuadIndices, 4, 6},
+                                             {triangle, triangleIndices, 3, 3}};
+    // The triangle goes first, second or last.
+    const int order[3][3] = {{2, 0, 1}, {0, 2, 1}, {0, 1, 2}};
+    TrianglesCommand commands[3];
+    for (int i = 0; i < 3; ++i) {
+        commands[i].init(0.0f, white, programState, BlendFunc::DISABLE, shapes[order[GetParam()][i]], Mat4(), 0);
+        renderer->addCommand(&commands[i]);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 21);
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(80, 16), rendererRgba(kRendererBlue));
+    EXPECT_EQ(readPixel(102, 6), rendererRgba(kRendererRed)) << "inside the triangle";
+    EXPECT_EQ(readPixel(122, 26), (Rgba{0, 0, 0, 255})) << "beside the triangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, RendererTriangleShapes, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? "shape_first" : info.param == 1 ? "shape_between" : "shape_last";
+                         });
+
 // The same mixed frame through vertex array objects and through client-side attribute arrays.
 class RendererVertexPaths : public RendererDrawing, public ::testing::WithParamInterface<bool> {
 protected:
