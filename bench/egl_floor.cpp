@@ -11,17 +11,13 @@
 
 #include <cstdio>
 
+#include "FloorSurface.h"
+
 namespace {
 namespace egl_floor {
 
-// Same request as the engine's headless surface: RGBA8, depth 24, stencil 8, ES 2.0, pbuffer.
-const EGLint kConfigAttributes[] = {
-    EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-    EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-    EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-    EGL_NONE};
-const EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+using namespace floor_surface;
+
 const EGLint kPbufferAttributes[] = {EGL_WIDTH, 64, EGL_HEIGHT, 64, EGL_NONE};
 
 int fail(const char* step)

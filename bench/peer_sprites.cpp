@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerSpriteWorkload.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "base/PoolManager.h"
@@ -34,55 +35,7 @@
 namespace {
 namespace peer_sprites {
 
-constexpr int kWidth = 640, kHeight = 1140, kSide = 32, kWarmUpFrames = 30;
-
-struct Bunny {
-    float x, y, vx, vy;
-};
-
-// The peers' motion, seed and picture, so that every program draws the same frames.
-std::vector<Bunny> makeBunnies(int count)
-{
-    std::vector<Bunny> bunnies(std::size_t(std::max(count, 0)));
-    std::uint32_t seed = 12345;
-    auto random = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
-    for (Bunny& b : bunnies) {
-        b.x = random() * (kWidth - kSide);
-        b.y = random() * (kHeight - kSide);
-        b.vx = random() * 8 - 4;
-        b.vy = random() * 8 - 4;
-    }
-    return bunnies;
-}
-
-void step(std::vector<Bunny>& bunnies)
-{
-    for (Bunny& b : bunnies) {
-        b.x += b.vx;
-        b.y += b.vy;
-        if (b.x < 0 || b.x > kWidth - kSide) b.vx = -b.vx;
-        if (b.y < 0 || b.y > kHeight - kSide) b.vy = -b.vy;
-    }
-}
-
-std::vector<std::uint8_t> ballPixels()
-{
-    std::vector<std::uint8_t> pixels(kSide * kSide * 4);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
-            std::uint8_t* p = &pixels[std::size_t((y * kSide + x) * 4)];
-            p[0] = std::uint8_t(80 + x * 5);
-            p[1] = std::uint8_t(200 - y * 4);
-            p[2] = 220;
-            p[3] = dx * dx + dy * dy < 15.5f * 15.5f ? 255 : 0;
-        }
-    }
-    return pixels;
-}
+using namespace peer_sprite_workload;
 
 engine::Texture2D* ballTexture(bool nearest)
 {
@@ -174,10 +127,10 @@ int main(int argc, char** argv)
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         }
     }
-    std::sort(times.begin(), times.end());
-    std::printf("engine-%s-%s n=%d median_ms=%.3f p90_ms=%.3f\n", options.batch ? "batch" : "sprites",
-                options.nearest ? "nearest" : "linear", options.sprites, times[times.size() / 2],
-                times[times.size() * 9 / 10]);
+    char who[64];
+    std::snprintf(who, sizeof who, "engine-%s-%s", options.batch ? "batch" : "sprites",
+                  options.nearest ? "nearest" : "linear");
+    report(who, options.sprites, times);
     engine::Director::destroyInstance();
     return 0;
 }

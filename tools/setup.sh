@@ -34,6 +34,8 @@ packages=(
   libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
   # the network tests make certificates and run an HTTPS server on 127.0.0.1
   openssl python3
+  # the peer libraries bench/peer_sprites.sh builds their sprite programs with
+  libsdl2-dev libsfml-dev
 )
 
 SUDO=""

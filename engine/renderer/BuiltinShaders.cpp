@@ -53,16 +53,20 @@ void main()
 }
 )";
 
-constexpr const char* kVertexPositionTexture = R"(
+// Textured 2D vertices without a colour; `matrix` as for texturedColouredVertex.
+std::string texturedVertex(const char* matrix)
+{
+    return std::string(R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 varying mediump vec2 v_texCoord;
 void main()
 {
-    gl_Position = CC_MVPMatrix * a_position;
+    gl_Position = )") + matrix + R"( * a_position;
     v_texCoord = a_texCoord;
 }
 )";
+}
 
 constexpr const char* kVertexPositionUniformColor = R"(
 attribute vec4 a_position;
@@ -604,6 +608,7 @@ std::vector<BuiltinShader> makeBuiltinShaderTable()
 {
     const std::string texturedMVP = texturedColouredVertex("CC_MVPMatrix");
     const std::string texturedNoMV = texturedColouredVertex("CC_PMatrix");
+    const std::string textureOnlyMVP = texturedVertex("CC_MVPMatrix");
     const std::string inputs2D = kFragment2DInputs;
     const std::string skin = kVertexSkinning;
     const std::string litVertex = kVertexLightingDeclarations;
@@ -617,8 +622,8 @@ std::vector<BuiltinShader> makeBuiltinShaderTable()
         {kShaderPositionColor, kVertexPositionColor, kFragmentColor, false, nullptr},
         {kShaderPositionColorTexAsPointsize, kVertexPositionColorPointSize, kFragmentColor, false, nullptr},
         {kShaderPositionColorNoMVP, texturedNoMV, kFragmentColor, false, nullptr},
-        {kShaderPositionTexture, kVertexPositionTexture, kFragmentTexture, false, nullptr},
-        {kShaderPositionTextureUColor, kVertexPositionTexture, kFragmentTextureUniformColor, false, nullptr},
+        {kShaderPositionTexture, textureOnlyMVP, kFragmentTexture, false, nullptr},
+        {kShaderPositionTextureUColor, textureOnlyMVP, kFragmentTextureUniformColor, false, nullptr},
         {kShaderPositionTextureA8Color, texturedMVP, inputs2D + kFragmentA8, false, nullptr},
         {kShaderPositionUColor, kVertexPositionUniformColor, kFragmentColor, false, "aVertex"},
         {kShaderPositionLengthTextureColor, kVertexPositionLengthTextureColor, kFragmentDisc, false, nullptr},
@@ -643,6 +648,14 @@ std::vector<BuiltinShader> makeBuiltinShaderTable()
 
 }  // namespace builtin_shaders
 }  // namespace
+
+const BuiltinShader& untintedBatchShader()
+{
+    static const BuiltinShader shader{"ShaderPositionTexture_noMVP_untinted",
+                                      builtin_shaders::texturedVertex("CC_PMatrix"),
+                                      builtin_shaders::kFragmentTexture, false, nullptr};
+    return shader;
+}
 
 const BuiltinShader* builtinShader(int type)
 {

@@ -51,4 +51,10 @@ struct BuiltinShader {
 /// The built-in program of `type` (0-27); null outside that range.
 const BuiltinShader* builtinShader(int type);
 
+/// The renderer's own program for a batch of vertices that are all opaque white, drawn with
+/// ShaderPositionTextureColor_noMVP: it draws the same pixels (a white vertex colour multiplies
+/// every texel by one) without passing the colour to each fragment. Not one of the cache's
+/// programs: the renderer builds it when it first needs it.
+const BuiltinShader& untintedBatchShader();
+
 }  // namespace engine

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "base/Log.h"
 #include "math/Mat4.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/Configuration.h"
 #include "renderer/CustomCommand.h"
+#include "renderer/BuiltinShaders.h"
 #include "renderer/GLFunctions.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
 #include "renderer/MeshCommand.h"
@@ -40,10 +43,12 @@ void setBatchAttribPointers()
 }
 
 // Writes `count` vertices straight into the batch, each position replaced by mv × (x, y, z, 1).
-void transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
-                               V3F_C4B_T2F* destination)
+// True when every colour written is opaque white.
+bool transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4& mv,
+                       V3F_C4B_T2F* destination)
 {
     const float* m = mv.m;
+    std::uint8_t white = 0xFF;
     for (std::int64_t i = 0; i < count; ++i) {
         const Vec3& p = source[i].vertices;
         V3F_C4B_T2F& out = destination[i];
@@ -52,7 +57,28 @@ void transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4
         out.vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
         out.colors = source[i].colors;
         out.texCoords = source[i].texCoords;
+        white &= out.colors.r & out.colors.g & out.colors.b & out.colors.a;
     }
+    return white == 0xFF;
+}
+
+// The programs whose batched runs may be drawn untinted: the stock textured program alone.
+bool drawsTintedTexture(const GLProgramState* state)
+{
+    return state && state->getGLProgram() &&
+           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kShaderPositionTextureColorNoMVP);
+}
+
+// Whether `indices` draw `vertexCount` vertices as quads in the renderer's fixed pattern: quad k
+// of vertices 4k..4k+3 by the indices 4k + (0, 1, 2, 3, 2, 1).
+bool isQuadPattern(const unsigned short* indices, std::int64_t vertexCount, std::int64_t indexCount)
+{
+    static constexpr unsigned short kPattern[6] = {0, 1, 2, 3, 2, 1};
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (std::int64_t i = 0; i < indexCount; ++i) {
+        if (indices[i] != 4 * (i / 6) + kPattern[i % 6]) return false;
+    }
+    return true;
 }
 
 GLint boundFrameBuffer()
@@ -121,6 +147,7 @@ Renderer::~Renderer()
     _renderGroups.clear();
     _groupCommandManager->detachRenderer();  // group commands may still hold the pool
     safeRelease(_groupCommandManager);
+    safeRelease(_untintedProgram);
     if (!_glViewAssigned) return;
     glDeleteBuffers(2, _buffersVBO);
     glDeleteBuffers(2, _quadbuffersVBO);
@@ -147,7 +174,7 @@ void Renderer::initGLView()
 
 void Renderer::fillQuadIndexPattern()
 {
-    // Triangles (tl, bl, tr) and (br, tr, bl) of each quad's four vertices.
+    // Triangles (tl, bl, tr) and (br, tr, bl) of each quad's four vertices (isQuadPattern).
     for (int q = 0; q < MAX_BATCH_QUADS; ++q) {
         const auto first = static_cast<unsigned short>(q * 4);
         unsigned short* index = &_quadIndices[q * 6];
@@ -218,17 +245,12 @@ void Renderer::mapBuffers()
 void Renderer::uploadVertices(unsigned int vao, unsigned int buffer, const void* data,
                               std::int64_t bytes)
 {
+    // One glBufferData with the data: the driver copies it once into storage the GPU is not
+    // reading (an orphaned buffer, then a mapped copy, cost a zeroed allocation and a copy).
     if (_usesVAO) {
         GL::bindVAO(vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);  // orphan
-        void* mapped = GL::mapBufferForWrite(GL_ARRAY_BUFFER, GLsizeiptr(bytes));
-        if (mapped) {
-            std::memcpy(mapped, data, std::size_t(bytes));
-            GL::unmapBuffer(GL_ARRAY_BUFFER);
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
-        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -453,7 +475,6 @@ void Renderer::processTrianglesCommand(TrianglesCommand* command)
         _filledIndex + indexCount > INDEX_VBO_SIZE) {
         drawBatchedTriangles();
     }
-    _batchedCommands.push_back(command);
     fillVerticesAndIndices(command);
     if (command->isSkipBatching()) drawBatchedTriangles();
 }
@@ -473,7 +494,6 @@ void Renderer::processQuadCommand(QuadCommand* command)
     std::int64_t firstQuad = 0;
     while (firstQuad < quadCount) {
         const std::int64_t part = std::min<std::int64_t>(quadCount - firstQuad, MAX_BATCH_QUADS - _numberQuads);
-        _batchQuadCommands.push_back(QuadBatchEntry{command, firstQuad, part});
         fillQuads(command, firstQuad, part);
         firstQuad += part;
         if (firstQuad < quadCount) drawBatchedQuads();
@@ -499,24 +519,78 @@ void Renderer::processMeshCommand(MeshCommand* command)
     }
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
+void Renderer::fillVerticesAndIndices(TrianglesCommand* command)
 {
     const std::int64_t vertexCount = command->getVertexCount();
-    renderer::transformVertices(command->getVertices(), vertexCount, command->getModelView(),
-                              &_verts[_filledVertex]);
+    const std::int64_t indexCount = command->getIndexCount();
+    const bool untinted = renderer::transformVertices(command->getVertices(), vertexCount,
+                                                      command->getModelView(), &_verts[_filledVertex]);
+    _batchedCommands.push_back({command, indexCount, untinted});
     const unsigned short* indices = command->getIndices();
-    for (std::int64_t i = 0; i < command->getIndexCount(); ++i) {
-        _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
+    // While every command of the batch draws quads (sprites do), the batch is drawn with the
+    // quads' fixed index buffer and no indices are written or uploaded.
+    if (!_trianglesAreQuads || !renderer::isQuadPattern(indices, vertexCount, indexCount)) {
+        if (_trianglesAreQuads) {
+            std::copy(_quadIndices.get(), _quadIndices.get() + _filledIndex, _indices.get());
+            _trianglesAreQuads = false;
+        }
+        for (std::int64_t i = 0; i < indexCount; ++i) {
+            _indices[_filledIndex + i] = static_cast<unsigned short>(_filledVertex + indices[i]);
+        }
     }
     _filledVertex += vertexCount;
-    _filledIndex += command->getIndexCount();
+    _filledIndex += indexCount;
 }
 
-void Renderer::fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
+void Renderer::fillQuads(QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount)
 {
     const auto* source = reinterpret_cast<const V3F_C4B_T2F*>(command->getQuads() + firstQuad);
-    renderer::transformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    const bool untinted =
+        renderer::transformVertices(source, 4 * quadCount, command->getModelView(), &_quadVerts[4 * _numberQuads]);
+    _batchQuadCommands.push_back({command, 6 * quadCount, untinted});
     _numberQuads += quadCount;
+}
+
+template <typename Command>
+void Renderer::drawBatchEntries(const std::vector<BatchEntry<Command>>& entries)
+{
+    // One draw per run of entries sharing a material (a material id of 0 is never shared).
+    std::int64_t start = 0;
+    for (std::size_t first = 0; first < entries.size();) {
+        Command* command = entries[first].command;
+        const std::uint32_t id = command->getMaterialID();
+        std::int64_t count = entries[first].indexCount;
+        bool untinted = entries[first].untinted;
+        std::size_t end = first + 1;
+        while (id != 0 && end < entries.size() && entries[end].command->getMaterialID() == id) {
+            count += entries[end].indexCount;
+            untinted = untinted && entries[end].untinted;
+            ++end;
+        }
+        untinted = untinted && id != 0 && renderer::drawsTintedTexture(command->getGLProgramState());
+        if (id == 0 || id != _lastMaterialID || untinted != _lastMaterialUntinted) {
+            command->useMaterial();
+            _lastMaterialID = id;
+            _lastMaterialUntinted = untinted && useUntintedProgram(command->getModelView());
+        }
+        drawRun(start, count);
+        first = end;
+    }
+}
+
+bool Renderer::useUntintedProgram(const Mat4& modelView)
+{
+    if (!_untintedProgramTried) {
+        _untintedProgramTried = true;
+        const BuiltinShader& shader = untintedBatchShader();
+        _untintedProgram = GLProgram::createWithByteArrays(shader.vertexSource.c_str(), shader.fragmentSource.c_str());
+        if (_untintedProgram) _untintedProgram->retain();
+        else log("Renderer: the untinted batch program could not be built; white runs are drawn tinted");
+    }
+    if (!_untintedProgram) return false;
+    _untintedProgram->use();
+    _untintedProgram->setUniformsForBuiltins(modelView);
+    return true;
 }
 
 void Renderer::drawBatchedTriangles()
@@ -524,29 +598,23 @@ void Renderer::drawBatchedTriangles()
     if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
 
     uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), std::int64_t(sizeof(V3F_C4B_T2F)) * _filledVertex);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
-                 _indices.get(), GL_STATIC_DRAW);
+    if (_trianglesAreQuads) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(unsigned short) * std::size_t(_filledIndex)),
+                     _indices.get(), GL_STATIC_DRAW);
+    }
 
     _runVertices = _verts.get();
-    _runIndices = _indices.get();
-    std::int64_t start = 0;
-    std::int64_t count = 0;
-    for (TrianglesCommand* command : _batchedCommands) {
-        const std::uint32_t id = command->getMaterialID();
-        if (id == 0 || id != _lastMaterialID) {
-            drawRun(start, count);
-            command->useMaterial();
-            _lastMaterialID = id;
-        }
-        count += command->getIndexCount();
-    }
-    drawRun(start, count);
+    _runIndices = _trianglesAreQuads ? _quadIndices.get() : _indices.get();
+    drawBatchEntries(_batchedCommands);
     unbindBatchBuffers();
 
     _batchedCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _trianglesAreQuads = true;
 }
 
 void Renderer::drawBatchedQuads()
@@ -559,18 +627,7 @@ void Renderer::drawBatchedQuads()
 
     _runVertices = _quadVerts.get();
     _runIndices = _quadIndices.get();
-    std::int64_t start = 0;
-    std::int64_t count = 0;
-    for (const QuadBatchEntry& entry : _batchQuadCommands) {
-        const std::uint32_t id = entry.command->getMaterialID();
-        if (id == 0 || id != _lastMaterialID) {
-            drawRun(start, count);
-            entry.command->useMaterial();
-            _lastMaterialID = id;
-        }
-        count += 6 * entry.quadCount;
-    }
-    drawRun(start, count);
+    drawBatchEntries(_batchQuadCommands);
     unbindBatchBuffers();
 
     _batchQuadCommands.clear();
@@ -620,8 +677,10 @@ void Renderer::clean()
     _batchQuadCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _trianglesAreQuads = true;
     _numberQuads = 0;
     _lastMaterialID = 0;
+    _lastMaterialUntinted = false;
     _lastBatchedMeshCommand = nullptr;
 }
 

@@ -17,6 +17,7 @@
 namespace engine {
 
 class GroupCommandManager;
+class GLProgram;
 class Mat4;
 class MeshCommand;
 class QuadCommand;
@@ -29,7 +30,10 @@ class TrianglesCommand;
 ///
 /// Vertex positions are transformed on the CPU into two fixed client-side batch arrays (one for
 /// quads, one for triangles), so commands with different model-views share a draw. Counts draw
-/// calls and drawn indices for the statistics. Commands are kept as plain pointers until the end
+/// calls and drawn indices for the statistics. A run of vertices that are all opaque white, which
+/// the stock textured program (ShaderPositionTextureColor_noMVP) would multiply by one, is drawn
+/// with a program that leaves the colour out: the same pixels for less work per fragment.
+/// Commands are kept as plain pointers until the end
 /// of render(); they must outlive the frame they were added in. GL thread only.
 class Renderer {
 public:
@@ -133,12 +137,14 @@ public:
     const RenderQueue* getRenderQueue(int renderQueueID) const;
 
 private:
-    // Part of a quad command placed in the current quad batch (a command larger than one batch
-    // is split over several batches).
-    struct QuadBatchEntry {
-        QuadCommand* command;
-        std::int64_t firstQuad;
-        std::int64_t quadCount;
+    // A command (or, for quads, the part of a command: one larger than a batch is split over
+    // several) placed in the current batch: the indices it adds to the batch's draw, and
+    // whether every vertex it put there is opaque white.
+    template <typename Command>
+    struct BatchEntry {
+        Command* command;
+        std::int64_t indexCount;
+        bool untinted;
     };
 
     void fillQuadIndexPattern();
@@ -150,6 +156,9 @@ private:
     void uploadVertices(unsigned int vao, unsigned int buffer, const void* data, std::int64_t bytes);
     void unbindBatchBuffers();
     void drawRun(std::int64_t& start, std::int64_t& count);
+    template <typename Command>
+    void drawBatchEntries(const std::vector<BatchEntry<Command>>& entries);
+    bool useUntintedProgram(const Mat4& modelView);
     void measureFill(std::int64_t start, std::int64_t count);
 
     void visitRenderQueue(RenderQueue& queue);
@@ -158,8 +167,8 @@ private:
     void processTrianglesCommand(TrianglesCommand* command);
     void processQuadCommand(QuadCommand* command);
     void processMeshCommand(MeshCommand* command);
-    void fillVerticesAndIndices(const TrianglesCommand* command);
-    void fillQuads(const QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount);
+    void fillVerticesAndIndices(TrianglesCommand* command);
+    void fillQuads(QuadCommand* command, std::int64_t firstQuad, std::int64_t quadCount);
     void drawBatchedTriangles();
     void drawBatchedQuads();
     void flush();
@@ -173,8 +182,14 @@ private:
     std::vector<RenderQueue> _renderGroups;
     std::uint32_t _lastMaterialID = 0;
     MeshCommand* _lastBatchedMeshCommand = nullptr;
-    std::vector<TrianglesCommand*> _batchedCommands;
-    std::vector<QuadBatchEntry> _batchQuadCommands;
+    // Whether the material last applied was drawn with the untinted program.
+    bool _lastMaterialUntinted = false;
+    std::vector<BatchEntry<TrianglesCommand>> _batchedCommands;
+    std::vector<BatchEntry<QuadCommand>> _batchQuadCommands;
+    // Draws runs of opaque white vertices that would be drawn with the stock textured program
+    // (untintedBatchShader); built at its first use, null when it could not be.
+    GLProgram* _untintedProgram = nullptr;
+    bool _untintedProgramTried = false;
 
     // The batch arrays come zeroed from the system: their pages are only touched (and paid for)
     // once a frame fills them.
@@ -198,6 +213,9 @@ private:
     unsigned int _buffersVBO[2] = {0, 0};
     std::int64_t _filledVertex = 0;
     std::int64_t _filledIndex = 0;
+    // Every command in the triangles batch draws quads in the quads' fixed index pattern; its
+    // indices are then not written to _indices.
+    bool _trianglesAreQuads = true;
 
     ZeroedArray<V3F_C4B_T2F> _quadVerts = zeroedArray<V3F_C4B_T2F>(VBO_SIZE);
     ZeroedArray<unsigned short> _quadIndices = zeroedArray<unsigned short>(INDEX_VBO_SIZE);

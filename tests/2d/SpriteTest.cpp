@@ -282,6 +282,52 @@ TEST_F(SpriteState, sprites_of_one_texture_are_drawn_with_one_call)
     EXPECT_EQ(readPixel(4, 20), kRed);
 }
 
+TEST_F(SpriteState, tinted_and_translucent_sprites_show_their_colour_beside_white_ones_frame_after_frame)
+{
+    Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+    // Four sprites of 16 × 16 pixels along the bottom, on the black clear colour.
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 4; ++i) {
+        Sprite* sprite = spriteTestScaled(Sprite::createWithTexture(texture), 2);
+        sprite->setPosition(float(8 + 16 * i), 8);
+        scene->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    // Expected colour of the red, green, blue and white quadrants of sprite `i` with its
+    // colour and opacity, within one step.
+    const auto expectColours = [&](const char* frame) {
+        const Rgba quadrants[4] = {kRed, kGreen, kBlue, kWhite};
+        const int dx[4] = {-4, 4, -4, 4}, dy[4] = {4, 4, -4, -4};
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const Color3B tint = sprites[i]->getColor();
+            const float opacity = sprites[i]->getOpacity() / 255.0f;
+            const std::uint8_t tints[3] = {tint.r, tint.g, tint.b};
+            for (int q = 0; q < 4; ++q) {
+                const Rgba pixel = readPixel(int(8 + 16 * i) + dx[q], 8 + dy[q]);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(pixel[c], quadrants[q][c] * (tints[c] / 255.0f) * opacity, 1.0f)
+                        << frame << ": sprite " << i << ", quadrant " << q << ", channel " << c;
+                }
+            }
+        }
+    };
+
+    sprites[1]->setColor(Color3B(255, 128, 64));
+    sprites[2]->setOpacity(128);
+    EXPECT_EQ(drawFrame(), 1);
+    expectColours("mixed");
+
+    sprites[1]->setColor(Color3B::WHITE);
+    sprites[2]->setOpacity(255);
+    EXPECT_EQ(drawFrame(), 1);
+    expectColours("all white");
+
+    sprites[0]->setColor(Color3B(0, 255, 128));
+    sprites[3]->setOpacity(64);
+    EXPECT_EQ(drawFrame(), 1);
+    expectColours("tinted again");
+}
+
 TEST_F(SpriteState, a_sprite_outside_the_view_is_not_submitted_until_it_moves_back)
 {
     Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");

@@ -266,6 +266,50 @@ INSTANTIATE_TEST_SUITE_P(
                       RendererTriangleBatchCase{"a_command_larger_than_a_batch", {16385}, 0}),
     [](const ::testing::TestParamInfo<RendererTriangleBatchCase>& info) { return info.param.name; });
 
+// Triangles commands drawing quads (as sprites do) and one drawing another shape, in one batch
+// in any order: the quads' indices and the shape's all reach the draw.
+class RendererTriangleShapes : public RendererDrawing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RendererTriangleShapes, quads_and_another_shape_in_one_triangles_batch_all_show)
+{
+    const GLuint white = solidTexture(Color4B::WHITE);
+    // Two quads, then one quad, each in the quads' index pattern, at x = 0, 32 and 64.
+    std::vector<V3F_C4B_T2F_Quad> twoQuads{rendererTestQuad(0, 0, 32, 32, kRendererRed),
+                                           rendererTestQuad(32, 0, 32, 32, kRendererGreen)};
+    std::vector<unsigned short> twoQuadIndices{0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5};
+    V3F_C4B_T2F_Quad oneQuad = rendererTestQuad(64, 0, 32, 32, kRendererBlue);
+    unsigned short oneQuadIndices[] = {0, 1, 2, 3, 2, 1};
+    // The lower-left half of the box from (96, 0) to (128, 32), its vertices in another order.
+    V3F_C4B_T2F_Quad box = rendererTestQuad(96, 0, 32, 32, kRendererRed);
+    V3F_C4B_T2F triangle[3] = {box.br, box.tl, box.bl};
+    unsigned short triangleIndices[] = {2, 0, 1};
+
+    TrianglesCommand::Triangles shapes[3] = {{&twoQuads.front().tl, twoQuadIndices.data(), 8, 12},
+                                             {&oneQuad.tl, oneQuadIndices, 4, 6},
+                                             {triangle, triangleIndices, 3, 3}};
+    // The triangle goes first, second or last.
+    const int order[3][3] = {{2, 0, 1}, {0, 2, 1}, {0, 1, 2}};
+    TrianglesCommand commands[3];
+    for (int i = 0; i < 3; ++i) {
+        commands[i].init(0.0f, white, programState, BlendFunc::DISABLE, shapes[order[GetParam()][i]], Mat4(), 0);
+        renderer->addCommand(&commands[i]);
+    }
+    renderer->render();
+
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 21);
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererGreen));
+    EXPECT_EQ(readPixel(80, 16), rendererRgba(kRendererBlue));
+    EXPECT_EQ(readPixel(102, 6), rendererRgba(kRendererRed)) << "inside the triangle";
+    EXPECT_EQ(readPixel(122, 26), (Rgba{0, 0, 0, 255})) << "beside the triangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, RendererTriangleShapes, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? "shape_first" : info.param == 1 ? "shape_between" : "shape_last";
+                         });
+
 // The same mixed frame through vertex array objects and through client-side attribute arrays.
 class RendererVertexPaths : public RendererDrawing, public ::testing::WithParamInterface<bool> {
 protected:
@@ -304,6 +348,117 @@ TEST_P(RendererVertexPaths, draws_split_quads_triangles_and_material_changes_ali
 INSTANTIATE_TEST_SUITE_P(Renderer, RendererVertexPaths, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "vertex_array_objects" : "client_arrays";
+                         });
+
+// Vertex colours in batched runs: a run whose vertices are all opaque white is drawn without
+// its colour, any other run with it, through quad and through triangles commands alike.
+class RendererRunColours : public RendererDrawing, public ::testing::WithParamInterface<bool> {
+protected:
+    // A 2 × 2 texture of four opaque texels, each shown as a 16 × 16 block of a 32 × 32 quad.
+    static constexpr Color4B kTexels[4] = {{200, 40, 90, 255}, {10, 220, 130, 255},
+                                           {60, 80, 250, 255}, {240, 240, 20, 255}};
+
+    GLuint texelTexture()
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        GL::bindTexture2D(texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, kTexels);
+        textures.push_back(texture);
+        return texture;
+    }
+
+    // Adds one command drawing quad `index` of `quads` (as two triangles when the parameter
+    // says so).
+    void addQuad(std::size_t index, GLuint texture, GLProgramState* state)
+    {
+        static const unsigned short pattern[6] = {0, 1, 2, 3, 2, 1};
+        if (GetParam()) {
+            TrianglesCommand::Triangles triangles{&quads[index].tl, const_cast<unsigned short*>(pattern), 4, 6};
+            triangleCommands[index].init(0.0f, texture, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, triangles,
+                                         Mat4(), 0);
+            renderer->addCommand(&triangleCommands[index]);
+        } else {
+            quadCommands[index].init(0.0f, texture, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, &quads[index], 1,
+                                     Mat4(), 0);
+            renderer->addCommand(&quadCommands[index]);
+        }
+    }
+
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    std::vector<QuadCommand> quadCommands;
+    std::vector<TrianglesCommand> triangleCommands;
+};
+
+TEST_P(RendererRunColours, tinted_and_translucent_vertices_keep_their_colour_beside_white_ones)
+{
+    GLProgramState* greyScale = GLProgramState::getOrCreateWithGLProgramName(kShaderUIGrayScale);
+    ASSERT_NE(greyScale, nullptr);
+    const GLuint mixedTexture = texelTexture();
+    const GLuint whiteTexture = texelTexture();  // same texels, another material
+    const Color4B background{100, 100, 100, 255};
+    renderer->setClearColor(Color4F(background));
+    renderer->clear();
+
+    // One run of white, tinted, translucent and white quads; one run of white quads alone; a
+    // white quad of a program that does not multiply by the vertex colour.
+    struct Placed {
+        float x, y;
+        Color4B colour;
+        GLuint texture;
+        GLProgramState* state;
+    };
+    const Placed placed[] = {
+        {0, 0, Color4B::WHITE, mixedTexture, programState},
+        {32, 0, Color4B(255, 128, 64, 255), mixedTexture, programState},
+        {64, 0, Color4B(255, 255, 255, 128), mixedTexture, programState},
+        {96, 0, Color4B::WHITE, mixedTexture, programState},
+        {0, 64, Color4B::WHITE, whiteTexture, programState},
+        {32, 64, Color4B::WHITE, whiteTexture, programState},
+        {0, 128, Color4B::WHITE, mixedTexture, greyScale},
+    };
+    constexpr std::size_t kPlaced = sizeof(placed) / sizeof(placed[0]);
+    quadCommands.resize(kPlaced);
+    triangleCommands.resize(kPlaced);
+    for (const Placed& p : placed) quads.push_back(rendererTestQuad(p.x, p.y, 32, 32, p.colour));
+    for (std::size_t i = 0; i < kPlaced; ++i) addQuad(i, placed[i].texture, placed[i].state);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+
+    for (std::size_t i = 0; i < kPlaced; ++i) {
+        const Placed& p = placed[i];
+        for (int texel = 0; texel < 4; ++texel) {
+            // Texel 0 is the bottom-left block of the quad (texture row 0 at v = 0).
+            const int x = int(p.x) + 8 + 16 * (texel % 2);
+            const int y = int(p.y) + 8 + 16 * (texel / 2);
+            const Color4B& t = kTexels[texel];
+            float source[3] = {float(t.r), float(t.g), float(t.b)};
+            float alpha = 1.0f;
+            if (p.state == greyScale) {
+                const float grey = 0.2126f * t.r + 0.7152f * t.g + 0.0722f * t.b;
+                source[0] = source[1] = source[2] = grey;
+            } else {
+                source[0] *= p.colour.r / 255.0f;
+                source[1] *= p.colour.g / 255.0f;
+                source[2] *= p.colour.b / 255.0f;
+                alpha = p.colour.a / 255.0f;
+            }
+            const Rgba pixel = readPixel(x, y);
+            const std::uint8_t back[3] = {background.r, background.g, background.b};
+            for (int c = 0; c < 3; ++c) {
+                const float expected = source[c] * alpha + back[c] * (1.0f - alpha);
+                EXPECT_NEAR(pixel[std::size_t(c)], expected, 1.0f)
+                    << "quad " << i << ", texel " << texel << ", channel " << c;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, RendererRunColours, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "triangles" : "quads";
                          });
 
 TEST_F(RendererDrawing, draws_later_global_z_on_top_whatever_the_adding_order)

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        // The game's path (vertex array objects, mapped uploads) unless a test asks for client
+        // The game's path (vertex array objects) unless a test asks for client
         // arrays; the record decides which path the renderer takes.
         Configuration::destroyInstance();
         if (useVertexArrayObjects()) Configuration::getInstance()->gatherGPUInfo();
