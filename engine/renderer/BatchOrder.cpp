@@ -48,7 +48,7 @@ std::uint32_t materialOf(const RenderCommand* command)
 
 bool BatchOrder::areaOf(const RenderCommand* command, Area& area)
 {
-    if (command->is3D() || command->isSkipBatching()) return false;
+    if (!isBatchable(command)) return false;
     batch_order::Bounds bounds;
     if (command->getType() == RenderCommand::Type::QUAD_COMMAND) {
         const auto* quads = static_cast<const QuadCommand*>(command);
@@ -80,40 +80,61 @@ bool BatchOrder::overlaps(const Area& a, const Area& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
+bool BatchOrder::isBatchable(const RenderCommand* command)
+{
+    const RenderCommand::Type type = command->getType();
+    return (type == RenderCommand::Type::QUAD_COMMAND || type == RenderCommand::Type::TRIANGLES_COMMAND) &&
+           !command->is3D() && !command->isSkipBatching();
+}
+
+bool BatchOrder::knownArea(const std::vector<RenderCommand*>& commands, std::size_t index)
+{
+    // Measured on first need only: a list of one material never needs an area.
+    if (_areaState[index] == kAreaUnmeasured) {
+        _areaState[index] = areaOf(commands[index], _areas[index]) ? kAreaKnown : kAreaUnknown;
+    }
+    return _areaState[index] == kAreaKnown;
+}
+
 const std::vector<RenderCommand*>& BatchOrder::order(const std::vector<RenderCommand*>& commands)
 {
     const std::size_t n = commands.size();
     _ordered.clear();
     _ordered.reserve(n);
-    _areas.assign(n, Area{0.0f, 0.0f, 0.0f, 0.0f});
-    _movable.assign(n, 0);
+    _areas.resize(n);
+    _areaState.assign(n, kAreaUnmeasured);
     _taken.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) _movable[i] = areaOf(commands[i], _areas[i]) ? 1 : 0;
 
     for (std::size_t i = 0; i < n; ++i) {
         if (_taken[i] != 0) continue;
         _ordered.push_back(commands[i]);
         _taken[i] = 1;
-        if (_movable[i] == 0) continue;
+        if (!isBatchable(commands[i])) continue;
         const RenderCommand::Type type = commands[i]->getType();
         const std::uint32_t material = batch_order::materialOf(commands[i]);
         if (material == 0) continue;
         // Later commands of this material come up behind it past the commands between them
         // (every command before `i` is placed already, so those are exactly `_passed`).
         _passed.clear();
-        for (std::size_t j = i + 1; j < n && _passed.size() <= kMaxPassed; ++j) {
+        for (std::size_t j = i + 1; j < n; ++j) {
             if (_taken[j] != 0) continue;
-            if (_movable[j] == 0) break;
+            if (!isBatchable(commands[j])) break;
             const bool same = commands[j]->getType() == type && batch_order::materialOf(commands[j]) == material;
-            const bool clear = same && std::none_of(_passed.begin(), _passed.end(), [&](std::size_t k) {
-                                   return overlaps(_areas[j], _areas[k]);
-                               });
-            if (clear) {
+            if (same && _passed.empty()) {
+                _ordered.push_back(commands[j]);  // nothing between: no order changes
+                _taken[j] = 1;
+                continue;
+            }
+            // From here on `j` passes or is passed: its area must be known.
+            if (!knownArea(commands, j)) break;
+            if (same && std::none_of(_passed.begin(), _passed.end(),
+                                     [&](std::size_t k) { return overlaps(_areas[j], _areas[k]); })) {
                 _ordered.push_back(commands[j]);
                 _taken[j] = 1;
-            } else {
-                _passed.push_back(j);
+                continue;
             }
+            _passed.push_back(j);
+            if (_passed.size() > kMaxPassed) break;
         }
     }
     return _ordered;

@@ -33,12 +33,16 @@ private:
     // search stops (a long frame stays linear).
     static constexpr std::size_t kMaxPassed = 32;
 
+    enum AreaState : unsigned char { kAreaUnmeasured, kAreaKnown, kAreaUnknown };
+
+    static bool isBatchable(const RenderCommand* command);
     static bool areaOf(const RenderCommand* command, Area& area);
     static bool overlaps(const Area& a, const Area& b);
+    bool knownArea(const std::vector<RenderCommand*>& commands, std::size_t index);
 
     std::vector<RenderCommand*> _ordered;
     std::vector<Area> _areas;
-    std::vector<unsigned char> _movable;
+    std::vector<AreaState> _areaState;
     std::vector<unsigned char> _taken;
     std::vector<std::size_t> _passed;
 };
