@@ -1,3 +1,4 @@
+#include "2d/LayerColor.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "event/Touch.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,16 +28,21 @@ namespace {
 using engine::CCDirectorCaller;
 using engine::Director;
 
-// Launches like the game: a headless view, an interval, the fixed-width design and a scene
-// whose one-by-one listener records where the touches it gets are (design points, top left).
+// Launches like the game: a headless view (of `contentScale` pixels per point), an interval,
+// the fixed-width design and a scene whose one-by-one listener records where the touches it
+// gets are (design points, top left).
 class FrameLoopApplication : public engine::Application {
 public:
-    explicit FrameLoopApplication(float interval) : _interval(interval) {}
+    explicit FrameLoopApplication(float interval, float contentScale = 1.0f)
+        : _interval(interval), _contentScale(contentScale)
+    {
+    }
 
     bool applicationDidFinishLaunching() override
     {
         engine::CCEAGLView::Options options;
         options.frame = engine::Size(128, 228);
+        options.contentScaleFactor = _contentScale;
         auto* view = engine::GLViewImpl::createWithEAGLView(engine::CCEAGLView::viewWithFrame(options));
         if (!view) return false;
         Director* director = Director::getInstance();
@@ -51,7 +59,8 @@ public:
             ended.push_back(touch->getLocationInView());
         };
         director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
-        director->runWithScene(engine::Scene::create());
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override {}
@@ -59,9 +68,11 @@ public:
 
     std::vector<engine::Vec2> began;
     std::vector<engine::Vec2> ended;
+    engine::Scene* scene = nullptr;
 
 private:
     float _interval;
+    float _contentScale;
 };
 
 class FrameLoopTest : public engine::test::GLTestFixture {
@@ -120,6 +131,57 @@ TEST_F(FrameLoopTest, plays_a_touch_script_and_writes_the_last_frame)
     EXPECT_EQ(png.width, 128);
     EXPECT_EQ(png.height, 228);
     std::remove(path.c_str());
+}
+
+// On a high-density screen the surface has more pixels than the window has points: a click, which
+// the window reports in points, lands on what is drawn under it.
+TEST_F(FrameLoopTest, on_a_high_density_surface_a_click_lands_on_what_is_drawn_under_it)
+{
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        FrameLoopApplication application(1.0f / 60.0f, scale);
+        ASSERT_TRUE(application.applicationDidFinishLaunching());
+        auto* view = static_cast<engine::GLViewImpl*>(Director::getInstance()->getOpenGLView());
+        engine::CCEAGLView* platform = view->getPlatformView();
+        ASSERT_NE(platform, nullptr);
+        const int width = static_cast<int>(128 * scale);
+        const int height = static_cast<int>(228 * scale);
+        ASSERT_EQ(platform->surfaceSize(), engine::Size(float(width), float(height)));
+        EXPECT_EQ(view->getContentScaleFactor(), scale);
+
+        // A red square, design x 400..560 and y 200..360 from the bottom.
+        auto* square = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 160, 160);
+        square->setPosition(400, 200);
+        application.scene->addChild(square);
+        Director::getInstance()->mainLoop();
+
+        const std::vector<std::uint8_t> pixels = engine::test::readPixels(0, 0, width, height);
+        int left = width, right = -1, bottom = height, top = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &pixels[std::size_t(y * width + x) * 4];
+                if (p[0] < 200 || p[1] > 50 || p[2] > 50) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        }
+        ASSERT_GE(right, left) << "the square is not drawn";
+        // The square's middle pixel, in window points counted from the top.
+        const float x = (float(left + right) / 2.0f + 0.5f) / scale;
+        const float y = (float(height) - (float(bottom + top) / 2.0f + 0.5f)) / scale;
+        engine::GlfwWindow::Listener& window = *platform;
+        window.onPointerDown(x, y);
+        window.onPointerUp(x, y);
+
+        // The touch is in the square's middle, within a pixel's width of design points.
+        const float pixel = 640.0f / float(width);
+        ASSERT_EQ(application.began.size(), 1u);
+        EXPECT_NEAR(application.began[0].x, 480.0f, pixel);
+        EXPECT_NEAR(application.began[0].y, 1140.0f - 280.0f, pixel);
+        Director::destroyInstance();
+    }
 }
 
 TEST_F(FrameLoopTest, stops_when_the_director_ends)

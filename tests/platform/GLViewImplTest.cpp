@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -140,9 +141,16 @@ TEST_F(GLViewImplTest, a_headless_surface_has_depth_and_stencil_whatever_the_for
     EXPECT_EQ(view->surfaceSize(), engine::Size(32, 32));
 }
 
-TEST_F(GLViewImplTest, refuses_an_empty_frame)
+TEST_F(GLViewImplTest, refuses_an_empty_frame_and_a_content_scale_that_is_not_a_positive_number)
 {
     EXPECT_EQ(glViewImplHeadlessView(0, 100), nullptr);
+    for (const float scale : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity()}) {
+        CCEAGLView::Options options;
+        options.frame = engine::Size(64, 64);
+        options.contentScaleFactor = scale;
+        EXPECT_EQ(CCEAGLView::viewWithFrame(options), nullptr) << scale;
+    }
 }
 
 TEST_F(GLViewImplTest, hands_touches_to_its_gl_view_at_most_ten_per_call)

@@ -140,6 +140,31 @@ TEST(LevelBot, a_won_game_counts_its_moves_left_at_the_win_decision_and_times_th
     EXPECT_EQ(back.bonusSeconds.size(), 3u);
 }
 
+// A time level runs on the board's own clock, the one its display shows: the bot swipes as soon
+// as the board takes a swipe, and the level ends when that clock runs out, not sooner.
+TEST(LevelBot, plays_a_time_level_on_the_boards_clock_with_no_time_between_its_swipes)
+{
+    // Any line passes the first target, so no bonus-time ball comes (they come only below it).
+    const std::string source = "type: time\ntime: 12\ncolours: 5\ntargets: 10 20 30\n"
+                               "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    level_bot::LevelPlayer player;
+    for (std::uint32_t seed : {3u, 4u}) {
+        const level_bot::GameResult game = player.play(levelJson(source), 1, seed);
+        ASSERT_TRUE(game.won) << "seed " << seed << ": " << game.failure;
+        ASSERT_TRUE(game.dialogOpened);
+        const double decidedAt = game.playSeconds - game.bonusSeconds;
+        EXPECT_GE(decidedAt, 12.0) << "seed " << seed << ": the level ended before the board's clock ran out";
+        EXPECT_LT(decidedAt, 16.0) << "seed " << seed;
+        // A swap and its cascade take about a second of game time: twelve seconds hold several.
+        EXPECT_GE(game.turns, 6) << "seed " << seed << ": time passed between the swipes";
+        // The same moves replayed end the same way, on the same clock.
+        const level_bot::GameResult again = player.replay(levelJson(source), 1, seed, game.moves);
+        EXPECT_TRUE(again.won) << "seed " << seed << ": " << again.failure;
+        EXPECT_EQ(again.score, game.score) << "seed " << seed;
+        EXPECT_EQ(again.playSeconds, game.playSeconds) << "seed " << seed;
+    }
+}
+
 TEST(LevelBot, a_random_player_wins_some_and_loses_some_games_of_a_puzzle_whose_order_matters)
 {
     // Three balls of each colour; half of the first moves leave a colour that can never meet.

@@ -12,6 +12,7 @@
 #include "shell/GGame.h"
 #include "shell/GameRandom.h"
 
+#include "action/CallFunc.h"
 #include "base/AutoreleasePool.h"
 #include "base/Clock.h"
 #include "base/PoolManager.h"
@@ -35,17 +36,14 @@ namespace {
 namespace player {
 
 // What the board asks of the screens around it, answered without drawing: the level-end dialogs
-// close at once, and the clock of a time level counts game time plus the player's thinking time.
+// close at once. A time level runs on the board's own clock (the gameplay layer's timer, which
+// the game's display shows and by which the board ends the level), ticking with the frames.
 class BotScreens : public game::BoardScreens {
 public:
     explicit BotScreens(const engine::ManualClock& clock) : _clock(clock) {}
 
     void startGameTime() { _start = _clock.now(); }
-    void think(double seconds) { _thinking += seconds; }
-    double playSeconds() const
-    {
-        return std::chrono::duration<double>(_clock.now() - _start).count() + _thinking;
-    }
+    double playSeconds() const { return std::chrono::duration<double>(_clock.now() - _start).count(); }
     bool ended() const { return _ended; }
     bool decided() const { return _decided; }
     std::int32_t movesLeftAtDecision() const { return _movesLeftAtDecision; }
@@ -71,9 +69,6 @@ public:
         game::BoardScreens::setLevelFinished(finished);
     }
 
-    void setTimer(std::int32_t limitSeconds, std::int32_t /*tickMs*/) override { _limit = limitSeconds; }
-    bool isTimeUp() const override { return _limit > 0 && playSeconds() >= _limit; }
-    void addTime(std::int32_t seconds) override { _limit += seconds; }
     void playSound(const std::string& /*name*/) override {}
     void stopMusic() override {}
     void openWinDialog(const std::function<void()>& onClose) override
@@ -94,8 +89,6 @@ private:
     engine::ManualClock::TimePoint _start{};
     engine::ManualClock::TimePoint _decidedAt{};
     engine::ManualClock::TimePoint _endedAt{};
-    double _thinking = 0;
-    double _limit = 0;
     bool _ended = false;
     bool _decided = false;
     std::int32_t _movesLeftAtDecision = 0;
@@ -187,7 +180,8 @@ struct LevelPlayer::Session {
         return false;
     }
 
-    /// Swipes `move` as a finger would (the finger is down a frame before it moves the ball).
+    /// Swipes `move` as in the game, a frame each: the finger goes down, moves the ball into its
+    /// neighbour's cell, and lifts. No time passes between the moves beyond that.
     void swipe(const Move& move)
     {
         game::BubbleField* field = game::BubbleField::getInstance();
@@ -198,6 +192,8 @@ struct LevelPlayer::Session {
         game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
         swapper->onBallTouch(from);
         swapper->onBallClick(to);
+        frame();
+        frame();
     }
 
     /// True when some line of at most `depth` moves from the board as it stands wins the level.
@@ -398,7 +394,10 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
     }
     result.loaded = true;
     session.root->addChild(main);
-    main->startPlay();
+    // Play starts in the frame after the one that built the board, as the game's display starts
+    // it: the level's clock counts that frame, and the time pieces' timer runs from the build.
+    session.root->runAction(engine::CallFunc::create([main] { main->startPlay(); }));
+    session.frame();
     session.screens.startGameTime();
     session.settle();
     while (result.turns < options.maxTurns && !game::FieldMechanics::isLevelFinished()) {
@@ -436,7 +435,6 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
                 break;
             }
         }
-        session.screens.think(options.thinkSeconds);
         const std::int32_t movesBefore = level->movesUsed;
         session.swipe(move);
         ++result.turns;
@@ -450,6 +448,12 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
             result.failure = "move " + std::to_string(result.turns) + " (" + moveText(move) + ") was not taken";
             break;
         }
+    }
+    // A time level ends when its clock runs out, which may come after the last move of a line.
+    const double lastSecond = session.screens.playSeconds() + level->timeLimit + 10;
+    while (script != nullptr && level->type == game::GGame::kTypeTime && !game::FieldMechanics::isLevelFinished() &&
+           result.failure.empty() && session.screens.playSeconds() < lastSecond) {
+        session.frame();
     }
     // The level end opens its dialog at once or after the bonus, which plays out the moves left.
     while (game::FieldMechanics::isLevelFinished() && !session.screens.ended() &&

@@ -31,7 +31,7 @@ struct GameResult {
     bool dialogOpened = false;     ///< the level-end dialog opened (the bonus, if any, played out)
     double bonusSeconds = 0;       ///< game time from a win's decision to the win dialog
     std::int32_t turns = 0;        ///< swaps the bot made (rejected ones included)
-    double playSeconds = 0;        ///< game time the turns took, thinking time included
+    double playSeconds = 0;        ///< game time from the start of play to the end of the game
     std::vector<Move> moves;       ///< the swaps in order
     std::vector<std::int64_t> scores;  ///< the score once the board settled after each move taken
     std::int32_t goalMove = -1;    ///< goal levels: the moves used when the goal (score aside) was met
@@ -40,7 +40,6 @@ struct GameResult {
 
 struct PlayOptions {
     std::int32_t maxTurns = 400;       ///< a game that does not end by then counts as lost
-    double thinkSeconds = 2.0;         ///< game time a player spends on each move (time levels)
     double frameSeconds = 1.0 / 20.0;  ///< frame length of the simulation
     bool randomMoves = false;          ///< plays uniformly random legal moves instead of the strategy
     double mostBonusSeconds = 120.0;   ///< game time a won game may take to open its dialog (0: the

@@ -16,6 +16,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -49,7 +50,12 @@ std::unique_ptr<RenderSurface> eaglViewCreateSurface(const CCEAGLView::Options& 
 {
     const int width = static_cast<int>(options.frame.width);
     const int height = static_cast<int>(options.frame.height);
-    if (options.headless) return HeadlessSurface::create(width, height);
+    if (options.headless) {
+        // Pixels as CCEAGLView::getWidth/getHeight count them.
+        const float scale = options.contentScaleFactor;
+        return HeadlessSurface::create(static_cast<int>(static_cast<float>(width) * scale),
+                                       static_cast<int>(static_cast<float>(height) * scale));
+    }
     std::unique_ptr<GlfwWindow> created =
         GlfwWindow::create(options.title, width, height,
                            eaglViewWindowAttrs(options.pixelFormat, options.depthFormat), options.fitToScreen);
@@ -64,6 +70,10 @@ std::unique_ptr<CCEAGLView> CCEAGLView::viewWithFrame(const Options& options)
 {
     if (options.frame.width < 1.0f || options.frame.height < 1.0f) {
         log("CCEAGLView: invalid frame %.0f x %.0f", options.frame.width, options.frame.height);
+        return nullptr;
+    }
+    if (!(options.contentScaleFactor > 0.0f) || !std::isfinite(options.contentScaleFactor)) {
+        log("CCEAGLView: invalid content scale factor %g", double(options.contentScaleFactor));
         return nullptr;
     }
     if (options.multiSampling) log("CCEAGLView: multisampling is not offered; drawing without");
@@ -88,7 +98,8 @@ CCEAGLView::CCEAGLView(const Options& options, std::unique_ptr<CCES2Renderer> re
       _pixelFormat(options.pixelFormat),
       _depthFormat(options.depthFormat),
       _multiSampling(options.multiSampling),
-      _bounds(options.frame)
+      _bounds(options.frame),
+      _contentScaleFactor(options.contentScaleFactor)
 {
     if (_window) {
         _bounds = Size(float(_window->getWindowWidth()), float(_window->getWindowHeight()));

@@ -48,6 +48,9 @@ public:
         bool headless = true;                           ///< pbuffer instead of a window
         std::string title = "CopperLarkTale";          ///< window title
         bool fitToScreen = false;                       ///< a window as large as the screen allows, of the frame's shape
+        /// Pixels per point of an offscreen surface, which has frame × factor pixels (a stand-in
+        /// for a high-density screen); a window takes its own from its framebuffer.
+        float contentScaleFactor = 1.0f;
     };
 
     /// One platform touch: an id and a position in view points (origin top left).
@@ -62,7 +65,8 @@ public:
     /// The id the mouse pointer's touch carries.
     static constexpr std::intptr_t kPointerTouchId = 1;
 
-    /// Makes the view and its surface; nullptr (logged) when the surface cannot be set up.
+    /// Makes the view and its surface; nullptr (logged) when the surface cannot be set up or
+    /// the content scale factor is not a positive number.
     static std::unique_ptr<CCEAGLView> viewWithFrame(const Options& options);
 
     ~CCEAGLView() override;

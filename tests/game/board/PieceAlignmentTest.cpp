@@ -1,10 +1,12 @@
 // The shipped boards as drawn on a screen where the board is moved and scaled as the head-up
-// display places it: every cell's checker tile and the piece standing on it share one centre,
-// measured in the drawn pixels, and every piece shows a picture of its own, on one level of
-// each board shape and of each piece in the built level set.
+// display places it: every cell's checker tile, the piece standing on it and the cell's own
+// picture (jelly, crates, ice, ...) share one centre, measured in the drawn pixels, and every
+// piece shows a picture of its own, on one level of each board shape, of each piece and of each
+// cell kind in the built level set.
 
 #include "LooksTestSupport.h"
 
+#include "board/BubbleCellBackground.h"
 #include "board/BubbleFieldMask.h"
 #include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
@@ -12,6 +14,7 @@
 #include "2d/Sprite.h"
 #include "storage/FileUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -195,6 +198,49 @@ protected:
             EXPECT_NEAR(ball.centreY(), tile.centreY(), 1.5);
         }
         EXPECT_EQ(ballsSeen, ballsInClass) << "every ball of the class is drawn over a tile of the class";
+
+        // The cell pictures alone (jelly, crates, ice, ...), below or above the balls.
+        std::vector<engine::Node*> cellHomes = {field()->getBackgroundLayer(), field()->getEffectNode()};
+        for (engine::Node* child : main->getChildren()) child->setVisible(child == main->getField());
+        for (engine::Node* child : field()->getChildren()) {
+            child->setVisible(std::find(cellHomes.begin(), cellHomes.end(), child) != cellHomes.end());
+        }
+        std::map<std::pair<int, int>, std::int32_t> kindAt;
+        for (engine::Node* home : cellHomes) {
+            for (engine::Node* child : home->getChildren()) {
+                const auto* picture = dynamic_cast<const game::BubbleCellBackground*>(child);
+                int column = 0;
+                int row = 0;
+                tileCell(child, column, row);
+                // A big rune's cells leave their own layer clear under the rune's one picture.
+                const bool shown = picture != nullptr && picture->getLayer() != nullptr &&
+                                   picture->getLayer()->getOpacity() > 0 && inClass(column, row);
+                child->setVisible(shown);
+                if (!shown) continue;
+                kindAt[{column, row}] = picture->getKind();
+            }
+        }
+        frame();
+        const std::vector<bool> pictures = drawnPixels();
+        // The tile of each cell, by the cell under its centre.
+        std::map<std::pair<int, int>, Box> tileOf;
+        const engine::Vec2 origin = placed.boardOrigin();
+        const double step = 66.0 * placed.boardScale();
+        for (const Box& tile : tiles) {
+            const int column = static_cast<int>(std::floor((tile.centreX() / kPixelsPerPoint - origin.x) / step));
+            const int row = rows - 1 - static_cast<int>(std::floor((tile.centreY() / kPixelsPerPoint - origin.y) / step));
+            tileOf[std::make_pair(column, row)] = tile;
+        }
+        for (const auto& [at, kind] : kindAt) {
+            SCOPED_TRACE(testing::Message() << "picture of cell kind " << kind << " at cell " << at.first << ","
+                                            << at.second);
+            const auto tile = tileOf.find(at);
+            ASSERT_NE(tile, tileOf.end()) << "the cell has a tile";
+            const Box picture = drawnAround(pictures, tile->second.centreX(), tile->second.centreY(), cell * 0.75);
+            ASSERT_GT(picture.pixels, 0) << "the picture is drawn";
+            EXPECT_NEAR(picture.centreX(), tile->second.centreX(), 1.5);
+            EXPECT_NEAR(picture.centreY(), tile->second.centreY(), 1.5);
+        }
         for (engine::Node* piece : main->getMask()->getChildren()) piece->setVisible(true);
         for (engine::Node* child : field()->getChildren()) child->setVisible(true);
         for (engine::Node* child : main->getChildren()) child->setVisible(true);
@@ -217,6 +263,7 @@ TEST_F(PieceAlignmentTest, on_every_board_shape_each_piece_is_drawn_with_its_own
     // The first level of each board shape, and the first level placing each piece.
     std::set<Shape> seenShapes;
     std::set<std::int32_t> seenCodes;
+    std::set<std::int32_t> seenTileCodes;
     int levels = 0;
     for (int n = 1; engine::FileUtils::getInstance()->isFileExist(game::GGame::levelFileName(n)); ++n) {
         ++levels;
@@ -225,6 +272,7 @@ TEST_F(PieceAlignmentTest, on_every_board_shape_each_piece_is_drawn_with_its_own
         const bool newShape = seenShapes.insert(shapeOf(level->tileMap)).second;
         bool newPiece = false;
         for (std::int32_t code : placedCodes(level->crysMap)) newPiece = seenCodes.insert(code).second || newPiece;
+        for (std::int32_t code : placedCodes(level->tileMap)) newPiece = seenTileCodes.insert(code).second || newPiece;
         if (!newShape && !newPiece) continue;
         SCOPED_TRACE(testing::Message() << "level " << n);
         game::BubbleMain* main = game::BubbleMain::create(n);
@@ -232,6 +280,7 @@ TEST_F(PieceAlignmentTest, on_every_board_shape_each_piece_is_drawn_with_its_own
         scene->addChild(main);
         main->startPlay();
         settle();
+        for (int i = 0; i < 30; ++i) frame();  // the cells' own first animations (ice forming) end
         // Every piece has a picture, and only a plain sweet of the first colour shows the plain
         // sweet's picture of that colour (the picture of anything the images know no rule for).
         for (std::int32_t row = 0; row < game::BoardGeometry::rows(); ++row) {

@@ -5,11 +5,9 @@
 // seeding that breaks a line fails here and names the level.
 #include "LevelPlaySupport.h"
 
+#include "board/BubbleMain.h"
 #include "board/LevelEnd.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace level_bot {
@@ -20,37 +18,26 @@ void PrintTo(const WinningLine& line, std::ostream* out) { *out << "level " << l
 namespace {
 namespace stored_lines_test {
 
-// True when the level's source says it is a time level.
-bool isTimeLevel(int level)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "/level_%03d.txt", level);
-    std::ifstream source(std::string(COPPER_LEVEL_SOURCES) + name);
-    for (std::string text; std::getline(source, text);) {
-        if (text.rfind("type:", 0) == 0) return text.find("time") != std::string::npos;
-    }
-    return false;
-}
-
-// The lines of every level but the time levels. The level bot judges a time level by a clock of
-// its own (game time plus two seconds of thought a move), which the board's clock does not
-// follow: those lines are replayed by the bot's own seeded runs (tests/levels) and not here.
+// Every stored line, the time levels' with the others: the level bot plays a time level on the
+// board's own clock, ticking with the frames its swipes take, as here.
 const std::vector<level_bot::WinningLine>& storedLines()
 {
-    static const std::vector<level_bot::WinningLine> lines = [] {
-        std::vector<level_bot::WinningLine> all =
-            level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [](const level_bot::WinningLine& line) { return isTimeLevel(line.level); }),
-                  all.end());
-        return all;
-    }();
+    static const std::vector<level_bot::WinningLine> lines =
+        level_bot::readWinningLines(std::string(COPPER_LEVEL_SOURCES) + "/winning_lines.txt");
     return lines;
 }
 
 class StoredLines : public screenstest::LevelPlayTest,
                     public ::testing::WithParamInterface<level_bot::WinningLine> {
 protected:
+    /// True once the display's board is in play (it takes swipes and its clock runs).
+    bool playStarted() const
+    {
+        const game::BubbleMain* board = display->getBubbleMain();
+        return display->getMode() == game::GameDisplayScene::kModeGameplay && board != nullptr &&
+               board->pauseState() == game::BubbleMain::kPlaying;
+    }
+
     void TearDown() override
     {
         game::GameRandom::reseedFromDevice();
@@ -74,11 +61,14 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
     ASSERT_NE(start, nullptr);
     tapNode(start->getPanel()->getChildByName("play"));
-    run(0.5);
-    ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
     // The game plays on undrawn: its frames are the game's steps alone, which keeps hundreds
     // of levels affordable (the play-through draws its ten).
     drawFrames = false;
+    // The first swipe comes as soon as play starts, as the bot made its first move: a time
+    // level's clock runs from then.
+    for (int i = 0; i < 200 && !playStarted(); ++i) frame();
+    ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+    ASSERT_TRUE(playStarted());
 
     const int swipes = playLine(line.moves);
     EXPECT_EQ(swipes, static_cast<int>(line.moves.size())) << "the level ended before the line did";
