@@ -1,7 +1,8 @@
 // The level bot: on tiny boards whose best move is known it values that move highest, it plays
 // a one-move level to a win through the board's own code, and a game replays exactly from its
 // seed and moves. It reads a won game's moves left and bonus at the win's decision, plays as a
-// player making random legal moves, and measures all three score targets on the current board.
+// player making random legal moves, solves puzzles by search, measures all three score targets on
+// the current board, and tightens a level whose wins leave many moves over.
 
 #include "BotStrategy.h"
 #include "LevelEvaluation.h"
@@ -178,6 +179,21 @@ TEST(LevelBot, a_random_player_wins_some_and_loses_some_games_of_a_puzzle_whose_
     EXPECT_LT(stats.randomWins, 12);
 }
 
+TEST(LevelBot, solves_every_game_of_a_puzzle_whose_order_matters)
+{
+    // The puzzle above: a random first move loses half of the time, the bot's search never.
+    const std::string source = "type: puzzle\nmoves: 4\ncolours: 4\ntargets: 1 2 3\n"
+                               "tiles:\n  ....\n  ....\n  ....\n\n"
+                               "balls:\n  4 3 4 2\n  3 1 2 3\n  1 4 1 2\n";
+    level_bot::LevelPlayer player;
+    const level_bot::LevelStats stats =
+        level_bot::evaluateLevel(player, level_compiler::parseLevelSource("level_001.txt", source), 1, 6);
+    EXPECT_EQ(stats.wins, 6);
+    ASSERT_FALSE(stats.line.empty());
+    const level_bot::GameResult again = player.replay(levelJson(source), 1, stats.lineSeed, stats.line);
+    EXPECT_TRUE(again.won) << again.failure;
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path);
@@ -210,6 +226,33 @@ TEST(LevelBot, star_targets_measure_the_one_star_target_on_the_current_board_too
     EXPECT_LT(second, third);
     EXPECT_NE(readText(folder.path("src/level_001.txt")).find("moves: 8"), std::string::npos)
         << "star targets leave the move limit alone";
+}
+
+TEST(LevelBot, calibration_tightens_a_score_level_whose_wins_leave_many_moves_over)
+{
+    // Thirty moves on a small board: the calibrated limit and target take moves away, and the won
+    // games keep most of their moves for play rather than for the bonus.
+    engine::test::ScratchFolder folder;
+    folder.write("src/level_001.txt", "type: move\nmoves: 30\ncolours: 5\n"
+                                      "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n");
+    folder.write("src/locations.txt", "# id from to lock\n1 1 1 0\n");
+    const auto run = engine::test::runTool({LEVEL_BOT, "--calibrate", "--seeds", "6", "--random-seeds", "0",
+                                            "--report", folder.path("report.md"), folder.path("src")});
+    ASSERT_TRUE(run.status == 0 || run.status == 3) << run.errors;
+    const std::string source = readText(folder.path("src/level_001.txt"));
+    const std::size_t at = source.find("moves: ");
+    ASSERT_NE(at, std::string::npos);
+    const int moves = std::atoi(source.c_str() + at + 7);
+    EXPECT_LE(moves, 24) << "the move limit was not tightened";
+    EXPECT_GE(moves, 8);
+    // The report's row of the level: its tenth column is the median of the moves left.
+    const std::string report = readText(folder.path("report.md"));
+    const std::size_t row = report.find("\n| 1 | move |");
+    ASSERT_NE(row, std::string::npos) << report;
+    std::istringstream cells(report.substr(row + 1, report.find('\n', row + 1) - row - 1));
+    std::string cell;
+    for (int column = 0; column <= 10; ++column) std::getline(cells, cell, '|');
+    EXPECT_LE(std::atof(cell.c_str()), moves / 2.0) << "median moves left: " << cell << " of " << moves;
 }
 
 // A refused command line says why; a level list that names no level of the set is refused

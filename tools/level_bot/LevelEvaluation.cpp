@@ -21,6 +21,8 @@ constexpr std::int32_t kLocationSize = 20;
 constexpr std::int32_t kFirstLessons = 10;
 constexpr std::int64_t kBonusPerMove = 3000;
 constexpr std::int64_t kUnreachable = 1'000'000'000;
+// The seeds of the calibration's random-move games, apart from every other set of seeds.
+constexpr std::uint32_t kRandomProbeSeed = 300000;
 // A level that needs more moves than this is a design to change, not to stretch.
 constexpr std::int64_t kMostMoves = 60;
 
@@ -137,36 +139,169 @@ void evaluateRandomPlayer(LevelPlayer& player, const level_compiler::LevelSource
     }
 }
 
+namespace {
+namespace evaluation {
+
+constexpr std::int32_t kRandomCeilingFrom = 21;  // past the first lessons
+constexpr double kRandomCeiling = 0.5;
+// The calibration keeps a random-move player's win rate well under the ceiling: the report
+// plays other seeds.
+constexpr double kRandomAim = 0.3;
+// The calibration aims no higher than this: a level almost every game wins leaves most of them
+// with many moves over, and the bonus plays each one out.
+constexpr double kHighestAim = 0.93;
+
+bool firstOfLocation(std::int32_t level) { return (level - 1) % kLocationSize == 0; }
+
+/// One game of a calibration probe: the score after each move and the moves its goal took.
+struct Trajectory {
+    std::vector<std::int64_t> scores;
+    std::int32_t goalMove = -1;  ///< -1: not met (score levels: met at once, 0)
+
+    /// The moves after which the game is won with `limit` moves and first target `first`;
+    /// -1 when it is not.
+    std::int32_t decision(std::int32_t limit, std::int64_t first) const
+    {
+        if (goalMove < 0 || goalMove > limit) return -1;
+        const std::int32_t last = std::min<std::int32_t>(limit, static_cast<std::int32_t>(scores.size()));
+        for (std::int32_t k = std::max(1, goalMove); k <= last; ++k) {
+            if (scores[static_cast<std::size_t>(k - 1)] >= first) return k;
+        }
+        return -1;
+    }
+};
+
+struct Choice {
+    std::int32_t limit = 0;
+    std::int64_t first = 0;
+    double botRate = 0;
+    double randomRate = 0;
+    double movesLeft = 0;  ///< the 90th percentile over the bot's won games
+    bool found = false;
+};
+
+/// The move limit and first target that leave the bot's won games the fewest moves over while
+/// it wins at `rate` and a random-move player at most at `randomAim`. Where the bot cannot reach
+/// `rate` under that ceiling, the pair it wins most with; where nothing keeps random moves under
+/// the ceiling, the pair they win least with.
+Choice chooseLimit(const std::vector<Trajectory>& bot, const std::vector<Trajectory>& random, double rate,
+                   double randomAim, std::int32_t lowest, std::int32_t highest,
+                   const std::vector<std::int64_t>& firsts)
+{
+    auto rateOf = [](const std::vector<Trajectory>& games, std::int32_t limit, std::int64_t first,
+                     std::vector<double>* left) {
+        std::int32_t wins = 0;
+        for (const Trajectory& game : games) {
+            const std::int32_t at = game.decision(limit, first);
+            if (at < 0) continue;
+            ++wins;
+            if (left != nullptr) left->push_back(limit - at);
+        }
+        return static_cast<double>(wins) / static_cast<double>(std::max<std::size_t>(1, games.size()));
+    };
+    // Lower ranks are better: meeting the rate under the ceiling, under the ceiling, neither.
+    auto better = [&](const Choice& a, int rankA, const Choice& b, int rankB) {
+        if (rankA != rankB) return rankA < rankB;
+        if (rankA == 0) {
+            if (std::abs(a.movesLeft - b.movesLeft) > 1e-9) return a.movesLeft < b.movesLeft;
+            return a.limit > b.limit;
+        }
+        if (rankA == 2 && std::abs(a.randomRate - b.randomRate) > 1e-9) return a.randomRate < b.randomRate;
+        if (std::abs(a.botRate - b.botRate) > 1e-9) return a.botRate > b.botRate;
+        return a.movesLeft < b.movesLeft;
+    };
+    Choice best;
+    int bestRank = 3;
+    for (std::int32_t limit = lowest; limit <= highest; ++limit) {
+        for (std::int64_t first : firsts) {
+            std::vector<double> left;
+            const double botRate = rateOf(bot, limit, first, &left);
+            if (left.empty()) continue;
+            const double randomRate = rateOf(random, limit, first, nullptr);
+            const Choice choice{limit, first, botRate, randomRate, quantile(left, 0.9), true};
+            const int rank = randomRate > randomAim + 1e-9 ? 2 : botRate + 1e-9 < rate ? 1 : 0;
+            if (!best.found || better(choice, rank, best, bestRank)) {
+                best = choice;
+                bestRank = rank;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace evaluation
+}  // namespace
+
 void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
                     std::int32_t seeds, const PlayOptions& options, bool setMoveLimit)
 {
     using namespace evaluation;
     // Aimed a little above the design's rate: the evaluation plays other seeds.
-    const double rate = std::min(0.99, designWinRate(level.number) + 0.06);
+    const double rate = std::min(kHighestAim, designWinRate(level.number) + 0.03);
+    const double randomAim =
+        level.number >= kRandomCeilingFrom && !firstOfLocation(level.number) ? kRandomAim : 1.0;
     level_compiler::LevelSource probe = level;
     const bool goal = isGoalType(level.type);
+    const bool clear = level.type == "clear";
     const std::int64_t moves = level.scalar("moveLimit");
-    if (goal) {
-        probe.scalars["moveLimit"] = {std::max<std::int64_t>(moves * 2, moves + 30), false};
-        probe.targets = {1, 2, 3};
-    } else if (level.type == "puzzle") {
+    // A clear level ends when its jelly is gone; the other goal levels and move levels play on
+    // to the end of the probe's moves, so that every first target can be tried on their games.
+    if (goal) probe.scalars["moveLimit"] = {std::max<std::int64_t>(moves * 2, moves + 30), false};
+    if (level.type == "move") probe.scalars["moveLimit"] = {moves + 6, false};
+    if (clear || level.type == "puzzle") {
         probe.targets = {1, 2, 3};
     } else {
         probe.targets = {kUnreachable, kUnreachable + 1, kUnreachable + 2};
     }
     const std::string json = level_compiler::levelJson(probe);
-    std::vector<std::int64_t> movesNeeded;  // goal levels: kUnreachable for a game not won
+    std::vector<std::int64_t> movesNeeded;  // clear levels: kUnreachable for a game not won
     std::vector<std::int64_t> scores;
+    std::vector<Trajectory> bot;
+    std::vector<Trajectory> random;
     PlayOptions atDecision = options;
     atDecision.mostBonusSeconds = 0;  // what counts is where the win was decided
+    PlayOptions randomly = atDecision;
+    randomly.randomMoves = true;
     for (std::int32_t i = 0; i < seeds; ++i) {
         const GameResult game = player.play(json, level.number, firstSeed + static_cast<std::uint32_t>(i), atDecision);
         movesNeeded.push_back(game.won ? game.movesUsedAtDecision : kUnreachable);
         scores.push_back(game.won ? game.scoreAtDecision : game.score);
+        bot.push_back({game.scores, goal ? game.goalMove : 0});
+        if (level.type == "move" || level.type == "ingrid" || level.type == "collect" || level.type == "time") {
+            const GameResult other = player.play(json, level.number, kRandomProbeSeed + firstSeed + static_cast<std::uint32_t>(i), randomly);
+            random.push_back({other.scores, goal ? other.goalMove : 0});
+            if (level.type == "time") random.back().scores = {other.score};
+        }
     }
     std::int64_t first = 0;
     std::vector<std::int64_t> finals;
-    if (goal) {
+    if (level.type == "move" || level.type == "ingrid" || level.type == "collect") {
+        // Candidate first targets: the scores the bot's games passed through.
+        std::vector<std::int64_t> firsts;
+        for (const Trajectory& game : bot) firsts.insert(firsts.end(), game.scores.begin(), game.scores.end());
+        std::sort(firsts.begin(), firsts.end());
+        std::vector<std::int64_t> candidates{100};
+        for (std::size_t i = 0; i < firsts.size(); i += std::max<std::size_t>(1, firsts.size() / 80)) {
+            candidates.push_back(roundScore(firsts[i]));
+        }
+        // Without `setMoveLimit`, only the first target is chosen.
+        const std::int32_t highest = static_cast<std::int32_t>(
+            setMoveLimit ? std::min<std::int64_t>(kMostMoves, probe.scalar("moveLimit")) : moves);
+        const std::int32_t lowest = static_cast<std::int32_t>(
+            setMoveLimit ? std::max<std::int64_t>(goal ? 5 : 8, goal ? 5 : moves / 2) : moves);
+        const Choice choice = chooseLimit(bot, random, rate, randomAim, lowest, highest, candidates);
+        if (choice.found) {
+            level.scalars["moveLimit"] = {choice.limit, false};
+            first = choice.first;
+            for (const Trajectory& game : bot) {
+                const std::int32_t at = game.decision(choice.limit, first);
+                if (at >= 0) finals.push_back(game.scores[static_cast<std::size_t>(at - 1)] + kBonusPerMove * (choice.limit - at));
+            }
+        }
+    }
+    if (first > 0) {
+        // Chosen above.
+    } else if (goal) {
         std::int64_t limit = moves;
         if (setMoveLimit) {
             limit = std::min(kMostMoves, std::max<std::int64_t>(5, quantile(movesNeeded, rate)));
@@ -184,6 +319,12 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
         finals = scores;
     } else {
         first = quantile(scores, 1.0 - rate);
+        if (level.type == "time" && randomAim < 1.0 && !random.empty()) {
+            // A time level that random moves would win too often asks for more points.
+            std::vector<std::int64_t> randomScores;
+            for (const Trajectory& game : random) randomScores.push_back(game.scores.empty() ? 0 : game.scores.back());
+            first = std::max(first, quantile(randomScores, 1.0 - randomAim));
+        }
         for (std::int64_t score : scores) {
             if (score >= first) finals.push_back(score);
         }
@@ -317,11 +458,6 @@ std::vector<std::string> levelPieces(const level_compiler::LevelSource& level)
 
 namespace {
 namespace evaluation {
-
-constexpr std::int32_t kRandomCeilingFrom = 21;  // past the first lessons
-constexpr double kRandomCeiling = 0.5;
-
-bool firstOfLocation(std::int32_t level) { return (level - 1) % kLocationSize == 0; }
 
 std::string percent(double rate)
 {

@@ -6,6 +6,7 @@
 #include "board/BubbleMain.h"
 #include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
+#include "board/SideGoals.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "shell/GGame.h"
@@ -100,6 +101,26 @@ bool boardBusy()
     return !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
 }
 
+// True when a goal level's goal, its score aside, is met on the board as it stands.
+bool goalMet()
+{
+    const game::GGame* level = game::GGame::getInstance();
+    if (level->type == game::GGame::kTypeIngredients) return level->areIngredientsCollected();
+    if (level->type == game::GGame::kTypeCollect) return game::areSideGoalsDone();
+    if (level->type == game::GGame::kTypeClear) {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        return field != nullptr && !field->hasClearGoalCells();
+    }
+    return false;
+}
+
+bool wonNow()
+{
+    if (!game::FieldMechanics::isLevelFinished()) return false;
+    const std::int32_t code = game::getLevelEndCode();
+    return code == game::LevelEndReason::kGoalMet || code == game::LevelEndReason::kWinCode;
+}
+
 }  // namespace player
 }  // namespace
 
@@ -155,6 +176,50 @@ struct LevelPlayer::Session {
             const bool ready = game::FieldMechanics::isBoardReady() || game::FieldMechanics::isLevelFinished();
             if (!player::boardBusy() && ready) return true;
             frame();
+        }
+        return false;
+    }
+
+    /// Swipes `move` as in the game, a frame each: the finger goes down, moves the ball into its
+    /// neighbour's cell, and lifts. No time passes between the moves beyond that.
+    void swipe(const Move& move)
+    {
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
+        game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
+        if (from == nullptr || to == nullptr) return;
+        frame();
+        game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+        swapper->onBallTouch(from);
+        swapper->onBallClick(to);
+        frame();
+        frame();
+    }
+
+    /// True when some line of at most `depth` moves from the board as it stands wins the level.
+    /// Each move is tried in a copy of this process, so the board's own rules play it out; used
+    /// for puzzles, where every swap makes a line and only the order of the swaps matters.
+    bool winsWithin(std::int32_t depth, Move* first)
+    {
+        if (depth <= 0) return false;
+        for (const Move& move : legalMoves(*game::BubbleField::getInstance())) {
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child < 0) return false;
+            if (child == 0) {
+                swipe(move);
+                settle();
+                const bool won = game::FieldMechanics::isLevelFinished() ? player::wonNow()
+                                                                         : winsWithin(depth - 1, nullptr);
+                _exit(won ? 0 : 1);
+            }
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                if (first != nullptr) *first = move;
+                return true;
+            }
         }
         return false;
     }
@@ -217,6 +282,8 @@ std::string resultText(const GameResult& r, std::int64_t frames)
         << r.scoreAtDecision << ' ' << r.dialogOpened << ' ' << r.bonusSeconds << ' ' << r.turns
         << ' ' << r.playSeconds << ' ' << frames << ' ' << r.moves.size();
     for (const Move& move : r.moves) out << ' ' << moveText(move);
+    out << ' ' << r.goalMove << ' ' << r.scores.size();
+    for (std::int64_t score : r.scores) out << ' ' << score;
     out << ' ' << r.failure;
     return out.str();
 }
@@ -233,6 +300,11 @@ bool parseResult(const std::string& text, GameResult& r, std::int64_t& frames)
         Move move;
         if (!(in >> word) || !parseMove(word, move)) return false;
         r.moves.push_back(move);
+    }
+    in >> r.goalMove >> count;
+    for (std::size_t i = 0; in && i < count; ++i) {
+        std::int64_t score = 0;
+        if (in >> score) r.scores.push_back(score);
     }
     if (!in) return false;
     std::getline(in, r.failure);
@@ -328,7 +400,6 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
     session.frame();
     session.screens.startGameTime();
     session.settle();
-    game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
     while (result.turns < options.maxTurns && !game::FieldMechanics::isLevelFinished()) {
         if (!session.settle()) {
             result.failure = "the board never settled";
@@ -353,6 +424,9 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
                 break;
             }
             move = legal[std::uniform_int_distribution<std::size_t>(0, legal.size() - 1)(random)];
+        } else if (level->type == game::GGame::kTypePuzzle &&
+                   session.winsWithin(level->moveLimit - level->movesUsed, &move)) {
+            // A puzzle: the first move of a line that clears the board.
         } else if (!chooseMove(*field, random, move)) {
             // The board reshuffles a board without a move by itself; give it a moment.
             for (int i = 0; i < 120; ++i) session.frame();
@@ -361,21 +435,15 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
                 break;
             }
         }
-        game::BaseBall* from = field->getBallAt(move.fromColumn, move.fromRow);
-        game::BaseBall* to = field->getBallAt(move.toColumn, move.toRow);
         const std::int32_t movesBefore = level->movesUsed;
-        if (from != nullptr && to != nullptr) {
-            // As a swipe in the game, a frame each: the finger goes down, moves the ball into
-            // its neighbour's cell, and lifts. No time passes between the moves beyond that.
-            session.frame();
-            swapper->onBallTouch(from);
-            swapper->onBallClick(to);
-            session.frame();
-            session.frame();
-        }
+        session.swipe(move);
         ++result.turns;
         result.moves.push_back(move);
         session.settle();
+        if (level->movesUsed != movesBefore) {
+            result.scores.push_back(level->getScore());
+            if (result.goalMove < 0 && player::goalMet()) result.goalMove = level->movesUsed;
+        }
         if (script != nullptr && level->movesUsed == movesBefore && !game::FieldMechanics::isLevelFinished()) {
             result.failure = "move " + std::to_string(result.turns) + " (" + moveText(move) + ") was not taken";
             break;
