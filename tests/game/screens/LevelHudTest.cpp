@@ -33,8 +33,8 @@ struct HudRow {
     int level;
     /// Targets out of reach, so the level is lost.
     bool unreachable;
-    /// The moves of the level: this many, or with 0 those of the stored line and one more (the
-    /// level is won with its last swipes, a short bonus follows); a time level keeps its own.
+    /// The moves of the level: this many, or with 0 the level's own (its stored line wins within
+    /// them); a time level keeps its own.
     int moves;
     /// A text of the start dialog's second goal row ("" for none to check; "{target}" stands for
     /// the first score target).
@@ -173,7 +173,7 @@ TEST_P(LevelHudTest, the_display_shows_the_boards_counters_after_every_move_and_
     ASSERT_TRUE(winningLine(row.level, seed, line));
     frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
     const bool timed = std::string(row.type) == game::GGame::kTypeTime;
-    const int moves = timed ? 0 : row.moves > 0 ? row.moves : static_cast<int>(line.size()) + 1;
+    const int moves = timed ? 0 : row.moves;
     std::vector<std::array<double, 3>> colours;
     std::string startGoals;
     std::string goalLine;

@@ -190,7 +190,8 @@ protected:
         auto* goal = dynamic_cast<engine::ui::Text*>(start->getPanel()->getChildByName("node1")->getChildByName("tfCond1"));
         ASSERT_NE(goal, nullptr);
         if (levelNumber == 1) {
-            EXPECT_NE(goal->getString().find("12"), std::string::npos) << "the moves of level 1: " << goal->getString();
+            const std::string moves = std::to_string(game::GGame::getInstance()->moveLimit);
+            EXPECT_NE(goal->getString().find(moves), std::string::npos) << "the moves of level 1: " << goal->getString();
         }
         if (onStart) onStart(start);
         if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
