@@ -133,6 +133,17 @@ void appendBytes(std::vector<unsigned char>& look, const void* data, std::size_t
     look.insert(look.end(), bytes, bytes + size);
 }
 
+/// What a quads or triangles command draws with: material, texture, program, blend and model-view.
+template <class Command>
+void appendMaterial(std::vector<unsigned char>& look, const Command* command)
+{
+    append(look, command->getMaterialID());
+    append(look, command->getTextureID());
+    append(look, command->getGLProgramState());
+    append(look, command->getBlendType());
+    append(look, command->getModelView());
+}
+
 // Group commands inside group commands deeper than this are not followed.
 constexpr int kDeepestGroup = 16;
 
@@ -151,11 +162,7 @@ bool CachedLayer::recordLook(const Renderer* renderer, int queueID, std::vector<
             switch (command->getType()) {
             case RenderCommand::Type::QUAD_COMMAND: {
                 const auto* quads = static_cast<const QuadCommand*>(command);
-                cached_layer::append(look, quads->getMaterialID());
-                cached_layer::append(look, quads->getTextureID());
-                cached_layer::append(look, quads->getGLProgramState());
-                cached_layer::append(look, quads->getBlendType());
-                cached_layer::append(look, quads->getModelView());
+                cached_layer::appendMaterial(look, quads);
                 cached_layer::append(look, quads->getQuadCount());
                 if (quads->getQuads() != nullptr) {
                     cached_layer::appendBytes(look, quads->getQuads(),
@@ -165,11 +172,7 @@ bool CachedLayer::recordLook(const Renderer* renderer, int queueID, std::vector<
             }
             case RenderCommand::Type::TRIANGLES_COMMAND: {
                 const auto* triangles = static_cast<const TrianglesCommand*>(command);
-                cached_layer::append(look, triangles->getMaterialID());
-                cached_layer::append(look, triangles->getTextureID());
-                cached_layer::append(look, triangles->getGLProgramState());
-                cached_layer::append(look, triangles->getBlendType());
-                cached_layer::append(look, triangles->getModelView());
+                cached_layer::appendMaterial(look, triangles);
                 cached_layer::append(look, triangles->getVertexCount());
                 cached_layer::append(look, triangles->getIndexCount());
                 if (triangles->getVertices() != nullptr) {
