@@ -214,12 +214,39 @@ void setWriteMasks(const WriteMasks& masks)
     stencilMask(masks.stencil);
 }
 
+namespace {
+namespace gl_state_cache {
+
+// The masks a clear of `clearBits` needs: those of the cleared buffers fully open, the others
+// as they are.
+WriteMasks openedForClear(WriteMasks masks, unsigned int clearBits)
+{
+    if (clearBits & GL_COLOR_BUFFER_BIT) masks.red = masks.green = masks.blue = masks.alpha = true;
+    if (clearBits & GL_DEPTH_BUFFER_BIT) masks.depth = true;
+    if (clearBits & GL_STENCIL_BUFFER_BIT) masks.stencil = ~0u;
+    return masks;
+}
+
+bool sameColourMask(const WriteMasks& a, const WriteMasks& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// Moves GL's masks from `from` (what GL holds) to `to`, calling only for those that differ.
+void changeWriteMasks(const WriteMasks& from, const WriteMasks& to)
+{
+    if (!sameColourMask(from, to)) colorMask(to.red, to.green, to.blue, to.alpha);
+    if (from.depth != to.depth) depthMask(to.depth);
+    if (from.stencil != to.stencil) stencilMask(to.stencil);
+}
+
+}  // namespace gl_state_cache
+}  // namespace
+
 WriteMasks openWriteMasksForClear(unsigned int clearBits)
 {
     const WriteMasks previous = getWriteMasks();
-    if (clearBits & GL_COLOR_BUFFER_BIT) colorMask(true, true, true, true);
-    if (clearBits & GL_DEPTH_BUFFER_BIT) depthMask(true);
-    if (clearBits & GL_STENCIL_BUFFER_BIT) stencilMask(~0u);
+    gl_state_cache::changeWriteMasks(previous, gl_state_cache::openedForClear(previous, clearBits));
     return previous;
 }
 
@@ -227,12 +254,14 @@ void clearBuffers(unsigned int clearBits, float red, float green, float blue, fl
                   float depth, int stencil)
 {
     if (clearBits == 0) return;
+    // The masks are read back from GL (they may have been set behind the engine's back); only
+    // those the clear must open are changed, and only those are put back afterwards.
     const WriteMasks previous = openWriteMasksForClear(clearBits);
     if (clearBits & GL_COLOR_BUFFER_BIT) glClearColor(red, green, blue, alpha);
     if (clearBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
     if (clearBits & GL_STENCIL_BUFFER_BIT) glClearStencil(stencil);
     glClear(clearBits);
-    setWriteMasks(previous);
+    gl_state_cache::changeWriteMasks(gl_state_cache::openedForClear(previous, clearBits), previous);
 }
 
 void viewport(int x, int y, int width, int height)

@@ -65,8 +65,9 @@ bool transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4
 // The programs whose batched runs may be drawn untinted: the stock textured program alone.
 bool drawsTintedTexture(const GLProgramState* state)
 {
+    static const std::string kStockKey = kShaderPositionTextureColorNoMVP;  // looked up each run
     return state && state->getGLProgram() &&
-           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kShaderPositionTextureColorNoMVP);
+           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kStockKey);
 }
 
 // Whether `indices` draw `vertexCount` vertices as quads in the renderer's fixed pattern: quad k
@@ -360,6 +361,8 @@ void Renderer::render()
 
 void Renderer::visitRenderQueue(RenderQueue& queue)
 {
+    // Nothing to draw sets no state, so there is none to save and put back either.
+    if (queue.size() == 0) return;
     queue.saveRenderState();
     static constexpr RenderQueue::QUEUE_GROUP kDrawOrder[] = {
         RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D, RenderQueue::TRANSPARENT_3D,
@@ -569,13 +572,27 @@ void Renderer::drawBatchEntries(const std::vector<BatchEntry<Command>>& entries)
         }
         untinted = untinted && id != 0 && renderer::drawsTintedTexture(command->getGLProgramState());
         if (id == 0 || id != _lastMaterialID || untinted != _lastMaterialUntinted) {
-            command->useMaterial();
             _lastMaterialID = id;
-            _lastMaterialUntinted = untinted && useUntintedProgram(command->getModelView());
+            _lastMaterialUntinted = untinted && useUntintedMaterial(*command);
+            if (!_lastMaterialUntinted) command->useMaterial();
         }
         drawRun(start, count);
         first = end;
     }
+}
+
+template <typename Command>
+bool Renderer::useUntintedMaterial(const Command& command)
+{
+    // The stock program itself is not made current: the untinted one replaces it for the run,
+    // and the stock state has nothing else to apply (no user uniforms, given a material id;
+    // attribute arrays are checked).
+    GLProgramState* state = command.getGLProgramState();
+    if (!state || state->getVertexAttribsFlags() != 0) return false;
+    if (!useUntintedProgram(command.getModelView())) return false;
+    GL::bindTexture2D(command.getTextureID());
+    GL::blendFunc(command.getBlendType().src, command.getBlendType().dst);
+    return true;
 }
 
 bool Renderer::useUntintedProgram(const Mat4& modelView)

@@ -158,6 +158,10 @@ private:
     void drawRun(std::int64_t& start, std::int64_t& count);
     template <typename Command>
     void drawBatchEntries(const std::vector<BatchEntry<Command>>& entries);
+    // Texture, blend and the untinted program for a run of `command`'s material; false (and
+    // nothing applied) when the run must be drawn with the material's own program.
+    template <typename Command>
+    bool useUntintedMaterial(const Command& command);
     bool useUntintedProgram(const Mat4& modelView);
     void measureFill(std::int64_t start, std::int64_t count);
 
