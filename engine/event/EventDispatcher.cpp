@@ -48,17 +48,18 @@ private:
 // Marks a listener list as walked for the guard's lifetime.
 class EventDispatcher::WalkGuard {
 public:
+    // `id` must outlive the guard (it is the dispatched event's or a static one).
     WalkGuard(EventDispatcher& dispatcher, const EventListener::ListenerID& id) : _walked(dispatcher._walkedListenerIDs)
     {
         dispatcher.sortEventListeners(id);
-        _walked.push_back(id);
+        _walked.push_back(&id);
     }
     ~WalkGuard() { _walked.pop_back(); }
     WalkGuard(const WalkGuard&) = delete;
     WalkGuard& operator=(const WalkGuard&) = delete;
 
 private:
-    std::vector<EventListener::ListenerID>& _walked;
+    std::vector<const EventListener::ListenerID*>& _walked;
 };
 
 namespace {
@@ -433,7 +434,8 @@ void EventDispatcher::updateDirtyFlagForSceneGraph()
 
 void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID)
 {
-    if (std::find(_walkedListenerIDs.begin(), _walkedListenerIDs.end(), listenerID) != _walkedListenerIDs.end()) {
+    if (std::any_of(_walkedListenerIDs.begin(), _walkedListenerIDs.end(),
+                    [&](const EventListener::ListenerID* walked) { return *walked == listenerID; })) {
         return;
     }
     auto found = _priorityDirtyFlagMap.find(listenerID);
@@ -511,18 +513,21 @@ void EventDispatcher::visitTarget(Node* node, bool isRoot)
 
 // ---- Dispatch ---------------------------------------------------------------------------------
 
-EventListener::ListenerID EventDispatcher::listenerIDForEvent(Event* event)
+const EventListener::ListenerID& EventDispatcher::listenerIDForEvent(Event* event)
 {
+    static const EventListener::ListenerID kMouse = "__cc_mouse";
+    static const EventListener::ListenerID kController = "__cc_controller";
+    static const EventListener::ListenerID kNone;
     switch (event->getType()) {
     case Event::Type::KEYBOARD: return EventListenerKeyboard::LISTENER_ID;
     case Event::Type::ACCELERATION: return EventListenerAcceleration::LISTENER_ID;
-    case Event::Type::MOUSE: return "__cc_mouse";
+    case Event::Type::MOUSE: return kMouse;
     case Event::Type::FOCUS: return EventListenerFocus::LISTENER_ID;
-    case Event::Type::GAME_CONTROLLER: return "__cc_controller";
+    case Event::Type::GAME_CONTROLLER: return kController;
     case Event::Type::CUSTOM: return static_cast<EventCustom*>(event)->getEventName();
     case Event::Type::TOUCH: break;
     }
-    return EventListener::ListenerID();
+    return kNone;
 }
 
 void EventDispatcher::dispatchEvent(Event* event)
@@ -534,7 +539,7 @@ void EventDispatcher::dispatchEvent(Event* event)
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
     } else {
-        const EventListener::ListenerID id = listenerIDForEvent(event);
+        const EventListener::ListenerID& id = listenerIDForEvent(event);
         const WalkGuard walking(*this, id);
         if (EventListenerVector* listeners = findListeners(id)) {
             auto onEvent = [event](EventListener* listener) {

@@ -175,7 +175,7 @@ private:
     void sweepUnregistered(const EventListener::ListenerID& listenerID, ReleaseLater& releases);
     void cleanToRemovedListeners(ReleaseLater& releases);
 
-    static EventListener::ListenerID listenerIDForEvent(Event* event);
+    static const EventListener::ListenerID& listenerIDForEvent(Event* event);
 
     std::unordered_map<EventListener::ListenerID, std::unique_ptr<EventListenerVector>>
         _listenerMap;
@@ -189,7 +189,7 @@ private:
     int _inDispatch = 0;
     // The listener lists dispatches are walking now (outermost first): a nested dispatch
     // never re-sorts a list an outer one is walking (it stays dirty for the next dispatch).
-    std::vector<EventListener::ListenerID> _walkedListenerIDs;
+    std::vector<const EventListener::ListenerID*> _walkedListenerIDs;
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIDs;
