@@ -189,10 +189,11 @@ bool HeadlessSurface::swapBuffers()
     Handles& h = *_handles;
     // Nothing presents a pbuffer, so nothing would otherwise hold the program back: the driver's
     // queue (and its memory) would grow with every frame. The frame ends by waiting for the one
-    // before it, so the CPU works on one frame while the GL finishes the previous one.
+    // before it, so the CPU works on one frame while the GL finishes the previous one. The
+    // surface is a pbuffer, on which eglSwapBuffers has no effect, so it is not called.
     if (!(h.createSync && h.clientWaitSync && h.destroySync)) {
         glFinish();
-        return eglSwapBuffers(h.display, h.surface) == EGL_TRUE;
+        return true;
     }
     EGLSyncKHR thisFrame = h.createSync(h.display, EGL_SYNC_FENCE_KHR, nullptr);
     if (thisFrame == EGL_NO_SYNC_KHR) glFinish();
@@ -201,7 +202,7 @@ bool HeadlessSurface::swapBuffers()
         h.destroySync(h.display, h.previousFrame);
     }
     h.previousFrame = thisFrame;
-    return eglSwapBuffers(h.display, h.surface) == EGL_TRUE;
+    return thisFrame != EGL_NO_SYNC_KHR;
 }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ public:
     /// in it, and makes it current; false (logged, old surface kept) on failure.
     bool resize(int width, int height) override;
 
-    /// Finishes the frame (a pbuffer has nothing to present); false when EGL reports an error.
+    /// Finishes the frame (a pbuffer has nothing to present); false when EGL cannot fence it.
     bool swapBuffers() override;
 
     /// Pbuffer width in pixels.
