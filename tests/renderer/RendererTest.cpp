@@ -477,7 +477,9 @@ TEST_F(RendererDrawing, draws_later_global_z_on_top_whatever_the_adding_order)
     EXPECT_EQ(readPixel(32, 32), rendererRgba(kRendererBlue));
 }
 
-// Blending of a half-transparent red quad over a blue background.
+// Blending of a half-transparent red quad over a blue background, the red and its alpha coming
+// once from the vertices and once (white vertices, drawn with the untinted program) from the
+// texture.
 struct RendererBlendCase {
     const char* name;
     BlendFunc blend;
@@ -490,17 +492,26 @@ class RendererBlending : public RendererDrawing,
 TEST_P(RendererBlending, blends_with_the_commands_factors)
 {
     const RendererBlendCase& param = GetParam();
-    renderer->setClearColor(Color4F(0, 0, 1, 1));
-    renderer->clear();
-    const GLuint white = solidTexture(Color4B::WHITE);
-    std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 64, 64, Color4B(255, 0, 0, 128))};
-    QuadCommand command;
-    addQuads(command, quads, white, 0.0f, param.blend);
-    renderer->render();
+    const Color4B halfRed(255, 0, 0, 128);
+    const struct {
+        const char* colourFrom;
+        Color4B texel;
+        Color4B vertices;
+    } ways[] = {{"vertices", Color4B::WHITE, halfRed}, {"texture", halfRed, Color4B::WHITE}};
+    for (const auto& way : ways) {
+        renderer->setClearColor(Color4F(0, 0, 1, 1));
+        renderer->clear();
+        const GLuint texture = solidTexture(way.texel);
+        std::vector<V3F_C4B_T2F_Quad> quads{rendererTestQuad(0, 0, 64, 64, way.vertices)};
+        QuadCommand command;
+        addQuads(command, quads, texture, 0.0f, param.blend);
+        renderer->render();
 
-    const Rgba pixel = readPixel(32, 32);
-    for (int channel = 0; channel < 3; ++channel) {
-        EXPECT_NEAR(pixel[channel], param.expected[channel], 2) << "channel " << channel;
+        const Rgba pixel = readPixel(32, 32);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(pixel[channel], param.expected[channel], 2)
+                << "colour from the " << way.colourFrom << ", channel " << channel;
+        }
     }
 }
 
