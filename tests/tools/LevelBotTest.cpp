@@ -228,6 +228,37 @@ TEST(LevelBot, star_targets_measure_the_one_star_target_on_the_current_board_too
         << "star targets leave the move limit alone";
 }
 
+TEST(LevelBot, easing_a_calibrated_level_stops_where_random_moves_would_win_past_the_ceiling)
+{
+    // Level 22 is past the first lessons and not the first of its location: random legal moves
+    // may win it at most 30 % of the calibration's games. On a small open board they score
+    // nearly what the bot scores, so easing the level for the bot soon hands it to them.
+    const std::string board = "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"time level", "type: time\ntime: 20\ncolours: 5\n" + board},
+        {"move level", "type: move\nmoves: 10\ncolours: 5\n" + board},
+    };
+    level_bot::LevelPlayer player;
+    for (const auto& c : cases) {
+        level_compiler::LevelSource level = level_compiler::parseLevelSource("level_022.txt", c.source);
+        const level_bot::EasiestLevel easiest = level_bot::calibrateLevel(player, level, 1, 8);
+        ASSERT_GT(easiest.lowestFirstTarget, 0) << c.name;
+        ASSERT_EQ(level.targets.size(), 3u) << c.name;
+        EXPECT_GE(level.targets[0], easiest.lowestFirstTarget) << c.name;
+        int rounds = 0;
+        while (rounds < 20 && level_bot::relaxLevel(level, easiest)) ++rounds;
+        EXPECT_LT(rounds, 20) << c.name << ": the easing never stopped";
+        EXPECT_EQ(level.targets[0], easiest.lowestFirstTarget) << c.name << ": eased past the ceiling";
+        // The calibration's own random games (seeds 300001..) on the eased level: at most 2 of 8 won.
+        level_bot::LevelStats stats;
+        level_bot::evaluateRandomPlayer(player, level, 300001, 8, stats);
+        EXPECT_LE(stats.randomWins, 2) << c.name << " at first target " << level.targets[0];
+    }
+}
+
 TEST(LevelBot, calibration_tightens_a_score_level_whose_wins_leave_many_moves_over)
 {
     // Thirty moves on a small board: the calibrated limit and target take moves away, and the won
