@@ -165,6 +165,26 @@ TEST(LevelBot, plays_a_time_level_on_the_boards_clock_with_no_time_between_its_s
     }
 }
 
+TEST(LevelBot, the_score_path_has_one_entry_per_move_used_when_poison_costs_moves_of_its_own)
+{
+    // A ball that bursts on poison costs a move: the game uses its ten moves in fewer swaps, and
+    // the calibration reads the score after k moves used at index k - 1.
+    const std::string source = "type: move\nmoves: 10\ncolours: 4\ntargets: 99000000 99000001 99000002\n"
+                               "tiles:\n  ......\n  ......\n  ......\n  pppppp\n  pppppp\n  pppppp\n";
+    level_bot::LevelPlayer player;
+    bool poisonCostAMove = false;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        level_bot::PlayOptions options;
+        options.mostBonusSeconds = 0;
+        const level_bot::GameResult game = player.play(levelJson(source), 1, seed, options);
+        EXPECT_FALSE(game.won) << "seed " << seed;
+        EXPECT_EQ(game.scores.size(), 10u) << "seed " << seed << ": " << game.turns << " swaps";
+        poisonCostAMove = poisonCostAMove || game.turns < 10;
+        EXPECT_TRUE(std::is_sorted(game.scores.begin(), game.scores.end())) << "seed " << seed;
+    }
+    EXPECT_TRUE(poisonCostAMove) << "no game lost a move to poison: the board does not show the case";
+}
+
 TEST(LevelBot, a_random_player_wins_some_and_loses_some_games_of_a_puzzle_whose_order_matters)
 {
     // Three balls of each colour; half of the first moves leave a colour that can never meet.
