@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain, test harness and the layer check (Python)
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # images and compression
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev zlib1g-dev libminizip-dev

@@ -128,8 +128,6 @@ CopperLarkOutcome copperLarkRunCapturing(const std::vector<std::string>& argumen
     return outcome;
 }
 
-int copperLarkRun(const std::vector<std::string>& arguments) { return copperLarkRunCapturing(arguments).status; }
-
 // Whether a pixel is within a few levels of an RGB colour.
 bool copperLarkNear(const std::array<std::uint8_t, 4>& pixel, int r, int g, int b)
 {

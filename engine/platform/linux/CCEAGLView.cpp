@@ -274,7 +274,7 @@ void CCEAGLView::onBackKey(bool pressed)
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
-void CCEAGLView::onResized(int width, int height)
+void CCEAGLView::onResized(int width, int /*height*/)
 {
     if (!_window) return;
     _bounds = Size(float(_window->getWindowWidth()), float(_window->getWindowHeight()));

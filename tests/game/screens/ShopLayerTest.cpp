@@ -110,7 +110,7 @@ TEST_F(TopBarTest, sound_and_music_taps_flip_the_remembered_switches_and_show_th
     user()->musicEnabled = true;
     game::initSoundSettings();
     // The menu shows its switches from the game-wide flags: they follow every change made here.
-    const auto menuAgrees = [this] {
+    const auto menuAgrees = [] {
         EXPECT_EQ(game::soundFlags().soundOn, user()->soundEnabled) << "the menu's sound switch";
         EXPECT_EQ(game::soundFlags().musicOn, user()->musicEnabled) << "the menu's music switch";
     };
