@@ -71,12 +71,15 @@ level_peaks_kb() {
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-# The programs take turns, so that a change in the machine's load touches all of them.
+# The programs take turns, so that a change in the machine's load touches all of them; two builds
+# swap places every turn, so that neither always runs right after the floor.
 declare -A samples
-for _ in $(seq "$runs"); do
+for turn in $(seq "$runs"); do
   samples[floor]+=" $(run_us "$floor")"
   samples[floor_peak]+=" $(peak_kb "$floor")"
-  for i in "${!builds[@]}"; do
+  order=("${!builds[@]}")
+  if [ $((turn % 2)) -eq 0 ]; then mapfile -t order < <(printf '%s\n' "${order[@]}" | sort -rn); fi
+  for i in "${order[@]}"; do
     program="${builds[$i]}/app/copper-lark"
     samples[menu$i]+=" $(run_us "$program" --headless --frames 1)"
     samples[map$i]+=" $(run_us "$program" --headless --frames 33 --touches "$work/play.txt")"
