@@ -6,18 +6,26 @@
 #         sheet and animation, Play, and the map's first frame (the difference of two runs)
 #   level Play on level 1's start dialog to the board's first frame: the wall-clock time of
 #         the frames from the one that takes the tap to the first that shows the board
-#         (--frame-times), and the peak resident memory of a run that plays the level a while,
-#         with the bytes of the textures it holds at its end by group (--texture-report)
+#         (--frame-times, a run of its own)
+#   peaks the resident memory of a run that plays the level a while: the peak of the whole run,
+#         and the peak while the level plays (the kernel's high-water mark is reset once the
+#         board's first frame is drawn, see peak_after_marker.py); with the bytes of the
+#         textures the level holds at its end by group (--texture-report)
 # Usage: bench/game_startup.sh [BUILD_DIR] [RUNS]    (build/release and 15 by default)
+# BEFORE=OTHER_BUILD_DIR runs another build in the same turns (for instance main's), and prints
+# its column beside BUILD_DIR's. CORES picks the two cores (0,1 by default).
 set -euo pipefail
 build=${1:-build/release}
 runs=${2:-15}
-cores=0,1
-program="$build/app/copper-lark"
+cores=${CORES:-0,1}
+here=$(cd "$(dirname "$0")" && pwd)
+builds=("$build")
+[ -n "${BEFORE:-}" ] && builds=("$BEFORE" "$build")
 floor="$build/bench/bench_egl_floor"
-for needed in "$program" "$floor"; do
-  [ -x "$needed" ] || { echo "game_startup: build $needed first (tools/build.sh release)" >&2; exit 2; }
+for dir in "${builds[@]}"; do
+  [ -x "$dir/app/copper-lark" ] || { echo "game_startup: build $dir/app/copper-lark first (tools/build.sh release)" >&2; exit 2; }
 done
+[ -x "$floor" ] || { echo "game_startup: build $floor first (tools/build.sh release)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Headless runs are deterministic: the preloading ends by frame 30, Play is tapped there, and
@@ -25,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 printf '30 began 405 336\n31 ended 405 336\n' > "$work/play.txt"
 # Then level 1's button at frame 60, Play on its start dialog at frame 100: the tap ends before
 # frame 101, which starts the level, and frame 102 is the first to show the board. A few swaps
-# follow, so that the level's pieces move, match and fall before the peak memory is read.
+# follow, so that the level's pieces move, match and fall while the memory is watched.
 { cat "$work/play.txt"
   printf '60 began 405 912\n61 ended 405 912\n100 began 329 352\n101 ended 329 352\n'
   for f in 200 260 320 380 440 500; do
@@ -45,53 +53,90 @@ run_us() {
   end=$(date +%s%N)
   echo $(( (end - start) / 1000 ))
 }
-
-# The three programs take turns, so that a change in the machine's load touches all of them.
-floor_runs=() menu_runs=() map_runs=() level_runs=() level_peaks=() floor_peaks=()
-for _ in $(seq "$runs"); do
-  floor_runs+=("$(run_us "$floor")")
-  menu_runs+=("$(run_us "$program" --headless --frames 1)")
-  map_runs+=("$(run_us "$program" --headless --frames 33 --touches "$work/play.txt")")
-done
 # Peak resident memory (kB) of one run, with a fresh player record.
 peak_kb() {
   rm -rf "$work/data"
   XDG_DATA_HOME="$work/data" /usr/bin/time -f '%M' -o "$work/peak" taskset -c "$cores" "$@" >/dev/null 2>&1
   cat "$work/peak"
 }
-for _ in $(seq "$runs"); do
-  floor_peaks+=("$(peak_kb "$floor")")
-  level_peaks+=("$(peak_kb "$program" --headless --frames 600 --touches "$work/level.txt" --frame-times "$work/times" \
-    --texture-report "$work/textures")")
-  level_runs+=("$(awk -v a="$level_first" -v b="$level_board" 'NR > a && NR <= b + 1 {s += $2} END {print s}' "$work/times")")
+# "WHOLE LEVEL" peaks (kB) of the level run of build $1, with a fresh player record.
+level_peaks_kb() {
+  rm -rf "$work/data"
+  local before after
+  read -r before after < <(XDG_DATA_HOME="$work/data" python3 "$here/peak_after_marker.py" "$work/board.png" -- \
+    taskset -c "$cores" "$1/app/copper-lark" --headless --frames 600 --touches "$work/level.txt" \
+    --shot "$level_board:$work/board.png" --texture-report "$work/textures-$2")
+  [ -n "$after" ] || { echo "game_startup: the level run of $1 failed" >&2; exit 1; }
+  echo $(( before > after ? before : after )) "$after"
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# The programs take turns, so that a change in the machine's load touches all of them; two builds
+# swap places every turn, so that neither always runs right after the floor.
+declare -A samples
+for turn in $(seq "$runs"); do
+  samples[floor]+=" $(run_us "$floor")"
+  samples[floor_peak]+=" $(peak_kb "$floor")"
+  order=("${!builds[@]}")
+  if [ $((turn % 2)) -eq 0 ]; then mapfile -t order < <(printf '%s\n' "${order[@]}" | sort -rn); fi
+  for i in "${order[@]}"; do
+    program="${builds[$i]}/app/copper-lark"
+    samples[menu$i]+=" $(run_us "$program" --headless --frames 1)"
+    samples[map$i]+=" $(run_us "$program" --headless --frames 33 --touches "$work/play.txt")"
+    rm -rf "$work/data"
+    XDG_DATA_HOME="$work/data" taskset -c "$cores" "$program" --headless --frames $((level_board + 1)) \
+      --touches "$work/level.txt" --frame-times "$work/times" >/dev/null 2>&1
+    samples[level$i]+=" $(awk -v a="$level_first" -v b="$level_board" 'NR > a && NR <= b + 1 {s += $2} END {print s}' "$work/times")"
+    level_peaks_kb "${builds[$i]}" "$i" > "$work/pair"
+    read -r whole level < "$work/pair"
+    samples[whole_peak$i]+=" $whole"
+    samples[level_peak$i]+=" $level"
+  done
 done
-median_ms() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
-floor_ms=$(median_ms "${floor_runs[@]}")
-menu_ms=$(median_ms "${menu_runs[@]}")
-map_ms=$(median_ms "${map_runs[@]}")
-level_ms=$(median_ms "${level_runs[@]}")
-floor_peak=$(median_ms "${floor_peaks[@]}")
-level_peak=$(median_ms "${level_peaks[@]}")
-awk -v f="$floor_ms" -v m="$menu_ms" -v p="$map_ms" -v l="$level_ms" -v fp="$floor_peak" -v lp="$level_peak" -v r="$runs" 'BEGIN {
-  printf "median of %d runs on cores 0,1\n", r
-  printf "bench_egl_floor                  %8.1f ms\n", f
-  printf "launch to first menu frame       %8.1f ms  %5.2f x floor\n", m, m / f
-  printf "first menu frame to loaded map   %8.1f ms  %5.2f x floor\n", p - m, (p - m) / f
-  printf "start dialog Play to board       %8.1f ms\n", l
-  printf "peak RSS: bench_egl_floor        %8.1f MB\n", fp * 1000 / 1024
-  printf "peak RSS: a level played         %8.1f MB\n", lp * 1000 / 1024
-}'
-# The textures the level holds at the end of the last run, by group: a texture given back while it
-# is not shown (GL name 0) holds no memory.
-awk '/^"/ {
-  name = $1; gsub(/"/, "", name)
-  id = $3; sub(/id=/, "", id)
-  kb = $(NF - 1)
-  group = name ~ /\.jpg$/ ? "photographs (JPEG)" : name ~ /(\.png|\.pvr\.ccz)$/ ? "pictures with alpha" : "other"
-  if (id == 0) group = "given back (not shown)"
-  bytes[group] += kb; count[group]++
-  if (id != 0) total += kb
-} END {
-  printf "textures held by GL at the end of the level run: %.1f MB\n", total / 1024
-  for (g in bytes) printf "  %-28s %3d textures %8.1f MB\n", g, count[g], bytes[g] / 1024
-}' "$work/textures"
+# shellcheck disable=SC2086  # the samples are space-separated numbers
+{
+  floor_us=$(median ${samples[floor]})
+  floor_kb=$(median ${samples[floor_peak]})
+  echo "median of $runs runs on cores $cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+  printf '%-34s' ""; for dir in "${builds[@]}"; do printf '%26s' "$(basename "$(cd "$dir/.." && pwd)")/$(basename "$dir")"; done; echo
+  printf '%-34s%14.1f ms\n' "bench_egl_floor" "$(echo "$floor_us" | awk '{print $1 / 1000}')"
+  row() {  # label, kind (ms|mb), then one value per build
+    local label=$1 kind=$2; shift 2
+    printf '%-34s' "$label"
+    for v in "$@"; do
+      if [ "$kind" = ms ]; then awk -v v="$v" -v f="$floor_us" 'BEGIN {printf "%11.1f ms %5.2f x floor", v / 1000, v / f}'
+      elif [ "$kind" = ms_plain ]; then awk -v v="$v" 'BEGIN {printf "%11.1f ms              ", v / 1000}'
+      else awk -v v="$v" -v f="$floor_kb" 'BEGIN {printf "%11.1f MB %5.2f x floor", v / 1024, v / f}'; fi
+    done
+    echo
+  }
+  menus=() maps=() levels=() wholes=() level_peaks=()
+  for i in "${!builds[@]}"; do
+    m=$(median ${samples[menu$i]}); p=$(median ${samples[map$i]})
+    menus+=("$m"); maps+=("$((p - m))"); levels+=("$(median ${samples[level$i]})")
+    wholes+=("$(median ${samples[whole_peak$i]})"); level_peaks+=("$(median ${samples[level_peak$i]})")
+  done
+  row "launch to first menu frame" ms "${menus[@]}"
+  row "first menu frame to loaded map" ms "${maps[@]}"
+  row "start dialog Play to board" ms_plain "${levels[@]}"
+  printf '%-34s%11.1f MB\n' "peak RSS: bench_egl_floor" "$(echo "$floor_kb" | awk '{print $1 / 1024}')"
+  row "peak RSS: the whole run" mb "${wholes[@]}"
+  row "peak RSS: while the level plays" mb "${level_peaks[@]}"
+}
+# The textures each build's level holds at the end of its last run, by group: a texture given
+# back while it is not shown (GL name 0) holds no memory.
+for i in "${!builds[@]}"; do
+  echo "${builds[$i]}:"
+  awk '/^"/ {
+    name = $1; gsub(/"/, "", name)
+    id = $3; sub(/id=/, "", id)
+    kb = $(NF - 1)
+    group = name ~ /\.jpg$/ ? "photographs (JPEG)" : name ~ /(\.png|\.pvr\.ccz)$/ ? "pictures with alpha" : "other"
+    if (id == 0) group = "given back (not shown)"
+    bytes[group] += kb; count[group]++
+    if (id != 0) total += kb
+  } END {
+    printf "  textures held by GL at the end of the level run: %.1f MB\n", total / 1024
+    for (g in bytes) printf "    %-28s %3d textures %8.1f MB\n", g, count[g], bytes[g] / 1024
+  }' "$work/textures-$i"
+done

@@ -165,6 +165,26 @@ TEST(LevelBot, plays_a_time_level_on_the_boards_clock_with_no_time_between_its_s
     }
 }
 
+TEST(LevelBot, the_score_path_has_one_entry_per_move_used_when_poison_costs_moves_of_its_own)
+{
+    // A ball that bursts on poison costs a move: the game uses its ten moves in fewer swaps, and
+    // the calibration reads the score after k moves used at index k - 1.
+    const std::string source = "type: move\nmoves: 10\ncolours: 4\ntargets: 99000000 99000001 99000002\n"
+                               "tiles:\n  ......\n  ......\n  ......\n  pppppp\n  pppppp\n  pppppp\n";
+    level_bot::LevelPlayer player;
+    bool poisonCostAMove = false;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        level_bot::PlayOptions options;
+        options.mostBonusSeconds = 0;
+        const level_bot::GameResult game = player.play(levelJson(source), 1, seed, options);
+        EXPECT_FALSE(game.won) << "seed " << seed;
+        EXPECT_EQ(game.scores.size(), 10u) << "seed " << seed << ": " << game.turns << " swaps";
+        poisonCostAMove = poisonCostAMove || game.turns < 10;
+        EXPECT_TRUE(std::is_sorted(game.scores.begin(), game.scores.end())) << "seed " << seed;
+    }
+    EXPECT_TRUE(poisonCostAMove) << "no game lost a move to poison: the board does not show the case";
+}
+
 TEST(LevelBot, a_random_player_wins_some_and_loses_some_games_of_a_puzzle_whose_order_matters)
 {
     // Three balls of each colour; half of the first moves leave a colour that can never meet.
@@ -226,6 +246,37 @@ TEST(LevelBot, star_targets_measure_the_one_star_target_on_the_current_board_too
     EXPECT_LT(second, third);
     EXPECT_NE(readText(folder.path("src/level_001.txt")).find("moves: 8"), std::string::npos)
         << "star targets leave the move limit alone";
+}
+
+TEST(LevelBot, easing_a_calibrated_level_stops_where_random_moves_would_win_past_the_ceiling)
+{
+    // Level 22 is past the first lessons and not the first of its location: random legal moves
+    // may win it at most 30 % of the calibration's games. On a small open board they score
+    // nearly what the bot scores, so easing the level for the bot soon hands it to them.
+    const std::string board = "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"time level", "type: time\ntime: 20\ncolours: 5\n" + board},
+        {"move level", "type: move\nmoves: 10\ncolours: 5\n" + board},
+    };
+    level_bot::LevelPlayer player;
+    for (const auto& c : cases) {
+        level_compiler::LevelSource level = level_compiler::parseLevelSource("level_022.txt", c.source);
+        const level_bot::EasiestLevel easiest = level_bot::calibrateLevel(player, level, 1, 8);
+        ASSERT_GT(easiest.lowestFirstTarget, 0) << c.name;
+        ASSERT_EQ(level.targets.size(), 3u) << c.name;
+        EXPECT_GE(level.targets[0], easiest.lowestFirstTarget) << c.name;
+        int rounds = 0;
+        while (rounds < 20 && level_bot::relaxLevel(level, easiest)) ++rounds;
+        EXPECT_LT(rounds, 20) << c.name << ": the easing never stopped";
+        EXPECT_EQ(level.targets[0], easiest.lowestFirstTarget) << c.name << ": eased past the ceiling";
+        // The calibration's own random games (seeds 300001..) on the eased level: at most 2 of 8 won.
+        level_bot::LevelStats stats;
+        level_bot::evaluateRandomPlayer(player, level, 300001, 8, stats);
+        EXPECT_LE(stats.randomWins, 2) << c.name << " at first target " << level.targets[0];
+    }
 }
 
 TEST(LevelBot, calibration_tightens_a_score_level_whose_wins_leave_many_moves_over)

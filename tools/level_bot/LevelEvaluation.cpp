@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -39,6 +40,13 @@ std::int64_t roundScore(std::int64_t score)
 {
     const std::int64_t step = score >= 10000 ? 500 : 100;
     return std::max<std::int64_t>(step, (score + step / 2) / step * step);
+}
+
+// A target rounded as roundScore rounds it, but never below `score`.
+std::int64_t roundScoreUp(std::int64_t score)
+{
+    const std::int64_t step = score >= 10000 ? 500 : 100;
+    return std::max<std::int64_t>(step, (score + step - 1) / step * step);
 }
 
 bool isGoalType(const std::string& type) { return type == "clear" || type == "ingrid" || type == "collect"; }
@@ -169,7 +177,32 @@ struct Trajectory {
         }
         return -1;
     }
+
+    /// The highest score the game reaches with its goal met within `limit` moves; -1 when the
+    /// goal is not met (the game is won with `limit` moves exactly by first targets up to it).
+    std::int64_t bestWithin(std::int32_t limit) const
+    {
+        if (goalMove < 0 || goalMove > limit) return -1;
+        const std::int32_t last = std::min<std::int32_t>(limit, static_cast<std::int32_t>(scores.size()));
+        std::int64_t best = -1;
+        for (std::int32_t k = std::max(1, goalMove); k <= last; ++k) best = std::max(best, scores[static_cast<std::size_t>(k - 1)]);
+        return best;
+    }
 };
+
+/// The lowest first target at which random games with `limit` moves win at most `randomAim` of
+/// the time (0: any target keeps them there).
+std::int64_t lowestFirstTarget(const std::vector<Trajectory>& random, std::int32_t limit, double randomAim)
+{
+    std::vector<std::int64_t> best;
+    for (const Trajectory& game : random) best.push_back(game.bestWithin(limit));
+    const auto allowed = static_cast<std::size_t>(std::floor(randomAim * static_cast<double>(best.size()) + 1e-9));
+    if (allowed >= best.size()) return 0;
+    std::sort(best.begin(), best.end(), std::greater<>());
+    // Random games win at every target up to their best score: the target must pass the best
+    // score of the first game past the allowed ones.
+    return best[allowed] < 0 ? 0 : roundScoreUp(best[allowed] + 1);
+}
 
 struct Choice {
     std::int32_t limit = 0;
@@ -232,8 +265,8 @@ Choice chooseLimit(const std::vector<Trajectory>& bot, const std::vector<Traject
 }  // namespace evaluation
 }  // namespace
 
-void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
-                    std::int32_t seeds, const PlayOptions& options, bool setMoveLimit)
+EasiestLevel calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                            std::int32_t seeds, const PlayOptions& options, bool setMoveLimit)
 {
     using namespace evaluation;
     // Aimed a little above the design's rate: the evaluation plays other seeds.
@@ -275,6 +308,8 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
     }
     std::int64_t first = 0;
     std::vector<std::int64_t> finals;
+    EasiestLevel easiest;
+    easiest.mostMoves = kMostMoves;
     if (level.type == "move" || level.type == "ingrid" || level.type == "collect") {
         // Candidate first targets: the scores the bot's games passed through.
         std::vector<std::int64_t> firsts;
@@ -293,6 +328,18 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
         if (choice.found) {
             level.scalars["moveLimit"] = {choice.limit, false};
             first = choice.first;
+            // Easing later lowers a move level's first target and gives a goal level more
+            // moves: as far as random moves stay under their ceiling.
+            if (level.type == "move") {
+                easiest.lowestFirstTarget = lowestFirstTarget(random, choice.limit, randomAim);
+            } else {
+                const auto probeLimit = static_cast<std::int32_t>(std::min(kMostMoves, probe.scalar("moveLimit")));
+                easiest.mostMoves = choice.limit;
+                while (easiest.mostMoves < probeLimit &&
+                       lowestFirstTarget(random, static_cast<std::int32_t>(easiest.mostMoves) + 1, randomAim) <= first) {
+                    ++easiest.mostMoves;
+                }
+            }
             for (const Trajectory& game : bot) {
                 const std::int32_t at = game.decision(choice.limit, first);
                 if (at >= 0) finals.push_back(game.scores[static_cast<std::size_t>(at - 1)] + kBonusPerMove * (choice.limit - at));
@@ -319,22 +366,23 @@ void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std
         finals = scores;
     } else {
         first = quantile(scores, 1.0 - rate);
-        if (level.type == "time" && randomAim < 1.0 && !random.empty()) {
-            // A time level that random moves would win too often asks for more points.
-            std::vector<std::int64_t> randomScores;
-            for (const Trajectory& game : random) randomScores.push_back(game.scores.empty() ? 0 : game.scores.back());
-            first = std::max(first, quantile(randomScores, 1.0 - randomAim));
+        if (level.type == "time") {
+            // A time level that random moves would win too often asks for more points (a random
+            // game's one score is its final one).
+            easiest.lowestFirstTarget = lowestFirstTarget(random, 1, randomAim);
+            first = std::max(first, easiest.lowestFirstTarget);
         }
         for (std::int64_t score : scores) {
             if (score >= first) finals.push_back(score);
         }
     }
-    first = roundScore(std::max<std::int64_t>(first, 100));
+    first = std::max(roundScore(std::max<std::int64_t>(first, 100)), easiest.lowestFirstTarget);
     std::int64_t second = roundScore(std::max<std::int64_t>(quantile(finals, 0.5), first * 13 / 10));
     std::int64_t third = roundScore(std::max<std::int64_t>(quantile(finals, 0.85), second * 13 / 10));
     if (second <= first) second = first + 100;
     if (third <= second) third = second + 100;
     level.targets = {first, second, third};
+    return easiest;
 }
 
 void setStarTargets(level_compiler::LevelSource& level, LevelStats& stats)
@@ -351,18 +399,25 @@ void setStarTargets(level_compiler::LevelSource& level, LevelStats& stats)
     for (std::int64_t score : stats.wonFinalScores) ++stats.stars[starsOf(score, targets)];
 }
 
-void relaxLevel(level_compiler::LevelSource& level)
+bool relaxLevel(level_compiler::LevelSource& level, const EasiestLevel& easiest)
 {
     using namespace evaluation;
     auto& targets = level.targets;
+    if (targets.size() != 3) return false;
     if (level.type == "move" || level.type == "time") {
-        targets[0] = roundScore(targets[0] * 85 / 100);
+        const std::int64_t eased = std::max(roundScore(targets[0] * 85 / 100), easiest.lowestFirstTarget);
+        if (eased >= targets[0]) return false;
+        targets[0] = eased;
     } else {
         const std::int64_t moves = level.scalar("moveLimit");
-        level.scalars["moveLimit"] = {std::min(kMostMoves, moves + std::max<std::int64_t>(1, moves / 6)), false};
+        const std::int64_t eased =
+            std::min({kMostMoves, easiest.mostMoves, moves + std::max<std::int64_t>(1, moves / 6)});
+        if (eased <= moves) return false;
+        level.scalars["moveLimit"] = {eased, false};
     }
     if (targets[1] <= targets[0]) targets[1] = targets[0] + 100;
     if (targets[2] <= targets[1]) targets[2] = targets[1] + 100;
+    return true;
 }
 
 std::string statsLine(const LevelStats& s)

@@ -64,16 +64,25 @@ LevelStats evaluateLevel(LevelPlayer& player, const level_compiler::LevelSource&
 void evaluateRandomPlayer(LevelPlayer& player, const level_compiler::LevelSource& level, std::uint32_t firstSeed,
                           std::int32_t seeds, LevelStats& stats);
 
+/// How far a calibrated level may be eased before a player making random legal moves would win
+/// it more often than the calibration allows.
+struct EasiestLevel {
+    std::int64_t lowestFirstTarget = 0;  ///< move and time levels: the first target's floor
+    std::int64_t mostMoves = 60;         ///< goal levels: the move limit's ceiling
+};
+
 /// Measures a level on the current board and sets its score targets (all three), and with
 /// `setMoveLimit` its move limit (goal levels), so that the bot's win rate comes near the
 /// design's: move and time levels get the first target at the score quantile of that rate,
-/// goal levels the move limit at the quantile of the moves they needed.
-void calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
-                    std::int32_t seeds, const PlayOptions& options = {}, bool setMoveLimit = true);
+/// goal levels the move limit at the quantile of the moves they needed. Returns how far the
+/// level may later be eased (`relaxLevel`) with random moves still under their ceiling.
+EasiestLevel calibrateLevel(LevelPlayer& player, level_compiler::LevelSource& level, std::uint32_t firstSeed,
+                            std::int32_t seeds, const PlayOptions& options = {}, bool setMoveLimit = true);
 
 /// Makes a level a little easier after its evaluation fell short of the design: more moves for
-/// goal and puzzle levels, a lower first target for move and time levels.
-void relaxLevel(level_compiler::LevelSource& level);
+/// goal and puzzle levels, a lower first target for move and time levels, never past `easiest`.
+/// False when the level is already as easy as `easiest` allows (it is left as it was).
+bool relaxLevel(level_compiler::LevelSource& level, const EasiestLevel& easiest = {});
 
 /// Sets the two- and three-star targets at the median and the 85th percentile of the won
 /// games' final scores (the first target, measured by calibrateLevel, stays) and counts the

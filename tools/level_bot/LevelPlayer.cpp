@@ -441,7 +441,9 @@ GameResult LevelPlayer::runHere(bool fromFile, const std::string& levelJson, std
         result.moves.push_back(move);
         session.settle();
         if (level->movesUsed != movesBefore) {
-            result.scores.push_back(level->getScore());
+            // One score per move used: a swap can use more than one (a ball that bursts on poison
+            // costs a move of its own), and the calibration reads the path by moves used.
+            for (std::int32_t used = movesBefore; used < level->movesUsed; ++used) result.scores.push_back(level->getScore());
             if (result.goalMove < 0 && player::goalMet()) result.goalMove = level->movesUsed;
         }
         if (script != nullptr && level->movesUsed == movesBefore && !game::FieldMechanics::isLevelFinished()) {

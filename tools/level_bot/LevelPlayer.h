@@ -33,7 +33,7 @@ struct GameResult {
     std::int32_t turns = 0;        ///< swaps the bot made (rejected ones included)
     double playSeconds = 0;        ///< game time from the start of play to the end of the game
     std::vector<Move> moves;       ///< the swaps in order
-    std::vector<std::int64_t> scores;  ///< the score once the board settled after each move taken
+    std::vector<std::int64_t> scores;  ///< the score once the board settled after each move used
     std::int32_t goalMove = -1;    ///< goal levels: the moves used when the goal (score aside) was met
     std::string failure;           ///< why a replayed move could not be made
 };

@@ -201,13 +201,16 @@ def own_map(tiles, rng, keep=(), top_only=False):
     return tiles
 
 
-def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None, **params):
+def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None, board_colours=None, **params):
+    """A taught level. Its opening board (the one the tutorial shows) is filled with the first
+    `board_colours` colours (all the level's colours unless given); the balls that fall in later
+    are drawn from all `colours`."""
     keep = set(fixed) | {cell for hint in hints for cell in hint}
     tiles = own_map(tiles or FULL, random.Random(number), keep)
     level = Level(number, title, kind, moves, colours, tiles, **params)
     for attempt in range(1000):
         rng = random.Random(number * 7919 + attempt)
-        level.tutorial = fill(level.tiles, colours, fixed, rng)
+        level.tutorial = fill(level.tiles, board_colours or colours, fixed, rng)
         if shows_only_its_move(level.tutorial, fixed, hints):
             break
     else:
@@ -220,20 +223,23 @@ def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None
 def first_levels():
     A, B, C, D = "1", "2", "3", "4"
     levels = []
+    # Level 1 plays four colours, the gentlest board for a first lesson. Levels 2 to 4 play five
+    # (on four, a bonus of a few moves runs for half a minute), on opening boards of the first four
+    # colours: the fifth comes in with the balls that fall.
     # 1: a swap makes a line of three (twice).
     levels.append(tutorial_level(1, "swap two balls to make a line", "move", 12, 4,
         {(2, 6): A, (4, 6): A, (3, 5): A, (3, 6): B, (7, 4): C, (7, 6): C, (6, 5): C, (7, 5): D},
         [((3, 5), (3, 6)), ((6, 5), (7, 5))]))
     # 2: four in a row make a line ball, which fires when it is matched.
-    levels.append(tutorial_level(2, "four in a row make a line ball", "move", 15, 4,
+    levels.append(tutorial_level(2, "four in a row make a line ball", "move", 15, 5,
         {(3, 3): A, (3, 4): A, (3, 6): A, (4, 5): A, (3, 5): B, (2, 4): A, (2, 5): A, (2, 6): C,
          (3, 0): B, (3, 1): C, (3, 2): D, (1, 4): B, (1, 5): C, (4, 4): B, (2, 3): B},
-        [((4, 5), (3, 5)), ((3, 6), (2, 6))]))
+        [((4, 5), (3, 5)), ((3, 6), (2, 6))], board_colours=4))
     # 3: an L or T of five makes a bomb.
-    levels.append(tutorial_level(3, "an L of five makes a bomb", "move", 15, 4,
+    levels.append(tutorial_level(3, "an L of five makes a bomb", "move", 15, 5,
         {(1, 3): A, (3, 3): A, (2, 4): A, (2, 5): A, (2, 2): A, (2, 3): B, (3, 6): A, (4, 6): A,
          (2, 6): C, (3, 4): B, (3, 5): C, (1, 6): B, (1, 2): C, (3, 2): C},
-        [((2, 2), (2, 3)), ((2, 5), (2, 6))]))
+        [((2, 2), (2, 3)), ((2, 5), (2, 6))], board_colours=4))
     # 4: jelly under the balls: clear every jelly cell.
     tiles4 = ["_.......", "........", "........", "jjj.....", "jjj.....", "jjj.....", "........",
               "........", "........"]
@@ -244,11 +250,11 @@ def first_levels():
     tiles4[6] = ".....jjjj"
     tiles4[7] = ".....jjjj"
     tiles4[8] = ".....jjjj"
-    levels.append(tutorial_level(4, "clear the jelly", "clear", 18, 4,
+    levels.append(tutorial_level(4, "clear the jelly", "clear", 18, 5,
         {(0, 3): A, (0, 5): A, (1, 4): A, (0, 4): B, (1, 3): C, (1, 5): C, (2, 4): C, (2, 3): D, (2, 5): D},
-        [((1, 4), (0, 4)), ((2, 4), (1, 4))], tiles=tiles4))
+        [((1, 4), (0, 4)), ((2, 4), (1, 4))], tiles=tiles4, board_colours=4))
     # 5: bring the ingredients down.
-    level5 = Level(5, "bring the acorns down", "ingrid", 20, 4, own_map(FULL, random.Random(5), top_only=True),
+    level5 = Level(5, "bring the acorns down", "ingrid", 20, 5, own_map(FULL, random.Random(5), top_only=True),
                    ingredients="2")
     level5.balls = fill(level5.tiles, 4, {(2, 0): "I", (6, 0): "I"}, random.Random(5))
     level5.balls = [[t if t in ("I",) else "." for t in row] for row in level5.balls]

@@ -7,7 +7,8 @@
 //     --calibrate       measure each level and write its move limit (goal levels) into its
 //                       source ("moves:") and its score targets into targets.txt before the
 //                       evaluation; a level that then plays below its floor on the check seeds
-//                       is eased and checked again
+//                       is eased and checked again, no further than the random-move ceiling
+//                       allows
 //     --star-targets    measure all three score targets on the current board (the move limits
 //                       stay) and write them into targets.txt (also done by --calibrate)
 //     --random-seeds N  games per level of a player making uniformly random legal moves
@@ -188,19 +189,20 @@ void work(const Options& options, std::vector<level_compiler::LevelSource> level
 {
     level_bot::LevelPlayer player;
     for (level_compiler::LevelSource& level : levels) {
+        level_bot::EasiestLevel easiest;
         if (options.calibrate || options.starTargets) {
-            level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds, {}, options.calibrate);
+            easiest = level_bot::calibrateLevel(player, level, kCalibrationSeed, options.seeds, {}, options.calibrate);
         }
         // The checks stop each game at its win's decision: they need no bonus played out.
         level_bot::PlayOptions check;
         check.mostBonusSeconds = 0;
         if (options.calibrate) {
             // A calibrated level that plays below its floor on the check seeds is eased, at most
-            // four times.
+            // four times, and no further than random moves' ceiling allows.
             level_bot::LevelStats checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
-            for (int round = 0; round < 4 && checked.winRate() < level_bot::winRateFloor(level.number) + 0.03;
+            for (int round = 0; round < 4 && checked.winRate() < level_bot::winRateFloor(level.number) + 0.03 &&
+                                level_bot::relaxLevel(level, easiest);
                  ++round) {
-                level_bot::relaxLevel(level);
                 checked = level_bot::evaluateLevel(player, level, kCheckSeed, options.seeds, check);
             }
             level_bot::setStarTargets(level, checked);
@@ -319,9 +321,9 @@ int main(int argc, char** argv)
             turns += stats.turns;
             const bool below = stats.winRate() + 1e-9 < level_bot::winRateFloor(number);
             belowFloor += below ? 1 : 0;
-            std::printf("level %3d  win %5.1f%%  floor %3.0f%%  moves %3d  left %4.1f  targets", number,
-                        100 * stats.winRate(), 100 * level_bot::winRateFloor(number), stats.moveLimit,
-                        stats.medianMovesLeft);
+            std::printf("level %3d  win %5.1f%%  floor %3.0f%%  random %5.1f%%  moves %3d  left %4.1f  targets", number,
+                        100 * stats.winRate(), 100 * level_bot::winRateFloor(number), 100 * stats.randomWinRate(),
+                        stats.moveLimit, stats.medianMovesLeft);
             for (std::int64_t t : stats.targets) std::printf(" %lld", static_cast<long long>(t));
             std::printf("%s\n", below ? "  BELOW FLOOR" : "");
             auto& level = set.levels.at(number);
