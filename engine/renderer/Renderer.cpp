@@ -65,7 +65,8 @@ bool transformVertices(const V3F_C4B_T2F* source, std::int64_t count, const Mat4
 // The programs whose batched runs may be drawn untinted: the stock textured program alone.
 bool drawsTintedTexture(const GLProgramState* state)
 {
-    static const std::string kStockKey = kShaderPositionTextureColorNoMVP;  // looked up each run
+    // The key is made once: this is asked for every batched run.
+    static const std::string kStockKey = kShaderPositionTextureColorNoMVP;
     return state && state->getGLProgram() &&
            state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kStockKey);
 }

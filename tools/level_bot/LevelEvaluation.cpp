@@ -36,16 +36,19 @@ T quantile(std::vector<T> values, double q)
     return values[static_cast<std::size_t>(std::lround(index))];
 }
 
+// Targets are round numbers: steps of 100 below 10000 points, of 500 from there.
+std::int64_t scoreStep(std::int64_t score) { return score >= 10000 ? 500 : 100; }
+
 std::int64_t roundScore(std::int64_t score)
 {
-    const std::int64_t step = score >= 10000 ? 500 : 100;
+    const std::int64_t step = scoreStep(score);
     return std::max<std::int64_t>(step, (score + step / 2) / step * step);
 }
 
 // A target rounded as roundScore rounds it, but never below `score`.
 std::int64_t roundScoreUp(std::int64_t score)
 {
-    const std::int64_t step = score >= 10000 ? 500 : 100;
+    const std::int64_t step = scoreStep(score);
     return std::max<std::int64_t>(step, (score + step - 1) / step * step);
 }
 
