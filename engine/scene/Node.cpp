@@ -430,8 +430,10 @@ void Node::welcomeChild(Node* child)
         child->onEnter();
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    // Only the newcomer's branch takes on this node's colour and opacity: the rest of the tree
+    // already shows them, and walking it again made each addition cost the whole subtree.
+    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 Node* Node::getChildByTag(int tag) const

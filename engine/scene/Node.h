@@ -514,7 +514,8 @@ protected:
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                         bool setTag);
     void detachChild(Node* child, std::size_t index, bool doCleanup);
-    /// After a child joined this node: enters it when this node runs, refreshes the cascade.
+    /// After a child joined this node: enters it when this node runs and hands this node's
+    /// displayed colour and opacity down the child's branch (when this node cascades them).
     void welcomeChild(Node* child);
     /// Before a child leaves this node: exits it when this node runs, cleans it up when asked,
     /// and clears its parent.

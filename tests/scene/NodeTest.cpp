@@ -634,6 +634,44 @@ TEST_F(NodeTest, colour_cascades_per_channel_and_turning_it_off_resets_only_the_
     EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 100, 255));
 }
 
+/// Counts how often its displayed colour or opacity is worked out again.
+class RecolourCounter : public Node {
+public:
+    static RecolourCounter* create() { return engine::createAutoreleased<RecolourCounter>(); }
+    int updates = 0;
+
+protected:
+    void updateColor() override { ++updates; }
+};
+
+TEST_F(NodeTest, a_new_branch_takes_the_cascade_down_to_its_leaves_and_leaves_its_siblings_alone)
+{
+    Node* parent = Node::create();
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setColor(Color3B(128, 255, 0));
+    parent->setOpacity(128);
+    std::vector<RecolourCounter*> siblings;
+    for (int i = 0; i < 3; ++i) {
+        siblings.push_back(RecolourCounter::create());
+        parent->addChild(siblings.back());
+    }
+    for (RecolourCounter* sibling : siblings) sibling->updates = 0;
+
+    Node* branch = Node::create();
+    branch->setCascadeColorEnabled(true);
+    branch->setCascadeOpacityEnabled(true);
+    Node* leaf = Node::create();
+    leaf->setColor(Color3B(255, 100, 255));
+    branch->addChild(leaf);
+    parent->addChild(branch);
+    EXPECT_EQ(leaf->getDisplayedColor(), Color3B(128, 100, 0));
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 128);
+    // Adding one child costs its own branch, not the whole family's again.
+    for (RecolourCounter* sibling : siblings) EXPECT_EQ(sibling->updates, 0);
+    EXPECT_EQ(siblings.front()->getDisplayedColor(), Color3B(128, 255, 0));
+}
+
 TEST_F(NodeTest, camera_mask_applies_to_the_subtree_when_asked)
 {
     Node* parent = Node::create();
