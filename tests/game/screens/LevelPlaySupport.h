@@ -62,7 +62,13 @@ protected:
         director->replaceScene(display);
         // The level bot plays these levels freely: the tutorial's steps (TutorialTest) go.
         if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
-        run(0.5);
+        // The director switches scenes as it draws: the first frame is drawn even in a test
+        // that plays undrawn.
+        const bool drawn = drawFrames;
+        drawFrames = true;
+        frame();
+        drawFrames = drawn;
+        run(0.5 - frameSeconds);
     }
 
     /// A press on the map's button of `level` (its handler, as the button calls it).

@@ -52,6 +52,9 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     ASSERT_FALSE(line.moves.empty());
     // The level bot's frame length, at which the line was found.
     frameSeconds = 1.0 / 20.0;
+    // The game plays on undrawn from the map on: its frames are the game's steps alone, which
+    // keeps hundreds of levels affordable (the play-through draws its ten).
+    drawFrames = false;
     game::User::getInstance()->raiseLevel(line.level);
     makeDisplay();
     if (HasFatalFailure()) return;
@@ -61,9 +64,6 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
     ASSERT_NE(start, nullptr);
     tapNode(start->getPanel()->getChildByName("play"));
-    // The game plays on undrawn: its frames are the game's steps alone, which keeps hundreds
-    // of levels affordable (the play-through draws its ten).
-    drawFrames = false;
     // The first swipe comes as soon as play starts, as the bot made its first move: a time
     // level's clock runs from then.
     for (int i = 0; i < 200 && !playStarted(); ++i) frame();
