@@ -46,7 +46,7 @@ def main(argv):
                 with open(f"/proc/{process.pid}/clear_refs", "w") as refs:
                     refs.write("5")
                 after = high_water_kb(process.pid)
-        elif current is not None:
+        else:
             after = max(after or 0, current)
         time.sleep(0.0015)
     status = process.wait()

@@ -64,10 +64,7 @@ protected:
         if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
         // The director switches scenes as it draws: the first frame is drawn even in a test
         // that plays undrawn.
-        const bool drawn = drawFrames;
-        drawFrames = true;
-        frame();
-        drawFrames = drawn;
+        frame(true);
         run(0.5 - frameSeconds);
     }
 

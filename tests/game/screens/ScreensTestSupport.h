@@ -83,10 +83,13 @@ protected:
 
     /// One frame of `frameSeconds` (1/60 s unless a test takes longer steps); without
     /// `drawFrames` only the game's step (the scheduler and the autorelease pool), undrawn.
-    void frame()
+    void frame() { frame(drawFrames); }
+
+    /// One frame, drawn or not whatever `drawFrames` says.
+    void frame(bool drawn)
     {
         clock.advanceSeconds(frameSeconds);
-        if (drawFrames) {
+        if (drawn) {
             director->mainLoop();
             return;
         }
