@@ -1,7 +1,9 @@
 #include "screens/Tutorial.h"
 
+#include "board/AnimationQueue.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
 #include "board/MatchFinder.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -123,6 +125,13 @@ bool boardTakesTaughtMove(const Block& allowed)
     const std::vector<BaseBall*> pair{secondCell->getBall(), firstCell->getBall()};
     if (pair[0] == nullptr || pair[1] == nullptr) return false;
     return wouldSwapMatch(first, second, field->getCells(), &pair);
+}
+
+/// True when the board has no move, fall or burst left to play (or there is no board).
+bool boardAtRest()
+{
+    if (BubbleField::getInstance() == nullptr) return true;
+    return isAnimationQueueIdle() && !FieldMechanics::hasPendingSteps() && FieldMechanics::isBoardReady();
 }
 
 constexpr int kMaskZOrder = 1;
@@ -288,7 +297,7 @@ void Tutorial::onStepEvent(engine::EventCustom* event)
     const engine::SEL_SCHEDULE next = engine::scheduleSelector(&Tutorial::advance);
     if (event != nullptr) {
         if (waiting) scheduler->unschedule(next, this);
-        scheduler->schedule(next, this, 0.0f, 0, kNextStepDelay, false);
+        scheduler->schedule(next, this, 0.0f, engine::kRepeatForever, kNextStepDelay, false);
         waiting = true;
         return;
     }
@@ -298,7 +307,14 @@ void Tutorial::onStepEvent(engine::EventCustom* event)
     runStep();
 }
 
-void Tutorial::advance(float) { onStepEvent(nullptr); }
+void Tutorial::advance(float)
+{
+    // The balls still falling after a move can change the cells a step shows: after its delay
+    // the step waits, a frame at a time, until the board is at rest, and is judged and shown
+    // over the board as it then stays.
+    if (!tutorial::boardAtRest()) return;
+    onStepEvent(nullptr);
+}
 
 void Tutorial::onTap(bool advanceStep)
 {

@@ -74,7 +74,9 @@ protected:
         Tutorial* tutorial = Tutorial::getInstance();
         EXPECT_FALSE(tutorial->hasMask()) << "the start dialog's step is silent";
         EXPECT_EQ(tutorial->getStep(), 2);
-        game::GameRandom::seed(7);
+        // A run in which the balls that fall in after a first taught move leave the second one
+        // standing on every taught level (they can spoil it: the lesson then ends early).
+        game::GameRandom::seed(1);
         tapNode(start->getPanel()->getChildByName("play"));
         for (int i = 0; i < 600 && !(display->getMode() == game::GameDisplayScene::kModeGameplay && tutorial->hasMask()); ++i) {
             frame();
@@ -100,6 +102,13 @@ protected:
             if (!busy && game::FieldMechanics::isBoardReady()) return;
             frame();
         }
+    }
+
+    /// True when the board has nothing left to play out of the last move.
+    static bool boardAtRest()
+    {
+        return game::isAnimationQueueIdle() && !game::FieldMechanics::hasPendingSteps() &&
+               game::FieldMechanics::isBoardReady();
     }
 
     static const game::BaseBall* ballAt(int column, int row)
@@ -241,7 +250,12 @@ protected:
         EXPECT_TRUE(game::BoardScreens::get().isTutorialActive());
         runCoarse(1.2);
         EXPECT_EQ(tutorial->getStep(), step) << "the next step waits for its delay";
+        // Then for the board to come to rest, if the move's cascade still plays.
         runCoarse(0.3);
+        for (int i = 0; i < 200 && tutorial->isActive(); ++i) {
+            EXPECT_FALSE(boardAtRest()) << "the next step comes once its delay is over and the board rests";
+            frame();
+        }
         EXPECT_FALSE(tutorial->isActive());
         EXPECT_EQ(tutorial->getStep(), step + 1);
         settle();
@@ -412,6 +426,30 @@ TEST_F(TutorialTest, the_guide_sizes_its_bubble_by_the_close_button_and_hides_on
 }
 
 }  // namespace
+
+TEST_F(TutorialTest, a_step_that_comes_due_while_the_board_still_moves_waits_for_it_to_rest)
+{
+    // Level 1's first move sets off a cascade of three rounds that outlasts the step delay (the
+    // step used to come over the moving board, and the swap it showed could then be refused,
+    // holding the player in front of the mask). It is judged on, and shown over, the board at
+    // rest, so its swap is taken.
+    enterLevel(1);
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    const game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(tutorial->hasMask());
+    const int step = tutorial->getStep();
+    swipe(centreOf(ballAt(3, 5)), centreOf(ballAt(3, 6)));
+    ASSERT_EQ(level->movesUsed, 1);
+    for (int i = 0; i < 200 && tutorial->getStep() == step; ++i) frame();
+    ASSERT_EQ(tutorial->getStep(), step + 1) << "the next step comes";
+    EXPECT_TRUE(boardAtRest()) << "the step comes with the board at rest";
+    ASSERT_TRUE(tutorial->hasMask()) << "the balls that came in leave the second move standing in this run";
+    const game::GGame::IntRows& hint = level->suggestCord_step2;
+    swipe(centreOf(ballAt(hint[0][0], hint[0][1])), centreOf(ballAt(hint[1][0], hint[1][1])));
+    EXPECT_EQ(level->movesUsed, 2) << "the shown swap is taken";
+    EXPECT_FALSE(tutorial->hasMask());
+}
 
 // The balls that come in after a taught move are drawn at random and can spoil the next taught
 // move. The lesson then ends instead of holding the player in front of a move the board refuses.
