@@ -223,13 +223,12 @@ def tutorial_level(number, title, kind, moves, colours, fixed, hints, tiles=None
 def first_levels():
     A, B, C, D = "1", "2", "3", "4"
     levels = []
-    # Level 1 plays four colours, the gentlest board for a first lesson. Levels 2 to 4 play five
-    # (on four, a bonus of a few moves runs for half a minute), on opening boards of the first four
-    # colours: the fifth comes in with the balls that fall.
+    # Levels 1 to 4 play five colours (on four, a bonus of a few moves runs for half a minute), on
+    # opening boards of the first four colours: the fifth comes in with the balls that fall.
     # 1: a swap makes a line of three (twice).
-    levels.append(tutorial_level(1, "swap two balls to make a line", "move", 12, 4,
+    levels.append(tutorial_level(1, "swap two balls to make a line", "move", 12, 5,
         {(2, 6): A, (4, 6): A, (3, 5): A, (3, 6): B, (7, 4): C, (7, 6): C, (6, 5): C, (7, 5): D},
-        [((3, 5), (3, 6)), ((6, 5), (7, 5))]))
+        [((3, 5), (3, 6)), ((6, 5), (7, 5))], board_colours=4))
     # 2: four in a row make a line ball, which fires when it is matched.
     levels.append(tutorial_level(2, "four in a row make a line ball", "move", 15, 5,
         {(3, 3): A, (3, 4): A, (3, 6): A, (4, 5): A, (3, 5): B, (2, 4): A, (2, 5): A, (2, 6): C,
