@@ -449,6 +449,7 @@ TEST_F(TutorialTest, a_step_that_comes_due_while_the_board_still_moves_waits_for
     swipe(centreOf(ballAt(hint[0][0], hint[0][1])), centreOf(ballAt(hint[1][0], hint[1][1])));
     EXPECT_EQ(level->movesUsed, 2) << "the shown swap is taken";
     EXPECT_FALSE(tutorial->hasMask());
+    settle();
 }
 
 // The balls that come in after a taught move are drawn at random and can spoil the next taught
