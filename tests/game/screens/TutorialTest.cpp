@@ -97,11 +97,7 @@ protected:
     /// Frames until the board is idle and takes a swipe.
     void settle()
     {
-        for (int i = 0; i < 1200; ++i) {
-            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
-            if (!busy && game::FieldMechanics::isBoardReady()) return;
-            frame();
-        }
+        for (int i = 0; i < 1200 && !boardAtRest(); ++i) frame();
     }
 
     /// True when the board has nothing left to play out of the last move.
