@@ -1,6 +1,8 @@
 // PNG throughput: libpng decoding alone, Image decoding (libpng plus premultiplication) and
 // Image decoding followed by a Texture2D upload on the headless GL surface. The PNG is made in
 // memory: a 512x512 RGBA gradient with some noise so that it does not compress to nothing.
+// Beside them, the conversion every opaque picture goes through at load (RGB888 to RGB565),
+// and for scale a conversion of the same sizes that takes the general pixel-by-pixel way.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -109,3 +111,27 @@ void BM_ImageDecodeAndUpload(benchmark::State& state)
 BENCHMARK(BM_ImageDecodeAndUpload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Texture2D's conversion of a 1024x1024 RGB picture to 16 bits per pixel: `to` RGB565 (the way
+// every opaque picture takes at load) or RGB5A1 (the general way, for comparison).
+void BM_ConvertRgbTo16Bits(benchmark::State& state)
+{
+    constexpr std::int64_t kPixels = 1024 * 1024;
+    std::vector<std::uint8_t> rgb(std::size_t(kPixels) * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = std::uint8_t(i * 7);
+    const auto to = static_cast<engine::Texture2D::PixelFormat>(state.range(0));
+    for (auto _ : state) {
+        unsigned char* out = nullptr;
+        std::int64_t length = 0;
+        engine::Texture2D::convertDataToFormat(rgb.data(), std::int64_t(rgb.size()), engine::Texture2D::PixelFormat::RGB888,
+                                               to, &out, &length);
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kPixels * 3);
+}
+BENCHMARK(BM_ConvertRgbTo16Bits)
+    ->ArgName("to")
+    ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGB565))
+    ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGB5A1))
+    ->Unit(benchmark::kMillisecond);

@@ -101,6 +101,15 @@ void writePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
     }
 }
 
+void rgb888ToRgb565(const unsigned char* in, unsigned char* out, std::int64_t pixels)
+{
+    for (std::int64_t i = 0; i < pixels; ++i, in += 3, out += 2) {
+        const unsigned value = ((in[0] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[2] >> 3);
+        out[0] = static_cast<unsigned char>(value & 0xFF);
+        out[1] = static_cast<unsigned char>(value >> 8);
+    }
+}
+
 int texture2DUnpackAlignment(int bytesPerRow)
 {
     if (bytesPerRow % 8 == 0) return 8;
@@ -338,8 +347,14 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
         log("Texture2D: out of memory converting %lld pixels", static_cast<long long>(pixels));
         return from;
     }
-    for (std::int64_t i = 0; i < pixels; ++i) {
-        texture_2d::writePixel(buffer + i * outBytes, to, texture_2d::readPixel(data + i * inBytes, from));
+    if (from == PixelFormat::RGB888 && to == PixelFormat::RGB565) {
+        // Every opaque picture takes this way at load: a loop of its own, without a format
+        // switch per pixel.
+        texture_2d::rgb888ToRgb565(data, buffer, pixels);
+    } else {
+        for (std::int64_t i = 0; i < pixels; ++i) {
+            texture_2d::writePixel(buffer + i * outBytes, to, texture_2d::readPixel(data + i * inBytes, from));
+        }
     }
     *out = buffer;
     *outLength = pixels * outBytes;
