@@ -1,8 +1,9 @@
 // PNG throughput: libpng decoding alone, Image decoding (libpng plus premultiplication) and
 // Image decoding followed by a Texture2D upload on the headless GL surface. The PNG is made in
 // memory: a 512x512 RGBA gradient with some noise so that it does not compress to nothing.
-// Beside them, the conversion every opaque picture goes through at load (RGB888 to RGB565),
-// and for scale a conversion of the same sizes that takes the general pixel-by-pixel way.
+// Beside them, the conversions opaque pictures go through at load (RGB888 to RGB565, or to
+// RGBA8888 where no opaque format is set), and for scale one that takes the general
+// pixel-by-pixel way.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -112,9 +113,9 @@ BENCHMARK(BM_ImageDecodeAndUpload)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Texture2D's conversion of a 1024x1024 RGB picture to 16 bits per pixel: `to` RGB565 (the way
-// every opaque picture takes at load) or RGB5A1 (the general way, for comparison).
-void BM_ConvertRgbTo16Bits(benchmark::State& state)
+// Texture2D's conversion of a 1024x1024 RGB picture `to` RGB565 or RGBA8888 (the ways opaque
+// pictures take at load), or RGB5A1 (the general way, for comparison).
+void BM_ConvertRgbPicture(benchmark::State& state)
 {
     constexpr std::int64_t kPixels = 1024 * 1024;
     std::vector<std::uint8_t> rgb(std::size_t(kPixels) * 3);
@@ -130,8 +131,9 @@ void BM_ConvertRgbTo16Bits(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kPixels * 3);
 }
-BENCHMARK(BM_ConvertRgbTo16Bits)
+BENCHMARK(BM_ConvertRgbPicture)
     ->ArgName("to")
     ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGB565))
+    ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGBA8888))
     ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGB5A1))
     ->Unit(benchmark::kMillisecond);

@@ -110,6 +110,16 @@ void rgb888ToRgb565(const unsigned char* in, unsigned char* out, std::int64_t pi
     }
 }
 
+void rgb888ToRgba8888(const unsigned char* in, unsigned char* out, std::int64_t pixels)
+{
+    for (std::int64_t i = 0; i < pixels; ++i, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+    }
+}
+
 int texture2DUnpackAlignment(int bytesPerRow)
 {
     if (bytesPerRow % 8 == 0) return 8;
@@ -347,10 +357,12 @@ PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, std::int64
         log("Texture2D: out of memory converting %lld pixels", static_cast<long long>(pixels));
         return from;
     }
+    // Opaque pictures take one of the first two ways at load: loops of their own, without a
+    // format switch per pixel.
     if (from == PixelFormat::RGB888 && to == PixelFormat::RGB565) {
-        // Every opaque picture takes this way at load: a loop of its own, without a format
-        // switch per pixel.
         texture_2d::rgb888ToRgb565(data, buffer, pixels);
+    } else if (from == PixelFormat::RGB888 && to == PixelFormat::RGBA8888) {
+        texture_2d::rgb888ToRgba8888(data, buffer, pixels);
     } else {
         for (std::int64_t i = 0; i < pixels; ++i) {
             texture_2d::writePixel(buffer + i * outBytes, to, texture_2d::readPixel(data + i * inBytes, from));

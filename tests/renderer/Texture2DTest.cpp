@@ -174,6 +174,8 @@ TEST(Texture2DConversion, builds_each_target_pixel_from_the_source_channels)
         {"grey-alpha to rgba", {7, 9}, PixelFormat::AI88, PixelFormat::RGBA8888, PixelFormat::RGBA8888, {7, 7, 7, 9}},
         {"rgb to 565, pixel by pixel", {255, 128, 0, 8, 4, 248, 7, 3, 7}, PixelFormat::RGB888, PixelFormat::RGB565,
          PixelFormat::RGB565, {0x00, 0xFC, 0x3F, 0x08, 0x00, 0x00}},
+        {"rgb to rgba, pixel by pixel", {1, 2, 3, 4, 5, 6}, PixelFormat::RGB888, PixelFormat::RGBA8888,
+         PixelFormat::RGBA8888, {1, 2, 3, 255, 4, 5, 6, 255}},
         {"rgb to grey-alpha", {255, 128, 0}, PixelFormat::RGB888, PixelFormat::AI88, PixelFormat::AI88, {151, 255}},
         {"rgb to 5551 sets the alpha bit", {0, 0, 0}, PixelFormat::RGB888, PixelFormat::RGB5A1, PixelFormat::RGB5A1, {0x01, 0x00}},
         {"a trailing partial pixel is dropped", {1, 2, 3, 4, 5}, PixelFormat::RGBA8888, PixelFormat::A8, PixelFormat::A8, {4}},
