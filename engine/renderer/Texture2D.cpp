@@ -82,6 +82,8 @@ void write16(unsigned char* p, unsigned value)
     p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
+unsigned rgb565(unsigned r, unsigned g, unsigned b) { return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3); }
+
 void writePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
 {
     switch (format) {
@@ -90,7 +92,7 @@ void writePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
         case PixelFormat::A8: p[0] = c.a; break;
         case PixelFormat::I8: p[0] = luminance(c); break;
         case PixelFormat::AI88: p[0] = luminance(c); p[1] = c.a; break;
-        case PixelFormat::RGB565: write16(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
+        case PixelFormat::RGB565: write16(p, rgb565(c.r, c.g, c.b)); break;
         case PixelFormat::RGBA4444:
             write16(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
             break;
@@ -103,11 +105,7 @@ void writePixel(unsigned char* p, PixelFormat format, const Texture2DRgba& c)
 
 void rgb888ToRgb565(const unsigned char* in, unsigned char* out, std::int64_t pixels)
 {
-    for (std::int64_t i = 0; i < pixels; ++i, in += 3, out += 2) {
-        const unsigned value = ((in[0] >> 3) << 11) | ((in[1] >> 2) << 5) | (in[2] >> 3);
-        out[0] = static_cast<unsigned char>(value & 0xFF);
-        out[1] = static_cast<unsigned char>(value >> 8);
-    }
+    for (std::int64_t i = 0; i < pixels; ++i, in += 3, out += 2) write16(out, rgb565(in[0], in[1], in[2]));
 }
 
 void rgb888ToRgba8888(const unsigned char* in, unsigned char* out, std::int64_t pixels)

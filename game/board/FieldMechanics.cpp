@@ -398,6 +398,8 @@ void showLevelSuggestion(const std::vector<std::vector<std::int32_t>>& list)
 void appendPendingStep(const Step& step) { field_mechanics::state().pendingSteps.push_back(step); }
 bool hasPendingSteps() { return !field_mechanics::state().pendingSteps.empty(); }
 
+bool isBoardAtRest() { return isAnimationQueueIdle() && !hasPendingSteps() && isBoardReady(); }
+
 void clearPendingSteps()
 {
     auto& pending = field_mechanics::state().pendingSteps;

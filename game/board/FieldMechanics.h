@@ -45,6 +45,8 @@ void shutdown();
 
 void setBoardReady(bool ready);
 bool isBoardReady();
+/// True when the board has no move, fall or burst left to play out and takes a swap.
+bool isBoardAtRest();
 bool isLevelFinished();
 /// Sets levelFinished and stops the hint and level timers.
 void onLevelFinished();

@@ -1,6 +1,5 @@
 #include "screens/Tutorial.h"
 
-#include "board/AnimationQueue.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -127,12 +126,8 @@ bool boardTakesTaughtMove(const Block& allowed)
     return wouldSwapMatch(first, second, field->getCells(), &pair);
 }
 
-/// True when the board has no move, fall or burst left to play (or there is no board).
-bool boardAtRest()
-{
-    if (BubbleField::getInstance() == nullptr) return true;
-    return isAnimationQueueIdle() && !FieldMechanics::hasPendingSteps() && FieldMechanics::isBoardReady();
-}
+/// True when the board has played out the last move (or there is no board).
+bool boardAtRest() { return BubbleField::getInstance() == nullptr || FieldMechanics::isBoardAtRest(); }
 
 constexpr int kMaskZOrder = 1;
 /// The least room between the guide's bubble and the cells it talks about, or the screen's edge.

@@ -83,8 +83,7 @@ protected:
     {
         for (int i = 0; i < 3000; ++i) {
             if (game::FieldMechanics::isLevelFinished()) return true;
-            const bool busy = !game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps();
-            if (!busy && game::FieldMechanics::isBoardReady()) return true;
+            if (game::FieldMechanics::isBoardAtRest()) return true;
             frame();
         }
         return false;

@@ -100,12 +100,7 @@ protected:
         for (int i = 0; i < 1200 && !boardAtRest(); ++i) frame();
     }
 
-    /// True when the board has nothing left to play out of the last move.
-    static bool boardAtRest()
-    {
-        return game::isAnimationQueueIdle() && !game::FieldMechanics::hasPendingSteps() &&
-               game::FieldMechanics::isBoardReady();
-    }
+    static bool boardAtRest() { return game::FieldMechanics::isBoardAtRest(); }
 
     static const game::BaseBall* ballAt(int column, int row)
     {
