@@ -111,8 +111,6 @@ void BM_ImageDecodeAndUpload(benchmark::State& state)
 }
 BENCHMARK(BM_ImageDecodeAndUpload)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // Texture2D's conversion of a 1024x1024 RGB picture `to` RGB565 or RGBA8888 (the ways opaque
 // pictures take at load), or RGB5A1 (the general way, for comparison).
 void BM_ConvertRgbPicture(benchmark::State& state)
@@ -137,3 +135,5 @@ BENCHMARK(BM_ConvertRgbPicture)
     ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGBA8888))
     ->Arg(static_cast<int>(engine::Texture2D::PixelFormat::RGB5A1))
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace

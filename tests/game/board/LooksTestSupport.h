@@ -137,8 +137,7 @@ protected:
     void settle()
     {
         int frames = 0;
-        while (frames < 3000 && (!game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps() ||
-                                 !game::FieldMechanics::isBoardReady())) {
+        while (frames < 3000 && !game::FieldMechanics::isBoardAtRest()) {
             frame();
             ++frames;
         }

@@ -88,11 +88,7 @@ TEST_F(LevelAchievementsTest, a_played_level_raises_the_counters_and_the_saved_r
     // A few of the level bot's swipes through the view.
     std::mt19937 random(3);
     for (int swipes = 0; swipes < 4 && !game::FieldMechanics::isLevelFinished(); ++swipes) {
-        for (int i = 0; i < 600 && (!game::isAnimationQueueIdle() || game::FieldMechanics::hasPendingSteps() ||
-                                    !game::FieldMechanics::isBoardReady());
-             ++i) {
-            frame();
-        }
+        for (int i = 0; i < 600 && !game::FieldMechanics::isBoardAtRest(); ++i) frame();
         const game::BubbleField* field = game::BubbleField::getInstance();
         level_bot::Move move;
         ASSERT_TRUE(field != nullptr && level_bot::chooseMove(*field, random, move));
