@@ -97,10 +97,8 @@ protected:
     /// Frames until the board is idle and takes a swipe.
     void settle()
     {
-        for (int i = 0; i < 1200 && !boardAtRest(); ++i) frame();
+        for (int i = 0; i < 1200 && !game::FieldMechanics::isBoardAtRest(); ++i) frame();
     }
-
-    static bool boardAtRest() { return game::FieldMechanics::isBoardAtRest(); }
 
     static const game::BaseBall* ballAt(int column, int row)
     {
@@ -244,7 +242,8 @@ protected:
         // Then for the board to come to rest, if the move's cascade still plays.
         runCoarse(0.3);
         for (int i = 0; i < 200 && tutorial->isActive(); ++i) {
-            EXPECT_FALSE(boardAtRest()) << "the next step comes once its delay is over and the board rests";
+            EXPECT_FALSE(game::FieldMechanics::isBoardAtRest())
+                << "the next step comes once its delay is over and the board rests";
             frame();
         }
         EXPECT_FALSE(tutorial->isActive());
@@ -434,7 +433,7 @@ TEST_F(TutorialTest, a_step_that_comes_due_while_the_board_still_moves_waits_for
     ASSERT_EQ(level->movesUsed, 1);
     for (int i = 0; i < 200 && tutorial->getStep() == step; ++i) frame();
     ASSERT_EQ(tutorial->getStep(), step + 1) << "the next step comes";
-    EXPECT_TRUE(boardAtRest()) << "the step comes with the board at rest";
+    EXPECT_TRUE(game::FieldMechanics::isBoardAtRest()) << "the step comes with the board at rest";
     ASSERT_TRUE(tutorial->hasMask()) << "the balls that came in leave the second move standing in this run";
     const game::GGame::IntRows& hint = level->suggestCord_step2;
     swipe(centreOf(ballAt(hint[0][0], hint[0][1])), centreOf(ballAt(hint[1][0], hint[1][1])));
