@@ -24,6 +24,8 @@
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +147,12 @@ bool configureRun(const engine::ProgramOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Pictures are decoded into large buffers that live only until they are uploaded. By
+    // default glibc raises the size above which a block gets a mapping of its own each time
+    // such a buffer is freed, until the buffers come from the heap, where the holes they leave
+    // stay with the process (20 MB while a level plays). Held at its starting value, the
+    // threshold gives every large buffer back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const engine::ProgramOptions::ParseResult parsed = engine::ProgramOptions::parse(argc, argv);
     if (!parsed.ok()) {
         app_main::reportError(parsed.error);
