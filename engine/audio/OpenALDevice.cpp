@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "base/Log.h"
 
@@ -64,8 +65,11 @@ bool OpenALDevice::acquire(int mixingRate)
         log("No audio device could be opened; the game runs silent");
         return false;
     }
-    const ALCint attributes[] = {ALC_FREQUENCY, mixingRate, 0};
-    g_context = alcCreateContext(g_device, mixingRate > 0 ? attributes : nullptr);
+    // No effect is ever applied, so the voices go without effect sends (each of OpenAL Soft's
+    // 256 voices would carry two: 0.75 MB in all).
+    ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_FREQUENCY, mixingRate, 0};
+    if (mixingRate <= 0) attributes[2] = 0;
+    g_context = alcCreateContext(g_device, attributes);
     if (!g_context || !alcMakeContextCurrent(g_context)) {
         log("OpenALDevice: no context could be created on %s",
             alcGetString(g_device, ALC_DEVICE_SPECIFIER));
