@@ -107,44 +107,38 @@ TEST(ResourceBuilderSheets, shelf_packing_keeps_frames_apart_and_inside_the_page
     EXPECT_EQ(SheetPacker::shelfPack({{200, 10}}, 128, xs, ys), -1);
 }
 
-TEST(ResourceBuilderSheets, the_page_is_the_least_area_that_keeps_every_frame_clear_of_its_neighbours_and_edges)
+TEST(ResourceBuilderSheets, the_page_ends_two_pixels_past_the_frames_which_keep_their_power_of_two_places)
 {
     std::vector<std::pair<int, int>> sizes;
-    for (int i = 0; i < 30; ++i) sizes.emplace_back(20 + (i * 37) % 90, 12 + (i * 23) % 70);
-    long framesArea = 0;
-    for (const auto& [w, h] : sizes) framesArea += static_cast<long>(w) * h;
-    for (const bool opaque : {false, true}) {
-        SCOPED_TRACE(opaque ? "opaque page" : "page with transparency");
-        std::vector<int> xs, ys;
-        const auto [width, height] = SheetPacker::choosePage(sizes, opaque, xs, ys);
-        ASSERT_GT(width, 0);
-        EXPECT_EQ(width % 4, 0);
-        EXPECT_EQ(height % 4, 0);
-        // Far tighter than the power-of-two page these frames used to get (512 x 512).
-        EXPECT_LT(static_cast<long>(width) * height, framesArea * 3 / 2);
-        // Clear of the right and bottom edges always, of the top and left ones on a page with
-        // transparency, where a frame's border blends into clear pixels when drawn smoothed.
-        const int lead = opaque ? 0 : 2;
-        for (std::size_t a = 0; a < sizes.size(); ++a) {
-            EXPECT_GE(xs[a], lead);
-            EXPECT_GE(ys[a], lead);
-            EXPECT_LE(xs[a] + sizes[a].first + 2, width);
-            EXPECT_LE(ys[a] + sizes[a].second + 2, height);
-            for (std::size_t b = a + 1; b < sizes.size(); ++b) {
-                const bool apart = xs[a] + sizes[a].first + 2 <= xs[b] || xs[b] + sizes[b].first + 2 <= xs[a] ||
-                                   ys[a] + sizes[a].second + 2 <= ys[b] || ys[b] + sizes[b].second + 2 <= ys[a];
-                EXPECT_TRUE(apart) << a << " and " << b;
-            }
-        }
-    }
-    // A lone full-screen picture gets a page of its own size and the margins, not 1024 x 2048.
+    for (int i = 0; i < 24; ++i) sizes.emplace_back(20 + (i * 37) % 90, 12 + (i * 23) % 70);
     std::vector<int> xs, ys;
-    EXPECT_EQ(SheetPacker::choosePage({{640, 1136}}, true, xs, ys), std::make_pair(644, 1140));
-    EXPECT_EQ((std::vector<int>{xs[0], ys[0]}), (std::vector<int>{0, 0}));
-    EXPECT_EQ(SheetPacker::choosePage({{640, 1136}}, false, xs, ys), std::make_pair(644, 1140));
-    EXPECT_EQ((std::vector<int>{xs[0], ys[0]}), (std::vector<int>{2, 2}));
+    const auto [width, height] = SheetPacker::choosePage(sizes, xs, ys);
+    // The places the frames get on the smallest square-ish page of powers of two (256 wide,
+    // 512 tall for these), so that each keeps what lies around it: the page's edge at the top
+    // and left, clear pixels elsewhere.
+    std::vector<int> fullXs, fullYs;
+    const int used = SheetPacker::shelfPack(sizes, 256, fullXs, fullYs);
+    ASSERT_GT(used, 256);
+    ASSERT_LE(used, 512);
+    EXPECT_EQ(xs, fullXs);
+    EXPECT_EQ(ys, fullYs);
+    int right = 0, bottom = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        right = std::max(right, xs[i] + sizes[i].first);
+        bottom = std::max(bottom, ys[i] + sizes[i].second);
+    }
+    EXPECT_EQ(bottom, used);
+    // Cut to 2 pixels past the frames, rounded up to a multiple of 4.
+    EXPECT_EQ(width, std::min(256, (right + 2 + 3) / 4 * 4));
+    EXPECT_EQ(height, (used + 2 + 3) / 4 * 4);
+    EXPECT_LT(height, 512);
+
+    // A lone full-screen picture gets a page of its own size and the gap, not 1024 x 2048.
+    EXPECT_EQ(SheetPacker::choosePage({{640, 1136}}, xs, ys), std::make_pair(644, 1140));
+    // Never past the power-of-two sides: a frame that reached them keeps the page's edge there.
+    EXPECT_EQ(SheetPacker::choosePage({{64, 127}}, xs, ys), std::make_pair(64, 128));
     // Nothing larger than the largest page fits.
-    EXPECT_EQ(SheetPacker::choosePage({{4095, 10}}, false, xs, ys), std::make_pair(0, 0));
+    EXPECT_EQ(SheetPacker::choosePage({{4097, 10}}, xs, ys), std::make_pair(0, 0));
 }
 
 // A source directory holding one small valid file of each kind, with one file replaced.

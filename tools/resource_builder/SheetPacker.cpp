@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -22,9 +21,9 @@ namespace sheet_packer {
 
 constexpr int kGap = 2;
 constexpr int kLargestPage = 4096;
-// Page sides are multiples of this (any side will do for a sprite texture: the sheets are drawn
-// without mipmaps and without repeating, all that OpenGL ES 2.0 asks of a side that is not a
-// power of two).
+// Pages are cut to multiples of this (any side will do for a sprite texture: the sheets are
+// drawn without mipmaps and without repeating, all that OpenGL ES 2.0 asks of a side that is not
+// a power of two).
 constexpr int kPageStep = 4;
 
 std::uint32_t alphaAt(const unsigned char* data, int stride, int x, int y)
@@ -138,6 +137,13 @@ void writePropertyList(const SheetSpec& sheet, const std::vector<PackedFrame>& f
     });
 }
 
+int nextPowerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
 int roundUp(int n, int step) { return (n + step - 1) / step * step; }
 
 }  // namespace sheet_packer
@@ -198,37 +204,24 @@ int SheetPacker::shelfPack(const std::vector<std::pair<int, int>>& sizes, int pa
     return shelfY + shelfHeight;
 }
 
-std::pair<int, int> SheetPacker::choosePage(const std::vector<std::pair<int, int>>& sizes, bool opaque,
-                                            std::vector<int>& x, std::vector<int>& y)
+std::pair<int, int> SheetPacker::choosePage(const std::vector<std::pair<int, int>>& sizes, std::vector<int>& x,
+                                            std::vector<int>& y)
 {
-    int widest = 1;
-    for (const auto& [w, h] : sizes) widest = std::max(widest, w);
-    // Every width from the widest frame up is tried; the page of least area wins, and of two
-    // pages of one area the squarer one. On a page with transparency the frames keep the gap to
-    // the page's edges too, so that every frame drawn smoothed blends into clear pixels at its
-    // border wherever it lands; an opaque page starts at its top left corner, where a picture's
-    // edge is held by the page's edge rather than blended into the background colour.
-    const int lead = opaque ? 0 : sheet_packer::kGap;
-    const int margins = lead + sheet_packer::kGap;
-    int bestW = 0, bestH = 0;
-    std::vector<int> xs, ys;
-    for (int width = sheet_packer::roundUp(widest + margins, sheet_packer::kPageStep);
-         width <= sheet_packer::kLargestPage; width += sheet_packer::kPageStep) {
-        const int used = shelfPack(sizes, width - margins, xs, ys);
-        const int height = sheet_packer::roundUp(used + margins, sheet_packer::kPageStep);
-        if (used < 0 || height > sheet_packer::kLargestPage) continue;
-        const long area = static_cast<long>(width) * height;
-        const long bestArea = static_cast<long>(bestW) * bestH;
-        if (bestW == 0 || area < bestArea || (area == bestArea && std::abs(width - height) < std::abs(bestW - bestH))) {
-            bestW = width;
-            bestH = height;
-            x = xs;
-            y = ys;
-            for (int& v : x) v += lead;
-            for (int& v : y) v += lead;
-        }
+    // The frames go where they would on the smallest square-ish page of powers of two; the page
+    // then ends 2 pixels past the frames on the right and at the bottom, as far as that is
+    // inside the power-of-two page. Every frame keeps what lies around it (clear pixels, or the
+    // page's edge), so it draws exactly as on the larger page.
+    for (int width = 64; width <= sheet_packer::kLargestPage; width *= 2) {
+        const int used = shelfPack(sizes, width, x, y);
+        if (used <= 0 || used > width * 2) continue;
+        const int height = sheet_packer::nextPowerOfTwo(used);
+        if (height > sheet_packer::kLargestPage) return {0, 0};
+        int right = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) right = std::max(right, x[i] + sizes[i].first);
+        return {std::min(width, sheet_packer::roundUp(right + sheet_packer::kGap, sheet_packer::kPageStep)),
+                std::min(height, sheet_packer::roundUp(used + sheet_packer::kGap, sheet_packer::kPageStep))};
     }
-    return {bestW, bestH};
+    return {0, 0};
 }
 
 std::vector<PackedFrame> SheetPacker::write(const SheetSpec& sheet, const std::vector<DrawnPicture>& pictures,
@@ -244,13 +237,13 @@ std::vector<PackedFrame> SheetPacker::write(const SheetSpec& sheet, const std::v
         trim(pictures[i].surface, f.trimX, f.trimY, f.width, f.height);
         sizes.emplace_back(f.width, f.height);
     }
-    const bool opaque = sheet.page.size() > 4 && sheet.page.substr(sheet.page.size() - 4) == ".jpg";
     std::vector<int> xs, ys;
-    const auto [pageW, pageH] = choosePage(sizes, opaque, xs, ys);
+    const auto [pageW, pageH] = choosePage(sizes, xs, ys);
     if (pageW == 0) throw BuildError(sheet.plist + ": its pictures do not fit one page");
 
     cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
     cairo_t* cr = cairo_create(page);
+    const bool opaque = sheet.page.size() > 4 && sheet.page.substr(sheet.page.size() - 4) == ".jpg";
     if (opaque) {
         Colour background;
         if (!Colour::fromHex(sheet.background, background)) throw BuildError(sheet.plist + ": background is not #rrggbb");

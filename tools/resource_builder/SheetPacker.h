@@ -26,9 +26,9 @@ struct PackedFrame {
     std::vector<int> polygon;               // x y pairs within the picture (format 3)
 };
 
-/// Packs pictures into one page per sheet (transparent borders trimmed, 2 pixels apart, on the
-/// page of least area with sides that are multiples of 4 up to 4096) and writes the page and the
-/// sheet's property list.
+/// Packs pictures into one page per sheet (transparent borders trimmed, 2 pixels apart, placed
+/// as on a page with sides of powers of two up to 4096, which is then cut to 2 pixels past the
+/// frames) and writes the page and the sheet's property list.
 class SheetPacker {
 public:
     /// Packs and writes `sheet` into `directory`; OutputError when a file cannot be written,
@@ -37,12 +37,12 @@ public:
                                           const std::string& directory);
     /// The kept (non-transparent) part of a surface: x, y, width, height; 1x1 when empty.
     static void trim(cairo_surface_t* surface, int& x, int& y, int& w, int& h);
-    /// The page of least area that holds `sizes` (width, height) shelf-packed, 2 pixels apart
-    /// and from the page's edges (an `opaque` page: from its right and bottom edges): its width
-    /// and height, and the positions in `x` and `y`; {0, 0} when no page up to 4096 square
-    /// holds them.
-    static std::pair<int, int> choosePage(const std::vector<std::pair<int, int>>& sizes, bool opaque,
-                                          std::vector<int>& x, std::vector<int>& y);
+    /// The page for `sizes` (width, height): the frames shelf-packed on the smallest square-ish
+    /// page of powers of two, positions in `x` and `y`; the page's width and height cut to 2
+    /// pixels past the frames (multiples of 4, never past the power-of-two sides); {0, 0}
+    /// when no page up to 4096 square holds them.
+    static std::pair<int, int> choosePage(const std::vector<std::pair<int, int>>& sizes, std::vector<int>& x,
+                                          std::vector<int>& y);
     /// Places rectangles (width, height) on a shelf page of width `pageWidth`, 2 pixels apart;
     /// returns the page height used, and the positions in `x` and `y`.
     static int shelfPack(const std::vector<std::pair<int, int>>& sizes, int pageWidth,
