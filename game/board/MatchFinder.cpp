@@ -13,6 +13,7 @@
 #include "base/Ref.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <new>
@@ -86,18 +87,27 @@ struct Line {
     }
 };
 
-/// The colours of the window's visible balls with their counts, in order of first appearance.
-std::vector<std::pair<std::int32_t, std::int32_t>> countColours(const Window& window)
+/// The plain colours of the window's visible balls with their counts, in order of first
+/// appearance: at most six, held in place (a board tests many windows each turn).
+struct ColourCounts {
+    std::array<std::pair<std::int32_t, std::int32_t>, 6> entries{};
+    std::size_t size = 0;
+
+    const std::pair<std::int32_t, std::int32_t>* begin() const { return entries.data(); }
+    const std::pair<std::int32_t, std::int32_t>* end() const { return entries.data() + size; }
+};
+
+ColourCounts countPlainColours(const Window& window)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> counts;
+    ColourCounts counts;
     for (std::int32_t r = window.row; r < window.row + window.height; ++r) {
         for (std::int32_t c = window.column; c < window.column + window.width; ++c) {
             const BaseBall* ball = window.ballAt(c, r);
-            if (ball == nullptr) continue;
-            auto found = std::find_if(counts.begin(), counts.end(),
-                                      [ball](const auto& entry) { return entry.first == ball->getColour(); });
-            if (found == counts.end()) {
-                counts.emplace_back(ball->getColour(), 1);
+            if (ball == nullptr || !BallColour::isPlain(ball->getColour())) continue;
+            auto* found = std::find_if(counts.entries.data(), counts.entries.data() + counts.size,
+                                       [ball](const auto& entry) { return entry.first == ball->getColour(); });
+            if (found == counts.entries.data() + counts.size) {
+                counts.entries[counts.size++] = {ball->getColour(), 1};
             } else {
                 ++found->second;
             }
@@ -173,8 +183,8 @@ BubbleCombinations* collectShape(const Window& w, const MatchPattern& pattern, s
 
 BubbleCombinations* testWindow(const Window& w, const MatchPattern& pattern, std::int32_t rank, bool turned)
 {
-    for (const auto& [colour, count] : countColours(w)) {
-        if (!BallColour::isPlain(colour) || count < pattern.ballCount) continue;
+    for (const auto& [colour, count] : countPlainColours(w)) {
+        if (count < pattern.ballCount) continue;
         if (!everyEdgeReached(w, colour)) continue;
         if (BubbleCombinations* found = collectShape(w, pattern, rank, colour, turned)) return found;
     }
