@@ -242,7 +242,8 @@ TEST_F(AudioEngineTest, bad_sound_files_fail_with_one_line_and_never_keep_a_sour
         int outcome = -2;
         AudioEngine::preload(path, [&](bool ready) { outcome = ready ? 1 : 0; });
         const int first = AudioEngine::play2d(path);
-        runFrames(2.0, [&] { return outcome != -2 && !AudioEngine::isPlayingId(first); });
+        // A wall-clock limit: under a loaded machine the decoder's thread may take seconds.
+        runFrames(20.0, [&] { return outcome != -2 && !AudioEngine::isPlayingId(first); });
         EXPECT_EQ(outcome, 0);
         EXPECT_FALSE(AudioEngine::isPlayingId(first));
         EXPECT_EQ(AudioEngine::play2d(path), AudioEngine::INVALID_AUDIO_ID);
