@@ -5,6 +5,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/BraceParsers.h"
+#include "base/Utils.h"
 #include "base/Value.h"
 #include "image/Image.h"
 #include "platform/GLView.h"
@@ -25,13 +26,6 @@
 
 namespace {
 namespace sheet_page_test {
-
-int nextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n) p *= 2;
-    return p;
-}
 
 class SheetPageDrawing : public ::testing::TestWithParam<const char*> {
 protected:
@@ -87,7 +81,7 @@ TEST_P(SheetPageDrawing, every_frame_looks_as_it_did_on_the_power_of_two_page)
     const int width = page->getWidth(), height = page->getHeight();
     const std::vector<unsigned char> cut(page->getData(), page->getData() + page->getDataLen());
     page->release();
-    const int fullWidth = nextPowerOfTwo(width), fullHeight = nextPowerOfTwo(height);
+    const int fullWidth = int(engine::ccNextPOT(width)), fullHeight = int(engine::ccNextPOT(height));
     EXPECT_TRUE(width < fullWidth || height < fullHeight) << sheet << " is cut";
     std::vector<unsigned char> full(std::size_t(fullWidth) * fullHeight * 4, 0);
     for (int row = 0; row < height; ++row) {
