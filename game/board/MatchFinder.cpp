@@ -88,9 +88,10 @@ struct Line {
 };
 
 /// The plain colours of the window's visible balls with their counts, in order of first
-/// appearance: at most six, held in place (a board tests many windows each turn).
+/// appearance: one entry a plain colour at most, held in place (a board tests many windows
+/// each turn).
 struct ColourCounts {
-    std::array<std::pair<std::int32_t, std::int32_t>, 6> entries{};
+    std::array<std::pair<std::int32_t, std::int32_t>, BallColour::kPlainCount> entries{};
     std::size_t size = 0;
 
     const std::pair<std::int32_t, std::int32_t>* begin() const { return entries.data(); }

@@ -19,8 +19,11 @@ constexpr std::int32_t kIngredient2 = 9;
 constexpr std::int32_t kWheel = 11;
 constexpr std::int32_t kReflector = 12;
 
+/// How many playable colours there are (kBlue to kGrey).
+constexpr std::int32_t kPlainCount = 6;
+
 /// True for the six playable colours.
-inline bool isPlain(std::int32_t colour) { return colour >= 1 && colour <= 6; }
+inline bool isPlain(std::int32_t colour) { return colour >= kBlue && colour < kBlue + kPlainCount; }
 }  // namespace BallColour
 
 /// The special kind of a ball.
