@@ -66,10 +66,10 @@ bool OpenALDevice::acquire(int mixingRate)
         return false;
     }
     // No effect is ever applied, so the voices go without effect sends (each of OpenAL Soft's
-    // 256 voices would carry two: 0.75 MB in all).
-    ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_FREQUENCY, mixingRate, 0};
-    if (mixingRate <= 0) attributes[2] = 0;
-    g_context = alcCreateContext(g_device, attributes);
+    // 256 voices would carry two: 0.75 MB in all). Without a rate the device's own is kept.
+    const ALCint withRate[] = {ALC_MAX_AUXILIARY_SENDS, 0, ALC_FREQUENCY, mixingRate, 0};
+    const ALCint deviceRate[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    g_context = alcCreateContext(g_device, mixingRate > 0 ? withRate : deviceRate);
     if (!g_context || !alcMakeContextCurrent(g_context)) {
         log("OpenALDevice: no context could be created on %s",
             alcGetString(g_device, ALC_DEVICE_SPECIFIER));
