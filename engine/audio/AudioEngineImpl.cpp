@@ -130,6 +130,9 @@ void AudioEngineImpl::_play2d(AudioCache* cache, int audioId)
     auto entry = _players.find(audioId);
     if (entry == _players.end()) return;
     AudioPlayer* player = entry->second;
+    // A player stopped before its start has given its source back, and another sound may
+    // already play on it: it never starts. The update pass deletes it.
+    if (player->hasRemoveMark()) return;
     // A cache that failed releases its waiting players through the update pass.
     if (!cache->isReady()) {
         player->setRemoveMark();
@@ -196,6 +199,9 @@ bool AudioEngineImpl::resume(int audioId)
 
 void AudioEngineImpl::stop(int audioId)
 {
+    // Under the lock a worker starting this player holds, so the start either ends before the
+    // stop or sees the mark and does not begin.
+    std::lock_guard<std::mutex> lock(_playersMutex);
     AudioPlayer* player = findPlayer(audioId);
     if (!player) return;
     player->stopAndDetach();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "audio/AudioCache.h"
@@ -120,6 +121,37 @@ TEST_F(AudioEngineTest, the_volume_set_last_is_the_gain_even_while_a_worker_star
         ASSERT_TRUE(impl->isPlayerStarted(audioId));
         EXPECT_EQ(impl->getSourceGain(audioId), AudioEngine::getVolume(audioId));
         AudioEngine::stop(audioId);
+    }
+}
+
+TEST_F(AudioEngineTest, a_sound_stopped_before_its_worker_starts_it_never_plays_on_the_source_it_gave_back)
+{
+    // A decoded sound, so that the next play starts at once.
+    const int warm = AudioEngine::play2d(tone440(0.5), false, 1.0f);
+    waitUntilPlaying(warm);
+    AudioEngine::stop(warm);
+    AudioEngineImpl* impl = AudioEngine::getImpl();
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        // A new file decodes on a worker; the sound is stopped before it starts, and the next
+        // sound takes the source it gave back.
+        const std::string path = toneFile("stopped-early-" + std::to_string(trial) + ".wav", Tone{440.0, 0.5, 5.0});
+        const int stopped = AudioEngine::play2d(path, false, 0.0f);
+        ASSERT_NE(stopped, AudioEngine::INVALID_AUDIO_ID);
+        AudioEngine::stop(stopped);
+        const int playing = AudioEngine::play2d(tone440(0.5), false, 0.5f);
+        ASSERT_TRUE(impl->isPlayerStarted(playing));
+        // The worker starts the players of the file in the order they were asked for: once this
+        // one has started, the stopped one has had its turn.
+        const int later = AudioEngine::play2d(path, false, 0.25f);
+        for (int turn = 0; !impl->isPlayerStarted(later) && turn < 2000; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(impl->isPlayerStarted(later));
+        EXPECT_EQ(impl->getSourceGain(playing), 0.5f);
+        EXPECT_FALSE(impl->isPlayerStarted(stopped));
+        AudioEngine::stop(playing);
+        AudioEngine::stop(later);
     }
 }
 
