@@ -65,7 +65,11 @@ protected:
         game::getGameDispatcher()->setEnabled(false);  // as at launch, before a display scene
         engine::setLogListener([this](const std::string& line) { logLines.push_back(line); });
         scene = engine::Scene::create();
-        director->runWithScene(scene);
+        if (director->getRunningScene() != nullptr) {
+            director->replaceScene(scene);  // a director kept from the test before
+        } else {
+            director->runWithScene(scene);
+        }
         frame();
     }
 
@@ -73,7 +77,13 @@ protected:
     {
         engine::setLogListener(nullptr);
         game::Dialog::resetAll();
-        engine::Director::destroyInstance();
+        if (keepDirector) {
+            // The director switches scenes as it draws: the test's scene leaves the stage now.
+            director->replaceScene(engine::Scene::create());
+            frame(true);
+        } else {
+            engine::Director::destroyInstance();
+        }
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::FileUtils::destroyInstance();
         engine::UserDefault::destroyInstance();
@@ -175,6 +185,10 @@ protected:
     engine::Scene* scene = nullptr;
     double frameSeconds = 1.0 / 60.0;
     bool drawFrames = true;
+    /// Whether the director outlives the test, with its texture, sprite-frame and font caches and
+    /// its programs, as the game's own director does from one level to the next: the next test's
+    /// screens are built on them. Only the test's scene is taken off the stage.
+    bool keepDirector = false;
     std::vector<std::string> logLines;
 };
 

@@ -30,6 +30,11 @@ const std::vector<level_bot::WinningLine>& storedLines()
 class StoredLines : public screenstest::LevelPlayTest,
                     public ::testing::WithParamInterface<level_bot::WinningLine> {
 protected:
+    // One level after another on the same director, as a player meets them: the pictures and
+    // fonts the last level loaded are not decoded again.
+    StoredLines() { keepDirector = true; }
+    static void TearDownTestSuite() { engine::Director::destroyInstance(); }
+
     /// True once the display's board is in play (it takes swipes and its clock runs).
     bool playStarted() const
     {
