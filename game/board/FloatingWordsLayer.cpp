@@ -11,6 +11,7 @@
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/Sequence.h"
+#include "storage/FileUtils.h"
 #include "text/Label.h"
 
 #include <new>
@@ -156,7 +157,9 @@ void FloatingWordsLayer::showScore(std::int64_t score, std::int32_t colour, std:
     lastColour = colour;
     // 3.-4. The number, rising from the cell's centre.
     const std::string digits = "score_" + std::to_string(colour) + ".png";
-    if (engine::Label* label = engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, '0')) {
+    if (!engine::FileUtils::getInstance()->isFileExist(digits)) {
+        ArtLookup::reportMissing("digits", digits);
+    } else if (engine::Label* label = engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, '0')) {
         label->setString(std::to_string(score));
         label->setScale(kScoreScale);
         FloatingItem* item = FloatingItem::create(label, static_cast<float>(x) + kCellCentre,
