@@ -157,9 +157,11 @@ void FloatingWordsLayer::showScore(std::int64_t score, std::int32_t colour, std:
     lastColour = colour;
     // 3.-4. The number, rising from the cell's centre.
     const std::string digits = "score_" + std::to_string(colour) + ".png";
-    if (!engine::FileUtils::getInstance()->isFileExist(digits)) {
-        ArtLookup::reportMissing("digits", digits);
-    } else if (engine::Label* label = engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, '0')) {
+    // Looked for first, as the board's other pictures are: a missing one is reported once.
+    engine::Label* label = engine::FileUtils::getInstance()->isFileExist(digits)
+                               ? engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, '0')
+                               : nullptr;
+    if (label != nullptr) {
         label->setString(std::to_string(score));
         label->setScale(kScoreScale);
         FloatingItem* item = FloatingItem::create(label, static_cast<float>(x) + kCellCentre,
