@@ -108,8 +108,12 @@ void ParticleSystemQuad::updateParticleQuads()
     Vec2 current;
     Mat4 worldToNode;
     if (_positionType == PositionType::FREE) {
-        current = convertToWorldSpace(Vec2::ZERO);
-        worldToNode = getWorldToNodeTransform();
+        // One walk up the tree serves both directions.
+        const Mat4 nodeToWorld = getNodeToWorldTransform();
+        Vec4 origin(0.0f, 0.0f, 0.0f, 1.0f);
+        nodeToWorld.transformVector(&origin);
+        current = Vec2(origin.x, origin.y);
+        worldToNode = nodeToWorld.getInversed();
     } else if (_positionType == PositionType::RELATIVE) {
         current = _position;
     }

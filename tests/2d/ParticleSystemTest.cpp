@@ -181,6 +181,45 @@ TEST_F(ParticleSimulation, a_quad_system_draws_its_particles_with_its_texture_an
     EXPECT_EQ(system->getDescription(), "<ParticleSystemQuad | Tag = -1, Total Particles = 4>");
 }
 
+TEST_F(ParticleSimulation, free_particles_stay_where_they_were_emitted_and_grouped_ones_follow_the_emitter)
+{
+    struct Case {
+        ParticleSystem::PositionType type;
+        int whiteX;  // where the particle is drawn once the emitter's parent has moved
+        int clearX;
+    };
+    const Case cases[] = {{ParticleSystem::PositionType::FREE, 16, 48},
+                          {ParticleSystem::PositionType::GROUPED, 48, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        Node* holder = Node::create();
+        holder->setPosition(4, 4);
+        holder->setScale(2.0f);
+        scene->addChild(holder);
+        ParticleSystemQuad* system = load(gravityKeys());
+        system->setTexture(cachedTexture(SpritePicture(8, 8, kWhite), "white"));
+        system->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        system->setStartColor(Color4F(1, 1, 1, 1));
+        system->setEndColor(Color4F(1, 1, 1, 1));
+        system->setStartSize(8);
+        system->setSpeed(0);
+        system->setGravity(Vec2::ZERO);
+        system->setPosVar(Vec2::ZERO);
+        system->setPositionType(c.type);
+        system->setPosition(6, 6);  // (16, 16) on the screen
+        holder->addChild(system);
+        system->setEmissionRate(128);
+        step();
+        system->stopSystem();
+        EXPECT_EQ(readPixel(16, 16), kWhite);
+        holder->setPosition(36, 4);  // the emitter now stands at (48, 16)
+        step();
+        EXPECT_EQ(readPixel(c.whiteX, 16), kWhite);
+        EXPECT_EQ(readPixel(c.clearX, 16), kClear);
+        holder->removeFromParent();
+    }
+}
+
 // ---- loading ---------------------------------------------------------------------------------
 
 class ParticleLoading : public SpriteSceneTest {
