@@ -33,6 +33,9 @@ std::vector<float> spawnDraws(std::uint32_t seed, int count)
     return draws;
 }
 
+/// Four long-lived particles in gravity mode, rising at 64 points a second.
+ValueMap gravityKeys();
+
 class ParticleSimulation : public SpriteSceneTest {
 protected:
     void SetUp() override
@@ -46,6 +49,21 @@ protected:
     {
         writeText(name, PropertyList::serialize(keys));
         return ParticleSystemQuad::create(name);
+    }
+
+    /// Opaque white particles of `size` that stay where they are born.
+    ParticleSystemQuad* loadWhiteDots(float size)
+    {
+        ParticleSystemQuad* system = load(gravityKeys());
+        system->setTexture(cachedTexture(SpritePicture(8, 8, kWhite), "white"));
+        system->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        system->setStartColor(Color4F(1, 1, 1, 1));
+        system->setEndColor(Color4F(1, 1, 1, 1));
+        system->setStartSize(size);
+        system->setSpeed(0);
+        system->setGravity(Vec2::ZERO);
+        system->setPosVar(Vec2::ZERO);
+        return system;
     }
 
     /// Advances the test clock by one frame and runs it; returns the step the director took.
@@ -162,15 +180,7 @@ TEST_F(ParticleSimulation, removal_keeps_every_live_particle)
 
 TEST_F(ParticleSimulation, a_quad_system_draws_its_particles_with_its_texture_and_nothing_without_them)
 {
-    ParticleSystemQuad* system = load(gravityKeys());
-    system->setTexture(cachedTexture(SpritePicture(8, 8, kWhite), "white"));
-    system->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
-    system->setStartColor(Color4F(1, 1, 1, 1));
-    system->setEndColor(Color4F(1, 1, 1, 1));
-    system->setStartSize(16);
-    system->setSpeed(0);
-    system->setGravity(Vec2::ZERO);
-    system->setPosVar(Vec2::ZERO);
+    ParticleSystemQuad* system = loadWhiteDots(16);
     system->setPosition(32, 32);
     scene->addChild(system);
     EXPECT_EQ(drawFrame(), 0) << "no live particles, no command";
@@ -196,15 +206,7 @@ TEST_F(ParticleSimulation, free_particles_stay_where_they_were_emitted_and_group
         holder->setPosition(4, 4);
         holder->setScale(2.0f);
         scene->addChild(holder);
-        ParticleSystemQuad* system = load(gravityKeys());
-        system->setTexture(cachedTexture(SpritePicture(8, 8, kWhite), "white"));
-        system->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
-        system->setStartColor(Color4F(1, 1, 1, 1));
-        system->setEndColor(Color4F(1, 1, 1, 1));
-        system->setStartSize(8);
-        system->setSpeed(0);
-        system->setGravity(Vec2::ZERO);
-        system->setPosVar(Vec2::ZERO);
+        ParticleSystemQuad* system = loadWhiteDots(8);
         system->setPositionType(c.type);
         system->setPosition(6, 6);  // (16, 16) on the screen
         holder->addChild(system);
