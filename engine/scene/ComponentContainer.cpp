@@ -70,14 +70,23 @@ void ComponentContainer::visit(float delta)
     if (_components.empty()) return;
     _owner->retain();
     // A snapshot, so that a component may add or remove components while it updates; one
-    // removed during the walk is not updated any more.
-    std::vector<Component*> components;
-    components.reserve(_components.size());
+    // removed during the walk is not updated any more. This runs every frame for every node
+    // a layout gave a component, and those hold one or two: a few fit on the stack.
+    constexpr std::size_t kOnStack = 4;
+    Component* onStack[kOnStack];
+    std::vector<Component*> onHeap;
+    Component** snapshot = onStack;
+    if (_components.size() > kOnStack) {
+        onHeap.resize(_components.size());
+        snapshot = onHeap.data();
+    }
+    std::size_t count = 0;
     for (auto& entry : _components) {
         entry.second->retain();
-        components.push_back(entry.second);
+        snapshot[count++] = entry.second;
     }
-    for (Component* component : components) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = snapshot[i];
         if (get(component->getName()) == component) component->update(delta);
         component->release();
     }

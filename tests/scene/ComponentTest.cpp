@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,42 @@ TEST_F(ComponentTest, a_component_removed_during_the_walk_is_not_updated)
         }
         scheduler->update(0.1f);
         EXPECT_EQ(updates, 1) << (removeAll ? "all removed" : "the other removed");
+        node->onExit();
+    }
+}
+
+TEST_F(ComponentTest, each_of_few_or_many_components_updates_once_a_frame_until_they_are_all_removed)
+{
+    for (const int count : {1, 4, 9}) {
+        SCOPED_TRACE(count);
+        log.clear();
+        Node* node = Node::create();
+        node->onEnter();
+        std::vector<ComponentTestProbe*> probes;
+        for (int i = 0; i < count; ++i) {
+            probes.push_back(ComponentTestProbe::make(&log, "c" + std::to_string(i)));
+            ASSERT_TRUE(node->addComponent(probes.back()));
+        }
+        log.clear();
+        scheduler->update(0.1f);
+        std::vector<std::string> updated = log;
+        std::sort(updated.begin(), updated.end());
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i) expected.push_back("c" + std::to_string(i) + ":update");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(updated, expected);
+
+        // Whichever updates first takes them all away: no other runs, in that frame or later.
+        int updates = 0;
+        for (ComponentTestProbe* probe : probes) {
+            probe->onUpdate = [&updates, node] {
+                ++updates;
+                node->removeAllComponents();
+            };
+        }
+        scheduler->update(0.1f);
+        scheduler->update(0.1f);
+        EXPECT_EQ(updates, 1);
         node->onExit();
     }
 }
