@@ -52,7 +52,8 @@ ObjectFactory::~ObjectFactory()
 void ObjectFactory::registerType(const TInfo& info)
 {
     if (info._class.empty() || !info.canCreate()) return;
-    // emplace keeps an existing registration: the first one wins.
+    // The first registration of a name wins; a repeated one copies nothing.
+    if (_typeMap.find(info._class) != _typeMap.end()) return;
     _typeMap.emplace(info._class, info);
 }
 
@@ -60,10 +61,11 @@ Ref* ObjectFactory::createObject(const std::string& name)
 {
     auto found = _typeMap.find(name);
     if (found == _typeMap.end()) return nullptr;
-    // A copy, so that a creation function that registers further types cannot invalidate it.
-    const TInfo info = found->second;
-    if (info.fun) return info.fun();
-    if (info.func) return info.func();
+    // Copies of the functions, so that a creation function that registers further types or
+    // empties the registry cannot pull them from under the call.
+    if (const Instance fun = found->second.fun) return fun();
+    const InstanceFunc func = found->second.func;
+    if (func) return func();
     return nullptr;
 }
 

@@ -290,9 +290,14 @@ NodeReaderProtocol* CSLoader::readerForClass(const std::string& className)
 {
     if (className == "ProjectNode") return ProjectNodeReader::getInstance();
     if (className == "SimpleAudio") return ComAudioReader::getInstance();
-    label_loader::registerEngineReaders();  // the layout compiler asks before any load
     const std::string readerName = mapLegacyClassName(className) + "Reader";
-    return dynamic_cast<NodeReaderProtocol*>(ObjectFactory::getInstance()->createObject(readerName));
+    Ref* reader = ObjectFactory::getInstance()->createObject(readerName);
+    if (reader == nullptr) {
+        // The layout compiler asks before any load has registered the engine's readers.
+        label_loader::registerEngineReaders();
+        reader = ObjectFactory::getInstance()->createObject(readerName);
+    }
+    return dynamic_cast<NodeReaderProtocol*>(reader);
 }
 
 Node* CSLoader::buildProjectNode(const csb::NodeTreeTable* nodeTree, const NodeCallback& callback)

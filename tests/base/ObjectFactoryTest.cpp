@@ -97,5 +97,30 @@ TEST_F(ObjectFactoryTest, empty_registrations_are_ignored)
     EXPECT_EQ(factory->createObject("FactoryTestEmpty"), nullptr);
 }
 
+TEST_F(ObjectFactoryTest, a_creation_function_may_register_more_names_or_empty_the_registry_while_it_runs)
+{
+    const std::string tail(40, 'x');  // kept by the callable, read after the registry is gone
+    factory->registerType(ObjectFactory::TInfo("FactoryTestGrower", ObjectFactory::InstanceFunc([] {
+        for (int i = 0; i < 64; ++i) {
+            ObjectFactory::getInstance()->registerType(
+                ObjectFactory::TInfo("FactoryTestGrown" + std::to_string(i), &FactoryTestWidget::createInstance));
+        }
+        return FactoryTestWidget::createInstance();
+    })));
+    EXPECT_NE(factory->createObject("FactoryTestGrower"), nullptr);
+    EXPECT_TRUE(factory->isRegistered("FactoryTestGrown63"));
+
+    std::string seen;
+    factory->registerType(ObjectFactory::TInfo("FactoryTestEmptier", ObjectFactory::InstanceFunc([tail, &seen] {
+        ObjectFactory::destroyInstance();
+        seen = tail;
+        return FactoryTestWidget::createInstance();
+    })));
+    EXPECT_NE(factory->createObject("FactoryTestEmptier"), nullptr);
+    EXPECT_EQ(seen, tail);
+    // A new registry for the tests after this one, with the record made at start-up.
+    ObjectFactory::getInstance()->registerType(g_factoryTestStaticRecord);
+}
+
 }  // namespace
 }  // namespace engine
