@@ -153,12 +153,23 @@ const unsigned char* bytesOf(const std::string& text)
 
 std::string formatWithArguments(const char* format, va_list arguments)
 {
-    std::unique_ptr<char, string_utils::FreeDeleter> buffer(
-        static_cast<char*>(std::malloc(string_utils::kFormatBufferSize)));
-    if (!buffer) return std::string();
-    const int written = std::vsnprintf(buffer.get(), string_utils::kFormatBufferSize, format, arguments);
-    if (written < 0) return std::string();
-    return std::string(buffer.get());
+    // Most texts are short: they are written on the stack, and a longer one is written again
+    // into a buffer of its own size.
+    char onStack[256];
+    va_list again;
+    va_copy(again, arguments);
+    const int written = std::vsnprintf(onStack, sizeof onStack, format, arguments);
+    std::string result;
+    if (written >= 0 && static_cast<std::size_t>(written) < sizeof onStack) {
+        result = onStack;
+    } else if (written >= 0) {
+        const std::size_t size =
+            std::min(static_cast<std::size_t>(written) + 1, string_utils::kFormatBufferSize);
+        std::unique_ptr<char, string_utils::FreeDeleter> buffer(static_cast<char*>(std::malloc(size)));
+        if (buffer && std::vsnprintf(buffer.get(), size, format, again) >= 0) result = buffer.get();
+    }
+    va_end(again);
+    return result;
 }
 
 std::string format(const char* format, ...)

@@ -124,6 +124,12 @@ TEST(StringUtilsTest, classifies_spaces_and_cjk_at_range_ends)
 TEST(StringUtilsTest, format_fills_printf_fields_and_cuts_long_output)
 {
     EXPECT_EQ(StringUtils::format("%s-%03d-%.2f", "x", 7, 1.5), "x-007-1.50");
+    // Around the short texts' buffer and the cut at 102,399 characters.
+    for (const int width : {251, 252, 253, 5000, 102395, 102396}) {
+        const std::string text = StringUtils::format("%*d|%s", width, 42, "end");
+        const std::string whole = std::string(std::size_t(width) - 2, ' ') + "42|end";
+        EXPECT_EQ(text, whole.substr(0, 102399)) << width;
+    }
     const std::string longText = StringUtils::format("%200000d", 1);
     EXPECT_EQ(longText.size(), 102399u);
     EXPECT_EQ(longText, std::string(102399, ' '));
