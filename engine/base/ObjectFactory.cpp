@@ -53,8 +53,7 @@ void ObjectFactory::registerType(const TInfo& info)
 {
     if (info._class.empty() || !info.canCreate()) return;
     // The first registration of a name wins; a repeated one copies nothing.
-    if (_typeMap.find(info._class) != _typeMap.end()) return;
-    _typeMap.emplace(info._class, info);
+    _typeMap.try_emplace(info._class, info);
 }
 
 Ref* ObjectFactory::createObject(const std::string& name)
