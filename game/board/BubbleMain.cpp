@@ -62,9 +62,8 @@ std::int32_t ownedMoveBonus()
     return (hasUserBooster(13) ? 5 : 0) + (hasUserBooster(31) ? 5 : 0);
 }
 
-/// The start booster "Three More Moves" and what it adds.
+/// The start booster "Three More Moves".
 constexpr std::int32_t kStartMovesBooster = 51;
-constexpr std::int32_t kStartMovesBonus = 3;
 
 /// Puts a node whose content is in the board's coordinates (a cell is 66 points, (0, 0) the
 /// lower-left corner of the board) on the board: at the board's origin, at its scale, scaled
@@ -247,7 +246,7 @@ void BubbleMain::armLevelType()
     }
     // The start booster bought for this level's moves is used up by this start.
     if (type != GGame::kTypeTime && level->isBoosterChosen(bubble_main::kStartMovesBooster)) {
-        level->moveLimit += bubble_main::kStartMovesBonus;
+        level->moveLimit += kStartMovesBonus;
         level->removeChosenBooster(bubble_main::kStartMovesBooster);
     }
     postUpdateMoves();

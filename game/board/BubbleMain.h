@@ -33,6 +33,8 @@ public:
     static constexpr std::int32_t kNotStarted = 0;
     static constexpr std::int32_t kPlaying = 1;
     static constexpr std::int32_t kPaused = 2;
+    /// The moves the start booster "Three More Moves" adds to a level that is not a time level.
+    static constexpr std::int32_t kStartMovesBonus = 3;
 
     /// A new autoreleased gameplay layer for the loaded level (GGame); null on failure.
     static BubbleMain* create(std::int32_t levelNumber);

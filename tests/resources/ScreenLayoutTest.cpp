@@ -4,6 +4,7 @@
 // them for: so a test sees which panel each button's callback is bound to.
 
 #include "ResourceManifest.h"
+#include "SourceLine.h"
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -11,6 +12,8 @@
 #include "base/PoolManager.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "board/BubbleMain.h"
+#include "screens/GameOverContinueDialog.h"
 #include "screens/MenuLayer.h"
 #include "shell/GameConfig.h"
 #include "shell/GameJson.h"
@@ -383,6 +386,39 @@ TEST_F(ScreenResources, every_text_key_the_game_asks_for_has_an_english_text)
               game::getLocalizedString("booster_descript_am_moves"));
     // A goal text takes the level's numbers in order.
     EXPECT_EQ(game::formatLocalizedString("game_cond_points", {"5000"}), "Score 5000 points");
+}
+
+// A picture or text that names how many moves, turns or bombs an offer gives names what the game
+// gives.
+TEST_F(ScreenResources, offers_pictures_and_texts_name_the_counts_the_game_gives)
+{
+    std::map<std::string, std::string> labels;  // picture -> its recipe's label
+    for (const resource_builder::SourceLine& line :
+         resource_builder::readSourceLines(resourceSourceDirectory() + "/art/pictures.txt")) {
+        if (!line.words.empty()) labels[line.words[0]] = line.text("label");
+    }
+    struct Case {
+        const char* picture;  // drawn with "+count", or null
+        const char* textKey;  // a text holding the count in digits, or null
+        int count;
+    };
+    const Case cases[] = {
+        {"continue_moves.png", "continue_moves", game::GameOverContinueDialog::kExtraMoves},
+        {nullptr, "continue_bomb_turns", game::GameOverContinueDialog::kExtraBombTurns},
+        {nullptr, "continue_bombs", game::GameOverContinueDialog::kBombs},
+        {"booster/extramoves.png", nullptr, game::BubbleMain::kStartMovesBonus},
+    };
+    for (const Case& c : cases) {
+        const std::string count = std::to_string(c.count);
+        if (c.picture != nullptr) {
+            ASSERT_TRUE(labels.count(c.picture)) << c.picture;
+            EXPECT_EQ(labels[c.picture], "+" + count) << c.picture;
+        }
+        if (c.textKey != nullptr) {
+            const std::string text = game::getLocalizedString(c.textKey);
+            EXPECT_NE(text.find(count + " "), std::string::npos) << c.textKey << ": " << text;
+        }
+    }
 }
 
 TEST_F(ScreenResources, the_configuration_base_loads_with_every_booster_the_screens_sell)
