@@ -191,7 +191,8 @@ void GameLayer::setupHud()
         goalLabel[i] = hud::named<engine::ui::TextBMFont>(goalSlot[i], i == 0 ? "targetAtlas1" : "targetAtlas2");
         goalDone[i] = engine::Sprite::createWithSpriteFrameName(i == 0 ? "iconCond1ok.png" : "iconCond2ok.png");
         if (goalDone[i] != nullptr) {
-            goalDone[i]->setPosition(engine::Vec2(20.0f, -20.0f));
+            // On the icon's upper right corner, clear of the count beneath the icon.
+            goalDone[i]->setPosition(engine::Vec2(22.0f, 14.0f));
             goalDone[i]->setVisible(false);
             goalSlot[i]->addChild(goalDone[i]);
         }

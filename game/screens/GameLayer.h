@@ -102,6 +102,7 @@ public:
     bool isGoalMet() const { return goalMet; }
     /// Goal slot `i` (0 or 1): its node, its label and its check mark (null when missing).
     engine::Node* getGoalSlot(int i) const { return goalSlot[i]; }
+    engine::Sprite* getGoalIcon(int i) const { return goalIcon[i]; }
     engine::ui::TextBMFont* getGoalLabel(int i) const { return goalLabel[i]; }
     engine::Sprite* getGoalCheckMark(int i) const { return goalDone[i]; }
     ProgressBar* getScoreBar() const { return scoreBar; }

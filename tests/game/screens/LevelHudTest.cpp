@@ -53,6 +53,7 @@ const HudRow kRows[] = {
     {"ingredients", "ingrid", 5, false, 0, "", nullptr},
     {"collect", "collect", 8, false, 13, "Collect 25 red", nullptr},
     {"collect_lost", "collect", 8, true, 2, "Collect 25 red", "Out of moves!"},
+    {"collect_two", "collect", 74, false, 0, "", nullptr},
     {"time", "time", 9, false, 0, "Score {target} points", nullptr},
     {"time_lost", "time", 9, true, 0, "Score {target} points", "Out of time!"},
     {"puzzle", "puzzle", 19, false, 0, "", nullptr},
@@ -144,6 +145,50 @@ protected:
             ASSERT_NE(hud->getGoalCheckMark(i), nullptr);
             EXPECT_EQ(hud->getGoalCheckMark(i)->isVisible(), slots[i].done)
                 << when << ": the check mark of goal slot " << i + 1 << " (" << slots[i].label << ")";
+        }
+        expectGoalsLegible(when);
+    }
+
+    /// The box `node` covers on the screen, in design points.
+    static engine::Rect screenBox(const engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+
+    static std::string describe(const engine::Rect& r)
+    {
+        return "(" + std::to_string(static_cast<int>(r.origin.x)) + ", " + std::to_string(static_cast<int>(r.origin.y)) +
+               ") " + std::to_string(static_cast<int>(r.size.width)) + " x " +
+               std::to_string(static_cast<int>(r.size.height));
+    }
+
+    /// Every goal count can be read: no icon or check mark of either slot covers a count, and the
+    /// two slots stay apart.
+    void expectGoalsLegible(const std::string& when)
+    {
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        std::vector<std::pair<std::string, engine::Rect>> labels;
+        std::vector<std::pair<std::string, engine::Rect>> pictures;
+        for (int i = 0; i < 2; ++i) {
+            if (!hud->getGoalSlot(i)->isVisible()) continue;
+            const std::string slot = "goal slot " + std::to_string(i + 1);
+            labels.emplace_back(slot + "'s count \"" + text(hud->getGoalLabel(i)) + "\"", screenBox(hud->getGoalLabel(i)));
+            pictures.emplace_back(slot + "'s icon", screenBox(hud->getGoalIcon(i)));
+            if (hud->getGoalCheckMark(i)->isVisible()) {
+                pictures.emplace_back(slot + "'s check mark", screenBox(hud->getGoalCheckMark(i)));
+            }
+        }
+        for (const auto& [label, box] : labels) {
+            for (const auto& [picture, over] : pictures) {
+                EXPECT_FALSE(box.intersectsRect(over))
+                    << when << ": " << picture << " " << describe(over) << " covers " << label << " " << describe(box);
+            }
+        }
+        if (labels.size() == 2) {
+            EXPECT_FALSE(labels[0].second.intersectsRect(labels[1].second)) << when << ": the two counts overlap";
         }
     }
 
