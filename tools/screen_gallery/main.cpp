@@ -1,14 +1,17 @@
-// screen_gallery RESOURCES OUTPUT_DIR [WIDTHxHEIGHT]
+// screen_gallery RESOURCES WINNING_LINES OUTPUT_DIR [WIDTHxHEIGHT]
 //
 // Draws every screen and dialog the game has, headless, and writes one PNG each into
 // OUTPUT_DIR: the menu while it loads and when it is ready, the level map, each dialog's layout
 // over the map, the shop on both pages with a purchase's banner, the booster-unlocked and gem
 // purchase dialogs, and level 1's start dialog, head-up display over the board, booster mode,
-// tutorial steps, pause, win and lose dialogs, the continue offers of a lost level, the rating
-// dialog and the start award and hint panels; then a shipped level of each of the six types a few
-// moves in (level-hud-<type>). A dialog whose layout is not in the resource set is
-// left out (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be
-// made.
+// tutorial steps and pause dialog, the rating dialog and the start award and hint panels. The
+// end of a level is played, not staged: a level won with its stored winning line (WINNING_LINES,
+// the level bot's file) shows the win dialog over the board the bonus left; a level played badly
+// to its last move shows the continue offer, then, declined, the lose dialog. Then a shipped level
+// of each of the six types a few moves in (level-hud-<type>), the puzzle played on until no move
+// is left for its bombs offer. A dialog whose layout is not in the resource set is left out
+// (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be made or a
+// level did not end as it should.
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "platform/GLView.h"
@@ -18,6 +21,7 @@
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "WinningLines.h"
 #include "pieces/ControllerBoosters.h"
 #include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
@@ -25,6 +29,7 @@
 #include "screens/GameLayer.h"
 #include "screens/GameMenuScene.h"
 #include "board/BubbleField.h"
+#include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
 #include "board/ToolBallSwapper.h"
@@ -80,13 +85,16 @@ const std::pair<const char*, const char*> kDialogLayouts[] = {
 
 class Gallery {
 public:
-    explicit Gallery(std::string outputDir) : output(std::move(outputDir)) {}
+    Gallery(std::string outputDir, std::vector<level_bot::WinningLine> lines)
+        : output(std::move(outputDir)), winningLines(std::move(lines))
+    {
+    }
 
-    /// Runs `n` frames of 1/60 s.
+    /// Runs `n` frames of `frameSeconds` each (1/60 s but while a level is played out).
     void frames(int n)
     {
         for (int i = 0; i < n; ++i) {
-            clock.advanceSeconds(1.0 / 60.0);
+            clock.advanceSeconds(frameSeconds);
             engine::Director::getInstance()->mainLoop();
         }
     }
@@ -212,27 +220,160 @@ public:
         shoot("level-quit");
         game::PausePanelDialog::getInstance()->hide();
         frames(3);
-        game::GGame* level = game::GGame::getInstance();
-        level->setScore(level->scoreTargets.empty() ? 0 : level->scoreTargets[1]);
-        game::GameWinDialog* win = game::GameWinDialog::open(nullptr);
+        game::PausePanelDialog::leaveLevel(false);
         frames(120);
-        shoot("level-won");
-        if (win != nullptr) win->hide();
-        frames(3);
-        game::GameOverDialog* lost = game::GameOverDialog::open(nullptr);
-        frames(120);
-        shoot("level-lost");
-        if (lost != nullptr) lost->hide();
-        frames(3);
-        // The continue offers of a lost level: five moves, and bombs for a puzzle left without
-        // moves.
-        if (auto* offer = game::GameOverContinueDialog::open(game::LevelEndReason::kMovesUsedUp, nullptr)) {
-            showAndShoot(offer, "level-continue");
-        }
-        if (auto* offer = game::GameOverContinueDialog::open(game::LevelEndReason::kPuzzleNoMove, nullptr)) {
-            showAndShoot(offer, "level-continue-bombs");
-        }
+        wonLevelPage(display);
+        lostLevelPages(display);
+        // The pages after these deal their boards from seeds of their own.
+        game::GameRandom::reseedFromDevice();
         levelTypePages(display);
+    }
+
+    /// A level without a lesson won as a player wins it: entered with Play on its start dialog
+    /// in a run seeded with its stored line's seed, the line's swaps made at the level bot's
+    /// pace, the moves left played out as the bonus, and the win dialog over the board as the
+    /// bonus left it; its map button goes back to the map.
+    void wonLevelPage(game::GameDisplayScene* display)
+    {
+        const level_bot::WinningLine* line = storedLine(kWonLevel);
+        if (line == nullptr) {
+            std::fprintf(stderr, "%s: no stored winning line of level %d\n", kProgramName, kWonLevel);
+            failed = true;
+            return;
+        }
+        if (!playLevelFromStart(display, kWonLevel, line->seed)) return;
+        frameSeconds = kBotFrameSeconds;
+        for (const level_bot::Move& move : line->moves) {
+            if (!settle() || game::FieldMechanics::isLevelFinished() || !swap(move)) break;
+        }
+        game::GameWinDialog* win = waitUntilShown<game::GameWinDialog>(kMostEndSeconds);
+        frameSeconds = kFrameSeconds;
+        if (win == nullptr) {
+            abandonLevel("level " + std::to_string(kWonLevel) + "'s stored line does not win it here");
+            return;
+        }
+        frames(60);
+        shoot("level-won");
+        tap(win->getPanel()->getChildByName("game_menubtn"));
+        frames(120);
+    }
+
+    /// The same level played badly, the first swap that makes a line each time, until its moves
+    /// are used up below its target: the continue offer of five moves, then the lose dialog once
+    /// the offer is closed; its map button goes back to the map.
+    void lostLevelPages(game::GameDisplayScene* display)
+    {
+        if (!playLevelFromStart(display, kWonLevel, kLostSeed)) return;
+        while (settle() && !game::FieldMechanics::isLevelFinished() && playOneMove()) frames(1);
+        auto* offer = waitUntilShown<game::GameOverContinueDialog>(kMostEndSeconds);
+        if (offer == nullptr) {
+            abandonLevel("level " + std::to_string(kWonLevel) + " played badly ends without the continue offer");
+            return;
+        }
+        frames(60);
+        shoot("level-continue");
+        tap(offer->getPanel()->getChildByName("close_btn"));
+        game::GameOverDialog* lost = waitUntilShown<game::GameOverDialog>(10);
+        if (lost == nullptr) {
+            abandonLevel("the declined continue offer leads to no lose dialog");
+            return;
+        }
+        frames(60);
+        shoot("level-lost");
+        tap(lost->getPanel()->getChildByName("game_back_btn"));
+        frames(120);
+    }
+
+    /// A level that did not end as it should: said on stderr, the gallery failed, and the level
+    /// left for the map.
+    void abandonLevel(const std::string& why)
+    {
+        std::fprintf(stderr, "%s: %s\n", kProgramName, why.c_str());
+        failed = true;
+        game::PausePanelDialog::leaveLevel(false);
+        frames(120);
+    }
+
+    /// From the map into `level` with Play on its start dialog, the run seeded with `seed`;
+    /// false (and the gallery failed) when the board does not come up.
+    bool playLevelFromStart(game::GameDisplayScene* display, int level, std::uint32_t seed)
+    {
+        game::User::getInstance()->raiseLevel(level);
+        if (!game::StartLevelDialog::showForLevel(level)) {
+            std::fprintf(stderr, "%s: level %d opens no start dialog\n", kProgramName, level);
+            failed = true;
+            return false;
+        }
+        frames(40);
+        game::GameRandom::setRunSeed(seed);
+        tap(game::StartLevelDialog::getInstance()->getPanel()->getChildByName("play"));
+        for (int i = 0; i < 300 && display->getMode() != game::GameDisplayScene::kModeGameplay; ++i) frames(1);
+        if (display->getMode() != game::GameDisplayScene::kModeGameplay) {
+            std::fprintf(stderr, "%s: Play on level %d's start dialog shows no board\n", kProgramName, level);
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    const level_bot::WinningLine* storedLine(int level) const
+    {
+        for (const level_bot::WinningLine& line : winningLines) {
+            if (line.level == level && line.error.empty() && !line.moves.empty()) return &line;
+        }
+        return nullptr;
+    }
+
+    /// Frames until the board takes a swap or the level has ended; false when it never does.
+    bool settle()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (game::FieldMechanics::isLevelFinished() || game::FieldMechanics::isBoardAtRest()) return true;
+            frames(1);
+        }
+        return false;
+    }
+
+    /// Frames until a dialog of type D is shown, for at most `seconds` of game time; the dialog
+    /// or null.
+    template <class D>
+    D* waitUntilShown(double seconds)
+    {
+        for (double waited = 0; waited < seconds; waited += frameSeconds) {
+            D* dialog = D::getInstance();
+            if (dialog != nullptr && dialog->getState() == game::kDialogShown) return dialog;
+            frames(1);
+        }
+        return nullptr;
+    }
+
+    /// The ball of a move's first cell swapped into its second, as the level bot swaps.
+    static bool swap(const level_bot::Move& move)
+    {
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+        game::BaseBall* from = field != nullptr ? field->getBallAt(move.fromColumn, move.fromRow) : nullptr;
+        game::BaseBall* to = field != nullptr ? field->getBallAt(move.toColumn, move.toRow) : nullptr;
+        if (from == nullptr || to == nullptr || swapper == nullptr) return false;
+        swapper->onBallTouch(from);
+        swapper->onBallClick(to);
+        return true;
+    }
+
+    /// A tap on the centre of `node` through the view, down and up, then a frame.
+    void tap(const engine::Node* node)
+    {
+        if (node == nullptr) return;
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 at = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        const std::intptr_t id = 1;
+        const float xs[] = {at.x * view->getScaleX() + view->getViewPortRect().origin.x};
+        const float ys[] = {(view->getDesignResolutionSize().height - at.y) * view->getScaleY() +
+                            view->getViewPortRect().origin.y};
+        view->handleTouchesBegin(1, &id, xs, ys);
+        view->handleTouchesEnd(1, &id, xs, ys);
+        frames(1);
     }
 
     /// A shipped level of each type a few moves in: its goals in the head-up display.
@@ -262,6 +403,18 @@ public:
             for (int move = 0; move < type.moves && playOneMove(); ++move) frames(150);
             frames(60);
             shoot(std::string("level-hud-") + type.name);
+        }
+        // The puzzle played on, the first swap that makes a line each time, until no swap is
+        // left: the continue offer of three bombs.
+        while (settle() && !game::FieldMechanics::isLevelFinished() && playOneMove()) frames(1);
+        if (auto* offer = waitUntilShown<game::GameOverContinueDialog>(kMostEndSeconds)) {
+            frames(60);
+            shoot("level-continue-bombs");
+            tap(offer->getPanel()->getChildByName("close_btn"));
+            frames(120);
+        } else {
+            std::fprintf(stderr, "%s: the puzzle played to its end shows no continue offer\n", kProgramName);
+            failed = true;
         }
     }
 
@@ -356,7 +509,18 @@ private:
         }
     }
 
+    /// A level without a lesson, won with its stored line and lost by bad play.
+    static constexpr int kWonLevel = 12;
+    static constexpr std::uint32_t kLostSeed = 5;
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    /// The level bot's frame, at which the stored lines were found.
+    static constexpr double kBotFrameSeconds = 1.0 / 20.0;
+    /// The longest wait for a level's end dialog, bonus included, in game seconds.
+    static constexpr double kMostEndSeconds = 180.0;
+
     std::string output;
+    std::vector<level_bot::WinningLine> winningLines;
+    double frameSeconds = kFrameSeconds;
     engine::ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     engine::ScopedClock installed{clock};
 };
@@ -367,8 +531,13 @@ private:
 int main(int argc, char** argv)
 {
     using namespace screen_gallery;
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: %s RESOURCES OUTPUT_DIR [WIDTHxHEIGHT]\n", kProgramName);
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s RESOURCES WINNING_LINES OUTPUT_DIR [WIDTHxHEIGHT]\n", kProgramName);
+        return 2;
+    }
+    std::vector<level_bot::WinningLine> lines = level_bot::readWinningLines(argv[2]);
+    if (lines.empty()) {
+        std::fprintf(stderr, "%s: no winning line could be read from %s\n", kProgramName, argv[2]);
         return 2;
     }
     engine::ProgramOptions& options = engine::ProgramOptions::current();
@@ -376,11 +545,11 @@ int main(int argc, char** argv)
     options.resourceDirectory = argv[1];
     options.width = 450;
     options.height = 800;
-    if (argc == 4 && std::sscanf(argv[3], "%dx%d", &options.width, &options.height) != 2) {
-        std::fprintf(stderr, "%s: the size must be WIDTHxHEIGHT, not \"%s\"\n", kProgramName, argv[3]);
+    if (argc == 5 && std::sscanf(argv[4], "%dx%d", &options.width, &options.height) != 2) {
+        std::fprintf(stderr, "%s: the size must be WIDTHxHEIGHT, not \"%s\"\n", kProgramName, argv[4]);
         return 2;
     }
-    ::mkdir(argv[2], 0755);
+    ::mkdir(argv[3], 0755);
     engine::installTextModule();
     engine::ui::installUiModule();
     engine::studio::registerArmatureReaders();
@@ -396,7 +565,7 @@ int main(int argc, char** argv)
     game::prepareGameLaunch();
     engine::TextureCache::setPacedDelivery(true);  // the same pictures on every run
 
-    Gallery gallery(argv[2]);
+    Gallery gallery(argv[3], std::move(lines));
     gallery.run();
     engine::TextureCache::setPacedDelivery(false);
     engine::Director::destroyInstance();
