@@ -46,7 +46,19 @@ bool movesLeft()
 
 bool endsAtOnce(std::int32_t code)
 {
-    return code >= 0 && code <= 14 && ((0x7820u >> code) & 1u) != 0;
+    // A lost level never plays bonus time: a puzzle left without a move ends at once, as a board
+    // left without a move after its remix does.
+    switch (code) {
+    case LevelEndReason::kEndsAtOnce:
+    case LevelEndReason::kPuzzleNoMove:
+    case LevelEndReason::kTimeBomb:
+    case LevelEndReason::kNoMoveAfterRemix:
+    case LevelEndReason::kDeathCrystals:
+    case LevelEndReason::kDeathObstacle:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool checkLevelGoal()

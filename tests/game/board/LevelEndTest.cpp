@@ -58,6 +58,10 @@ TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
     }
     EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
     EXPECT_EQ(game::getLevelEndCode(), c.code);
+    // Bonus time only for a level won, or cleared (whose bonus may still lift it to its target),
+    // with moves left.
+    const bool bonus = (c.code == 0 || c.code == 9) && c.moveLimit > 1;
+    EXPECT_EQ(screens.bonusSequences, bonus ? 1 : 0);
     EXPECT_EQ(screens.winDialogs, c.won ? 1 : 0);
     EXPECT_EQ(screens.gameOverDialogs, c.won ? 0 : 1);
 }
@@ -83,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"time_bomb_runs_out", "move", {}, 10, {100000}, R"(,"bombTimer":"1")", false, 11, false, true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
-TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
+TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10_at_once_keeping_its_moves)
 {
     LevelSetup setup;
     setup.type = "puzzle";
@@ -95,6 +99,9 @@ TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10)
     EXPECT_EQ(board(), ".../.2.");
     EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kPuzzleNoMove);
     EXPECT_EQ(screens.gameOverDialogs, 1);
+    // A lost level plays no bonus time: the 19 moves left stay for a bought continue.
+    EXPECT_EQ(screens.bonusSequences, 0);
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 1);
 }
 
 TEST_F(BoardTest, a_puzzle_goal_check_tells_the_display_and_the_tutorial_through_update_moves)
