@@ -1296,6 +1296,23 @@ void symbol(cairo_t* cr, const std::string& kind, double cx, double cy, double r
         cairo_line_to(cr, hx - r * 0.02, hy + r * 0.6);
         cairo_close_path(cr);
         cairo_fill(cr);
+    } else if (kind == "swap") {
+        // A swap: an arrow to the right above one to the left.
+        setColour(cr, kWhite);
+        cairo_set_line_width(cr, r * 0.22);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (const double side : {-1.0, 1.0}) {
+            const double y = cy + side * r * 0.3;
+            const double tip = cx - side * r * 0.62;
+            cairo_move_to(cr, cx + side * r * 0.6, y);
+            cairo_line_to(cr, tip + side * r * 0.25, y);
+            cairo_stroke(cr);
+            cairo_move_to(cr, tip, y);
+            cairo_line_to(cr, tip + side * r * 0.38, y - r * 0.3);
+            cairo_line_to(cr, tip + side * r * 0.38, y + r * 0.3);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
     } else if (kind == "bombs") {
         // Three wrapped balls in a heap.
         wrappedBall(cr, 1, cx - r * 0.62, cy + r * 0.4, r * 0.6);

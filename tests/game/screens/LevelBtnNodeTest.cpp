@@ -145,13 +145,13 @@ std::string layoutFace()
 }
 
 // A player reads the level's type off its button: every face, locked or not, shows the symbol of
-// its type (a clear level is about jelly, a time level about the clock).
+// its type (a move level is about swaps, a clear level about jelly, a time level about the clock).
 TEST(LevelButtonFaces, every_level_type_shows_its_own_symbol)
 {
     const struct {
         const char* type;
         const char* symbol;
-    } cases[] = {{"move", "moves"},     {"clear", "jelly"},    {"ingrid", "basket"},
+    } cases[] = {{"move", "swap"},      {"clear", "jelly"},    {"ingrid", "basket"},
                  {"puzzle", "puzzle"}, {"collect", "target"}, {"time", "clock"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
