@@ -226,6 +226,9 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/none.ttf size=20\n", "not a usable TrueType font"},
         {"fonts/bitmapfonts.txt", "fonts/x.png font=fonts/GameSans-BoldCond.ttf size=20\n", "does not end in .fnt"},
         {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/GameSans-BoldCond.ttf size=20 chars=1-5\n", "chars must lie"},
+        {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/GameSans-BoldCond.ttf size=20 drawn=42\n", "is not <char>:<drawn as>"},
+        {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/GameSans-BoldCond.ttf size=20 chars=48-57 drawn=42:215\n",
+         "names a character not in chars"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -7,6 +7,7 @@
 #include "PictureFiles.h"
 #include "SourceLine.h"
 
+#include <algorithm>
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,6 +36,7 @@ struct Style {
 // One glyph's cell on the page and its metrics in the .fnt's terms.
 struct Glyph {
     unsigned id = 0;
+    unsigned drawn = 0;  // the character whose shape the glyph has (its own but where `drawn=` says)
     int x = 0, y = 0, width = 0, height = 0;
     int xOffset = 0, yOffset = 0, xAdvance = 0;
     double penX = 0, penY = 0;  // where the glyph's origin goes inside its cell
@@ -109,7 +111,7 @@ int layOut(std::vector<Glyph>& glyphs, const FontFile& font, const Style& style,
     int x = kGap, y = kGap, shelf = 0;
     for (Glyph& g : glyphs) {
         cairo_text_extents_t e;
-        cairo_text_extents(cr, utf8(g.id).c_str(), &e);
+        cairo_text_extents(cr, utf8(g.drawn).c_str(), &e);
         g.xAdvance = int(std::lround(e.x_advance + style.stroke));
         if (e.width <= 0 || e.height <= 0) continue;  // a space: advance only
         g.width = int(std::ceil(e.width)) + 2 * pad;
@@ -143,7 +145,7 @@ void drawPage(cairo_surface_t* page, const std::vector<Glyph>& glyphs, const Fon
         cairo_rectangle(cr, g.x, g.y, g.width, g.height);
         cairo_clip(cr);
         cairo_move_to(cr, g.x + g.penX, g.y + g.penY);
-        cairo_text_path(cr, utf8(g.id).c_str());
+        cairo_text_path(cr, utf8(g.drawn).c_str());
         if (style.stroke > 0) {
             paint_kit::setColour(cr, style.outline);
             cairo_set_line_width(cr, style.stroke * 2);
@@ -176,11 +178,30 @@ std::string fntText(const std::vector<Glyph>& glyphs, const Style& style, int li
     return out.str();
 }
 
+// `drawn=42:215,...`: the glyph of character 42 takes the shape of character 215.
+void applyDrawnAs(std::vector<Glyph>& glyphs, const SourceLine& line)
+{
+    std::istringstream pairs(line.text("drawn"));
+    std::string pair;
+    while (std::getline(pairs, pair, ',')) {
+        unsigned from = 0, as = 0;
+        char colon = 0, rest = 0;
+        std::istringstream read(pair);
+        if (!(read >> from >> colon >> as) || colon != ':' || read >> rest || as < 32 || as > 0xFFFF) {
+            throw BuildError(line.where() + "drawn=" + pair + " is not <char>:<drawn as>, each 32..65535");
+        }
+        const auto glyph = std::find_if(glyphs.begin(), glyphs.end(), [from](const Glyph& g) { return g.id == from; });
+        if (glyph == glyphs.end()) throw BuildError(line.where() + "drawn=" + pair + " names a character not in chars");
+        glyph->drawn = as;
+    }
+}
+
 std::string buildOne(const SourceLine& line, const std::string& root)
 {
     if (line.words.size() != 1 || !line.has("font") || !line.has("size")) {
         throw BuildError(line.where() + "expected: <file.fnt> font=<TrueType file> size=<pixels> [chars=32-126] "
-                                        "[fill=#rrggbb] [shade=#rrggbb] [outline=#rrggbb] [stroke=<pixels>]");
+                                        "[fill=#rrggbb] [shade=#rrggbb] [outline=#rrggbb] [stroke=<pixels>] "
+                                        "[drawn=<char>:<drawn as>,...]");
     }
     const std::string name = line.words[0];
     if (name.size() < 5 || name.compare(name.size() - 4, 4, ".fnt") != 0) {
@@ -198,10 +219,11 @@ std::string buildOne(const SourceLine& line, const std::string& root)
     std::vector<Glyph> glyphs;
     for (const int id : parseNumberList(line.text("chars", "32-126"), line)) {
         if (id < 32 || id > 0xFFFF) throw BuildError(line.where() + "chars must lie in 32..65535");
-        glyphs.push_back({unsigned(id)});
+        glyphs.push_back({unsigned(id), unsigned(id)});
     }
+    applyDrawnAs(glyphs, line);
 
-    line.requireAllSettingsRead("bitmap fonts take font, size, chars, fill, shade, outline and stroke");
+    line.requireAllSettingsRead("bitmap fonts take font, size, chars, fill, shade, outline, stroke and drawn");
     const FontFile font(root + "/" + line.text("font"), line);
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(scratch);
