@@ -46,6 +46,10 @@ Shape shapeOf(const std::vector<std::vector<std::int32_t>>& tileMap)
     return shape;
 }
 
+/// Which pixels of a frame are drawn, row by row from the bottom: 1 drawn, 0 not. Bytes rather
+/// than bits: the scans below touch every pixel of many frames.
+using Mask = std::vector<std::uint8_t>;
+
 /// A box of drawn pixels in view pixels.
 struct Box {
     int left = 1 << 30, bottom = 1 << 30, right = -1, top = -1;
@@ -84,18 +88,18 @@ protected:
     }
 
     /// The drawn pixels of the frame (anything brighter than the black clear colour).
-    static std::vector<bool> drawnPixels()
+    static Mask drawnPixels()
     {
         const std::vector<std::uint8_t> rgba = engine::test::readPixels(0, 0, kWidth, kHeight);
-        std::vector<bool> drawn(static_cast<std::size_t>(kWidth * kHeight), false);
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            drawn[i] = rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2] > 24;
-        }
+        Mask drawn(static_cast<std::size_t>(kWidth * kHeight), 0);
+        const std::uint8_t* pixel = rgba.data();
+        std::uint8_t* out = drawn.data();
+        for (int i = 0; i < kWidth * kHeight; ++i, pixel += 4) out[i] = pixel[0] + pixel[1] + pixel[2] > 24 ? 1 : 0;
         return drawn;
     }
 
     /// The boxes of the separate patches of drawn pixels (4-connected), tiny specks left out.
-    static std::vector<Box> patches(std::vector<bool> drawn)
+    static std::vector<Box> patches(Mask drawn)
     {
         std::vector<Box> found;
         std::vector<int> stack;
@@ -103,7 +107,7 @@ protected:
             if (!drawn[static_cast<std::size_t>(start)]) continue;
             Box box;
             stack.push_back(start);
-            drawn[static_cast<std::size_t>(start)] = false;
+            drawn[static_cast<std::size_t>(start)] = 0;
             while (!stack.empty()) {
                 const int at = stack.back();
                 stack.pop_back();
@@ -115,7 +119,7 @@ protected:
                     if (n[0] < 0 || n[1] < 0 || n[0] >= kWidth || n[1] >= kHeight) continue;
                     const auto index = static_cast<std::size_t>(n[1] * kWidth + n[0]);
                     if (!drawn[index]) continue;
-                    drawn[index] = false;
+                    drawn[index] = 0;
                     stack.push_back(n[1] * kWidth + n[0]);
                 }
             }
@@ -125,7 +129,7 @@ protected:
     }
 
     /// The box of the drawn pixels inside a square of half-side `reach` around a point.
-    static Box drawnAround(const std::vector<bool>& drawn, double x, double y, double reach)
+    static Box drawnAround(const Mask& drawn, double x, double y, double reach)
     {
         Box box;
         for (int py = std::max(0, static_cast<int>(y - reach)); py < std::min(kHeight, static_cast<int>(y + reach));
@@ -183,7 +187,7 @@ protected:
             }
         }
         frame();
-        const std::vector<bool> balls = drawnPixels();
+        const Mask balls = drawnPixels();
 
         // A cell is about 30 pixels here; the pictures of two balls of a class are two cells apart.
         const double cell = 66.0 * placed.boardScale() * kPixelsPerPoint;
@@ -221,7 +225,7 @@ protected:
             }
         }
         frame();
-        const std::vector<bool> pictures = drawnPixels();
+        const Mask pictures = drawnPixels();
         // The tile of each cell, by the cell under its centre.
         std::map<std::pair<int, int>, Box> tileOf;
         const engine::Vec2 origin = placed.boardOrigin();
