@@ -252,9 +252,7 @@ public:
             abandonLevel("level " + std::to_string(kWonLevel) + "'s stored line does not win it here");
             return;
         }
-        frames(60);
-        shoot("level-won");
-        tap(win->getPanel()->getChildByName("game_menubtn"));
+        shootAndPress(win, "level-won", "game_menubtn");
         frames(120);
     }
 
@@ -270,18 +268,22 @@ public:
             abandonLevel("level " + std::to_string(kWonLevel) + " played badly ends without the continue offer");
             return;
         }
-        frames(60);
-        shoot("level-continue");
-        tap(offer->getPanel()->getChildByName("close_btn"));
+        shootAndPress(offer, "level-continue", "close_btn");
         game::GameOverDialog* lost = waitUntilShown<game::GameOverDialog>(10);
         if (lost == nullptr) {
             abandonLevel("the declined continue offer leads to no lose dialog");
             return;
         }
-        frames(60);
-        shoot("level-lost");
-        tap(lost->getPanel()->getChildByName("game_back_btn"));
+        shootAndPress(lost, "level-lost", "game_back_btn");
         frames(120);
+    }
+
+    /// Shoots a shown level dialog a second on, then presses its button `button` through the view.
+    void shootAndPress(const game::LayoutDialog* dialog, const std::string& name, const char* button)
+    {
+        frames(60);
+        shoot(name);
+        tap(dialog->getPanel()->getChildByName(button));
     }
 
     /// A level that did not end as it should: said on stderr, the gallery failed, and the level
@@ -408,9 +410,7 @@ public:
         // left: the continue offer of three bombs.
         while (settle() && !game::FieldMechanics::isLevelFinished() && playOneMove()) frames(1);
         if (auto* offer = waitUntilShown<game::GameOverContinueDialog>(kMostEndSeconds)) {
-            frames(60);
-            shoot("level-continue-bombs");
-            tap(offer->getPanel()->getChildByName("close_btn"));
+            shootAndPress(offer, "level-continue-bombs", "close_btn");
             frames(120);
         } else {
             std::fprintf(stderr, "%s: the puzzle played to its end shows no continue offer\n", kProgramName);

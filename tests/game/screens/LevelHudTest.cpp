@@ -149,15 +149,6 @@ protected:
         expectGoalsLegible(when);
     }
 
-    /// The box `node` covers on the screen, in design points.
-    static engine::Rect screenBox(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
-        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-    }
-
     static std::string describe(const engine::Rect& r)
     {
         return "(" + std::to_string(static_cast<int>(r.origin.x)) + ", " + std::to_string(static_cast<int>(r.origin.y)) +
@@ -175,10 +166,10 @@ protected:
         for (int i = 0; i < 2; ++i) {
             if (!hud->getGoalSlot(i)->isVisible()) continue;
             const std::string slot = "goal slot " + std::to_string(i + 1);
-            labels.emplace_back(slot + "'s count \"" + text(hud->getGoalLabel(i)) + "\"", screenBox(hud->getGoalLabel(i)));
-            pictures.emplace_back(slot + "'s icon", screenBox(hud->getGoalIcon(i)));
+            labels.emplace_back(slot + "'s count \"" + text(hud->getGoalLabel(i)) + "\"", worldBox(hud->getGoalLabel(i)));
+            pictures.emplace_back(slot + "'s icon", worldBox(hud->getGoalIcon(i)));
             if (hud->getGoalCheckMark(i)->isVisible()) {
-                pictures.emplace_back(slot + "'s check mark", screenBox(hud->getGoalCheckMark(i)));
+                pictures.emplace_back(slot + "'s check mark", worldBox(hud->getGoalCheckMark(i)));
             }
         }
         for (const auto& [label, box] : labels) {

@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,15 @@ protected:
             script.deliver(f, *director->getOpenGLView());
             frame();
         }
+    }
+
+    /// The box a node's content covers, in world (design) coordinates.
+    static engine::Rect worldBox(const engine::Node* node)
+    {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     }
 
     /// The centre of a node's content box, in world (design) coordinates.

@@ -106,14 +106,6 @@ protected:
         return field != nullptr ? field->getBallAt(column, row) : nullptr;
     }
 
-    static engine::Rect worldBox(const engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 low = node->convertToWorldSpace(engine::Vec2::ZERO);
-        const engine::Vec2 high = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
-        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
-    }
-
     /// The brightness of the drawn frame at a design point (the view has a pixel per 10 points).
     static int brightness(engine::Vec2 at)
     {
