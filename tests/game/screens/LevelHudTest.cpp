@@ -14,6 +14,7 @@
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
 #include "screens/GameWinDialog.h"
+#include "screens/ProgressBar.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/Localization.h"
@@ -147,6 +148,7 @@ protected:
                 << when << ": the check mark of goal slot " << i + 1 << " (" << slots[i].label << ")";
         }
         expectGoalsLegible(when);
+        expectScoreBarAgrees(when);
     }
 
     static std::string describe(const engine::Rect& r)
@@ -180,6 +182,52 @@ protected:
         }
         if (labels.size() == 2) {
             EXPECT_FALSE(labels[0].second.intersectsRect(labels[1].second)) << when << ": the two counts overlap";
+        }
+    }
+
+    /// The score bar's stars: star n is lit once the score reaches the n-th target (the third
+    /// star is the last target's); the three stand apart at 60, 80 and 90 % of the bar, and
+    /// neither they nor the bar cover a goal slot's icon or count.
+    void expectScoreBarAgrees(const std::string& when)
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        const engine::Node* holder = hud->getChildByName("mubiao_node");
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(hud->getScoreBar(), nullptr);
+        const engine::Rect bar = worldBox(hud->getScoreBar());
+        const std::vector<std::int64_t>& targets = level->scoreTargets;
+        const float shares[3] = {0.6f, 0.8f, 0.9f};
+        std::vector<std::pair<std::string, engine::Rect>> pictures = {{"the score bar", bar}};
+        for (int n = 1; n <= 3; ++n) {
+            const std::string star = "star " + std::to_string(n);
+            const engine::Node* back = holder->getChildByName("star_back_" + std::to_string(n));
+            const engine::Node* lit = holder->getChildByName("star_" + std::to_string(n));
+            ASSERT_NE(back, nullptr) << star;
+            ASSERT_NE(lit, nullptr) << star;
+            const std::int64_t target = n == 3 ? targets.back() : targets[n - 1];
+            EXPECT_EQ(lit->isVisible(), level->getScore() >= target)
+                << when << ": " << star << " lit, score " << level->getScore() << " against " << target;
+            EXPECT_NEAR(centreOf(back).x, bar.getMinX() + shares[n - 1] * bar.size.width, 1.0f)
+                << star << " stands at " << shares[n - 1] * 100 << " % of the bar";
+            EXPECT_NEAR(centreOf(back).y, bar.getMidY(), 1.0f) << star << " sits on the bar";
+            for (const auto& [other, box] : pictures) {
+                if (other == "the score bar") continue;
+                EXPECT_FALSE(worldBox(back).intersectsRect(box))
+                    << star << " " << describe(worldBox(back)) << " touches " << other << " " << describe(box);
+            }
+            pictures.emplace_back(star, worldBox(back));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!hud->getGoalSlot(i)->isVisible()) continue;
+            const std::string slot = "goal slot " + std::to_string(i + 1);
+            for (const auto& [picture, box] : pictures) {
+                // (The test's own out-of-reach targets have ten digits, wider than any level's.)
+                EXPECT_FALSE(!GetParam().unreachable && box.intersectsRect(worldBox(hud->getGoalLabel(i))))
+                    << when << ": " << picture << " covers " << slot << "'s count";
+                EXPECT_FALSE(box.intersectsRect(worldBox(hud->getGoalIcon(i))))
+                    << when << ": " << picture << " covers " << slot << "'s icon";
+            }
         }
     }
 
