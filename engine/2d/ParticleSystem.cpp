@@ -11,6 +11,7 @@
 #include "base/RandomHelper.h"
 #include "base/base64.h"
 #include "image/Image.h"
+#include "math/MathBase.h"
 #include "renderer/GLFunctions.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -239,7 +240,7 @@ void ParticleSystem::readCommonKeys(const ParticlePlistReader& reader)
     _angleVar = reader.real("angleVariance");
     _duration = reader.real("duration");
     _blendFunc.src = _configName.empty() ? static_cast<unsigned int>(reader.integer("blendFuncSource"))
-                                         : static_cast<unsigned int>(reader.real("blendFuncSource"));
+                                         : static_cast<unsigned int>(truncateToInt(reader.real("blendFuncSource")));
     _blendFunc.dst = static_cast<unsigned int>(reader.integer("blendFuncDestination"));
     auto color = [&](const char* r, const char* g, const char* b, const char* a) {
         return Color4F(reader.real(r), reader.real(g), reader.real(b), reader.real(a));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Utils.h"
+#include "math/MathBase.h"
 
 namespace engine {
 
@@ -17,15 +18,6 @@ const Value Value::Null;
 
 namespace {
 namespace value {
-
-// Truncates toward zero and clamps into the int range; NaN gives 0.
-int truncateToInt(double number)
-{
-    if (std::isnan(number)) return 0;
-    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(number);
-}
 
 // C atoi rules (white space, sign, digits up to the first other character), clamped to the
 // int range instead of wrapping.
@@ -202,8 +194,8 @@ int Value::asInt() const
     switch (_type) {
     case Type::BYTE: return _field.byteValue;
     case Type::INTEGER: return _field.intValue;
-    case Type::FLOAT: return value::truncateToInt(_field.floatValue);
-    case Type::DOUBLE: return value::truncateToInt(_field.doubleValue);
+    case Type::FLOAT: return truncateToInt(_field.floatValue);
+    case Type::DOUBLE: return truncateToInt(_field.doubleValue);
     case Type::BOOLEAN: return _field.boolValue ? 1 : 0;
     case Type::STRING: return value::parseInt(*_field.text);
     default: return 0;

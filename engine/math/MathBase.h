@@ -1,5 +1,8 @@
 #pragma once
 
+#include <climits>
+#include <cmath>
+
 namespace engine {
 
 /// Tolerance used by the equality of vectors, sizes and rectangles and by progress arithmetic
@@ -26,5 +29,15 @@ constexpr float degreesToRadians(float degrees) { return degrees * kPi / 180.0f;
 
 /// Radians to degrees.
 constexpr float radiansToDegrees(float radians) { return radians * 180.0f / kPi; }
+
+/// A number read from a file as an int: truncated toward zero, a value beyond the int range
+/// gives the range's nearest end and NaN gives 0 (a plain cast of such values is undefined).
+inline int truncateToInt(double number)
+{
+    if (std::isnan(number)) return 0;
+    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(number);
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "math/AffineTransform.h"
+#include "math/MathBase.h"
 #include "math/Vec4.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/ClientArrayDraw.h"
@@ -182,13 +183,13 @@ void BoneNode::setBlendFunc(const BlendFunc& blendFunc)
 
 void BoneNode::setDebugDrawLength(float length)
 {
-    _rackLength = static_cast<int>(length);
+    _rackLength = truncateToInt(length);
     updateVertices();
 }
 
 void BoneNode::setDebugDrawWidth(float width)
 {
-    _rackWidth = static_cast<int>(width);
+    _rackWidth = truncateToInt(width);
     updateVertices();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -318,6 +319,13 @@ TEST_F(ParticleLoading, a_configuration_name_makes_three_radius_keys_whole_numbe
     EXPECT_FLOAT_EQ(named->getEndRadius(), 3.0f);
     EXPECT_FLOAT_EQ(named->getRotatePerSecond(), 45.0f);
     EXPECT_EQ(named->getBlendFunc().src, 770u);
+    // A damaged list's number beyond an int reads as the int range's end, as the integer keys do.
+    for (const auto& [source, expected] : std::vector<std::pair<double, int>>{{-70.5, -70}, {1e30, INT_MAX}, {-1e30, INT_MIN}}) {
+        keys["blendFuncSource"] = Value(source);
+        ParticleSystemQuad* damaged = load(keys);
+        ASSERT_NE(damaged, nullptr);
+        EXPECT_EQ(damaged->getBlendFunc().src, static_cast<unsigned int>(expected)) << source;
+    }
 }
 
 TEST_F(ParticleLoading, a_texture_named_in_another_directory_is_looked_up_beside_the_list)

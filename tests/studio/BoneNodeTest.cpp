@@ -7,6 +7,9 @@
 #include "studio/SkeletonNode.h"
 #include "studio/SkeletonNodeReader.h"
 
+#include <climits>
+#include <cmath>
+
 namespace engine::studio::test {
 namespace {
 
@@ -39,6 +42,18 @@ TEST_F(BoneNodeTest, a_bone_rack_is_a_kite_along_x_rebuilt_for_a_new_length_or_a
     bone->setContentSize(Size(40, 30));
     bone->setAnchorPoint(Vec2(0.5f, 0.5f));
     EXPECT_EQ(bone->getRackVertices()[3], Vec2(120, 15));
+}
+
+TEST_F(BoneNodeTest, a_rack_size_beyond_the_int_range_is_held_at_its_end)
+{
+    BoneNode* bone = BoneNode::create();
+    ASSERT_NE(bone, nullptr);
+    bone->setDebugDrawLength(6.6e20f);
+    EXPECT_FLOAT_EQ(bone->getDebugDrawLength(), static_cast<float>(INT_MAX));
+    bone->setDebugDrawLength(-6.6e20f);
+    EXPECT_FLOAT_EQ(bone->getDebugDrawLength(), static_cast<float>(INT_MIN));
+    bone->setDebugDrawWidth(std::nanf(""));
+    EXPECT_FLOAT_EQ(bone->getDebugDrawWidth(), 0.0f);
 }
 
 TEST_F(BoneNodeTest, skins_and_sub_bones_are_kept_apart_and_listed_depth_first_later_children_first)
