@@ -367,6 +367,35 @@ TEST_F(ScriptTranslatorTest, blocks_in_the_wrong_place_build_nothing_and_confuse
     EXPECT_TRUE(loggedAbout("misplaced.pu:9: object 'emitter' is not expected here"));
 }
 
+TEST_F(ScriptTranslatorTest, a_system_inside_an_emitter_or_affector_leaves_the_properties_after_it_to_the_outer_one) {
+    // A damaged script: a whole system inside an emitter and inside an affector, its own emitter
+    // and affector of a type nobody knows or of a known one, then a common property of the outer.
+    for (const char* inner : {"Nowhere", "Point"}) {
+        const std::string nested = std::string("            system inner\n            {\n") +
+                                   "                technique\n                {\n" + "                    emitter " +
+                                   inner + " e\n                    {\n                    }\n" +
+                                   "                    affector " + (inner == std::string("Point") ? "Gravity" : inner) +
+                                   " a\n                    {\n                    }\n" +
+                                   "                }\n            }\n";
+        const std::string script = "system s\n{\n    technique t\n    {\n        emitter Box outer\n        {\n" + nested +
+                                   "            direction 0 0 1\n        }\n        affector Gravity g\n        {\n" +
+                                   nested + "            enabled false\n        }\n    }\n}\n";
+        bool first = false;
+        const PUAbstractNodeList* nodes =
+            PUScriptCompiler::getInstance()->compileText(script, std::string("memory:nested-") + inner + ".pu", first);
+        ASSERT_NE(nodes, nullptr) << inner;
+        PUParticleSystem3D* loaded = PUParticleSystem3D::create();
+        PUTranslateManager::getInstance()->translateParticleSystem(loaded, nodes);
+        ASSERT_GE(loaded->getChildrenCount(), 1u) << inner;
+        auto* t = static_cast<PUParticleSystem3D*>(loaded->getChildren().at(0));
+        PUEmitter* outer = t->getEmitter("outer");
+        ASSERT_NE(outer, nullptr) << inner;
+        EXPECT_EQ(outer->getDirection(), Vec3(0, 0, 1)) << inner;
+        ASSERT_NE(t->getAffector("g"), nullptr) << inner;
+        EXPECT_FALSE(t->getAffector("g")->isEnabled()) << inner;
+    }
+}
+
 TEST(ScriptMaterials, load_from_the_folder_beside_the_scripts_first_name_winning) {
     PUMaterialCache* cache = PUMaterialCache::getInstance();
     cache->loadMaterialsFromSearchingDir(fixture("materials"));

@@ -66,12 +66,13 @@ void PUAffectorTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode*
         _affector->setName(name);
     }
     node->context = _affector;
+    PUAffector* affector = _affector;  // nested objects may run this translator's members again
     for (auto& child : object->children) {
         if (child->type == PUAbstractNodeType::Object) {
             if (!typeTranslator->translateChildObject(compiler, child.get())) processNode(compiler, child.get());
         } else if (PUPropertyAbstractNode* property = asProperty(child.get())) {
             bool ok = false;
-            bool common = affector_translator::applyCommon(_affector, property, ok);
+            bool common = affector_translator::applyCommon(affector, property, ok);
             if (common ? !ok : !typeTranslator->translateChildProperty(compiler, property)) {
                 reportUnhandledProperty(compiler, property);
             }

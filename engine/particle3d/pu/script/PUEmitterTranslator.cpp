@@ -146,18 +146,19 @@ void PUEmitterTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode* 
         _emitter->setName(name);
     }
     node->context = static_cast<PUEmitter*>(_emitter);
+    PUEmitter* emitter = _emitter;  // nested objects may run this translator's members again
     for (auto& child : object->children) {
         if (PUObjectAbstractNode* nested = asObject(child.get())) {
             if (const AttributeKeyword* attribute = attributeKeyword(nested->cls)) {
                 if (PUDynamicAttribute* value = translateAttribute(compiler, nested)) {
-                    (_emitter->*(attribute->setter))(value);
+                    (emitter->*(attribute->setter))(value);
                 }
             } else if (nested->cls != "camera_dependency" && !typeTranslator->translateChildObject(compiler, nested)) {
                 processNode(compiler, nested);
             }
         } else if (PUPropertyAbstractNode* property = asProperty(child.get())) {
             bool ok = false;
-            bool common = applyCommon(_emitter, property, ok);
+            bool common = applyCommon(emitter, property, ok);
             if (common ? !ok : !typeTranslator->translateChildProperty(compiler, property)) {
                 reportUnhandledProperty(compiler, property);
             }
