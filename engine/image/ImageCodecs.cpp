@@ -374,7 +374,11 @@ bool decodeTiffPixels(const unsigned char* data, std::int64_t length, DecodedPix
     std::uint32_t height = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    bool ok = imageSizeIsAcceptable(width, height, 4);
+    // The library reads a strip or tile at a time into a buffer of its own, sized by the header's
+    // samples per pixel and bits per sample: a damaged header can make that far larger than the
+    // picture.
+    const std::uint64_t block = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    bool ok = imageSizeIsAcceptable(width, height, 4) && block > 0 && block <= kMaxImageBytes;
     auto* pixels = ok ? static_cast<std::uint32_t*>(std::malloc(std::size_t(width) * height * 4)) : nullptr;
     ok = pixels && TIFFReadRGBAImageOriented(tif, width, height, pixels, ORIENTATION_TOPLEFT, 0) == 1;
     TIFFClose(tif);
