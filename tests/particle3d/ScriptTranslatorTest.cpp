@@ -367,9 +367,10 @@ TEST_F(ScriptTranslatorTest, blocks_in_the_wrong_place_build_nothing_and_confuse
     EXPECT_TRUE(loggedAbout("misplaced.pu:9: object 'emitter' is not expected here"));
 }
 
-TEST_F(ScriptTranslatorTest, a_system_inside_an_emitter_or_affector_leaves_the_properties_after_it_to_the_outer_one) {
+TEST_F(ScriptTranslatorTest, a_system_inside_a_block_leaves_the_properties_after_it_to_the_outer_block) {
     // A damaged script: a whole system inside an emitter and inside an affector, its own emitter
-    // and affector of a type nobody knows or of a known one, then a common property of the outer.
+    // and affector of a type nobody knows or of a known one, then a common property of the outer
+    // block, and after both blocks one of the outer technique.
     for (const char* inner : {"Nowhere", "Point"}) {
         const std::string nested = std::string("            system inner\n            {\n") +
                                    "                technique\n                {\n" + "                    emitter " +
@@ -379,7 +380,7 @@ TEST_F(ScriptTranslatorTest, a_system_inside_an_emitter_or_affector_leaves_the_p
                                    "                }\n            }\n";
         const std::string script = "system s\n{\n    technique t\n    {\n        emitter Box outer\n        {\n" + nested +
                                    "            direction 0 0 1\n        }\n        affector Gravity g\n        {\n" +
-                                   nested + "            enabled false\n        }\n    }\n}\n";
+                                   nested + "            enabled false\n        }\n        visual_particle_quota 7\n    }\n}\n";
         bool first = false;
         const PUAbstractNodeList* nodes =
             PUScriptCompiler::getInstance()->compileText(script, std::string("memory:nested-") + inner + ".pu", first);
@@ -393,6 +394,7 @@ TEST_F(ScriptTranslatorTest, a_system_inside_an_emitter_or_affector_leaves_the_p
         EXPECT_EQ(outer->getDirection(), Vec3(0, 0, 1)) << inner;
         ASSERT_NE(t->getAffector("g"), nullptr) << inner;
         EXPECT_FALSE(t->getAffector("g")->isEnabled()) << inner;
+        EXPECT_EQ(t->getParticleQuota(), 7u) << inner << ": the technique's own property after the blocks";
     }
 }
 

@@ -76,11 +76,12 @@ void PUTechniqueTranslator::translate(PUScriptCompiler* compiler, PUAbstractNode
     }
     _technique->setName(object->name);
     node->context = _technique;
+    PUParticleSystem3D* technique = _technique;  // nested objects may run this translator's members again
     for (auto& child : object->children) {
         if (child->type == PUAbstractNodeType::Object) {
             processNode(compiler, child.get());
         } else if (PUPropertyAbstractNode* property = asProperty(child.get())) {
-            if (!technique_translator::applyProperty(_technique, property)) {
+            if (!technique_translator::applyProperty(technique, property)) {
                 reportUnhandledProperty(compiler, property);
             }
         } else {
