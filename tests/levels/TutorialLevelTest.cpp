@@ -194,7 +194,7 @@ TEST_F(TutorialLevel, what_each_step_text_names_is_on_the_board_or_in_the_goal)
         {1, "tutorial_11", "three", [](const game::GGame& l) { return lineAfterFirstHint(l) == 3; }},
         {1, "tutorial_13", "score", [](const game::GGame& l) { return l.type == "move"; }},
         {2, "tutorial_21", "four", [](const game::GGame& l) { return lineAfterFirstHint(l) == 4; }},
-        {3, "tutorial_31", "L or a T", [](const game::GGame& l) { return lineAfterFirstHint(l) == 3; }},
+        {3, "tutorial_31", "L or T", [](const game::GGame& l) { return lineAfterFirstHint(l) == 3; }},
         {4, "tutorial_41", "tiles", [](const game::GGame& l) { return l.type == "clear" && anyCode(l.tileMap, isJelly); }},
         {5, "tutorial_51", "acorns",
          [](const game::GGame& l) { return l.type == "ingrid" && anyCode(l.crysMap, [](int c) { return c == 8; }); }},
@@ -227,7 +227,9 @@ TEST_F(TutorialLevel, what_each_step_text_names_is_on_the_board_or_in_the_goal)
     };
     game::resetLocalizedStrings();
     for (const NamedOnBoard& c : cases) {
-        const std::string text = game::getLocalizedString(c.key);
+        // A phrase may be broken over the bubble's lines.
+        std::string text = game::getLocalizedString(c.key);
+        std::replace(text.begin(), text.end(), '\n', ' ');
         EXPECT_NE(text.find(c.phrase), std::string::npos) << c.key << " does not name \"" << c.phrase << "\": " << text;
         game::GGame* level = game::GGame::getInstance();
         ASSERT_TRUE(level->loadLevel(c.level)) << "level " << c.level;

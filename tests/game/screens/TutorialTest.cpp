@@ -24,10 +24,12 @@
 #include "shell/GameRandom.h"
 #include "shell/PlayerRecords.h"
 #include "support/GLTestContext.h"
+#include "text/Label.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -179,6 +181,13 @@ protected:
             EXPECT_FALSE(worldBox(guide->getCloseButton()).intersectsRect(worldBox(guide->getLabel())))
                 << "the close button covers the text";
         }
+        // The text breaks where it was written to: no line is too wide for the bubble and
+        // wraps on its own, and the text ends inside the bubble.
+        const std::string& text = guide->getLabel()->getString();
+        const int writtenLines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_EQ(guide->getLabel()->getLabelRenderer()->getStringNumLines(), writtenLines)
+            << "a line of \"" << text << "\" wraps";
+        EXPECT_GE(worldBox(guide->getLabel()).getMinY(), bubble.getMinY()) << "the text runs out of the bubble";
     }
 
     /// A move step: only the shown swap is taken, and the next step follows after its delay.
@@ -469,3 +478,4 @@ TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
     lower->setBall(lowerBall);
     lowerBall->release();
 }
+
