@@ -9,6 +9,14 @@
 #include "shell/SafeAudio.h"
 #include "studio/CSLoader.h"
 #include "studio/NodeReaderProtocol.h"
+#include "text/Label.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +134,48 @@ TEST_F(PanelTest, every_game_reader_is_registered_once_and_makes_its_panel)
             << className;
         EXPECT_NE(dynamic_cast<engine::studio::WidgetCallBackHandlerProtocol*>(fromReader(name)), nullptr) << name;
     }
+}
+
+// The texts written into the shipped layouts (titles, questions, hints) as a player reads them:
+// a line broken by hand is never broken again by its area's width, and the lines fit the area's
+// height.
+TEST_F(PanelTest, every_layout_text_keeps_its_written_lines_inside_its_area)
+{
+    const std::string folder = std::string(COPPER_BUILT_RESOURCES) + "/studio";
+    std::vector<std::string> layouts;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csb") == 0) layouts.push_back(name);
+        }
+        closedir(dir);
+    }
+    ASSERT_GE(layouts.size(), 20u) << "the built layouts are in " << folder;
+    int texts = 0;
+    for (const std::string& layout : layouts) {
+        engine::Node* root = engine::studio::CSLoader::createNode("studio/" + layout);
+        ASSERT_NE(root, nullptr) << layout;
+        std::function<void(engine::Node*)> visit = [&](engine::Node* node) {
+            auto* text = dynamic_cast<engine::ui::Text*>(node);
+            if (text != nullptr && !text->isIgnoreContentAdaptWithSize() && !text->getString().empty()) {
+                ++texts;
+                // A custom-sized text lays its label out in its area when it is first drawn.
+                const engine::Size area = text->getContentSize();
+                text->setTextAreaSize(area);
+                const std::string& written = text->getString();
+                engine::Label* label = text->getLabelRenderer();
+                const int writtenLines = 1 + static_cast<int>(std::count(written.begin(), written.end(), '\n'));
+                const int lines = label->getStringNumLines();
+                const std::string where = layout + " " + text->getName() + " \"" + written + "\"";
+                if (writtenLines > 1) EXPECT_EQ(lines, writtenLines) << where << ": a written line wraps";
+                EXPECT_LE(lines * label->getLineHeight(), area.height + 1.0f)
+                    << where << ": " << lines << " lines of " << label->getLineHeight() << " overflow its height " << area.height;
+            }
+            for (engine::Node* child : node->getChildren()) visit(child);
+        };
+        visit(root);
+    }
+    EXPECT_GT(texts, 0);
 }
 
 }  // namespace
