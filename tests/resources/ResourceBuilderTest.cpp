@@ -141,6 +141,47 @@ TEST(ResourceBuilderSheets, the_page_ends_two_pixels_past_the_frames_which_keep_
     EXPECT_EQ(SheetPacker::choosePage({{4097, 10}}, xs, ys), std::make_pair(0, 0));
 }
 
+TEST(ResourceBuilderSheets, the_smallest_page_keeps_a_clear_pixel_around_each_frame_and_inside_the_page)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> sizes;
+    };
+    std::vector<std::pair<int, int>> mixed;
+    for (int i = 0; i < 40; ++i) mixed.emplace_back(10 + (i * 37) % 90, 8 + (i * 23) % 70);
+    const Case cases[] = {
+        {"many small frames", mixed},
+        // Dialog panels: one tall frame leaves a shelf page's first shelf mostly empty.
+        {"panels", {{580, 760}, {420, 260}, {200, 80}, {500, 480}, {170, 170}, {240, 90}, {540, 320}}},
+        {"one frame", {{64, 127}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> xs, ys, shelfXs, shelfYs;
+        const auto [width, height] = SheetPacker::packSmallest(c.sizes, xs, ys);
+        const auto [shelfWidth, shelfHeight] = SheetPacker::choosePage(c.sizes, shelfXs, shelfYs);
+        ASSERT_GT(width, 0) << c.what;
+        EXPECT_EQ(width % 4, 0) << c.what;
+        EXPECT_EQ(height % 4, 0) << c.what;
+        for (std::size_t a = 0; a < c.sizes.size(); ++a) {
+            const auto [w, h] = c.sizes[a];
+            EXPECT_TRUE(xs[a] >= 1 && ys[a] >= 1 && xs[a] + w + 1 <= width && ys[a] + h + 1 <= height)
+                << c.what << ": frame " << a << " and its border inside the page";
+            for (std::size_t b = a + 1; b < c.sizes.size(); ++b) {
+                const auto [wb, hb] = c.sizes[b];
+                const bool apart = xs[a] + w + 2 <= xs[b] || xs[b] + wb + 2 <= xs[a] || ys[a] + h + 2 <= ys[b] ||
+                                   ys[b] + hb + 2 <= ys[a];
+                EXPECT_TRUE(apart) << c.what << ": frames " << a << " and " << b << " with their borders";
+            }
+        }
+        if (c.sizes.size() > 1) {
+            EXPECT_LT(long(width) * height, long(shelfWidth) * shelfHeight) << c.what << ": smaller than the shelf page";
+        }
+    }
+    std::vector<int> xs, ys;
+    EXPECT_EQ(SheetPacker::packSmallest({{4095, 10}}, xs, ys), std::make_pair(0, 0)) << "wider than the largest page with its border";
+    EXPECT_EQ(SheetPacker::packSmallest({}, xs, ys), std::make_pair(0, 0));
+}
+
 // A source directory holding one small valid file of each kind, with one file replaced.
 class BadSource : public ::testing::Test {
 protected:

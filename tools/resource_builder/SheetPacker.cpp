@@ -146,6 +146,97 @@ int nextPowerOfTwo(int n)
 
 int roundUp(int n, int step) { return (n + step - 1) / step * step; }
 
+/// Packs rectangles (width, height) on a page `pageWidth` wide and as tall as they need, by
+/// keeping the free space as the list of its largest empty rectangles: each rectangle, the
+/// largest first, goes where its top edge is lowest, then where it leaves least beside it.
+/// Returns the height used and the positions, or -1 when a rectangle is wider than the page.
+int packFreeRectangles(const std::vector<std::pair<int, int>>& sizes, int pageWidth, std::vector<int>& x,
+                       std::vector<int>& y)
+{
+    struct Free {
+        int x, y, w, h;
+        bool inside(const Free& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+    };
+    constexpr int kOpenBottom = 1 << 20;
+    std::vector<Free> space = {{0, 0, pageWidth, kOpenBottom}};
+    std::vector<std::size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&sizes](std::size_t a, std::size_t b) {
+        const int sideA = std::max(sizes[a].first, sizes[a].second), sideB = std::max(sizes[b].first, sizes[b].second);
+        if (sideA != sideB) return sideA > sideB;
+        return sizes[a].first * sizes[a].second > sizes[b].first * sizes[b].second;
+    });
+    x.assign(sizes.size(), 0);
+    y.assign(sizes.size(), 0);
+    int used = 0;
+    std::vector<Free> split;
+    for (const std::size_t i : order) {
+        const auto [w, h] = sizes[i];
+        const Free* best = nullptr;
+        int bestTop = 0, bestSide = 0;
+        for (const Free& f : space) {
+            if (w > f.w || h > f.h) continue;
+            const int top = f.y + h, side = std::min(f.w - w, f.h - h);
+            if (best == nullptr || top < bestTop || (top == bestTop && side < bestSide)) {
+                best = &f;
+                bestTop = top;
+                bestSide = side;
+            }
+        }
+        if (best == nullptr) return -1;
+        const Free placed{best->x, best->y, w, h};
+        x[i] = placed.x;
+        y[i] = placed.y;
+        used = std::max(used, placed.y + h);
+        split.clear();
+        for (const Free& f : space) {
+            if (placed.x >= f.x + f.w || placed.x + w <= f.x || placed.y >= f.y + f.h || placed.y + h <= f.y) {
+                split.push_back(f);
+                continue;
+            }
+            if (placed.x > f.x) split.push_back({f.x, f.y, placed.x - f.x, f.h});
+            if (placed.x + w < f.x + f.w) split.push_back({placed.x + w, f.y, f.x + f.w - placed.x - w, f.h});
+            if (placed.y > f.y) split.push_back({f.x, f.y, f.w, placed.y - f.y});
+            if (placed.y + h < f.y + f.h) split.push_back({f.x, placed.y + h, f.w, f.y + f.h - placed.y - h});
+        }
+        // Only the largest empty rectangles are kept (of equal ones, the first).
+        space.clear();
+        for (std::size_t a = 0; a < split.size(); ++a) {
+            bool covered = false;
+            for (std::size_t b = 0; b < split.size() && !covered; ++b) {
+                if (a == b || !split[a].inside(split[b])) continue;
+                covered = !split[b].inside(split[a]) || b < a;
+            }
+            if (!covered) space.push_back(split[a]);
+        }
+    }
+    return used;
+}
+
+/// Copies the frame's edge pixels into its border on the sides that lay on its shelf page's
+/// edge (and into the corners between two such sides), where smoothing read them before.
+void copyEdgesIntoBorder(cairo_surface_t* page, const PackedFrame& f, const PageEdges& edges)
+{
+    if (!edges.left && !edges.top && !edges.right && !edges.bottom) return;
+    cairo_surface_flush(page);
+    unsigned char* data = cairo_image_surface_get_data(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    auto copy = [&](int fromX, int fromY, int toX, int toY) {
+        std::memcpy(data + toY * stride + toX * 4, data + fromY * stride + fromX * 4, 4);
+    };
+    const int left = f.pageX, top = f.pageY, right = f.pageX + f.width - 1, bottom = f.pageY + f.height - 1;
+    for (int row = top; row <= bottom; ++row) {
+        if (edges.left) copy(left, row, left - 1, row);
+        if (edges.right) copy(right, row, right + 1, row);
+    }
+    for (int column = left - (edges.left ? 1 : 0); column <= right + (edges.right ? 1 : 0); ++column) {
+        const int from = std::clamp(column, left, right);
+        if (edges.top) copy(from, top, column, top - 1);
+        if (edges.bottom) copy(from, bottom, column, bottom + 1);
+    }
+    cairo_surface_mark_dirty(page);
+}
+
 }  // namespace sheet_packer
 }  // namespace
 
@@ -224,8 +315,58 @@ std::pair<int, int> SheetPacker::choosePage(const std::vector<std::pair<int, int
     return {0, 0};
 }
 
+std::pair<int, int> SheetPacker::packSmallest(const std::vector<std::pair<int, int>>& sizes, std::vector<int>& x,
+                                              std::vector<int>& y)
+{
+    // Each frame takes a cell one pixel larger on every side: its border.
+    std::vector<std::pair<int, int>> cells;
+    int widest = 0, allInARow = 0;
+    for (const auto& [w, h] : sizes) {
+        cells.emplace_back(w + 2, h + 2);
+        widest = std::max(widest, w + 2);
+        allInARow += w + 2;
+    }
+    if (cells.empty() || widest > sheet_packer::kLargestPage) return {0, 0};
+    std::pair<int, int> best{0, 0};
+    std::vector<int> cellXs, cellYs, bestXs, bestYs;
+    auto tryWidth = [&](int width) {
+        const int used = sheet_packer::packFreeRectangles(cells, width, cellXs, cellYs);
+        if (used <= 0) return;
+        int right = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) right = std::max(right, cellXs[i] + cells[i].first);
+        const int pageW = sheet_packer::roundUp(right, sheet_packer::kPageStep);
+        const int pageH = sheet_packer::roundUp(used, sheet_packer::kPageStep);
+        if (pageW > sheet_packer::kLargestPage || pageH > sheet_packer::kLargestPage) return;
+        const long area = long(pageW) * pageH, bestArea = long(best.first) * best.second;
+        if (best.first == 0 || area < bestArea || (area == bestArea && pageH < best.second)) {
+            best = {pageW, pageH};
+            bestXs = cellXs;
+            bestYs = cellYs;
+        }
+    };
+    // Page widths from the widest frame to all frames in a row, in at most 64 steps, then the
+    // widths around the best one, 4 pixels apart.
+    const int narrowest = sheet_packer::roundUp(widest, sheet_packer::kPageStep);
+    const int widestPage = std::min(sheet_packer::kLargestPage, std::max(narrowest, allInARow));
+    const int step = sheet_packer::roundUp(std::max(1, (widestPage - narrowest) / 64), sheet_packer::kPageStep);
+    for (int width = narrowest; width <= widestPage; width += step) tryWidth(width);
+    if (best.first == 0) return best;
+    const int around = best.first;
+    for (int width = std::max(narrowest, around - step); width <= std::min(widestPage, around + step);
+         width += sheet_packer::kPageStep) {
+        tryWidth(width);
+    }
+    x.resize(cells.size());
+    y.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        x[i] = bestXs[i] + 1;
+        y[i] = bestYs[i] + 1;
+    }
+    return best;
+}
+
 std::vector<PackedFrame> SheetPacker::write(const SheetSpec& sheet, const std::vector<DrawnPicture>& pictures,
-                                            const std::string& directory)
+                                            const std::string& directory, PageLayout layout)
 {
     std::vector<PackedFrame> frames(pictures.size());
     std::vector<std::pair<int, int>> sizes;
@@ -238,12 +379,26 @@ std::vector<PackedFrame> SheetPacker::write(const SheetSpec& sheet, const std::v
         sizes.emplace_back(f.width, f.height);
     }
     std::vector<int> xs, ys;
-    const auto [pageW, pageH] = choosePage(sizes, xs, ys);
+    auto [pageW, pageH] = choosePage(sizes, xs, ys);
     if (pageW == 0) throw BuildError(sheet.plist + ": its pictures do not fit one page");
+    const bool opaque = sheet.page.size() > 4 && sheet.page.substr(sheet.page.size() - 4) == ".jpg";
+    std::vector<PageEdges> edges(frames.size());
+    if (layout == PageLayout::kSmallest && !opaque) {
+        std::vector<int> smallXs, smallYs;
+        const auto [smallW, smallH] = packSmallest(sizes, smallXs, smallYs);
+        if (smallW > 0 && long(smallW) * smallH < long(pageW) * pageH) {
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                edges[i] = {xs[i] == 0, ys[i] == 0, xs[i] + sizes[i].first == pageW, ys[i] + sizes[i].second == pageH};
+            }
+            xs = smallXs;
+            ys = smallYs;
+            pageW = smallW;
+            pageH = smallH;
+        }
+    }
 
     cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
     cairo_t* cr = cairo_create(page);
-    const bool opaque = sheet.page.size() > 4 && sheet.page.substr(sheet.page.size() - 4) == ".jpg";
     if (opaque) {
         Colour background;
         if (!Colour::fromHex(sheet.background, background)) throw BuildError(sheet.plist + ": background is not #rrggbb");
@@ -260,6 +415,7 @@ std::vector<PackedFrame> SheetPacker::write(const SheetSpec& sheet, const std::v
         if (sheet.format == 3) f.polygon = sheet_packer::framePolygon(pictures[i].surface, f);
     }
     cairo_destroy(cr);
+    for (std::size_t i = 0; i < frames.size(); ++i) sheet_packer::copyEdgesIntoBorder(page, frames[i], edges[i]);
     picture_files::write(page, directory + "/" + sheet.page);
     cairo_surface_destroy(page);
     sheet_packer::writePropertyList(sheet, frames, pageW, pageH, directory + "/" + sheet.plist);

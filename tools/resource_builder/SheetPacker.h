@@ -26,15 +26,31 @@ struct PackedFrame {
     std::vector<int> polygon;               // x y pairs within the picture (format 3)
 };
 
-/// Packs pictures into one page per sheet (transparent borders trimmed, 2 pixels apart, placed
-/// as on a page with sides of powers of two up to 4096, which is then cut to 2 pixels past the
-/// frames) and writes the page and the sheet's property list.
+/// The sides of a frame that lie on its page's edge. Drawn smoothed, a frame reads one pixel
+/// around itself: clear pixels between frames, its own edge pixels past the page's edge.
+struct PageEdges {
+    bool left = false, top = false, right = false, bottom = false;
+};
+
+/// How a sheet's frames are laid out on its page.
+enum class PageLayout {
+    /// Shelves on the smallest square-ish page of powers of two, cut to 2 pixels past the frames.
+    kShelves,
+    /// The page of least area the packer finds, each frame with a border of one pixel that holds
+    /// what the frame read around itself on its shelf page (clear, or a copy of its edge where it
+    /// lay on that page's edge), so that it draws as it did there; the shelf page when that is
+    /// no larger. Pages of opaque (JPEG) sheets always take the shelves.
+    kSmallest,
+};
+
+/// Packs pictures into one page per sheet (transparent borders trimmed, frames 2 pixels apart,
+/// pages up to 4096 square) and writes the page and the sheet's property list.
 class SheetPacker {
 public:
     /// Packs and writes `sheet` into `directory`; OutputError when a file cannot be written,
     /// BuildError when the pictures do not fit one page.
     static std::vector<PackedFrame> write(const SheetSpec& sheet, const std::vector<DrawnPicture>& pictures,
-                                          const std::string& directory);
+                                          const std::string& directory, PageLayout layout = PageLayout::kSmallest);
     /// The kept (non-transparent) part of a surface: x, y, width, height; 1x1 when empty.
     static void trim(cairo_surface_t* surface, int& x, int& y, int& w, int& h);
     /// The page for `sizes` (width, height): the frames shelf-packed on the smallest square-ish
@@ -47,6 +63,13 @@ public:
     /// returns the page height used, and the positions in `x` and `y`.
     static int shelfPack(const std::vector<std::pair<int, int>>& sizes, int pageWidth,
                          std::vector<int>& x, std::vector<int>& y);
+    /// The page of least area for `sizes` (width, height) over the page widths tried, each frame
+    /// placed with a border of one pixel on every side that no other frame or border overlaps
+    /// (frames at least 2 pixels apart and 1 pixel inside the page): the frames' positions in `x`
+    /// and `y`, the page's sides (multiples of 4); {0, 0} when no page up to 4096 square holds
+    /// them.
+    static std::pair<int, int> packSmallest(const std::vector<std::pair<int, int>>& sizes, std::vector<int>& x,
+                                            std::vector<int>& y);
 };
 
 }  // namespace resource_builder
