@@ -1,5 +1,7 @@
 #include "GameRandom.h"
 
+#include "base/RandomHelper.h"
+
 #include <cmath>
 
 namespace game {
@@ -67,7 +69,10 @@ std::uint32_t GameRandom::levelSeed(std::uint32_t runSeed, std::int32_t level)
 void GameRandom::startLevel(std::int32_t level)
 {
     const game_random::State& s = game_random::state();
-    if (s.runSeeded) seed(levelSeed(s.runSeed, level));
+    if (!s.runSeeded) return;
+    const std::uint32_t value = levelSeed(s.runSeed, level);
+    seed(value);
+    engine::RandomHelper::seed(value);
 }
 
 std::minstd_rand& GameRandom::engine()

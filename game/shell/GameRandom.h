@@ -26,7 +26,9 @@ public:
     /// 32-bit hash (murmur3's finaliser of runSeed * 0x9E3779B9 + level).
     static std::uint32_t levelSeed(std::uint32_t runSeed, std::int32_t level);
     /// At the start of a level's board: in a seeded run, seeds the engine with
-    /// levelSeed(run seed, level); otherwise changes nothing.
+    /// levelSeed(run seed, level), and the engine's own generator of the effects (particles)
+    /// with the same value, since a board step may wait for an effect to end; otherwise changes
+    /// nothing.
     static void startLevel(std::int32_t level);
 
     /// A uniform value in [0, 1) in single precision; never 1.

@@ -1,6 +1,7 @@
 #include "shell/Tools.h"
 
 #include "base/Clock.h"
+#include "base/RandomHelper.h"
 #include "shell/GameRandom.h"
 #include "shell/Utils.h"
 
@@ -27,6 +28,30 @@ TEST(GameRandomness, a_seeded_run_repeats_every_draw)
         return values;
     };
     EXPECT_EQ(draws(), draws());
+}
+
+// A level of a seeded run starts alike whatever ran before it: the board's draws and the
+// effects' (a board step can wait for an effect whose length is drawn).
+TEST(GameRandomness, a_level_of_a_seeded_run_repeats_the_boards_and_the_effects_draws)
+{
+    auto levelStart = [](int drawnBefore) {
+        for (int i = 0; i < drawnBefore; ++i) {
+            Tools::random();
+            engine::RandomHelper::next();
+        }
+        GameRandom::startLevel(42);
+        return std::vector<std::uint32_t>{GameRandom::nextRaw(), GameRandom::nextRaw(), engine::RandomHelper::next(),
+                                          engine::RandomHelper::next()};
+    };
+    GameRandom::setRunSeed(7);
+    const std::vector<std::uint32_t> first = levelStart(0);
+    EXPECT_EQ(levelStart(13), first);
+    GameRandom::reseedFromDevice();
+    engine::RandomHelper::seed(1);
+    const std::uint32_t unseededEffect = engine::RandomHelper::next();
+    engine::RandomHelper::seed(1);
+    GameRandom::startLevel(42);
+    EXPECT_EQ(engine::RandomHelper::next(), unseededEffect) << "outside a seeded run the effects keep their own draws";
 }
 
 TEST(GameRandomness, draws_stay_in_zero_to_one_and_spread_over_it)
