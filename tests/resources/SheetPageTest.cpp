@@ -228,14 +228,9 @@ TEST_P(SheetPageDrawing, every_frame_looks_as_it_did_on_the_power_of_two_page)
         const engine::ValueMap& entry = value.asValueMap();
         const engine::Rect frame = engine::RectFromString(entry.at("frame").asString());
         const bool rotated = entry.count("rotated") != 0 && entry.at("rotated").asBool();
-        const std::vector<std::uint8_t> before = drawn(fullTexture, frame, rotated);
-        const std::vector<std::uint8_t> after = drawn(cutTexture, frame, rotated);
-        ASSERT_EQ(before.size(), after.size());
-        int largest = 0;
-        for (std::size_t i = 0; i < before.size(); ++i) largest = std::max(largest, std::abs(int(before[i]) - int(after[i])));
         // One step of a channel is the rounding of texture coordinates on a side that is not a
         // power of two; a frame that lost its clear border or its page edge differs by far more.
-        EXPECT_LE(largest, 1) << sheet << ": " << name;
+        EXPECT_LE(largestDifference(fullTexture, cutTexture, frame, frame, rotated), 1) << sheet << ": " << name;
     }
 }
 

@@ -12,7 +12,6 @@
 #include "text/Label.h"
 #include "ui/Text.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <functional>
 #include <string>
@@ -164,7 +163,7 @@ TEST_F(PanelTest, every_layout_text_keeps_its_written_lines_inside_its_area)
                 text->setTextAreaSize(area);
                 const std::string& written = text->getString();
                 engine::Label* label = text->getLabelRenderer();
-                const int writtenLines = 1 + static_cast<int>(std::count(written.begin(), written.end(), '\n'));
+                const int writtenLines = screenstest::writtenLineCount(written);
                 const int lines = label->getStringNumLines();
                 const std::string where = layout + " " + text->getName() + " \"" + written + "\"";
                 if (writtenLines > 1) EXPECT_EQ(lines, writtenLines) << where << ": a written line wraps";

@@ -38,6 +38,12 @@
 
 namespace screenstest {
 
+/// The lines of a text as written: one more than its line breaks.
+inline int writtenLineCount(const std::string& text)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
 class ScreensTest : public ::testing::Test {
 protected:
     static constexpr int kViewWidth = 64;

@@ -29,7 +29,6 @@
 #include "ui/ImageView.h"
 #include "ui/Text.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -184,8 +183,7 @@ protected:
         // The text breaks where it was written to: no line is too wide for the bubble and
         // wraps on its own, and the text ends inside the bubble.
         const std::string& text = guide->getLabel()->getString();
-        const int writtenLines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        EXPECT_EQ(guide->getLabel()->getLabelRenderer()->getStringNumLines(), writtenLines)
+        EXPECT_EQ(guide->getLabel()->getLabelRenderer()->getStringNumLines(), screenstest::writtenLineCount(text))
             << "a line of \"" << text << "\" wraps";
         EXPECT_GE(worldBox(guide->getLabel()).getMinY(), bubble.getMinY()) << "the text runs out of the bubble";
     }
@@ -478,4 +476,3 @@ TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
     lower->setBall(lowerBall);
     lowerBall->release();
 }
-
