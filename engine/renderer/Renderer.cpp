@@ -207,13 +207,16 @@ void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const voi
     GL::genVertexArrays(1, vao);
     GL::bindVAO(*vao);
     glGenBuffers(2, buffers);
+    // A buffer without contents gets no storage here: every batch uploads its own, and storage
+    // given now would only be zeroed by the driver (megabytes of it) and then replaced.
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, vertices, GL_DYNAMIC_DRAW);
+    if (vertices != nullptr) glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, vertices, GL_DYNAMIC_DRAW);
     for (GLuint location = 0; location < 3; ++location) glEnableVertexAttribArray(location);
     renderer::setBatchAttribPointers();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(unsigned short) * INDEX_VBO_SIZE, indices,
-                 GL_STATIC_DRAW);
+    if (indices != nullptr) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(unsigned short) * INDEX_VBO_SIZE, indices, GL_STATIC_DRAW);
+    }
     GL::bindVAO(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -230,14 +233,9 @@ void Renderer::setupVBOAndVAO()
 void Renderer::mapBuffers()
 {
     GL::bindVAO(0);
-    const GLsizeiptr vertexBytes = sizeof(V3F_C4B_T2F) * VBO_SIZE;
+    // As with vertex arrays, only the quads' fixed index pattern is stored now; the vertices and
+    // the triangles' indices come with every batch.
     const GLsizeiptr indexBytes = sizeof(unsigned short) * INDEX_VBO_SIZE;
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, _quadbuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices.get(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
