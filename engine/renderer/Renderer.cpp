@@ -201,8 +201,7 @@ void Renderer::setupBuffer()
     }
 }
 
-void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* vertices,
-                             const void* indices)
+void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* indices)
 {
     GL::genVertexArrays(1, vao);
     GL::bindVAO(*vao);
@@ -210,7 +209,6 @@ void Renderer::setupBatchVAO(unsigned int* vao, unsigned int* buffers, const voi
     // A buffer without contents gets no storage here: every batch uploads its own, and storage
     // given now would only be zeroed by the driver (megabytes of it) and then replaced.
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    if (vertices != nullptr) glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, vertices, GL_DYNAMIC_DRAW);
     for (GLuint location = 0; location < 3; ++location) glEnableVertexAttribArray(location);
     renderer::setBatchAttribPointers();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
@@ -226,8 +224,8 @@ void Renderer::setupVBOAndVAO()
 {
     // Vertices (and the triangles' indices) are uploaded with every batch: only the quads' fixed
     // index pattern needs contents now.
-    setupBatchVAO(&_buffersVAO, _buffersVBO, nullptr, nullptr);
-    setupBatchVAO(&_quadVAO, _quadbuffersVBO, nullptr, _quadIndices.get());
+    setupBatchVAO(&_buffersVAO, _buffersVBO, nullptr);
+    setupBatchVAO(&_quadVAO, _quadbuffersVBO, _quadIndices.get());
 }
 
 void Renderer::mapBuffers()
@@ -238,7 +236,6 @@ void Renderer::mapBuffers()
     const GLsizeiptr indexBytes = sizeof(unsigned short) * INDEX_VBO_SIZE;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices.get(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 

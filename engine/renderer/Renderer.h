@@ -151,8 +151,9 @@ private:
     void setupBuffer();
     void setupVBOAndVAO();
     void mapBuffers();
-    void setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* vertices,
-                       const void* indices);
+    /// A vertex array over two new buffers; only the index buffer gets contents, and only when
+    /// `indices` is given (the vertices come with every batch).
+    void setupBatchVAO(unsigned int* vao, unsigned int* buffers, const void* indices);
     void uploadVertices(unsigned int vao, unsigned int buffer, const void* data, std::int64_t bytes);
     void unbindBatchBuffers();
     void drawRun(std::int64_t& start, std::int64_t& count);
