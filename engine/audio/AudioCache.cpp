@@ -128,9 +128,11 @@ void AudioCache::finish(bool decoded)
 
 void AudioCache::queuePlayCallback(std::function<void()> callback)
 {
+    // A decode that failed after the player checked it still answers: the callback sees the
+    // cache is not ready and lets its player go, or the player would hold its source forever.
     std::lock_guard<std::mutex> lock(_callbacksMutex);
-    if (_ready) callback();
-    else if (!_failed) _playCallbacks.push_back(std::move(callback));
+    if (_ready || _failed) callback();
+    else _playCallbacks.push_back(std::move(callback));
 }
 
 void AudioCache::runPlayCallbacks()

@@ -41,8 +41,8 @@ public:
     /// the file and leave the cache failed.
     void readDataTask();
 
-    /// Runs `callback` at once when ready, keeps it until decoding ends while loading, and
-    /// drops it when failed. Thread: GL.
+    /// Runs `callback` at once when decoding has ended (ready or failed), otherwise keeps it
+    /// until decoding ends; the callback asks `isReady` for the outcome. Thread: GL.
     void queuePlayCallback(std::function<void()> callback);
 
     /// Calls `callback` at once with the outcome when decoding has ended, otherwise keeps it

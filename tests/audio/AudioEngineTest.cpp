@@ -287,6 +287,31 @@ TEST_F(AudioEngineTest, bad_sound_files_fail_with_one_line_and_never_keep_a_sour
     EXPECT_TRUE(AudioEngine::isPlayingId(healthy));
 }
 
+// play2d checks the cache before it queues its start: a decode failing in between must still
+// reach the player, which otherwise stays "playing" on its source for good.
+TEST_F(AudioEngineTest, a_start_queued_after_its_decode_failed_still_runs)
+{
+    const std::string path = fixtureDirectory() + "/cache-failed.wav";
+    writeBytes(path, "RIFF");
+    for (const bool decodeFirst : {true, false}) {
+        SCOPED_TRACE(decodeFirst ? "queued after the failure" : "queued before the failure");
+        AudioLogCapture logs;
+        AudioCache cache(engine::Director::getInstance()->getScheduler());
+        cache.setFullPath(path);
+        if (decodeFirst) cache.readDataTask();
+        int runs = 0;
+        bool readyWhenRun = true;
+        cache.queuePlayCallback([&] {
+            ++runs;
+            readyWhenRun = cache.isReady();
+        });
+        if (!decodeFirst) cache.readDataTask();
+        EXPECT_TRUE(cache.isFailed());
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(readyWhenRun);
+    }
+}
+
 TEST_F(AudioEngineTest, a_long_sound_streams_seeks_near_its_end_and_finishes)
 {
     Tone tone;
