@@ -309,6 +309,7 @@ TEST_F(AudioEngineTest, a_start_queued_after_its_decode_failed_still_runs)
         EXPECT_TRUE(cache.isFailed());
         EXPECT_EQ(runs, 1);
         EXPECT_FALSE(readyWhenRun);
+        EXPECT_EQ(logs.countContaining("cache-failed.wav"), 1);
     }
 }
 
