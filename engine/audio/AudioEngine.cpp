@@ -251,7 +251,11 @@ unsigned AudioEngine::getPlayingAudioCount()
 void AudioEngine::preload(const std::string& filePath, std::function<void(bool)> callback)
 {
     lazyInit();
-    if (!audio_engine::state().impl) return;
+    // A run without a sound device is silent, and its callers still hear back.
+    if (!audio_engine::state().impl) {
+        if (callback) callback(false);
+        return;
+    }
     if (!FileUtils::getInstance()->isFileExist(filePath)) {
         log("AudioEngine::preload: no sound file %s", filePath.c_str());
         if (callback) callback(false);

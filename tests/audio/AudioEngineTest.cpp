@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include "audio/AudioCache.h"
 #include "audio/AudioEngine.h"
@@ -311,6 +314,27 @@ TEST_F(AudioEngineTest, a_start_queued_after_its_decode_failed_still_runs)
         EXPECT_FALSE(readyWhenRun);
         EXPECT_EQ(logs.countContaining("cache-failed.wav"), 1);
     }
+}
+
+// Without a sound device the engine runs silent, and a preload still answers. The device is the
+// wave back end writing into the fixture directory: a folder in its output file's place keeps it
+// from opening. In a child process, which learns once per run that no device opens.
+TEST_F(AudioEngineTest, without_a_device_a_preload_answers_false_at_once)
+{
+    const std::string sound = tone440();
+    EXPECT_EXIT(
+        {
+            const std::string output = fixtureDirectory() + "/device-output.wav";
+            std::error_code ignored;
+            std::filesystem::remove(output, ignored);
+            std::filesystem::create_directory(output, ignored);
+            int answer = -1;
+            AudioEngine::preload(sound, [&](bool ready) { answer = ready ? 1 : 0; });
+            const bool silent = AudioEngine::play2d(sound) == AudioEngine::INVALID_AUDIO_ID;
+            std::filesystem::remove(output, ignored);
+            ::_exit(answer == 0 && silent ? 0 : 1);   // no exit handlers: the parent owns the run
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AudioEngineTest, a_long_sound_streams_seeks_near_its_end_and_finishes)
