@@ -340,7 +340,6 @@ Sprite* Label::getLetter(int letterIndex)
 
 void Label::updateLabelLetters()
 {
-    FontLetterDefinition definition;
     for (auto it = _letters.begin(); it != _letters.end();) {
         const int index = it->first;
         Sprite* letter = it->second;
@@ -350,6 +349,8 @@ void Label::updateLabelLetters()
             continue;
         }
         const LetterInfo& info = _lettersInfo[std::size_t(index)];
+        // Empty for a character without a glyph (the lookup then leaves it untouched).
+        FontLetterDefinition definition;
         _fontAtlas->getLetterDefinitionForChar(info.utf16Char, definition);
         if (Texture2D* page = _fontAtlas->getTexture(definition.textureID)) letter->setTexture(page);
         setupLetterSprite(letter, info, definition);

@@ -135,6 +135,28 @@ TEST_F(LabelLayoutTest, letters_follow_the_layout_and_leave_when_the_text_shrink
     EXPECT_EQ(label->getChildrenCount(), 0u);
 }
 
+TEST_F(LabelLayoutTest, a_letter_whose_character_lost_its_glyph_draws_nothing)
+{
+    // 'Z' has no glyph in the block font. Letters are asked for in both orders, so that the
+    // letter of 'Z' is updated after the letter of a drawable 'A' whatever the map's order.
+    const std::vector<int> requestOrders[] = {{0, 1}, {1, 0}};
+    for (const std::vector<int>& order : requestOrders) {
+        Label* label = blockLabel("AB");
+        label->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(label);
+        Sprite* letters[2] = {};
+        for (int index : order) letters[index] = label->getLetter(index);
+        ASSERT_NE(letters[0], nullptr);
+        ASSERT_NE(letters[1], nullptr);
+        label->setString("AZ");
+        drawFrame();
+        EXPECT_EQ(letters[1]->getTextureAtlas(), nullptr) << "request order " << order[0] << order[1];
+        EXPECT_EQ(pixelAt(5, 10), (Rgba{255, 0, 0, 255})) << "the A";
+        EXPECT_FALSE(hasInk(11, 4, 8, 12)) << "no glyph where the Z is, request order " << order[0] << order[1];
+        label->removeFromParent();
+    }
+}
+
 TEST_F(LabelLayoutTest, a_removed_letter_is_made_anew_on_the_next_request)
 {
     Label* label = blockLabel("AB");
