@@ -260,6 +260,7 @@ void Label::updateQuads()
     for (int i = 0; i < _lengthOfString && std::size_t(i) < _lettersInfo.size(); ++i) {
         LetterInfo& info = _lettersInfo[std::size_t(i)];
         if (!info.valid) continue;
+        info.atlasIndex = -1;  // until its quad is inserted: a clipped letter has none
         // 1. The glyph's rectangle on its page.
         _fontAtlas->getLetterDefinitionForChar(info.utf16Char, definition);
         _reusedRect = Rect(definition.U, definition.V, definition.width, definition.height);

@@ -99,6 +99,21 @@ TEST_F(LabelLayoutTest, a_fixed_height_box_clips_lines_below_it_and_keeps_their_
     EXPECT_EQ(label->getBatchNodes().at(0)->getTextureAtlas()->getTotalQuads(), 4);
 }
 
+TEST_F(LabelLayoutTest, a_handed_out_letter_of_a_line_below_the_box_draws_nothing)
+{
+    Label* label = blockLabel("AB\nCD");
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(Vec2(0, 30));
+    scene->addChild(label);
+    ASSERT_NE(label->getLetter(4), nullptr);  // the D, on line 1
+    // A box one line high: line 1 lies below it, at y 15..25 on the screen.
+    label->setDimensions(0, 20);
+    drawFrame();
+    EXPECT_EQ(pixelAt(5, 40), (Rgba{255, 0, 0, 255})) << "the A in the box";
+    EXPECT_EQ(label->getBatchNodes().at(0)->getTextureAtlas()->getTotalQuads(), 2);
+    EXPECT_FALSE(hasInk(0, 12, 30, 16)) << "nothing of line 1 below the box";
+}
+
 TEST_F(LabelLayoutTest, setting_the_same_string_again_keeps_the_layout)
 {
     Label* label = blockLabel("AB");
