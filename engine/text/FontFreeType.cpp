@@ -56,6 +56,26 @@ FT_Face face(void* handle) { return static_cast<FT_Face>(handle); }
 
 float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
 
+/// One coverage byte per pixel of a rendered glyph. Grey bitmaps are copied; one-bit bitmaps
+/// (monochrome embedded strikes) are widened to 0 or 255; other formats give no pixels.
+std::vector<std::uint8_t> coverageRows(const FT_Bitmap& bitmap)
+{
+    const std::size_t width = bitmap.width;
+    std::vector<std::uint8_t> pixels;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return pixels;
+    pixels.resize(width * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+        std::uint8_t* target = &pixels[row * width];
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            std::memcpy(target, source, width);
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x) target[x] = (source[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+    }
+    return pixels;
+}
+
 // "!" to "~" in code order, then a space.
 std::string neheGlyphs()
 {
@@ -378,13 +398,7 @@ GlyphBitmap FontFreeType::getGlyphBitmap(unsigned code) const
     const FT_Bitmap& bitmap = f->glyph->bitmap;
     glyph.width = int(bitmap.width);
     glyph.height = int(bitmap.rows);
-    if (glyph.width > 0 && glyph.height > 0 && bitmap.buffer) {
-        glyph.pixels.resize(std::size_t(glyph.width) * std::size_t(glyph.height));
-        for (int row = 0; row < glyph.height; ++row) {
-            const unsigned char* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-            std::memcpy(&glyph.pixels[std::size_t(row) * glyph.width], source, std::size_t(glyph.width));
-        }
-    }
+    if (glyph.width > 0 && glyph.height > 0 && bitmap.buffer) glyph.pixels = freetype_font::coverageRows(bitmap);
     if (_outlineSize > 0.0f && !glyph.pixels.empty()) return addOutline(code, std::move(glyph));
     return glyph;
 }

@@ -200,6 +200,28 @@ TEST_F(TrueTypeLabelTest, outlined_and_distance_field_glyphs_grow_by_their_margi
     EXPECT_EQ(FontFreeType::cachedFontDataCount(), 0u);
 }
 
+TEST_F(TrueTypeLabelTest, a_font_with_one_bit_glyph_bitmaps_gives_full_coverage_rows)
+{
+    // A 16-pixel strike whose 'A' is a solid 12 x 16 block stored one bit per pixel (two bytes
+    // a row), as fonts with monochrome embedded bitmaps store their glyphs.
+    std::string font = "STARTFONT 2.1\nFONT -test-block-medium-r-normal--16-160-75-75-c-120-iso10646-1\n"
+                       "SIZE 16 75 75\nFONTBOUNDINGBOX 12 16 0 -2\nSTARTPROPERTIES 5\nPIXEL_SIZE 16\n"
+                       "FONT_ASCENT 14\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                       "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 12 0\n"
+                       "BBX 12 16 0 -2\nBITMAP\n";
+    for (int row = 0; row < 16; ++row) font += "FFF0\n";
+    font += "ENDCHAR\nENDFONT\n";
+    writeFile("block.bdf", font);
+    FontFreeType* blocks = FontFreeType::create("block.bdf", 16, GlyphCollection::DYNAMIC, nullptr, false, 0);
+    ASSERT_NE(blocks, nullptr);
+    const GlyphBitmap glyph = blocks->getGlyphBitmap('A');
+    EXPECT_EQ(glyph.width, 12);
+    EXPECT_EQ(glyph.height, 16);
+    ASSERT_EQ(glyph.pixels.size(), std::size_t(12 * 16));
+    for (std::size_t i = 0; i < glyph.pixels.size(); ++i) ASSERT_EQ(glyph.pixels[i], 255) << "pixel " << i;
+    blocks->release();
+}
+
 TEST_F(TrueTypeLabelTest, a_missing_font_gives_null_and_a_failed_font_resets_the_label)
 {
     EXPECT_EQ(Label::createWithTTF("x", root + "missing.ttf", 12), nullptr);
