@@ -302,10 +302,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
         FontAtlasCache::releaseFontAtlas(atlas);
         return;
     }
-    if (_fontAtlas) {
-        _batchNodes.clear();
-        releaseCachedAtlas();
-    }
+    if (_fontAtlas) dropFontAtlas();
     _fontAtlas = atlas;
     if (!_reusedLetter) {
         _reusedLetter = Sprite::create();
@@ -329,6 +326,8 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 
 void Label::dropFontAtlas()
 {
+    // Handed-out letters write their quads into the batches; those go with the atlas.
+    for (auto& letter : _letters) letter.second->setTextureAtlas(nullptr);
     _batchNodes.clear();
     releaseCachedAtlas();
 }

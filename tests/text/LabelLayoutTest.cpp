@@ -172,6 +172,36 @@ TEST_F(LabelLayoutTest, a_letter_whose_character_lost_its_glyph_draws_nothing)
     }
 }
 
+TEST_F(LabelLayoutTest, handed_out_letters_outlive_the_batches_of_a_font_the_label_leaves)
+{
+    // The label changes its colour right after leaving its font: the letters it handed out must
+    // not write into the batches that went with the old font.
+    const struct {
+        const char* name;
+        void (*leaveFont)(Label*);
+    } cases[] = {
+        {"another bitmap font", [](Label* label) { ASSERT_TRUE(label->setBMFontFilePath("copy.fnt")); }},
+        {"a system font", [](Label* label) {
+             label->setSystemFontName("DejaVu Sans");
+             label->getContentSize();
+         }},
+    };
+    for (const auto& c : cases) {
+        Label* label = blockLabel("AB");
+        writeFile("copy.fnt", FileUtils::getInstance()->getStringFromFile("blocks.fnt"));
+        scene->addChild(label);
+        Sprite* letter = label->getLetter(0);
+        ASSERT_NE(letter, nullptr);
+        drawFrame();  // the batch nodes now live only through the label
+        c.leaveFont(label);
+        label->setColor(Color3B(255, 0, 0));
+        drawFrame();
+        const auto& batches = label->getBatchNodes();
+        EXPECT_EQ(letter->getTextureAtlas(), batches.empty() ? nullptr : batches.at(0)->getTextureAtlas()) << c.name;
+        label->removeFromParent();
+    }
+}
+
 TEST_F(LabelLayoutTest, a_removed_letter_is_made_anew_on_the_next_request)
 {
     Label* label = blockLabel("AB");
