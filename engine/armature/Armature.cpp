@@ -160,6 +160,8 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
 void Armature::removeBone(Bone* bone, bool recursion)
 {
     if (!bone) return;
+    // The animation must not step the tween of a bone that may be gone by its next update.
+    _animation->removeTween(bone->getTween());
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
     _topBoneList.eraseObject(bone);

@@ -201,6 +201,22 @@ TEST_F(ArmaturePlaybackTest, speed_scale_and_goto_move_the_clock)
     EXPECT_EQ(animation->getCurrentFrameIndex(), 5);
 }
 
+TEST_F(ArmaturePlaybackTest, a_bone_removed_during_a_movement_leaves_its_playback)
+{
+    animation->play("cycle", 0, 1);
+    advance(2);
+    armature->removeBone(body, false);
+    body = nullptr;
+    PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the bone
+    EXPECT_TRUE(animation->getTweenList().empty());
+    // The movement goes on without the bone: its tween must not be stepped or moved again.
+    advance(12);
+    animation->gotoAndPlay(3);
+    animation->pause();
+    animation->resume();
+    advance(2);
+}
+
 /// Skeleton of three bones in a chain, combined data (frames relative to the rest values).
 const char* kChainJson = R"({
  "armature_data": [{"name": "chain", "version": 0.3, "bone_data": [
