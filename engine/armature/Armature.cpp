@@ -172,7 +172,7 @@ void Armature::removeBone(Bone* bone, bool recursion)
 void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
 {
     if (!bone) return;
-    if (Bone* parent = bone->getParentBone()) parent->removeChildBone(bone, false);
+    if (Bone* parent = bone->getParentBone()) parent->detachChildBone(bone);
     bone->setParentBone(nullptr);
     if (parentName.empty()) return;
     Bone* parent = _boneDic.at(parentName);

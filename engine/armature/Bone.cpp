@@ -115,6 +115,13 @@ void Bone::removeChildBone(Bone* bone, bool recursion)
     _childBones.eraseObject(bone);
 }
 
+void Bone::detachChildBone(Bone* bone)
+{
+    if (!bone || !_childBones.contains(bone)) return;
+    bone->setParentBone(nullptr);
+    _childBones.eraseObject(bone);
+}
+
 void Bone::removeFromParent(bool recursion)
 {
     if (_parentBone) _parentBone->removeChildBone(this, recursion);

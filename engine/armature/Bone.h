@@ -46,6 +46,9 @@ public:
     void addChildBone(Bone* child);
     /// Removes `bone` from the child bones (with its own child bones first when `recursion`).
     void removeChildBone(Bone* bone, bool recursion);
+    /// Lets go of the child bone `bone` (released) for another parent; unlike removeChildBone,
+    /// it keeps its display and its own child bones.
+    void detachChildBone(Bone* bone);
     /// Leaves the parent bone.
     void removeFromParent(bool recursion);
     using Node::removeFromParent;

@@ -96,6 +96,21 @@ TEST_F(ArmatureDrawingTest, skins_draw_at_their_bones_and_follow_playback_on_the
     EXPECT_EQ(readPixel(40, 24), kClear);
 }
 
+TEST_F(ArmatureDrawingTest, a_bone_given_another_parent_keeps_its_display)
+{
+    Bone* hand = armature->getBone("hand");
+    armature->changeBoneParent(hand, "no such bone");  // the hand becomes a top-level bone
+    EXPECT_EQ(hand->getParentBone(), nullptr);
+    ASSERT_NE(hand->getDisplayRenderNode(), nullptr);
+    frame();
+    EXPECT_EQ(readPixel(20, 40), kGreen);  // still 16 points above the armature's origin
+
+    armature->changeBoneParent(hand, "body");
+    EXPECT_EQ(hand->getParentBone(), armature->getBone("body"));
+    frame();
+    EXPECT_EQ(readPixel(20, 40), kGreen);
+}
+
 TEST_F(ArmatureDrawingTest, colliders_follow_their_moving_bone)
 {
     Bone* body = armature->getBone("body");
