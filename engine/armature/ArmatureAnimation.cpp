@@ -210,13 +210,20 @@ void ArmatureAnimation::deliverEvents()
         const FrameEvent event = _frameEventQueue.front();
         _frameEventQueue.pop_front();
         _ignoreFrameEvent = true;
-        if (_frameEventListener) _frameEventListener(event.bone, event.eventName, event.originFrameIndex, event.currentFrameIndex);
+        // Called through a copy: a receiver may replace or remove itself while it runs.
+        if (_frameEventListener) {
+            const FrameEventListener listener = _frameEventListener;
+            listener(event.bone, event.eventName, event.originFrameIndex, event.currentFrameIndex);
+        }
         _ignoreFrameEvent = false;
     }
     while (!_movementEventQueue.empty()) {
         const MovementEvent event = _movementEventQueue.front();
         _movementEventQueue.pop_front();
-        if (_movementEventListener) _movementEventListener(event.armature, event.type, event.movementID);
+        if (_movementEventListener) {
+            const MovementEventListener listener = _movementEventListener;
+            listener(event.armature, event.type, event.movementID);
+        }
     }
 }
 

@@ -217,6 +217,23 @@ TEST_F(ArmaturePlaybackTest, a_bone_removed_during_a_movement_leaves_its_playbac
     advance(2);
 }
 
+TEST_F(ArmaturePlaybackTest, receivers_may_replace_themselves_while_they_run)
+{
+    // Each receiver drops itself, then reads what it captured (kept on the heap by its size).
+    const std::string note(64, 'n');
+    animation->setMovementEventCallFunc([this, note](Armature*, MovementEventType, const std::string& name) {
+        animation->setMovementEventCallFunc(nullptr);
+        events.push_back(name + " " + note.substr(0, 1));
+    });
+    animation->setFrameEventCallFunc([this, note](Bone*, const std::string& name, int, int) {
+        animation->setFrameEventCallFunc(nullptr);
+        events.push_back(name + " " + note.substr(0, 1));
+    });
+    animation->play("cycle", 0, 1);
+    advance(12);
+    EXPECT_EQ(events, (std::vector<std::string>{"A n", "cycle n"}));
+}
+
 /// Skeleton of three bones in a chain, combined data (frames relative to the rest values).
 const char* kChainJson = R"({
  "armature_data": [{"name": "chain", "version": 0.3, "bone_data": [
