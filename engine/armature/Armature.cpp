@@ -160,8 +160,8 @@ void Armature::addBone(Bone* bone, const std::string& parentName)
 void Armature::removeBone(Bone* bone, bool recursion)
 {
     if (!bone) return;
-    // The animation must not step the tween of a bone that may be gone by its next update.
-    _animation->removeTween(bone->getTween());
+    // The animation must not step the tween, or deliver queued events, of a bone that may be gone.
+    _animation->forgetBone(bone);
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
     _topBoneList.eraseObject(bone);

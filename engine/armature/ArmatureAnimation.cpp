@@ -1,5 +1,6 @@
 #include "armature/ArmatureAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -225,6 +226,14 @@ void ArmatureAnimation::deliverEvents()
             listener(event.armature, event.type, event.movementID);
         }
     }
+}
+
+void ArmatureAnimation::forgetBone(Bone* bone)
+{
+    _tweenList.eraseObject(bone->getTween());
+    const auto ofBone = [bone](const FrameEvent& event) { return event.bone == bone; };
+    _frameEventQueue.erase(std::remove_if(_frameEventQueue.begin(), _frameEventQueue.end(), ofBone),
+                           _frameEventQueue.end());
 }
 
 void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex)

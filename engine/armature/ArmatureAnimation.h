@@ -76,8 +76,9 @@ public:
     MovementData* getMovementData() const { return _movementData; }
     /// The tweens taking part in the current movement.
     const Vector<Tween*>& getTweenList() const { return _tweenList; }
-    /// Takes a tween out of the current movement: its bone is leaving the armature.
-    void removeTween(Tween* tween) { _tweenList.eraseObject(tween); }
+    /// Forgets a bone that is leaving the armature: its tween leaves the current movement and
+    /// its queued frame events are dropped.
+    void forgetBone(Bone* bone);
 
     /// Installs the receivers of movement and frame events (empty to remove).
     void setMovementEventCallFunc(MovementEventListener listener) { _movementEventListener = std::move(listener); }

@@ -217,6 +217,21 @@ TEST_F(ArmaturePlaybackTest, a_bone_removed_during_a_movement_leaves_its_playbac
     advance(2);
 }
 
+TEST_F(ArmaturePlaybackTest, a_bone_removed_by_a_frame_event_gets_no_later_events_of_that_step)
+{
+    animation->play("marks", 0, 0);
+    advance(5);
+    events.clear();
+    animation->setFrameEventCallFunc([this](Bone* bone, const std::string& name, int, int) {
+        events.push_back(name + " of " + bone->getName());
+        armature->removeBone(bone, false);
+        PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the bone
+    });
+    armature->update(20 * kFrame);  // past the key frames at 10 and 20, both with events
+    EXPECT_EQ(events, (std::vector<std::string>{"E1 of body"}));
+    body = nullptr;
+}
+
 TEST_F(ArmaturePlaybackTest, receivers_may_replace_themselves_while_they_run)
 {
     // Each receiver drops itself, then reads what it captured (kept on the heap by its size).
