@@ -35,6 +35,10 @@ Bone* Bone::create(const std::string& name)
 
 Bone::~Bone()
 {
+    // Child bones left with this one (removed without recursion) may live on in the armature.
+    for (Bone* child : _childBones) {
+        if (child->_parentBone == this) child->_parentBone = nullptr;
+    }
     _childBones.clear();
     if (_tweenData) _tweenData->release();
     if (_tween) _tween->release();

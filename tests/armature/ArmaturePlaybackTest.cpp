@@ -297,6 +297,26 @@ TEST_F(ArmatureDataTest, bones_compose_their_transforms_down_the_chain)
     EXPECT_TRUE(root->getChildBones().empty());
 }
 
+TEST_F(ArmatureDataTest, a_child_bone_outlives_the_parent_removed_without_it_and_can_be_reparented)
+{
+    ArmatureFileContext c = context("chain.json");
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(kChainJson, c));
+    Armature* armature = Armature::create("chain");
+    ASSERT_NE(armature, nullptr);
+    armature->retain();
+    Bone* tip = armature->getBone("tip");
+    armature->removeBone(armature->getBone("mid"), false);  // the tip stays with the removed mid
+    PoolManager::getInstance()->getCurrentPool()->clear();     // nothing else holds the mid
+    EXPECT_EQ(tip->getParentBone(), nullptr);
+
+    armature->changeBoneParent(tip, "root");
+    EXPECT_EQ(tip->getParentBone(), armature->getBone("root"));
+    tip->setTransformDirty(true);
+    armature->update(0);
+    EXPECT_FLOAT_EQ(tip->getNodeToArmatureTransform().m[12], 32);  // root's 30 + 1 × its scale 2
+    armature->release();
+}
+
 TEST_F(ArmatureDataTest, inconsistent_skeletons_build_and_play_without_faults)
 {
     ArmatureFileContext c = context("broken.json");
