@@ -70,6 +70,8 @@ void Repeat::completeRepetition()
 
 void Repeat::update(float t)
 {
+    // Nothing to repeat: the inner action never runs (it would otherwise get its start).
+    if (_times == 0) return;
     if (t < _nextSplit) {
         _innerAction->update(std::fmod(static_cast<float>(_times) * t, 1.0f));
         return;

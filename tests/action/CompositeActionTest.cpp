@@ -224,6 +224,19 @@ TEST_F(CompositeActionTest, a_repeat_of_a_delay_and_a_call_calls_once_per_repeti
     EXPECT_FALSE(running(repeat));
 }
 
+TEST_F(CompositeActionTest, a_repeat_calls_a_leading_function_once_per_repetition_and_never_for_zero_times)
+{
+    for (unsigned times : {0u, 1u, 3u}) {
+        SCOPED_TRACE(times);
+        auto* repeat = Repeat::create(Sequence::create(call("f"), DelayTime::create(1), nullptr), times);
+        const auto frames = runFrames(repeat, {0.016f, 5.0f, 0.016f});
+        std::size_t calls = 0;
+        for (const Events& e : frames) calls += e.size();
+        EXPECT_EQ(calls, times);
+        EXPECT_FALSE(running(repeat));
+    }
+}
+
 // ---- RepeatForever --------------------------------------------------------------------------------
 
 TEST_F(CompositeActionTest, repeating_forever_carries_the_overshoot_into_the_next_run)
