@@ -39,6 +39,10 @@ bool DisplayManager::init(Bone* bone)
 
 void DisplayManager::initDisplayList(BoneData* boneData)
 {
+    // The option shown belongs to the old list: the new list's option at its index replaces it.
+    const int shown = _displayIndex;
+    if (_currentDecoDisplay) setCurrentDecorativeDisplay(nullptr);
+    _displayIndex = -1;
     _decoDisplayList.clear();
     if (!boneData) return;
     for (DisplayData* data : boneData->displayDataList) {
@@ -48,6 +52,7 @@ void DisplayManager::initDisplayList(BoneData* boneData)
         DisplayFactory::createDisplay(_bone, option);
         _decoDisplayList.pushBack(option);
     }
+    if (shown >= 0) changeDisplayWithIndex(shown, _forceChangeDisplay);
 }
 
 void DisplayManager::hideRenderNode()

@@ -23,7 +23,8 @@ public:
 
     /// Stores the bone and builds the options of its bone data; true.
     bool init(Bone* bone);
-    /// Rebuilds the options from the bone data (none for null).
+    /// Rebuilds the options from the bone data (none for null); a shown option is replaced by
+    /// the new one at its index.
     virtual void initDisplayList(BoneData* boneData);
     /// Shows option `index`; a negative index, or one past the options, shows none. `force`
     /// keeps key frames from changing the display.

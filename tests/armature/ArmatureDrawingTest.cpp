@@ -111,6 +111,21 @@ TEST_F(ArmatureDrawingTest, a_bone_given_another_parent_keeps_its_display)
     EXPECT_EQ(readPixel(20, 40), kGreen);
 }
 
+TEST_F(ArmatureDrawingTest, a_bone_given_its_data_again_shows_the_same_option_of_the_new_list)
+{
+    Bone* body = armature->getBone("body");
+    body->setBoneData(body->getBoneData());  // rebuilds the display options
+    DisplayManager* displays = body->getDisplayManager();
+    EXPECT_EQ(displays->getCurrentDecorativeDisplay(), displays->getDecorativeDisplayByIndex(0));
+    ASSERT_NE(body->getColliderDetector(), nullptr);
+    EXPECT_EQ(armature->drawContour(), 1);
+    frame();
+    EXPECT_EQ(readPixel(20, 24), kRed);
+    body->changeDisplayWithIndex(-1, false);
+    frame();
+    EXPECT_EQ(readPixel(20, 24), kClear);
+}
+
 TEST_F(ArmatureDrawingTest, colliders_follow_their_moving_bone)
 {
     Bone* body = armature->getBone("body");
