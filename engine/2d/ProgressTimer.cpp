@@ -84,6 +84,13 @@ void ProgressTimer::setType(Type type)
     _type = type;
 }
 
+void ProgressTimer::setReverseDirection(bool reverse)
+{
+    if (reverse == _reverseDirection) return;
+    _vertices.clear();
+    _reverseDirection = reverse;
+}
+
 void ProgressTimer::setColor(const Color3B& color)
 {
     if (!_sprite) return;

@@ -43,7 +43,9 @@ public:
     /// Per axis: 0 keeps the bar full along it, 1 scales it with the percentage.
     void setBarChangeRate(const Vec2& rate) { _barChangeRate = rate; }
     bool isReverseDirection() const { return _reverseDirection; }
-    void setReverseDirection(bool reverse) { _reverseDirection = reverse; }
+    /// A change drops the vertices (a reversed bar has twice as many); the shape is rebuilt at
+    /// the next update, and nothing is drawn until then.
+    void setReverseDirection(bool reverse);
 
     /// The vertices last built (a fan for radial, a strip or two for bar).
     const std::vector<V2F_C4B_T2F>& getVertices() const { return _vertices; }

@@ -120,6 +120,36 @@ TEST_F(ProgressDrawing, percentages_are_clamped_and_a_type_change_draws_nothing_
     EXPECT_EQ(drawFrame(), 1);
 }
 
+TEST_F(ProgressDrawing, turning_the_direction_around_rebuilds_the_shape_on_the_next_update)
+{
+    // A bar turned around draws everything but its extent (two strips of eight vertices), and
+    // back again one strip of four; a radial sweep turned around runs from the other side.
+    ProgressTimer* bar = whiteTimer();
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setPercentage(50);
+    ASSERT_EQ(bar->getVertices().size(), 4u);
+    bar->setReverseDirection(true);
+    bar->setPercentage(40);
+    ASSERT_EQ(bar->getVertices().size(), 8u);
+    drawFrame();
+    EXPECT_EQ(quadrants(), ".W.W");
+    bar->setReverseDirection(false);
+    bar->setPercentage(50);
+    ASSERT_EQ(bar->getVertices().size(), 4u);
+    drawFrame();
+    EXPECT_EQ(quadrants(), "W.W.");
+
+    scene->removeAllChildren();
+    ProgressTimer* radial = whiteTimer();
+    radial->setPercentage(25);
+    radial->setReverseDirection(true);
+    radial->setPercentage(24);  // the same vertex count as before the turn
+    drawFrame();
+    EXPECT_EQ(quadrants(), "W...");
+}
+
 TEST_F(ProgressDrawing, colour_and_opacity_go_to_the_sprite_and_recolour_every_vertex)
 {
     ProgressTimer* timer = whiteTimer();
