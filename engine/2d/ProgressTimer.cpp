@@ -209,10 +209,10 @@ void ProgressTimer::updateRadial()
     }
     // 6. Colours.
     updateColor();
-    // 7. Midpoint, top and the corners passed.
+    // 7. Midpoint and top (the midpoint may have moved since), then the corners passed.
+    setVertexAt(0, _midpoint);
+    setVertexAt(1, top);
     if (setAll) {
-        setVertexAt(0, _midpoint);
-        setVertexAt(1, top);
         for (int i = 0; i < index; ++i) setVertexAt(std::size_t(i + 2), boundaryTexCoord(i));
     }
     // 8. The hit point closes the fan.

@@ -150,6 +150,20 @@ TEST_F(ProgressDrawing, turning_the_direction_around_rebuilds_the_shape_on_the_n
     EXPECT_EQ(quadrants(), "W...");
 }
 
+TEST_F(ProgressDrawing, a_radial_sweep_turns_about_a_midpoint_moved_since_it_was_drawn)
+{
+    ProgressTimer* timer = whiteTimer();
+    timer->setPercentage(5);
+    timer->setMidpoint(Vec2(0.5f, 0.1f));
+    timer->setPercentage(6);  // the sweep still ends on the top edge: the same vertex count
+    const auto& v = timer->getVertices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].vertices.fuzzyEquals(Vec2(4, 0.8f), 1e-4f));  // the new midpoint
+    EXPECT_TRUE(v[1].vertices.fuzzyEquals(Vec2(4, 8), 1e-4f));  // the top centre
+    drawFrame();
+    EXPECT_EQ(readPixel(35, 20), kWhite);  // low in the thin wedge rising from the new midpoint
+}
+
 TEST_F(ProgressDrawing, colour_and_opacity_go_to_the_sprite_and_recolour_every_vertex)
 {
     ProgressTimer* timer = whiteTimer();
