@@ -372,6 +372,8 @@ void TMXMapInfo::finishBase64Data()
                                            static_cast<unsigned int>(_currentString.size()), &decoded);
     if (!decoded || decodedLength <= 0) {
         std::free(decoded);
+        log("TMXMapInfo: tile data of layer \"%s\" in %s decodes to nothing (not Base64); layer left empty",
+            layer->name.c_str(), source());
         return;
     }
     unsigned char* bytes = decoded;

@@ -55,6 +55,8 @@ TEST_F(TMXParsing, short_or_oversized_tile_data_leaves_the_layer_empty_and_is_lo
         {"not deflate data", "<layer name=\"bad\" width=\"3\" height=\"2\"><data encoding=\"base64\" "
                              "compression=\"zlib\">AAAAAAAAAAAAAAAA</data></layer>", "does not inflate"},
         {"a billion cells", tileLayer("huge", 100000, 100000, {1}, TileEncoding::BASE64), "larger than"},
+        {"not Base64", "<layer name=\"garbled\" width=\"3\" height=\"2\"><data encoding=\"base64\">!!!!</data></layer>",
+         "decodes to nothing"},
     };
     for (const Case& c : cases) {
         TMXMapInfo* info = parse(tmxMap("orthogonal", 3, 2, 16, 16, c.layer));
