@@ -52,7 +52,7 @@ public:
     void stopSystem();
     /// Starts emitting again from elapsed 0 and kills the live particles at the next update.
     void resetSystem();
-    /// True when no particle is alive.
+    /// True when as many particles are alive as the system's total allows.
     bool isFull() const { return _particleCount >= _totalParticles; }
 
     /// One simulation step of `dt` seconds: emission, ageing, removal, motion, fading.
