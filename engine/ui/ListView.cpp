@@ -89,6 +89,10 @@ void ListView::insertCustomItem(Widget* item, std::size_t index)
         pushBackCustomItem(item);
         return;
     }
+    // The selected item moves down one place when the new one goes before it (or in its place).
+    if (_curSelectedIndex >= static_cast<long>(index)) {
+        ++_curSelectedIndex;
+    }
     _items.insert(index, item);
     remedyLayoutParameter(item);
     ScrollView::addChild(item, item->getLocalZOrder(), item->getName());

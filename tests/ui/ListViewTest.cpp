@@ -166,6 +166,25 @@ TEST_F(ListViewSelection, removing_items_keeps_the_selected_index_on_its_item)
     }
 }
 
+TEST_F(ListViewSelection, inserting_items_keeps_the_selected_index_on_its_item)
+{
+    const struct {
+        const char* name;
+        std::size_t at;
+        long selected;
+    } cases[] = {{"before it", 0, 2}, {"in its place", 1, 2}, {"after it", 2, 1}, {"past the end", 9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame();
+        tapItem(1);
+        Widget* selected = list->getItem(1);
+        list->insertCustomItem(makeItem({60, 20}), c.at);
+        EXPECT_EQ(list->getCurSelectedIndex(), c.selected);
+        EXPECT_EQ(list->getItem(std::size_t(list->getCurSelectedIndex())), selected);
+        list->removeItem(c.at < 3 ? c.at : 3);
+    }
+}
+
 TEST_F(ListViewSelection, a_touch_raises_selection_start_and_end_only_while_the_item_stays_pressed)
 {
     const struct {
