@@ -141,10 +141,24 @@ void Widget::setTouchEnabled(bool enabled)
         _touchListener = EventListenerTouchOneByOne::create();
         _touchListener->retain();
         _touchListener->setSwallowTouches(true);
-        _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        // Each phase keeps the widget alive to its end: a callback it raises (its own, or an
+        // enclosing list's) may remove it while the phase still has work to do.
+        _touchListener->onTouchBegan = [this](Touch* t, Event* e) {
+            RetainDuringCall guard(this);
+            return onTouchBegan(t, e);
+        };
+        _touchListener->onTouchMoved = [this](Touch* t, Event* e) {
+            RetainDuringCall guard(this);
+            onTouchMoved(t, e);
+        };
+        _touchListener->onTouchEnded = [this](Touch* t, Event* e) {
+            RetainDuringCall guard(this);
+            onTouchEnded(t, e);
+        };
+        _touchListener->onTouchCancelled = [this](Touch* t, Event* e) {
+            RetainDuringCall guard(this);
+            onTouchCancelled(t, e);
+        };
         if (_eventDispatcher) {
             _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
         }

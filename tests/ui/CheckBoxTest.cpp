@@ -79,6 +79,23 @@ TEST_F(CheckBoxTest, each_finished_touch_flips_the_box_and_reports_the_new_state
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(CheckBoxTest, a_touch_callback_may_remove_the_box_and_the_new_state_is_still_reported)
+{
+    CheckBox* box = addBox();
+    std::vector<std::string> seen;
+    box->addTouchEventListener([&](Ref* sender, Widget::TouchEventType type) {
+        if (type == Widget::TouchEventType::ENDED) {
+            static_cast<Widget*>(sender)->removeFromParent();
+        }
+    });
+    box->addEventListener([&](Ref*, CheckBox::EventType type) { seen.push_back("own " + std::to_string(int(type))); });
+    const std::size_t before = scene->getChildrenCount();
+    tap({32, 32}, {32, 32});
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    EXPECT_EQ(seen, std::vector<std::string>{"own 0"});
+    EXPECT_EQ(look().first, kClear);
+}
+
 TEST_F(CheckBoxTest, selecting_from_code_shows_or_hides_the_mark_without_an_event)
 {
     CheckBox* box = addBox();

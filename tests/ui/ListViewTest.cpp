@@ -211,6 +211,31 @@ TEST_F(ListViewSelection, a_touch_raises_selection_start_and_end_only_while_the_
     }
 }
 
+TEST_F(ListViewSelection, the_selection_callback_may_remove_the_touched_item)
+{
+    const struct {
+        const char* name;
+        ListView::EventType removeOn;
+    } cases[] = {{"when the touch starts", ListView::EventType::ON_SELECTED_ITEM_START},
+                 {"when the touch ends", ListView::EventType::ON_SELECTED_ITEM_END}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->addEventListener([this, &c](Ref*, ListView::EventType type) {
+            if (type == c.removeOn) {
+                list->removeItem(std::size_t(list->getCurSelectedIndex()));
+            }
+        });
+        tapItem(1);
+        frame();
+        EXPECT_EQ(list->getItemsCount(), 2u);
+        EXPECT_EQ(list->getCurSelectedIndex(), -1);
+        Widget* item = makeItem({60, 20});
+        item->setTouchEnabled(true);
+        list->pushBackCustomItem(item);
+        frame();
+    }
+}
+
 TEST_F(ListViewTest, jumps_refresh_pending_items_first)
 {
     ListView* list = addList({50, 100}, {});
