@@ -220,6 +220,8 @@ void TextField::setPasswordStyleText(const std::string& styleText)
 
 void TextField::update(float /*delta*/)
 {
+    // Alive to the end: a callback may remove the field while later flags are still to be read.
+    ScopedRetain guard(this);
     UICCTextField& field = *_textFieldRenderer;
     if (field.getDetachWithIME()) {
         dispatchIMEEvent(EventType::DETACH_WITH_IME);

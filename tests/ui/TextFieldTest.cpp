@@ -126,6 +126,25 @@ TEST_F(TextFieldTest, typed_input_becomes_one_event_per_kind_on_the_next_frame_i
     EXPECT_EQ(events, (std::vector<int>{1, 0}));
 }
 
+TEST_F(TextFieldTest, an_event_callback_may_remove_the_field_and_the_later_events_of_the_frame_still_come)
+{
+    TextField* field = addField();
+    field->addEventListener([this](Ref* sender, TextField::EventType type) {
+        events.push_back(int(type));
+        if (type == TextField::EventType::DETACH_WITH_IME) {
+            static_cast<TextField*>(sender)->removeFromParent();  // Return sends the form away
+        }
+    });
+    const std::size_t before = scene->getChildrenCount();
+    field->attachWithIME();
+    type("ok");
+    field->detachWithIME();
+    frame();
+    EXPECT_EQ(events, (std::vector<int>{1, 0, 2}));  // detach, attach, insert
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    frame();
+}
+
 TEST_F(TextFieldTest, setting_text_reports_an_insert_only_in_password_mode_and_a_full_field_drops_input_silently)
 {
     TextField* field = addField();
