@@ -257,6 +257,7 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
 
 void ScrollView::moveInnerContainer(const Vec2& position)
 {
+    ScopedRetain guard(this);  // the move's callbacks may remove the view before its bars follow
     setInnerContainerPosition(position);
     refreshScrollBars(getHowMuchOutOfBoundary());
 }
@@ -475,6 +476,8 @@ bool ScrollView::startBounceBackIfNeeded()
 
 void ScrollView::update(float dt)
 {
+    // A callback raised by the step may remove the view; the step still has work after it.
+    ScopedRetain guard(this);
     if (_autoScrolling) {
         processAutoScrolling(dt);
     }

@@ -240,6 +240,30 @@ TEST_F(ScrollViewTest, animated_scrolls_to_a_percentage_glide_over_their_time)
     }
 }
 
+TEST_F(ScrollViewTest, a_callback_may_remove_the_view_that_moves_its_container)
+{
+    const struct {
+        const char* name;
+        std::function<void(ScrollView*)> move;
+    } cases[] = {
+        {"a glide", [](ScrollView* v) { v->scrollToPercentVertical(50, 0.5f, false); }},
+        {"a jump", [](ScrollView* v) { v->jumpToBottom(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollView* view = addView(Size(40, 140));
+        view->addEventListener([](Ref* sender, EventType type) {
+            if (type == EventType::CONTAINER_MOVED) {
+                static_cast<ScrollView*>(sender)->removeFromParent();
+            }
+        });
+        const std::size_t before = scene->getChildrenCount();
+        c.move(view);
+        frames(2);
+        EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    }
+}
+
 TEST_F(ScrollViewTest, every_listener_hears_each_event_with_the_same_code_except_container_moved)
 {
     ScrollView* view = addView(Size(40, 60));
