@@ -224,6 +224,12 @@ void Slider::setPercent(int percent)
     }
 }
 
+void Slider::setMaxPercent(int maximum)
+{
+    _maxPercent = maximum;
+    setPercent(_percent);
+}
+
 float Slider::percentAtPoint(const Vec2& point) const
 {
     // A bar without length (nothing loaded, or a zero-width slider) has no percent to give.
@@ -441,8 +447,8 @@ void Slider::copySpecialProperties(Widget* model)
         }
         updateChildrenDisplayedRGBA();
     }
+    _maxPercent = other->_maxPercent;  // first, so that a percent above 100 survives
     setPercent(other->_percent);
-    _maxPercent = other->_maxPercent;
     _isSliderBallPressedTextureLoaded = other->_isSliderBallPressedTextureLoaded;
     _isSliderBallDisabledTexturedLoaded = other->_isSliderBallDisabledTexturedLoaded;
     _legacyListener = other->_legacyListener;

@@ -55,7 +55,8 @@ public:
     void setPercent(int percent);
     int getPercent() const { return _percent; }
     /// The value at the bar's right end (100 at start); a maximum of 0 or less pins the value at 0.
-    void setMaxPercent(int maximum) { _maxPercent = maximum; }
+    /// The percent is clamped to the new maximum and the ball and progress bar follow. No event.
+    void setMaxPercent(int maximum);
     int getMaxPercent() const { return _maxPercent; }
     /// Added to the ball's scale while pressed without a pressed image (0.1 at start).
     void setZoomScale(float scale) { _zoomScale = scale; }

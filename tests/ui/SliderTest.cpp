@@ -143,6 +143,30 @@ TEST_F(SliderTest, a_nine_slice_slider_stretches_its_bars_and_a_clone_keeps_the_
 }
 
 
+TEST_F(SliderTest, a_new_maximum_keeps_the_percent_within_it_and_a_clone_keeps_both)
+{
+    Slider* slider = addSlider();
+    const struct {
+        int maximum;
+        int percent;
+        float ball;  // x on the 40-point bar
+    } cases[] = {{200, 80, 16.0f}, {50, 50, 40.0f}, {0, 0, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        slider->setMaxPercent(100);
+        slider->setPercent(80);
+        slider->setMaxPercent(c.maximum);
+        EXPECT_EQ(slider->getPercent(), c.percent);
+        EXPECT_FLOAT_EQ(slider->getSlidBallRenderer()->getPositionX(), c.ball);
+    }
+    slider->setMaxPercent(200);
+    slider->setPercent(150);
+    auto* copy = dynamic_cast<Slider*>(slider->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getMaxPercent(), 200);
+    EXPECT_EQ(copy->getPercent(), 150);
+}
+
 TEST_F(SliderTest, a_progress_image_of_another_size_is_stretched_over_the_bar)
 {
     writePng("short.png", SpritePicture(20, 8, kGreen));
