@@ -525,6 +525,7 @@ void Widget::propagateTouchEvent(TouchEventType type, Widget* sender, Touch* tou
     if (!parent) {
         return;
     }
+    RetainDuringCall guard(parent);  // its handling may close the panel that holds it
     parent->_hittedByCamera = _hittedByCamera;
     parent->interceptTouchEvent(type, sender, touch);
     parent->_hittedByCamera = nullptr;

@@ -236,6 +236,21 @@ TEST_F(ListViewSelection, the_selection_callback_may_remove_the_touched_item)
     }
 }
 
+TEST_F(ListViewSelection, the_selection_callback_may_remove_the_list_itself)
+{
+    list->addEventListener([this](Ref*, ListView::EventType type) {
+        events.push_back(int(type));
+        if (type == ListView::EventType::ON_SELECTED_ITEM_END) {
+            list->removeFromParent();  // a picked entry closes the panel
+        }
+    });
+    const std::size_t before = scene->getChildrenCount();
+    tapItem(1);
+    EXPECT_EQ(events, (std::vector<int>{0, 1}));
+    EXPECT_EQ(scene->getChildrenCount(), before - 1);
+    frame();
+}
+
 TEST_F(ListViewTest, jumps_refresh_pending_items_first)
 {
     ListView* list = addList({50, 100}, {});
