@@ -10,6 +10,7 @@
 #include "scene/Director.h"
 #include "ui/Layout.h"
 #include "ui/LayoutComponent.h"
+#include "ui/ScopedRetain.h"
 
 namespace engine::ui {
 
@@ -38,26 +39,9 @@ Vec2 positionPercentOf(const Vec2& position, const Size& parent)
 }
 
 }  // namespace widget_sizing
-
-namespace widget_events {
-
-/// Keeps a widget alive while its callbacks run, so a callback may remove or release it.
-class RetainDuringCall {
-public:
-    explicit RetainDuringCall(Ref* object) : _object(object) { _object->retain(); }
-    ~RetainDuringCall() { _object->release(); }
-    RetainDuringCall(const RetainDuringCall&) = delete;
-    RetainDuringCall& operator=(const RetainDuringCall&) = delete;
-
-private:
-    Ref* _object;
-};
-
-}  // namespace widget_events
 }  // namespace
 
 using namespace widget_sizing;
-using widget_events::RetainDuringCall;
 
 Widget* Widget::_focusedWidget = nullptr;
 
@@ -144,19 +128,19 @@ void Widget::setTouchEnabled(bool enabled)
         // Each phase keeps the widget alive to its end: a callback it raises (its own, or an
         // enclosing list's) may remove it while the phase still has work to do.
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) {
-            RetainDuringCall guard(this);
+            ScopedRetain guard(this);
             return onTouchBegan(t, e);
         };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) {
-            RetainDuringCall guard(this);
+            ScopedRetain guard(this);
             onTouchMoved(t, e);
         };
         _touchListener->onTouchEnded = [this](Touch* t, Event* e) {
-            RetainDuringCall guard(this);
+            ScopedRetain guard(this);
             onTouchEnded(t, e);
         };
         _touchListener->onTouchCancelled = [this](Touch* t, Event* e) {
-            RetainDuringCall guard(this);
+            ScopedRetain guard(this);
             onTouchCancelled(t, e);
         };
         if (_eventDispatcher) {
@@ -525,7 +509,7 @@ void Widget::propagateTouchEvent(TouchEventType type, Widget* sender, Touch* tou
     if (!parent) {
         return;
     }
-    RetainDuringCall guard(parent);  // its handling may close the panel that holds it
+    ScopedRetain guard(parent);  // its handling may close the panel that holds it
     parent->_hittedByCamera = _hittedByCamera;
     parent->interceptTouchEvent(type, sender, touch);
     parent->_hittedByCamera = nullptr;
@@ -552,19 +536,19 @@ void Widget::callTouchCallback(TouchEventType type)
 
 void Widget::pushDownEvent()
 {
-    RetainDuringCall guard(this);
+    ScopedRetain guard(this);
     callTouchCallback(TouchEventType::BEGAN);
 }
 
 void Widget::moveEvent()
 {
-    RetainDuringCall guard(this);
+    ScopedRetain guard(this);
     callTouchCallback(TouchEventType::MOVED);
 }
 
 void Widget::releaseUpEvent()
 {
-    RetainDuringCall guard(this);
+    ScopedRetain guard(this);
     callTouchCallback(TouchEventType::ENDED);
     if (_clickEventListener) {
         _clickEventListener(this);
@@ -573,7 +557,7 @@ void Widget::releaseUpEvent()
 
 void Widget::cancelUpEvent()
 {
-    RetainDuringCall guard(this);
+    ScopedRetain guard(this);
     callTouchCallback(TouchEventType::CANCELED);
 }
 
