@@ -159,11 +159,13 @@ Physics3DObject* Physics3DWorld::objectOf(const void* collisionObject) const
     return nullptr;
 }
 
+// A callback may remove either object from the world (which may free it and its contact
+// manifolds): both objects are kept alive for the two calls, and the manifold count is read
+// again after them.
 void Physics3DWorld::collisionChecking()
 {
     btDispatcher* dispatcher = _impl->world.getDispatcher();
-    const int manifolds = dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         if (manifold->getNumContacts() <= 0) continue;
         Physics3DObject* a = objectOf(manifold->getBody0());
@@ -179,8 +181,12 @@ void Physics3DWorld::collisionChecking()
                                                vec(point.m_localPointB), vec(point.getPositionWorldOnB()),
                                                vec(point.m_normalWorldOnB)});
         }
+        a->retain();
+        b->retain();
         if (a->getCollisionCallback()) a->getCollisionCallback()(info);
         if (b->getCollisionCallback()) b->getCollisionCallback()(info);
+        b->release();
+        a->release();
     }
 }
 

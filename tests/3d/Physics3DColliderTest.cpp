@@ -112,5 +112,40 @@ TEST_F(Physics3DColliderTest, an_object_removed_while_inside_is_forgotten_withou
     EXPECT_EQ(left, 0);
 }
 
+// A goal that swallows the ball on contact: the ball rests on a static floor, both held by the
+// world alone, and either body's collision callback removes the ball. Both callbacks of the
+// contact still run, whichever body Bullet lists first, and the ball hits nothing once it has
+// left the world.
+TEST_F(Physics3DColliderTest, a_collision_callback_may_remove_the_ball_it_hit_from_the_world)
+{
+    world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+    scene->setPhysics3DWorld(world);
+    Physics3DRigidBodyDes floorShape;
+    floorShape.mass = 0.0f;
+    floorShape.boxHalfExtents = Vec3(5.0f, 0.5f, 5.0f);
+    Physics3DRigidBody* floor = Physics3DRigidBody::create(floorShape);
+    world->addPhysics3DObject(floor);
+    Physics3DRigidBodyDes ballShape;
+    ballShape.shape = Physics3DShapeDes::Shape::Sphere;
+    ballShape.originalTransform.translate(0, 1.0f, 0);
+    ball = Physics3DRigidBody::create(ballShape);
+    world->addPhysics3DObject(ball);
+
+    int floorCalls = 0;
+    int ballCalls = 0;
+    floor->setCollisionCallback([&](const Physics3DCollisionInfo&) {
+        ++floorCalls;
+        world->removePhysics3DObject(ball);
+    });
+    ball->setCollisionCallback([&](const Physics3DCollisionInfo&) {
+        ++ballCalls;
+        world->removePhysics3DObject(ball);
+        ++ballCalls;  // the callback goes on after the removal
+    });
+    frames(30);
+    EXPECT_EQ(floorCalls, 1);
+    EXPECT_EQ(ballCalls, 2);
+}
+
 }  // namespace
 }  // namespace engine::test
