@@ -541,7 +541,14 @@ int NavMesh::getOffMeshConnectionCount() const { return _offMeshConnections->cou
 
 void NavMesh::update(float deltaTime)
 {
-    for (NavMeshAgent* agent : _agents) agent->preUpdate(deltaTime);
+    // A move callback may take agents off the mesh: the agents are walked from a copy, kept
+    // alive, and those taken off before their turn are skipped.
+    const std::vector<NavMeshAgent*> agents = _agents;
+    for (NavMeshAgent* agent : agents) agent->retain();
+    for (NavMeshAgent* agent : agents) {
+        if (std::find(_agents.begin(), _agents.end(), agent) != _agents.end()) agent->preUpdate(deltaTime);
+    }
+    for (NavMeshAgent* agent : agents) agent->release();
     for (NavMeshObstacle* obstacle : _obstacles) obstacle->preUpdate(deltaTime);
     if (_crowd) _crowd->update(deltaTime, nullptr);
     if (_tileCache) _tileCache->update(deltaTime, _navMesh);

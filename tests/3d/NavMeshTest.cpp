@@ -182,5 +182,35 @@ TEST_F(NavMeshTest, an_auto_oriented_agent_faces_the_way_it_walks)
     for (const Walker& walker : walkers) EXPECT_NEAR(facing(walker).x, -1.0f, 0.05f) << walker.facing.x;
 }
 
+// A move callback may take its own agent off the mesh (a walker that gives up) while the mesh
+// walks its agents: every other agent still hears its own callback once a frame, and the
+// removed one stays where it was.
+TEST_F(NavMeshTest, a_move_callback_may_remove_its_own_agent_from_the_mesh)
+{
+    NavMesh* mesh = useMesh(lShapedFloor());
+    ASSERT_NE(mesh, nullptr);
+    std::vector<NavMeshAgent*> agents;
+    for (float z : {1.0f, 2.0f, 3.0f}) {
+        agents.push_back(walkerOn(mesh, Vec3(2, 0, z)));
+        ASSERT_NE(agents.back(), nullptr);
+    }
+    std::vector<int> calls(agents.size(), 0);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        agents[i]->move(Vec3(14, 0, agents[i]->getOwner()->getPosition3D().z), [&, i](NavMeshAgent* agent, float) {
+            ++calls[i];
+            if (i == 0) mesh->removeNavMeshAgent(agent);
+        });
+    }
+
+    frames(10);
+    ASSERT_EQ(calls[0], 1);
+    const Vec3 whereItLeft = agents[0]->getOwner()->getPosition3D();
+    frames(50);
+    EXPECT_EQ(calls[0], 1);
+    EXPECT_EQ(calls[1], calls[2]);
+    EXPECT_EQ(agents[0]->getOwner()->getPosition3D(), whereItLeft);
+    EXPECT_GT(agents[1]->getOwner()->getPosition3D().x, 4.0f);
+}
+
 }  // namespace
 }  // namespace engine::test
