@@ -335,8 +335,25 @@ AttachNode* Sprite3D::getAttachNode(const std::string& boneName)
 
 void Sprite3D::removeAllAttachNode()
 {
-    for (auto& entry : _attachments) removeChild(entry.second, true);
+    for (auto& entry : _attachments) Node::removeChild(entry.second, true);
     _attachments.clear();
+}
+
+void Sprite3D::removeChild(Node* child, bool cleanup)
+{
+    for (auto entry = _attachments.begin(); entry != _attachments.end(); ++entry) {
+        if (entry->second == child) {
+            _attachments.erase(entry);
+            break;
+        }
+    }
+    Node::removeChild(child, cleanup);
+}
+
+void Sprite3D::removeAllChildrenWithCleanup(bool cleanup)
+{
+    _attachments.clear();
+    Node::removeAllChildrenWithCleanup(cleanup);
 }
 
 void Sprite3D::genMaterial(bool useLight)

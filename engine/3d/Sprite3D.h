@@ -46,6 +46,9 @@ public:
     AttachNode* getAttachNode(const std::string& boneName);
     /// Removes every attachment node.
     void removeAllAttachNode();
+    /// Removing an attachment node by hand also forgets it, so the bone gets a new one.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     /// The world-space box of the visible meshes (empty without meshes).
     const AABB& getAABB() const;

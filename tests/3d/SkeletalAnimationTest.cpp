@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "3d/Animate3D.h"
 #include "3d/AnimationCurve.h"
@@ -203,6 +205,23 @@ TEST_F(SkeletalAnimation, an_attach_node_follows_its_bone)
     EXPECT_TRUE(closeTo(Vec3(world.m[12], world.m[13], world.m[14]), expected));
     action->stop();
     action->release();
+}
+
+// Removed from the sprite by hand, an attachment node is freed with its children; asked for
+// again, the sprite makes a new one on the bone.
+TEST_F(SkeletalAnimation, an_attach_node_removed_from_the_sprite_is_made_anew)
+{
+    const std::vector<std::function<void(AttachNode*)>> removals = {
+        [this](AttachNode*) { strip->removeAllChildren(); },
+        [](AttachNode* tip) { tip->removeFromParent(); },
+    };
+    for (std::size_t i = 0; i < removals.size(); ++i) {
+        removals[i](strip->getAttachNode("tip"));
+        PoolManager::getInstance()->getCurrentPool()->clear();  // the removed node is gone
+        AttachNode* tip = strip->getAttachNode("tip");
+        ASSERT_NE(tip, nullptr) << i;
+        EXPECT_EQ(tip->getParent(), strip) << i;
+    }
 }
 
 TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
