@@ -66,6 +66,7 @@ Animate3D::~Animate3D()
 {
     removeFromSharedTables();
     for (auto& entry : _frameEvents) entry.second->release();
+    releaseBoundNodes();
     safeRelease(_clip);
 }
 
@@ -117,7 +118,7 @@ void Animate3D::startWithTarget(Node* target)
 void Animate3D::bindTargets(Node* target)
 {
     _boundBones.clear();
-    _boundNodes.clear();
+    releaseBoundNodes();
     auto* sprite = dynamic_cast<Sprite3D*>(target);
     for (const auto& entry : _clip->getTracks()) {
         const std::string& name = entry.first;
@@ -130,8 +131,16 @@ void Animate3D::bindTargets(Node* target)
             }
         }
         Node* node = target->getName() == name ? target : animate3d::findDescendantByName(target, name);
-        if (node) _boundNodes[node] = &entry.second;
+        if (node && _boundNodes.insert_or_assign(node, &entry.second).second) node->retain();
     }
+}
+
+// The posed nodes are retained: one may leave the tree (and lose its last other owner) while
+// the clip plays.
+void Animate3D::releaseBoundNodes()
+{
+    for (const auto& entry : _boundNodes) entry.first->release();
+    _boundNodes.clear();
 }
 
 void Animate3D::startCrossFade(Node* target)

@@ -66,6 +66,7 @@ private:
     friend T* engine::createAutoreleased(Args&&... args);
 
     void bindTargets(Node* target);
+    void releaseBoundNodes();
     void startCrossFade(Node* target);
     bool advanceFade(float t);
     void poseBones(float clipTime);
@@ -89,7 +90,7 @@ private:
     CurveInterpolation _scaleKind = CurveInterpolation::Linear;
     int _quality = 2;
     std::unordered_map<Bone3D*, const Animation3D::BoneTracks*> _boundBones;
-    std::unordered_map<Node*, const Animation3D::BoneTracks*> _boundNodes;
+    std::unordered_map<Node*, const Animation3D::BoneTracks*> _boundNodes;  // nodes retained
     float _framesPerSecond = 30.0f;
     std::unordered_map<int, ValueMap> _frameUserData;
     std::unordered_map<int, EventCustom*> _frameEvents;  // owned

@@ -224,6 +224,28 @@ TEST_F(SkeletalAnimation, an_attach_node_removed_from_the_sprite_is_made_anew)
     }
 }
 
+// A plain node's child named after a bone of the clip is posed through its additional
+// transform; the child may leave the tree while the clip plays.
+TEST_F(SkeletalAnimation, a_node_posed_by_a_clip_may_be_removed_while_it_plays)
+{
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Node* tip = Node::create();
+    tip->setName("tip");
+    holder->addChild(tip);
+    Animate3D* action = Animate3D::create(clip);
+    holder->runAction(action);
+    drawFrame();
+    drawFrame();
+    EXPECT_NE(tip->getNodeToParentTransform(), Mat4::IDENTITY);  // posed: the tip's keys move it
+
+    tip->removeFromParent();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the tip
+    drawFrame();
+    drawFrame();
+    EXPECT_FALSE(action->isDone());
+}
+
 TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
 {
     EXPECT_EQ(Animation3D::create("strip.c3b", "move"), clip);
