@@ -68,7 +68,7 @@ void ActionTimeline::step(float dt)
         _currentFrame = static_cast<int>(_time / static_cast<double>(kFrameInterval));
         stepToFrame(_currentFrame);
         emitFrameEndCallbacks(_currentFrame);
-        if (endOffset >= 0 && _lastFrameListener) _lastFrameListener();
+        if (endOffset >= 0) emitLastFrame();
         return;
     }
     // 6. Past the end: loop or stop on the end frame.
@@ -82,8 +82,15 @@ void ActionTimeline::step(float dt)
         _currentFrame = _endFrame;
         stepToFrame(_endFrame);
         emitFrameEndCallbacks(_endFrame);
-        if (_lastFrameListener) _lastFrameListener();
+        emitLastFrame();
     }
+}
+
+void ActionTimeline::emitLastFrame()
+{
+    // A copy: the listener may clear or replace itself while it runs.
+    const std::function<void()> listener = _lastFrameListener;
+    if (listener) listener();
 }
 
 void ActionTimeline::play(const std::string& name, bool loop)
@@ -227,7 +234,9 @@ void ActionTimeline::emitFrameEndCallbacks(int frameIndex)
 
 void ActionTimeline::emitFrameEvent(Frame* frame)
 {
-    if (_frameEventListener) _frameEventListener(frame);
+    // A copy: the listener may clear or replace itself while it runs.
+    const std::function<void(Frame*)> listener = _frameEventListener;
+    if (listener) listener(frame);
 }
 
 }  // namespace engine::studio::timeline

@@ -119,6 +119,8 @@ protected:
     virtual void stepToFrame(int frameIndex);
     /// Calls the frame's callbacks (a copy, in key order).
     void emitFrameEndCallbacks(int frameIndex);
+    /// Calls the last-frame listener (a copy), when one is set.
+    void emitLastFrame();
 
 private:
     void bindNode(Node* node);

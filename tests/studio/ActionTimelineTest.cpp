@@ -239,6 +239,25 @@ TEST_F(ActionTimelineTest, tracks_whose_tag_matches_no_node_change_nothing)
     EXPECT_TRUE(action->isPlaying());
 }
 
+TEST_F(ActionTimelineTest, listeners_may_clear_or_replace_themselves_while_they_run)
+{
+    // One-shot listeners: each drops itself and then still reads what it captured.
+    std::vector<std::string> heard;
+    const std::string eventTag(40, 'e');
+    const std::string lastTag(40, 'l');
+    action->setFrameEventCallFunc([this, &heard, eventTag](timeline::Frame*) {
+        action->setFrameEventCallFunc([&heard](timeline::Frame*) { heard.push_back("later event"); });
+        heard.push_back(eventTag);
+    });
+    action->setLastFrameCallFunc([this, &heard, lastTag] {
+        action->clearLastFrameCallFunc();
+        heard.push_back(lastTag);
+    });
+    action->gotoFrameAndPlay(0, 30, false);
+    steps(40);
+    EXPECT_EQ(heard, std::vector<std::string>({eventTag, "later event", lastTag}));
+}
+
 TEST_F(ActionTimelineTest, frame_end_callbacks_of_skipped_frames_do_not_run)
 {
     std::vector<int> reached;
