@@ -1,6 +1,7 @@
 #include "studio/Frame.h"
 
 #include "action/TweenFunction.h"
+#include "scene/Node.h"
 #include "studio/ActionTimeline.h"
 #include "studio/Timeline.h"
 
@@ -14,6 +15,10 @@ constexpr std::size_t kCustomCurveValues = 8;
 
 }  // namespace label_frame
 }  // namespace
+
+Frame::~Frame() { safeRelease(_node); }
+
+void Frame::setNode(Node* node) { assignRetained(_node, node); }
 
 void Frame::apply(float percent)
 {

@@ -15,7 +15,8 @@ class Timeline;
 
 /// One key frame of a timeline track. When its track enters it, it sets its property on the
 /// track's node; while it is current, a tweened frame moves the property towards the next key
-/// frame's value along its easing curve. Frames never retain their track or node.
+/// frame's value along its easing curve. Frames never retain their track; they keep their node
+/// alive, so a node taken out of the tree while its track plays is never touched once freed.
 class Frame : public Ref {
 public:
     /// Tween code that leaves the fraction unchanged.
@@ -23,13 +24,14 @@ public:
 
     /// Nothing to prepare; true.
     bool init() { return true; }
+    ~Frame() override;
 
     void setFrameIndex(std::uint32_t frameIndex) { _frameIndex = frameIndex; }
     std::uint32_t getFrameIndex() const { return _frameIndex; }
     void setTimeline(Timeline* timeline) { _timeline = timeline; }
     Timeline* getTimeline() const { return _timeline; }
-    /// Records the node the frame changes.
-    virtual void setNode(Node* node) { _node = node; }
+    /// Records and retains the node the frame changes.
+    virtual void setNode(Node* node);
     Node* getNode() const { return _node; }
     void setTween(bool tween) { _tween = tween; }
     bool isTween() const { return _tween; }

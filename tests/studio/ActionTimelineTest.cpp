@@ -258,6 +258,24 @@ TEST_F(ActionTimelineTest, listeners_may_clear_or_replace_themselves_while_they_
     EXPECT_EQ(heard, std::vector<std::string>({eventTag, "later event", lastTag}));
 }
 
+TEST_F(ActionTimelineTest, a_node_taken_out_of_the_tree_while_its_tracks_play_stays_safe_to_animate)
+{
+    // The timeline and its tree outlive the pool drain below; the taken-out node has only
+    // the timeline's tracks left to keep it.
+    action->retain();
+    root->retain();
+    action->gotoFrameAndPlay(0, 60, false);
+    steps(5);
+    root->removeChild(hero);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    steps(10);
+    EXPECT_EQ(action->getCurrentFrame(), 15);
+    ASSERT_EQ(action->getTimelines().at(0)->getFrames().at(0)->getNode(), hero);
+    EXPECT_EQ(hero->getPosition(), Vec2(50, 25));
+    root->release();
+    action->release();
+}
+
 TEST_F(ActionTimelineTest, frame_end_callbacks_of_skipped_frames_do_not_run)
 {
     std::vector<int> reached;
