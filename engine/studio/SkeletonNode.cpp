@@ -17,6 +17,10 @@ SkeletonNode* SkeletonNode::create() { return createAutoreleased<SkeletonNode>()
 SkeletonNode::~SkeletonNode()
 {
     for (auto& entry : _subBonesMap) BoneNode::setRootSkeleton(entry.second, nullptr);
+    // Bones whose name was taken when they joined are not in the table but still point here.
+    for (BoneNode* bone : getAllSubBones(this)) {
+        if (bone->getRootSkeletonNode() == this) BoneNode::setRootSkeleton(bone, nullptr);
+    }
 }
 
 bool SkeletonNode::init()

@@ -145,5 +145,30 @@ TEST_F(BoneNodeTest, debug_racks_draw_only_when_switched_on_and_a_gone_skeleton_
     leg->release();
 }
 
+TEST_F(BoneNodeTest, a_gone_skeleton_lets_go_of_bones_its_table_left_out)
+{
+    // Only the first bone of a name goes in the skeleton's table; the second one and a bone
+    // under it still belong to the skeleton.
+    SkeletonNode* skeleton = SkeletonNode::create();
+    ASSERT_NE(skeleton, nullptr);
+    BoneNode* first = BoneNode::create();
+    BoneNode* twin = BoneNode::create();
+    BoneNode* tip = BoneNode::create();
+    first->setName("twin");
+    twin->setName("twin");
+    tip->setName("tip");
+    skeleton->addChild(first);
+    twin->addChild(tip);
+    skeleton->addChild(twin);
+    ASSERT_EQ(twin->getRootSkeletonNode(), skeleton);
+    twin->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(twin->getRootSkeletonNode(), nullptr);
+    EXPECT_EQ(tip->getRootSkeletonNode(), nullptr);
+    twin->setVisible(false);
+    tip->setLocalZOrder(3);
+    twin->release();
+}
+
 }  // namespace
 }  // namespace engine::studio::test
