@@ -43,6 +43,8 @@ void Timeline::removeFrame(Frame* frame)
     if (_currentKeyFrame == frame) _currentKeyFrame = nullptr;
     frame->setTimeline(nullptr);
     _frames.eraseObject(frame);
+    // The forward walk starts at _toIndex; past the shorter list it starts again at the first.
+    if (_toIndex >= _frames.size()) _toIndex = 0;
 }
 
 void Timeline::setNode(Node* node)

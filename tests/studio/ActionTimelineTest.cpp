@@ -300,6 +300,27 @@ TEST_F(ActionTimelineTest, goto_frame_and_pause_keeps_the_end_frame)
 
 class FrameTest : public StudioFixture {};
 
+TEST_F(FrameTest, a_track_keeps_stepping_after_key_frames_before_the_current_one_are_removed)
+{
+    Node* node = Node::create();
+    timeline::Timeline* track = timeline::Timeline::create();
+    std::vector<timeline::PositionFrame*> frames;
+    for (int index : {0, 5, 10, 20}) {
+        timeline::PositionFrame* frame = timeline::PositionFrame::create();
+        frame->setFrameIndex(static_cast<std::uint32_t>(index));
+        frame->setPosition(Vec2(static_cast<float>(index), 0));
+        track->addFrame(frame);
+        frames.push_back(frame);
+    }
+    track->setNode(node);
+    track->gotoFrame(0);
+    track->stepToFrame(12);  // between the key frames at 10 and 20
+    track->removeFrame(frames[0]);
+    track->removeFrame(frames[1]);
+    track->stepToFrame(25);
+    EXPECT_EQ(node->getPosition(), Vec2(20, 0));
+}
+
 TEST_F(FrameTest, tween_types_shape_the_fraction_and_short_custom_curves_stay_linear)
 {
     struct Case {
