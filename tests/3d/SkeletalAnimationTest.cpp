@@ -233,17 +233,25 @@ TEST_F(SkeletalAnimation, a_node_posed_by_a_clip_may_be_removed_while_it_plays)
     Node* tip = Node::create();
     tip->setName("tip");
     holder->addChild(tip);
+    // Frames of 1/60 s on a clock of the test's own: a slow first frame (the shaders' compile)
+    // must not end the one-second clip before the tip is gone.
+    ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
+    ScopedClock clockScope{clock};
+    const auto frame = [&] {
+        clock.advanceSeconds(1.0 / 60.0);
+        drawFrame();
+    };
     Animate3D* action = Animate3D::create(clip);
     holder->runAction(action);
-    drawFrame();
-    drawFrame();
+    frame();
+    frame();
     EXPECT_NE(tip->getNodeToParentTransform(), Mat4::IDENTITY);  // posed: the tip's keys move it
 
     tip->removeFromParent();
     PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the tip
-    drawFrame();
-    drawFrame();
-    EXPECT_FALSE(action->isDone());
+    frame();
+    frame();
+    EXPECT_FALSE(action->isDone());  // the clip, held by the running actions, still plays
 }
 
 TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
