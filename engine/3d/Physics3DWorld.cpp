@@ -9,6 +9,7 @@
 #include "3d/Physics3DCollider.h"
 #include "3d/Physics3DComponent.h"
 #include "3d/Physics3DObject.h"
+#include "base/ScopedRetain.h"
 
 namespace engine {
 
@@ -181,12 +182,10 @@ void Physics3DWorld::collisionChecking()
                                                vec(point.m_localPointB), vec(point.getPositionWorldOnB()),
                                                vec(point.m_normalWorldOnB)});
         }
-        a->retain();
-        b->retain();
+        const ScopedRetain keepA(a);
+        const ScopedRetain keepB(b);
         if (a->getCollisionCallback()) a->getCollisionCallback()(info);
         if (b->getCollisionCallback()) b->getCollisionCallback()(info);
-        b->release();
-        a->release();
     }
 }
 

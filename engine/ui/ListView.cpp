@@ -1,7 +1,7 @@
 #include "ui/ListView.h"
 
 #include "ui/LayoutParameter.h"
-#include "ui/ScopedRetain.h"
+#include "base/ScopedRetain.h"
 
 namespace engine::ui {
 

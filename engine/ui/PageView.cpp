@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "event/Touch.h"
-#include "ui/ScopedRetain.h"
+#include "base/ScopedRetain.h"
 
 namespace engine::ui {
 

@@ -10,7 +10,7 @@
 #include "platform/GLView.h"
 #include "scene/Director.h"
 #include "ui/ScrollViewBar.h"
-#include "ui/ScopedRetain.h"
+#include "base/ScopedRetain.h"
 
 namespace engine::ui {
 

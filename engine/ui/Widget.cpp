@@ -10,7 +10,7 @@
 #include "scene/Director.h"
 #include "ui/Layout.h"
 #include "ui/LayoutComponent.h"
-#include "ui/ScopedRetain.h"
+#include "base/ScopedRetain.h"
 
 namespace engine::ui {
 

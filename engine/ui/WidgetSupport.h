@@ -6,7 +6,7 @@
 
 #include "base/Ref.h"
 #include "math/Rect.h"
-#include "ui/ScopedRetain.h"
+#include "base/ScopedRetain.h"
 #include "ui/Widget.h"
 
 namespace engine::ui {

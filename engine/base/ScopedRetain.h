@@ -2,7 +2,7 @@
 
 #include "base/Ref.h"
 
-namespace engine::ui {
+namespace engine {
 
 /// Keeps an object alive for a scope, so that listeners called within it may remove or
 /// release the object.
@@ -17,4 +17,4 @@ private:
     Ref* _object;
 };
 
-}  // namespace engine::ui
+}  // namespace engine
