@@ -21,6 +21,7 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 #include <cstdlib>
@@ -479,10 +480,13 @@ bool User::loadDefaults()
 void User::applyLivesRefill()
 {
     const std::int64_t now = currentEpochSeconds();
-    const std::int64_t elapsed = now - lifeTime;
-    if (elapsed <= 0) {
+    if (lifeTime >= now) {
         return;
     }
+    // A clock further back than 64 bits can count (a damaged or edited record) is long past all
+    // the same: the lives fill.
+    constexpr std::int64_t kLongest = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t elapsed = lifeTime < 0 && now > lifeTime + kLongest ? kLongest : now - lifeTime;
     const std::int64_t period = getLifeRestoreSeconds();
     const std::int64_t periods = elapsed / period;
     if (periods > 0) {

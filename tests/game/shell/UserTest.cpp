@@ -344,6 +344,26 @@ TEST_F(PlayerRecord, lives_refill_by_whole_restore_periods_up_to_the_maximum)
     }
 }
 
+// The refill clock is read from the stored record: one set at the far edge of what the record
+// can hold is still a clock long past, which fills the lives.
+TEST_F(PlayerRecord, a_stored_refill_clock_at_the_far_past_fills_the_lives)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    rapidjson::Document json;
+    json.Parse(user.toJson().c_str());
+    json["user"]["life_time"].SetString("-9223372036854775709");
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    json.Accept(writer);
+    storeUser(store(), buffer.GetString());
+    restart();
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.lives, 5);
+    EXPECT_EQ(user.nextLifeSeconds, 0u);
+    EXPECT_EQ(user.coins, 350u);
+}
+
 TEST_F(PlayerRecord, the_level_reached_only_rises_and_stops_at_260)
 {
     user.level = 10;
