@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -15,7 +16,9 @@ public:
     static float next()
     {
         const std::uint32_t raw = engine()() - 1;  // 0 .. 2^31 - 3
-        return static_cast<float>(static_cast<double>(raw) / 2147483646.0);
+        const auto value = static_cast<float>(static_cast<double>(raw) / 2147483646.0);
+        // The largest outputs round up to 1.0 in single precision; keep the draw below it.
+        return value < 1.0f ? value : std::nextafter(1.0f, 0.0f);
     }
     /// Starts the sequence again from its fixed seed.
     static void reset() { engine().seed(kSeed); }
