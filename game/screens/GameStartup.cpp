@@ -148,7 +148,10 @@ void prepareGameLaunch()
 
 bool enterBackground()
 {
-    const bool saved = User::getInstance()->save();
+    // Until the menu has read the player record the fields hold construction values (level 1, no
+    // gems): saving them would replace the stored record, and there is nothing of this run to keep.
+    User* user = User::getInstance();
+    const bool saved = !user->isLoaded() || user->save();
     if (!saved) engine::log("The player record could not be saved on leaving the foreground");
     SafeAudio::getInstance()->pauseMusic();
     return saved;
@@ -157,7 +160,10 @@ bool enterBackground()
 void enterForeground()
 {
     User* user = User::getInstance();
-    user->load();
+    // Before the menu's own read there is nothing to read again: read now, without the
+    // achievement definitions the menu loads first, the record would lose its achievement
+    // progress at the next save.
+    if (user->isLoaded()) user->load();
     SafeAudio::getInstance()->resumeMusic();
     user->grantRatingReward();
 }

@@ -28,10 +28,12 @@ void registerGameReaders();
 void prepareGameLaunch();
 
 /// The game goes to the background: the player record is saved and the music paused. False
-/// (logged) when the record could not be written.
+/// (logged) when the record could not be written. Before the menu has read the record nothing is
+/// saved (true).
 bool enterBackground();
 /// The game comes back: the record is read again (lives refill for the time away), the music
-/// resumes and a due rating reward is paid.
+/// resumes and a due rating reward is paid. Before the menu has read the record it is not read
+/// here either (the menu's read comes later).
 void enterForeground();
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include "screens/AdNetwork.h"
 #include "screens/AdObject.h"
 #include "screens/PlatformBridge.h"
+#include "shell/Achievement.h"
+#include "shell/Achievements.h"
 #include "storage/UserDefault.h"
 #include "support/ScopedEnvironment.h"
 
@@ -60,6 +62,45 @@ TEST_F(GameStartupTest, the_record_is_saved_in_the_background_and_read_again_in_
     game::enterForeground();
     EXPECT_EQ(user->coins, firstRunCoins) << "the first-run record's coins";
     EXPECT_TRUE(game::enterBackground());
+}
+
+// The menu reads the record only once its pages are decoded, after the achievement definitions.
+// A window minimised and brought back (twice) while the game still loads must leave the stored
+// record as it was: the gems and level, and the achievement progress the definitions give back.
+TEST_F(GameStartupTest, leaving_and_coming_back_while_the_game_loads_keeps_the_stored_record)
+{
+    const char* definitions = R"({"7": {"type": 2, "color": "red", "crystals": 50}})";
+    game::Achievements* achievements = game::Achievements::getInstance();
+    ASSERT_TRUE(achievements->loadDefinitions(definitions));
+    achievements->clearLevelCounts();
+    achievements->statistics() = game::AchievementStats();
+    game::User* user = game::User::getInstance();
+    ASSERT_TRUE(user->loadDefaults());
+    user->load();
+    user->coins = 777;
+    user->level = 30;
+    achievements->setProgress(0, 12);
+    ASSERT_TRUE(user->save());
+
+    // A new run, before the menu is built: no definitions, nothing read.
+    engine::UserDefault::destroyInstance();
+    ASSERT_TRUE(achievements->loadDefinitions("{}"));
+    user->resetToConstruction();
+    game::clearLevelRecords();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(game::enterBackground());
+        game::enterForeground();
+    }
+    EXPECT_TRUE(game::enterBackground());
+
+    // The menu's read.
+    ASSERT_TRUE(achievements->loadDefinitions(definitions));
+    user->load();
+    EXPECT_EQ(user->coins, 777u);
+    EXPECT_EQ(user->getLevel(), 30);
+    ASSERT_NE(achievements->find(7), nullptr);
+    EXPECT_EQ(achievements->find(7)->getProgress(), 12);
+    achievements->loadDefinitions("{}");
 }
 
 // An ad network whose loads succeed, to see the interstitial's cycle.
