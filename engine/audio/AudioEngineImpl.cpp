@@ -152,6 +152,9 @@ AudioPlayer* AudioEngineImpl::findPlayer(int audioId) const
 void AudioEngineImpl::releaseSource(AudioPlayer& player)
 {
     if (player.hasReleasedSource()) return;
+    // The next sound may start on the source at once: none of this player's buffers stay on
+    // it, and the player's deletion later leaves it alone.
+    player.stopAndDetach();
     player.setSourceReleased();
     _sourceInUse[player.getSource()] = false;
 }

@@ -39,8 +39,11 @@ AudioPlayer::~AudioPlayer()
 {
     endStreamingThread();
     if (_streaming) {
-        alSourceStop(_source);
-        alSourcei(_source, AL_BUFFER, 0);
+        // A source already given back may play another sound by now: it is left alone.
+        if (!_sourceDetached) {
+            alSourceStop(_source);
+            alSourcei(_source, AL_BUFFER, 0);
+        }
         alDeleteBuffers(kStreamBufferCount, _buffers);
     }
 }
@@ -129,6 +132,7 @@ void AudioPlayer::stopAndDetach()
     endStreamingThread();
     alSourceStop(_source);
     alSourcei(_source, AL_BUFFER, 0);
+    _sourceDetached = true;
     if (_ready) _removeMark = true;
     _ready = false;
 }

@@ -39,7 +39,8 @@ public:
     bool play2d(AudioCache* cache);
 
     /// Stops the source, ends the streaming thread (waiting for it, so the source is idle when
-    /// this returns), detaches every buffer and marks the player discarded.
+    /// this returns), detaches every buffer and marks the player discarded. The player never
+    /// touches the source afterwards.
     void stopAndDetach();
 
     /// Asks the streaming thread to continue from `time` seconds; false for a negative time,
@@ -78,6 +79,7 @@ private:
     FinishCallback _finishCallback;
     unsigned _source;
     bool _sourceReleased = false;
+    bool _sourceDetached = false;
 
     std::atomic<bool> _discarded{false};
     std::atomic<bool> _removeMark{false};

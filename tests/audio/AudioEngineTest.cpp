@@ -450,3 +450,43 @@ TEST_F(AudioEngineTest, a_finish_callback_may_start_the_next_sound)
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0u);
     EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
 }
+
+TEST_F(AudioEngineTest, a_sound_on_the_source_a_stream_gave_back_plays_on_once_the_stream_is_deleted)
+{
+    Tone tone;
+    tone.seconds = 13.0;
+    const std::string stream = toneFile("engine-handover.flac", tone, SoundKind::FLAC);
+    const std::string next = tone440();
+    bool decoded = false;
+    AudioEngine::preload(next, [&](bool ready) { decoded = ready; });
+    runFrames(3.0, [&] { return decoded; });
+    ASSERT_TRUE(decoded);
+
+    // The stream gives its source back by a stop or by playing to its end; the next sound (a
+    // decoded loop, which never ends by itself) starts at once on that source.
+    struct Case {
+        const char* name;
+        bool stopped;
+    };
+    for (const Case& c : {Case{"stopped", true}, Case{"finished", false}}) {
+        SCOPED_TRACE(c.name);
+        const int streamId = AudioEngine::play2d(stream);
+        waitUntilPlaying(streamId);
+        int nextId = AudioEngine::INVALID_AUDIO_ID;
+        const auto startNext = [&] { nextId = AudioEngine::play2d(next, true); };
+        if (c.stopped) {
+            AudioEngine::stop(streamId);
+            startNext();
+        } else {
+            ASSERT_TRUE(AudioEngine::setCurrentTime(streamId, 12.8f));
+            AudioEngine::setFinishCallback(streamId, [&](int, const std::string&) { startNext(); });
+            runFrames(3.0, [&] { return nextId != AudioEngine::INVALID_AUDIO_ID; });
+        }
+        ASSERT_TRUE(AudioEngine::getImpl()->isPlayerStarted(nextId));
+        runFrames(0.3);   // the update passes delete the stream's player meanwhile
+        EXPECT_TRUE(AudioEngine::isPlayingId(nextId));
+        EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 1u);
+        AudioEngine::stop(nextId);
+        runFrames(0.1);
+    }
+}
