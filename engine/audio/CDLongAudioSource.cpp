@@ -176,6 +176,13 @@ void CDLongAudioSource::setEnabled(bool enabled)
     }
 }
 
+void CDLongAudioSource::setNumberOfLoops(int loops)
+{
+    _numberOfLoops = loops;
+    // Playing the loaded file again restarts its stream before the caller sets the count.
+    _loopsLeft = loops;
+}
+
 void CDLongAudioSource::applyGain()
 {
     if (_source != 0) alSourcef(_source, AL_GAIN, _mute ? 0.0f : _volume);

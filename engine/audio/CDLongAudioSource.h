@@ -71,9 +71,10 @@ public:
     bool enabled() const override { return _enabled; }
     /// Disabling pauses and rewinds.
     void setEnabled(bool enabled) override;
-    /// -1 loops for ever, 0 plays once, n plays n + 1 times.
+    /// -1 loops for ever, 0 plays once, n plays n + 1 times. A stream under way takes a new
+    /// count at once.
     int numberOfLoops() const { return _numberOfLoops; }
-    void setNumberOfLoops(int loops) { _numberOfLoops = loops; }
+    void setNumberOfLoops(int loops);
 
     void setDelegate(CDLongAudioSourceDelegate* delegate) { _delegate = delegate; }
     bool isBackgroundMusic() const { return _backgroundMusic; }
@@ -108,7 +109,7 @@ private:
     engine::Scheduler* _scheduler = nullptr;
     std::int64_t _startFrame = 0;            // frame the queued audio starts at
     std::atomic<std::int64_t> _playedFrames{0};
-    int _loopsLeft = 0;
+    std::atomic<int> _loopsLeft{0};
     std::shared_ptr<CDLongAudioSource*> _alive;
 
     std::string _filePath;

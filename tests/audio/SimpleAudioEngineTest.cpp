@@ -208,3 +208,33 @@ TEST_F(SimpleAudioEngineTest, source_groups_hand_out_sources_round_robin_and_hon
     EXPECT_TRUE(sounds->loadBuffer(70, toneFixture("group-far.wav", 440.0, 0.1)));
     EXPECT_EQ(sounds->bufferTotal(), 80);
 }
+
+TEST_F(SimpleAudioEngineTest, music_played_again_on_the_loaded_file_loops_as_the_last_play_asks)
+{
+    // The file is already on the music channel (preloaded or played before) when it is played
+    // with the loop flag under test; the short tone has ended several times over at the check.
+    struct Case {
+        const char* name;
+        void (*before)(SimpleAudioEngine*, const char*);
+        bool loop;
+    };
+    const Case cases[] = {
+        {"preloaded_then_looped", [](SimpleAudioEngine* audio, const char* path) { audio->preloadBackgroundMusic(path); },
+         true},
+        {"played_once_then_looped",
+         [](SimpleAudioEngine* audio, const char* path) { audio->playBackgroundMusic(path, false); }, true},
+        {"looped_then_played_once",
+         [](SimpleAudioEngine* audio, const char* path) { audio->playBackgroundMusic(path, true); }, false},
+    };
+    const std::string path = toneFixture("music-again-440.wav", 440.0, 0.4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+        c.before(audio, path.c_str());
+        audio->playBackgroundMusic(path.c_str(), c.loop);
+        EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+        runFrames(1.5);
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.loop);
+        SimpleAudioEngine::end();
+    }
+}
