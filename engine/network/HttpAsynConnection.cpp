@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <utility>
 
 namespace engine {
@@ -122,8 +123,17 @@ struct HttpAsynConnection::Transfer {
     void endOfBlock()
     {
         const bool interim = blockCode < 200;
-        const bool followed = blockCode >= 300 && blockCode < 400 && blockFields.count("Location");
+        const bool followed = blockCode >= 300 && blockCode < 400 && hasField("Location");
         if (!interim && !followed) owner->didReceiveResponse(blockCode, blockFields);
+    }
+
+    // Whether the block holds the field, its name in any case (HTTP/2 sends lower case).
+    bool hasField(const char* name) const
+    {
+        for (const auto& field : blockFields) {
+            if (::strcasecmp(field.first.c_str(), name) == 0) return true;
+        }
+        return false;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user)

@@ -114,17 +114,21 @@ TEST_F(HttpAsynConnectionTest, a_chunked_body_arrives_piece_by_piece)
 
 TEST_F(HttpAsynConnectionTest, a_followed_redirect_is_not_the_response)
 {
-    LocalHttpServer server([](const LocalHttpServer::Request& request, LocalHttpServer::Connection& out) {
-        if (request.path == "/old") {
-            out.send(LocalHttpServer::response(302, "moved", {"Location: /new"}));
-        } else {
-            out.send(LocalHttpServer::response(200, "arrived"));
-        }
-    });
-    fetch(server.url("/old"));
-    EXPECT_EQ(connection.getResponseCode(), 200);
-    EXPECT_EQ(connection.getResponseError(), nullptr);
-    EXPECT_EQ(body(), "arrived");
+    // Header names are case-insensitive (HTTP/2 sends them all in lower case).
+    for (const char* location : {"Location: /new", "location: /new", "LOCATION: /new"}) {
+        SCOPED_TRACE(location);
+        LocalHttpServer server([location](const LocalHttpServer::Request& request, LocalHttpServer::Connection& out) {
+            if (request.path == "/old") {
+                out.send(LocalHttpServer::response(302, "moved", {location}));
+            } else {
+                out.send(LocalHttpServer::response(200, "arrived"));
+            }
+        });
+        fetch(server.url("/old"));
+        EXPECT_EQ(connection.getResponseCode(), 200);
+        EXPECT_EQ(connection.getResponseError(), nullptr);
+        EXPECT_EQ(body(), "arrived");
+    }
 }
 
 TEST_F(HttpAsynConnectionTest, a_server_that_never_answers_times_out)
