@@ -246,7 +246,9 @@ void AudioEngineImpl::update(float)
     for (int audioId : removed) deletePlayer(audioId);
     for (int audioId : finished) {
         AudioPlayer* player = findPlayer(audioId);
-        if (!player) continue;
+        // A sound stopped by an earlier callback of this pass is stopped, not finished: the
+        // next pass deletes it.
+        if (!player || player->hasRemoveMark()) continue;
         releaseSource(*player);
         const AudioPlayer::FinishCallback callback = player->getFinishCallback();
         if (callback) callback(audioId, AudioEngine::filePathOf(audioId));

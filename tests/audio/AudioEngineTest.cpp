@@ -490,3 +490,31 @@ TEST_F(AudioEngineTest, a_sound_on_the_source_a_stream_gave_back_plays_on_once_t
         runFrames(0.1);
     }
 }
+
+TEST_F(AudioEngineTest, a_sound_stopped_by_another_sounds_finish_callback_is_not_reported_finished)
+{
+    // Two equal sounds started together end in the same update pass; whichever calls back
+    // first stops the other, which must then stay silent like any stopped sound.
+    const std::string path = tone440(0.1);
+    bool decoded = false;
+    AudioEngine::preload(path, [&](bool ready) { decoded = ready; });
+    runFrames(3.0, [&] { return decoded; });
+    ASSERT_TRUE(decoded);
+    const int first = AudioEngine::play2d(path);
+    const int second = AudioEngine::play2d(path);
+    std::vector<std::pair<int, std::string>> calls;
+    AudioEngine::setFinishCallback(first, [&](int id, const std::string& file) {
+        calls.emplace_back(id, file);
+        AudioEngine::stop(second);
+    });
+    AudioEngine::setFinishCallback(second, [&](int id, const std::string& file) {
+        calls.emplace_back(id, file);
+        AudioEngine::stop(first);
+    });
+    runFrames(3.0, [&] { return AudioEngine::getPlayingAudioCount() == 0; });
+    runFrames(0.1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].second, path);
+    EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
+}
