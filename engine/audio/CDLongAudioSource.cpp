@@ -119,7 +119,9 @@ void CDLongAudioSource::rewind()
     if (_decoder) {
         endStream();
         _startFrame = 0;
-        startStream();
+        // A disabled channel plays nothing, as play() refuses: it only goes back to the start
+        // (disabling rewinds it).
+        if (_enabled) startStream();
     }
     _stopped = false;
 }

@@ -29,7 +29,8 @@ public:
 /// One long sound (background music) streamed from its file through an OpenAL source on the
 /// shared context, with a thread of its own that keeps four 0.1 s buffers queued. Play,
 /// pause, stop, rewind and resume follow a media player: stop keeps the position, rewind
-/// restarts from the beginning, and a sound that played to its end starts over on play.
+/// restarts from the beginning, and a sound that played to its end starts over on play. A
+/// disabled source plays nothing: play does nothing and rewind only goes back to the start.
 class CDLongAudioSource : public CDAudioInterruptProtocol {
 public:
     /// Buffers queued on the source, and the seconds each holds.

@@ -238,3 +238,29 @@ TEST_F(SimpleAudioEngineTest, music_played_again_on_the_loaded_file_loops_as_the
         SimpleAudioEngine::end();
     }
 }
+
+TEST_F(SimpleAudioEngineTest, disabling_the_engine_silences_the_music_whatever_it_was_doing)
+{
+    struct Case {
+        const char* name;
+        void (*before)(SimpleAudioEngine*);
+    };
+    const Case cases[] = {
+        {"playing", [](SimpleAudioEngine*) {}},
+        {"paused", [](SimpleAudioEngine* audio) { audio->pauseBackgroundMusic(); }},
+        {"stopped", [](SimpleAudioEngine* audio) { audio->stopBackgroundMusic(); }},
+    };
+    const std::string path = toneFixture("music-disabled-440.wav", 440.0, 2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+        audio->playBackgroundMusic(path.c_str(), true);
+        runFrames(0.1);
+        c.before(audio);
+        audio->setEnabled(false);
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        runFrames(0.2);
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        SimpleAudioEngine::end();
+    }
+}
