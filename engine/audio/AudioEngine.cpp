@@ -73,7 +73,9 @@ bool profileRefuses(const AudioProfileUsage& usage, const std::string& filePath)
     }
     if (usage.profile.minDelay > 0.0001) {
         const double now = utils::gettime();
-        if (usage.lastPlayTime > 0.0001 && now - usage.lastPlayTime <= usage.profile.minDelay) {
+        // A calendar clock set back puts the last start in the future: no delay is owed then.
+        const double elapsed = now - usage.lastPlayTime;
+        if (usage.lastPlayTime > 0.0001 && elapsed >= 0.0 && elapsed <= usage.profile.minDelay) {
             log("Fail to play %s cause by limited minimum delay", filePath.c_str());
             return true;
         }

@@ -11,6 +11,7 @@
 #include "audio/AudioEngineImpl.h"
 #include "audio/AudioLogCapture.h"
 #include "audio/AudioTestSupport.h"
+#include "base/Clock.h"
 #include "scene/Director.h"
 #include "scene/Scheduler.h"
 
@@ -257,6 +258,22 @@ TEST_F(AudioEngineTest, profiles_limit_instances_and_the_delay_between_starts)
     EXPECT_NE(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(logs.countContaining("cause by limited minimum delay"), 1);
+}
+
+TEST_F(AudioEngineTest, a_profiles_delay_between_starts_survives_the_calendar_clock_going_back)
+{
+    engine::ManualClock clock{engine::Clock::TimePoint{},
+                              engine::Clock::WallTimePoint{std::chrono::seconds(1'000'000)}};
+    engine::ScopedClock installed{clock};
+    const std::string path = tone440();
+    AudioProfile spaced{"spaced-clock", 0, 0.5};
+    EXPECT_NE(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    // The clock is set back an hour (by the user, or by a time server): the last start lies in
+    // the future, and the delay since it cannot hold back the next start for that hour.
+    clock.setWallTime(engine::Clock::WallTimePoint{std::chrono::seconds(1'000'000 - 3600)});
+    EXPECT_NE(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(AudioEngine::play2d(path, false, 0.01f, &spaced), AudioEngine::INVALID_AUDIO_ID);
 }
 
 TEST_F(AudioEngineTest, bad_sound_files_fail_with_one_line_and_never_keep_a_source)
