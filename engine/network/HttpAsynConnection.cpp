@@ -123,15 +123,16 @@ struct HttpAsynConnection::Transfer {
     void endOfBlock()
     {
         const bool interim = blockCode < 200;
-        const bool followed = blockCode >= 300 && blockCode < 400 && hasField("Location");
+        const bool followed = blockCode >= 300 && blockCode < 400 && hasValue("Location");
         if (!interim && !followed) owner->didReceiveResponse(blockCode, blockFields);
     }
 
-    // Whether the block holds the field, its name in any case (HTTP/2 sends lower case).
-    bool hasField(const char* name) const
+    // Whether the block holds the field with a value, its name in any case (HTTP/2 sends lower
+    // case). An empty target is not followed.
+    bool hasValue(const char* name) const
     {
         for (const auto& field : blockFields) {
-            if (::strcasecmp(field.first.c_str(), name) == 0) return true;
+            if (::strcasecmp(field.first.c_str(), name) == 0 && !field.second.empty()) return true;
         }
         return false;
     }

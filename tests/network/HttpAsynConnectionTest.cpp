@@ -131,6 +131,24 @@ TEST_F(HttpAsynConnectionTest, a_followed_redirect_is_not_the_response)
     }
 }
 
+TEST_F(HttpAsynConnectionTest, a_redirect_without_a_target_is_the_response)
+{
+    // Nothing to follow: the transfer ends with the redirect itself, which is no success.
+    for (const char* location : {"Location:", "Location:   "}) {
+        SCOPED_TRACE(location);
+        LocalHttpServer server([location](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+            out.send(LocalHttpServer::response(302, "moved", {location}));
+        });
+        fetch(server.url("/old"));
+        EXPECT_EQ(connection.getConnError(), nullptr);
+        EXPECT_EQ(connection.getResponseCode(), 302);
+        const auto error = connection.getResponseError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code, 302);
+        EXPECT_EQ(body(), "moved");
+    }
+}
+
 TEST_F(HttpAsynConnectionTest, a_server_that_never_answers_times_out)
 {
     LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
