@@ -301,17 +301,19 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath,
         if (length > ZipUtils::getInflateLimit()) {
             log("FileUtils: '%s' in '%s' is larger than the limit of %zu bytes", filename.c_str(),
                 zipFilePath.c_str(), ZipUtils::getInflateLimit());
+            unzCloseCurrentFile(archive);
         } else {
             buffer = static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1));
             const int read = buffer ? unzReadCurrentFile(archive, buffer, unsigned(length)) : -1;
-            // A member that yields fewer bytes than its directory promises is damaged.
-            if (read < 0 || std::size_t(read) != length) {
+            // A member that yields fewer bytes than its directory promises is damaged, and so
+            // is one whose bytes do not match its checksum (checked when it is closed).
+            const bool whole = read >= 0 && std::size_t(read) == length;
+            if (unzCloseCurrentFile(archive) != UNZ_OK || !whole) {
                 log("FileUtils: cannot read '%s' from '%s'", filename.c_str(), zipFilePath.c_str());
                 std::free(buffer);
                 buffer = nullptr;
             }
         }
-        unzCloseCurrentFile(archive);
     }
     unzClose(archive);
     if (buffer && size) *size = static_cast<ssize_t>(length);

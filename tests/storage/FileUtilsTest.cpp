@@ -390,6 +390,23 @@ TEST_F(FileUtilsFixture, reads_members_of_zip_archives)
     for (std::size_t i = at + 7 + 10; i < at + 7 + 30 && i < damaged.size(); ++i) damaged[i] ^= 0x5A;
     writeFile(root("damaged.zip"), damaged);
     EXPECT_EQ(files->getFileDataFromZip(root("damaged.zip"), "big.bin", &size), nullptr);
+
+    // A stored (not compressed) member whose bytes were changed reads to its full length: only
+    // its checksum tells the damage.
+    zipFile archive = zipOpen(root("stored.zip").c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(zipOpenNewFileInZip(archive, "stored.txt", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(archive, "stored contents", 15), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(archive), ZIP_OK);
+    ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
+    std::string stored = readFile(root("stored.zip"));
+    const auto contents = stored.find("stored contents");
+    ASSERT_NE(contents, std::string::npos);
+    stored[contents] = 'S';
+    writeFile(root("stored.zip"), stored);
+    size = -1;
+    EXPECT_EQ(files->getFileDataFromZip(root("stored.zip"), "stored.txt", &size), nullptr);
+    EXPECT_EQ(size, 0);
 }
 
 // Points HOME and the XDG variables at a temporary directory and restores them afterwards.
