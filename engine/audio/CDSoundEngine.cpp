@@ -31,6 +31,14 @@ ALint sourceState(ALuint source)
     return state;
 }
 
+// Stops a source whose sound is under way, playing or paused: OpenAL gives a new buffer only to
+// an idle source (a paused one refuses it and would resume its old sound).
+void stopIfBusy(ALuint source)
+{
+    const ALint state = sourceState(source);
+    if (state == AL_PLAYING || state == AL_PAUSED) alSourceStop(source);
+}
+
 // The whole file as 16-bit PCM; empty (logged) when it cannot be decoded or is too long.
 std::vector<std::int16_t> decodeWholeFile(const std::string& path, int* channels, int* rate)
 {
@@ -236,7 +244,7 @@ std::uint32_t CDSoundEngine::playSound(int soundId, int sourceGroupId, float pit
 
     SourceInfo& info = _sources[index];
     alGetError();
-    if (sound_engine::sourceState(info.source) == AL_PLAYING) alSourceStop(info.source);
+    sound_engine::stopIfBusy(info.source);
     alSourcei(info.source, AL_BUFFER, static_cast<ALint>(_buffers[soundId].buffer));
     alSourcef(info.source, AL_PITCH, pitch);
     alSourcei(info.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -484,7 +492,7 @@ bool CDSoundEngine::soundSourceAttachToBuffer(CDSoundSource* source, int soundId
     std::lock_guard<std::recursive_mutex> lock(_bufferLoadMutex);
     if (soundId < 0 || soundId >= bufferTotal()) return false;
     SourceInfo& info = _sources[source->sourceIndex()];
-    if (sound_engine::sourceState(info.source) == AL_PLAYING) alSourceStop(info.source);
+    sound_engine::stopIfBusy(info.source);
     alGetError();
     alSourcei(info.source, AL_BUFFER, static_cast<ALint>(_buffers[soundId].buffer));
     const ALenum error = alGetError();

@@ -6,6 +6,7 @@
 #include "audio/CDAudioManager.h"
 #include "audio/CDBufferManager.h"
 #include "audio/CDSoundEngine.h"
+#include "audio/CDSoundSource.h"
 #include "audio/OpenALDevice.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/NotificationCenter.h"
@@ -263,4 +264,33 @@ TEST_F(SimpleAudioEngineTest, disabling_the_engine_silences_the_music_whatever_i
         EXPECT_FALSE(audio->isBackgroundMusicPlaying());
         SimpleAudioEngine::end();
     }
+}
+
+TEST_F(SimpleAudioEngineTest, a_paused_source_takes_the_next_sound_it_is_given)
+{
+    CDSoundEngine* sounds = SimpleAudioEngine::getInstance()->soundEngine();
+    ASSERT_TRUE(sounds->loadBuffer(0, toneFixture("paused-440.wav", 440.0, 2.0)));
+    ASSERT_TRUE(sounds->loadBuffer(1, toneFixture("paused-660.wav", 660.0, 0.5)));
+    ASSERT_TRUE(sounds->defineSourceGroups({1}));   // one source: the next sound takes the paused one
+
+    // A kept source, paused, given another sound.
+    {
+        std::unique_ptr<LegacyAudio::CDSoundSource> kept = sounds->soundSourceForSound(0, 0);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_TRUE(kept->play());
+        ASSERT_TRUE(kept->pause());
+        EXPECT_TRUE(kept->setSoundId(1));
+        kept->stop();
+    }
+
+    // A paused effect whose source the next effect takes.
+    const std::uint32_t first = sounds->playSound(0, 0, 1.0f, 0.0f, 0.5f, false);
+    ASSERT_LT(first, CDSoundEngine::kRefusedNotPlayable);
+    runFrames(0.1);
+    sounds->pauseSound(first);
+    EXPECT_EQ(sounds->playSound(1, 0, 1.0f, 0.0f, 0.5f, false), first);
+    runFrames(0.3);
+    int rate = 0;
+    const std::vector<float> output = recordedOutput(&rate);
+    EXPECT_GT(toneAmplitude(output, rate, 660.0), 0.05);
 }
