@@ -156,7 +156,11 @@ void AudioPlayer::rotateBufferThread(std::int64_t firstFrame)
 {
     using namespace audio_player;
     std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(_cache->getFullPath());
-    if (!decoder) {
+    // The file may have been replaced since the cache decoded it: frames of another layout
+    // would overrun the buffers sized for the decoded one.
+    const bool sameLayout = decoder && decoder->bytesPerFrame() == _cache->getBytesPerFrame() &&
+                            decoder->format().sampleRate == _cache->getSampleRate();
+    if (!sameLayout) {
         log("%s: the stream of %s ends early", kRotateName, _cache->getFullPath().c_str());
         _streamEnded = true;
         return;

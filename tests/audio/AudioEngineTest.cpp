@@ -535,3 +535,27 @@ TEST_F(AudioEngineTest, a_sound_stopped_by_another_sounds_finish_callback_is_not
     EXPECT_EQ(AudioEngine::getImpl()->getPlayerCount(), 0u);
     EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount);
 }
+
+TEST_F(AudioEngineTest, a_stream_whose_file_changed_after_its_decode_ends_instead_of_reading_the_new_layout)
+{
+    // Decoded as mono; by the time it plays, the file under the same name is stereo (an update
+    // replaced it). The stream reads only what the decode described.
+    Tone tone;
+    tone.seconds = 13.0;
+    const std::string path = toneFile("engine-swapped.wav", tone);
+    bool decoded = false;
+    AudioEngine::preload(path, [&](bool ready) { decoded = ready; });
+    runFrames(3.0, [&] { return decoded; });
+    ASSERT_TRUE(decoded);
+    tone.channels = 2;
+    ASSERT_TRUE(writeTone(path, SoundKind::WAV, tone));
+
+    AudioLogCapture logs;
+    const int audioId = AudioEngine::play2d(path);
+    waitUntilPlaying(audioId);
+    bool finished = false;
+    AudioEngine::setFinishCallback(audioId, [&](int, const std::string&) { finished = true; });
+    runFrames(3.0, [&] { return finished; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(logs.countContaining(path), 1);
+}
