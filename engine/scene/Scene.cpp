@@ -24,8 +24,11 @@ Scene::Scene()
     _ignoreAnchorPointForPosition = true;
     setAnchorPoint(Vec2(0.5f, 0.5f));
 
+    // The scene keeps a reference of its own: the camera stays valid (and follows projection
+    // changes) even when a caller takes it out of the children.
     _defaultCamera = Camera::create();
     if (_defaultCamera) {
+        _defaultCamera->retain();
         addChild(_defaultCamera);
     }
 
@@ -49,6 +52,7 @@ Scene::~Scene()
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_projectionListener);
         safeRelease(_projectionListener);
     }
+    safeRelease(_defaultCamera);
 }
 
 bool Scene::init()

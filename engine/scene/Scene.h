@@ -80,7 +80,7 @@ protected:
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
     std::vector<Camera*> _cameras;  // not retained: each camera adds and removes itself
-    Camera* _defaultCamera = nullptr;
+    Camera* _defaultCamera = nullptr;  // retained, and a child until someone removes it
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;  // retained
     std::vector<BaseLight*> _lights;

@@ -101,6 +101,32 @@ TEST_F(SceneTest, removing_all_children_keeps_the_default_camera)
     scene->onExit();
 }
 
+TEST_F(SceneTest, a_default_camera_taken_out_of_the_scene_still_follows_projection_changes)
+{
+    // The scene keeps its default camera whichever way it leaves the children: the camera is
+    // re-initialised at every projection change.
+    const struct {
+        const char* how;
+        void (*takeOut)(Scene*);
+    } kRemovals[] = {
+        {"removeAllChildrenWithCleanup(true)", [](Scene* s) { s->removeAllChildrenWithCleanup(true); }},
+        {"removeAllChildrenWithCleanup(false)", [](Scene* s) { s->removeAllChildrenWithCleanup(false); }},
+        {"removeChild(default camera)", [](Scene* s) { s->removeChild(s->getDefaultCamera()); }},
+    };
+    for (const auto& removal : kRemovals) {
+        SCOPED_TRACE(removal.how);
+        director->setProjection(Director::Projection::TWO_D);
+        Scene* scene = Scene::create();
+        scene->retain();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        removal.takeOut(scene);
+
+        director->setProjection(Director::Projection::THREE_D);
+        EXPECT_EQ(scene->getDefaultCamera()->getType(), Camera::Type::PERSPECTIVE);
+        scene->release();
+    }
+}
+
 TEST_F(SceneTest, cameras_sort_by_render_order_and_keep_arrival_order_when_equal)
 {
     Scene* scene = Scene::create();
