@@ -65,13 +65,15 @@ void ComponentContainer::removeAll()
     _owner->unscheduleUpdate();
 }
 
-void ComponentContainer::visit(float delta)
+template <typename Call>
+void ComponentContainer::callEachCurrent(Call call)
 {
     if (_components.empty()) return;
     _owner->retain();
-    // A snapshot, so that a component may add or remove components while it updates; one
-    // removed during the walk is not updated any more. This runs every frame for every node
-    // a layout gave a component, and those hold one or two: a few fit on the stack.
+    // A snapshot, so that a component may add or remove components (itself included) while it
+    // is called; one removed during the walk is not called any more. Updates run every frame
+    // for every node a layout gave a component, and those hold one or two: a few fit on the
+    // stack.
     constexpr std::size_t kOnStack = 4;
     Component* onStack[kOnStack];
     std::vector<Component*> onHeap;
@@ -87,20 +89,25 @@ void ComponentContainer::visit(float delta)
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = snapshot[i];
-        if (get(component->getName()) == component) component->update(delta);
+        if (get(component->getName()) == component) call(component);
         component->release();
     }
     _owner->release();
 }
 
+void ComponentContainer::visit(float delta)
+{
+    callEachCurrent([delta](Component* component) { component->update(delta); });
+}
+
 void ComponentContainer::onEnter()
 {
-    for (auto& entry : _components) entry.second->onEnter();
+    callEachCurrent([](Component* component) { component->onEnter(); });
 }
 
 void ComponentContainer::onExit()
 {
-    for (auto& entry : _components) entry.second->onExit();
+    callEachCurrent([](Component* component) { component->onExit(); });
 }
 
 }  // namespace engine

@@ -32,14 +32,19 @@ public:
     /// Updates every component while keeping the owner alive; components added during the
     /// walk wait for the next one, and those removed during it are skipped.
     void visit(float delta);
-    /// Forwards the owner's enter to every component.
+    /// Forwards the owner's enter to every component, as visit() walks them.
     void onEnter();
-    /// Forwards the owner's exit to every component.
+    /// Forwards the owner's exit to every component, as visit() walks them.
     void onExit();
     /// Whether no component is attached.
     bool isEmpty() const { return _components.empty(); }
 
 private:
+    // Calls `call` on each component attached when the walk starts and still attached when its
+    // turn comes, keeping the owner and each component alive through its call.
+    template <typename Call>
+    void callEachCurrent(Call call);
+
     Node* _owner;
     std::unordered_map<std::string, Component*> _components;
 };

@@ -32,8 +32,16 @@ public:
         log->push_back(getName() + ":update");
         if (onUpdate) onUpdate();
     }
-    void onEnter() override { log->push_back(getName() + ":enter"); }
-    void onExit() override { log->push_back(getName() + ":exit"); }
+    void onEnter() override
+    {
+        log->push_back(getName() + ":enter");
+        if (onStage) onStage();
+    }
+    void onExit() override
+    {
+        log->push_back(getName() + ":exit");
+        if (onStage) onStage();
+    }
     void onAdd() override
     {
         log->push_back(getName() + ":add owner=" + (getOwner() ? "set" : "null"));
@@ -45,6 +53,7 @@ public:
 
     std::vector<std::string>* log = nullptr;
     std::function<void()> onUpdate;
+    std::function<void()> onStage;  // run by onEnter and onExit
 };
 
 class ComponentTest : public ::testing::Test {
@@ -174,6 +183,58 @@ TEST_F(ComponentTest, a_component_removed_during_the_walk_is_not_updated)
         scheduler->update(0.1f);
         EXPECT_EQ(updates, 1) << (removeAll ? "all removed" : "the other removed");
         node->onExit();
+    }
+}
+
+TEST_F(ComponentTest, a_component_removed_while_its_node_enters_or_exits_is_not_called_again)
+{
+    // Each of two components takes components away when its node enters or exits the stage:
+    // the remaining walk must not reach a removed (possibly destroyed) component.
+    enum class Takes { itself, the_other, all };
+    const struct {
+        const char* what;
+        Takes takes;
+        int calls;  // hooks run on one enter or exit
+    } kCases[] = {
+        {"itself", Takes::itself, 2},
+        {"the other", Takes::the_other, 1},
+        {"all", Takes::all, 1},
+    };
+    for (const auto& entry : kCases) {
+        for (const bool entering : {true, false}) {
+            SCOPED_TRACE(std::string(entry.what) + (entering ? " on enter" : " on exit"));
+            Node* node = Node::create();
+            node->retain();
+            if (!entering) node->onEnter();
+            auto* a = ComponentTestProbe::make(&log, "a");
+            auto* b = ComponentTestProbe::make(&log, "b");
+            node->addComponent(a);
+            node->addComponent(b);
+            PoolManager::getInstance()->getCurrentPool()->clear();  // only the node holds them
+            int calls = 0;
+            for (ComponentTestProbe* probe : {a, b}) {
+                ComponentTestProbe* other = probe == a ? b : a;
+                probe->onStage = [&calls, node, probe, other, takes = entry.takes] {
+                    ++calls;
+                    if (takes == Takes::itself) {
+                        node->removeComponent(probe);
+                    } else if (takes == Takes::the_other) {
+                        node->removeComponent(other);
+                    } else {
+                        node->removeAllComponents();
+                    }
+                };
+            }
+            if (entering) {
+                node->onEnter();
+            } else {
+                node->onExit();
+            }
+            EXPECT_EQ(calls, entry.calls);
+            node->removeAllComponents();  // their hooks name components that may be gone
+            if (entering) node->onExit();
+            node->release();
+        }
     }
 }
 
