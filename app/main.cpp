@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "shell/GameRandom.h"
+#include "storage/AtomicFile.h"
 #include "storage/UserDefault.h"
 #include "text/TextModule.h"
 #include "ui/UiModule.h"
@@ -104,15 +105,13 @@ void reportError(const std::string& message)
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
 }
 
-// Writes the texture cache's list of the textures held now to `path`; false when it cannot.
+// Writes the texture cache's list of the textures held now to `path`, whole or not at all (an
+// earlier report stays as it was); false when it cannot.
 bool writeTextureReport(const std::string& path)
 {
     engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) return false;
     const std::string report = textures != nullptr ? textures->getCachedTextureInfo() : std::string();
-    const bool written = std::fwrite(report.data(), 1, report.size(), file) == report.size();
-    return std::fclose(file) == 0 && written;
+    return engine::AtomicFile::write(path, report);
 }
 
 // Fills the frame clock's settings from the options; false (reported) for an unreadable script.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -471,6 +472,42 @@ TEST(CopperLarkRun, pictures_and_frame_times_replace_their_files_only_when_whole
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png", "times.txt"})) << "no temporary file is left";
     ::umount(disk.c_str());
+    fs::remove_all(folder);
+}
+
+// The texture report appears under its name only when whole: a write that fails part way (the
+// file size limit, taken on by the program at its start, stands in for a full disk) keeps the
+// previous report as it was and leaves no temporary file.
+TEST(CopperLarkRun, a_texture_report_that_cannot_be_written_whole_keeps_the_previous_one)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = copperLarkTempPath("report");
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/data");
+    const std::string report = folder + "/textures.txt";
+    std::ofstream(report) << "the previous report\n";
+    std::vector<std::string> variables = copperLarkEnvironmentWithData(folder + "/data");
+    std::vector<char*> environment = copperLarkPointers(variables);
+    // A write past the limit fails with an error instead of a signal; the report of 90 frames'
+    // textures is larger than the limit.
+    struct rlimit unlimited {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    struct rlimit limited = unlimited;
+    limited.rlim_cur = 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const CopperLarkOutcome outcome = copperLarkRunCapturing(
+        {"--headless", "--frames", "90", "--size", "90x160", "--texture-report", report}, environment.data());
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("copper-lark: no texture report was written to " + report), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(copperLarkReadFile(report), "the previous report\n");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data", "textures.txt"})) << "no temporary file is left";
     fs::remove_all(folder);
 }
 
