@@ -29,6 +29,12 @@ TEST(SoakTool, bad_arguments_are_refused_with_the_program_name_a_reason_and_stat
         {{"--seconds", "ten"}, "--seconds needs a number"},
         {{"--kills", "-1"}, "--kills needs a number"},
         {{"--max-rss-mb", "0"}, "--max-rss-mb needs a number"},
+        // Counts, seeds and megabytes are whole: a fraction is refused, not cut short. The
+        // missing game after it is the refusal an accepted fraction meets instead.
+        {{"--kills", "2.5", "--game", "/no/game"}, "--kills needs a whole number from 0 to 10000, not \"2.5\""},
+        {{"--seed", "7.9", "--game", "/no/game"}, "--seed needs a whole number from 0 to 4294967295, not \"7.9\""},
+        {{"--max-rss-mb", "99.5", "--game", "/no/game"},
+         "--max-rss-mb needs a whole number from 1 to 1048576, not \"99.5\""},
         {{"--kills"}, "--kills needs a value"},
         {{"--colour", "red"}, "unknown option \"--colour\""},
         {{"--colour"}, "unknown option \"--colour\""},

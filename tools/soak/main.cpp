@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,17 @@ double readNumber(const std::string& name, const std::string& value, double low,
     return number;
 }
 
+// A count, a seed or a size: a fraction is refused rather than cut short.
+double readWholeNumber(const std::string& name, const std::string& value, double low, double high)
+{
+    const double number = readNumber(name, value, low, high);
+    if (number != std::floor(number)) {
+        badArguments(name + " needs a whole number from " + std::to_string(static_cast<long long>(low)) + " to " +
+                     std::to_string(static_cast<long long>(high)) + ", not \"" + value + "\"");
+    }
+    return number;
+}
+
 // The game binary of this build tree: <tree>/tools/soak/copper-soak -> <tree>/app/copper-lark.
 std::string defaultGame()
 {
@@ -116,13 +128,13 @@ Options parseOptions(int argc, char** argv)
         } else if (name == "--seconds") {
             options.seconds = readNumber(name, value, 1, 7 * 24 * 3600);
         } else if (name == "--seed") {
-            options.seed = static_cast<std::uint32_t>(readNumber(name, value, 0, 4294967295.0));
+            options.seed = static_cast<std::uint32_t>(readWholeNumber(name, value, 0, 4294967295.0));
         } else if (name == "--kills") {
-            options.kills = static_cast<int>(readNumber(name, value, 0, 10000));
+            options.kills = static_cast<int>(readWholeNumber(name, value, 0, 10000));
         } else if (name == "--warm-up") {
             options.warmUp = readNumber(name, value, 0, 7 * 24 * 3600);
         } else if (name == "--max-rss-mb") {
-            options.maxRssMegabytes = static_cast<long>(readNumber(name, value, 1, 1 << 20));
+            options.maxRssMegabytes = static_cast<long>(readWholeNumber(name, value, 1, 1 << 20));
         } else if (name == "--max-growth-pct") {
             options.maxGrowthPercent = readNumber(name, value, 0, 10000);
         } else if (name == "--work") {
