@@ -258,4 +258,32 @@ TEST(LevelCompiler, bad_input_exits_2_with_file_and_line_and_io_failure_exits_1)
     }
 }
 
+// A source folder that names no folder is bad input, as a missing source file is: both programs
+// that read a level set say so with status 2, not as a failure to read or write (status 1).
+TEST(LevelCompiler, a_source_folder_that_is_missing_or_a_file_exits_2_in_the_compiler_and_the_bot)
+{
+    const struct {
+        const char* name;
+        const char* folder;  // inside the scratch folder
+        const char* reason;
+    } cases[] = {
+        {"a missing folder", "none", "No such file or directory"},
+        {"a file", "file.txt", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        for (const char* program : {LEVEL_COMPILER, LEVEL_BOT}) {
+            SCOPED_TRACE(std::string(c.name) + " given to " + program);
+            const engine::test::ScratchFolder folder;
+            folder.write("file.txt", "type: move\n");
+            const std::string source = folder.path(c.folder);
+            std::vector<std::string> command = {program, source};
+            if (program == std::string(LEVEL_COMPILER)) command.push_back(folder.path("out"));
+            const auto run = engine::test::runTool(command);
+            EXPECT_EQ(run.status, 2) << run.errors;
+            EXPECT_NE(run.errors.find(source + ": cannot be read (" + c.reason + ")"), std::string::npos) << run.errors;
+            EXPECT_EQ(engine::test::filesUnder(folder.path()), std::vector<std::string>{"file.txt"});
+        }
+    }
+}
+
 }  // namespace

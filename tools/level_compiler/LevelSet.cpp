@@ -159,7 +159,14 @@ LevelSet readLevelSet(const std::string& folder, bool requireTargets)
     LevelSet set;
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) throw IoError(folder + ": cannot be read (" + error.message() + ")");
+    if (error) {
+        // A path that names no folder is bad input, as a missing source file is.
+        const std::string message = folder + ": cannot be read (" + error.message() + ")";
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+            throw InputError(message);
+        }
+        throw IoError(message);
+    }
     std::vector<fs::path> sources;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) throw IoError(folder + ": cannot be read (" + error.message() + ")");

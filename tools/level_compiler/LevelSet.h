@@ -43,7 +43,8 @@ public:
 /// Reads every level source, the locations and the targets of `folder`. Levels without targets
 /// in their source take those of the targets file. Throws SourceError on bad input (including a
 /// level number twice, a gap in the numbers, a level without targets and a location that does
-/// not cover the set) and IoError when a file cannot be read. With `requireTargets` false, a
+/// not cover the set), InputError when `folder` or one of its files is missing or not of its
+/// kind, and IoError when a file cannot be read. With `requireTargets` false, a
 /// level without targets keeps an empty list (the bot measures them).
 LevelSet readLevelSet(const std::string& folder, bool requireTargets = true);
 
