@@ -261,6 +261,14 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         {"sound/sounds.txt", "beep whistle\n", "no voice 'whistle'"},
         {"sound/sounds.txt", "beep tone notes=C5\nbop tone tempo=90\n", "sounds.txt:2: unknown or unused setting 'tempo'"},
         {"sound/sounds.txt", "beep tone wave=sqare\n", "no wave 'sqare'"},
+        // Numbers that are no number, or too large for what they size or count, are refused
+        // before they reach a length, an index or a whole-number setting.
+        {"art/pictures.txt", "x.png ball colour=1e10\n", "pictures.txt:1: colour must be a whole number from"},
+        {"sound/sounds.txt", "beep tone notes=C5 length=nan\n", "sounds.txt:1: length=nan is not a number"},
+        {"sound/sounds.txt", "beep tune melody=C5 tempo=nan\n", "sounds.txt:1: tempo=nan is not a number"},
+        {"sound/sounds.txt", "beep tone notes=C5,D5 step=1e300\n", "sounds.txt:1: length, step or glide out of range"},
+        {"fonts/bitmapfonts.txt", "fonts/x.fnt font=fonts/GameSans-BoldCond.ttf size=inf\n",
+         "bitmapfonts.txt:1: size=inf is not a number"},
         {"particles/particles.txt", "p.plist sparkliness=3\n", "no key 'sparkliness'"},
         {"particles/particles.txt", "p.plist emitterType=2\n", "emitterType"},
         {"fonts/fonts.txt", "fonts/x.ttf from=/nonexistent.ttf package=p licence=/nonexistent\n", "/nonexistent.ttf is missing"},

@@ -75,7 +75,7 @@ std::vector<float> renderTone(const SourceLine& line)
     const double glide = line.number_("glide", 1.0);
     const double noiseAmount = std::clamp(line.number_("noise", 0.0), 0.0, 1.0);
     const double volume = line.number_("volume", 0.6) / (chord ? std::sqrt(double(notes.size())) : 1.0);
-    if (length <= 0 || length > 10 || step < 0 || glide <= 0) throw BuildError(line.where() + "length, step or glide out of range");
+    if (length <= 0 || length > 10 || step < 0 || step > 10 || glide <= 0) throw BuildError(line.where() + "length, step or glide out of range");
     std::vector<float> out;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const std::size_t start = chord ? 0 : std::size_t(i * step * SoundSynth::kSampleRate);

@@ -4,7 +4,9 @@
 
 #include "InputFile.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace resource_builder {
@@ -25,7 +27,8 @@ double SourceLine::number_(const std::string& key, double fallback) const
     if (found == values.end()) return fallback;
     char* end = nullptr;
     const double value = std::strtod(found->second.c_str(), &end);
-    if (found->second.empty() || *end != '\0') {
+    // "nan" and "inf" read as numbers, but no length, size or count can take them.
+    if (found->second.empty() || *end != '\0' || !std::isfinite(value)) {
         throw BuildError(where() + key + "=" + found->second + " is not a number");
     }
     return value;
@@ -33,9 +36,13 @@ double SourceLine::number_(const std::string& key, double fallback) const
 
 int SourceLine::integer(const std::string& key, int fallback) const
 {
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
     const double value = number_(key, fallback);
-    if (value != static_cast<double>(static_cast<int>(value))) {
-        throw BuildError(where() + key + " must be a whole number");
+    // Checked before the conversion: one from beyond the range of int is undefined.
+    if (value < kLow || value > kHigh || value != std::trunc(value)) {
+        throw BuildError(where() + key + " must be a whole number from " + std::to_string(kLow) + " to " +
+                         std::to_string(kHigh));
     }
     return static_cast<int>(value);
 }

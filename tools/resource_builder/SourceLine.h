@@ -24,9 +24,9 @@ struct SourceLine {
     std::string where() const;
     /// The value of `key`, or `fallback` when absent.
     std::string text(const std::string& key, const std::string& fallback = "") const;
-    /// The value of `key` as a number; `fallback` when absent; BuildError when not a number.
+    /// The value of `key` as a number; `fallback` when absent; BuildError when not a finite number.
     double number_(const std::string& key, double fallback) const;
-    /// The value of `key` as an integer; `fallback` when absent; BuildError when not one.
+    /// The value of `key` as an integer; `fallback` when absent; BuildError when not one or beyond int.
     int integer(const std::string& key, int fallback) const;
     /// Whether `key` is present.
     bool has(const std::string& key) const
