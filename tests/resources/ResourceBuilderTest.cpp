@@ -249,6 +249,8 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         {"art/pictures.txt", "x.png sparkles\n", "no recipe 'sparkles'"},
         {"art/pictures.txt", "x.png ball kind=cubic\n", "no kind 'cubic'"},
         {"art/pictures.txt", "x.png ball size=0x9\n", "size=0x9"},
+        // 2^32 + 1 is not a width of 1.
+        {"art/pictures.txt", "x.png ball size=4294967297x9\n", "size=4294967297x9 is not WxH within 1..2048"},
         {"art/pictures.txt", "x_%d.png ball\n", "needs n="},
         {"art/pictures.txt", "x.png ball\nx.png star\n", "drawn twice"},
         {"art/pictures.txt", "../x.png ball\n", "inside the resource root"},

@@ -1560,11 +1560,14 @@ void readSize(const PictureSpec& picture, const Recipe& recipe, int& w, int& h)
     const std::string second = x == std::string::npos ? first : size.substr(x + 1);
     char* end1 = nullptr;
     char* end2 = nullptr;
-    w = int(std::strtol(first.c_str(), &end1, 10));
-    h = int(std::strtol(second.c_str(), &end2, 10));
-    if (*end1 || *end2 || first.empty() || second.empty() || w < 1 || h < 1 || w > 2048 || h > 2048) {
+    // Checked as read: a number beyond int would wrap into the range when cut to an int.
+    const long width = std::strtol(first.c_str(), &end1, 10);
+    const long height = std::strtol(second.c_str(), &end2, 10);
+    if (*end1 || *end2 || first.empty() || second.empty() || width < 1 || height < 1 || width > 2048 || height > 2048) {
         throw BuildError(picture.settings.where() + "size=" + size + " is not WxH within 1..2048");
     }
+    w = int(width);
+    h = int(height);
 }
 
 }  // namespace painter
