@@ -525,6 +525,28 @@ private:
     engine::ScopedClock installed{clock};
 };
 
+// The most pixels a side may have: the bound of the game's own --size.
+constexpr int kMaxSide = 16384;
+
+// Reads "WIDTHxHEIGHT", each side a whole number from 1 to kMaxSide and nothing after it; false
+// (the sizes untouched) otherwise.
+bool readSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    const auto side = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(digits);
+        return out >= 1 && out <= kMaxSide;
+    };
+    int w = 0;
+    int h = 0;
+    if (!side(text.substr(0, cross), w) || !side(text.substr(cross + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace screen_gallery
 }  // namespace
 
@@ -545,8 +567,9 @@ int main(int argc, char** argv)
     options.resourceDirectory = argv[1];
     options.width = 450;
     options.height = 800;
-    if (argc == 5 && std::sscanf(argv[4], "%dx%d", &options.width, &options.height) != 2) {
-        std::fprintf(stderr, "%s: the size must be WIDTHxHEIGHT, not \"%s\"\n", kProgramName, argv[4]);
+    if (argc == 5 && !readSize(argv[4], options.width, options.height)) {
+        std::fprintf(stderr, "%s: the size must be WIDTHxHEIGHT in pixels (1 to %d each), not \"%s\"\n", kProgramName,
+                     kMaxSide, argv[4]);
         return 2;
     }
     ::mkdir(argv[3], 0755);
