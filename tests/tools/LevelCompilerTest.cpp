@@ -181,6 +181,9 @@ TEST(LevelCompiler, bad_locations_targets_and_base_files_exit_2_and_write_nothin
          "targets.txt:1: \"4294967297\" is not a number from 0 to 100000000"},
         {"a third target below the second", "1 1 1 0\n", "1 100 300 200\n", false,
          "targets.txt:1: the targets must be positive and rise"},
+        // Two lines of one level: neither is taken over the other without a word.
+        {"a level given twice", "1 1 1 0\n", "1 100 200 300\n1 150 250 350\n", false,
+         "targets.txt:2: level 1 is given twice"},
         {"a folder as the base", "1 1 1 0\n", "1 100 200 300\n", true, "Is a directory"},
     };
     for (const auto& c : cases) {

@@ -138,6 +138,9 @@ std::map<int, std::vector<std::int64_t>> parseTargets(const std::string& file, c
             throw SourceError(file, line, "level " + std::to_string(n[0]) + " is not a level number");
         }
         if (!(n[1] > 0 && n[1] <= n[2] && n[2] <= n[3])) throw SourceError(file, line, "the targets must be positive and rise");
+        if (out.count(static_cast<int>(n[0])) != 0) {
+            throw SourceError(file, line, "level " + std::to_string(n[0]) + " is given twice");
+        }
         out[static_cast<int>(n[0])] = {n[1], n[2], n[3]};
     }
     return out;

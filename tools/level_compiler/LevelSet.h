@@ -69,7 +69,8 @@ void checkLoads(const LevelSource& level, const std::string& json);
 /// replaced. Throws IoError.
 void writeLevelSet(const LevelSet& set, const std::string& configuration, const std::string& outputRoot);
 
-/// Parses a targets file's text: level -> three targets. Throws SourceError.
+/// Parses a targets file's text: level -> three targets. Throws SourceError (also for a level
+/// given on two lines).
 std::map<int, std::vector<std::int64_t>> parseTargets(const std::string& file, const std::string& text);
 /// The text of a targets file for `targets`.
 std::string targetsText(const std::map<int, std::vector<std::int64_t>>& targets);
