@@ -53,6 +53,11 @@ for target in "$build"/fuzz/fuzz_*; do
     running=$((running - 1))
   fi
 done
+# A mistyped build folder, or one built without fuzzing, would otherwise pass having run nothing.
+if [ "${#names[@]}" -eq 0 ]; then
+  echo "fuzz-smoke: no fuzz targets in $build/fuzz (tools/build.sh test builds them)" >&2
+  exit 2
+fi
 wait
 for name in "${names[@]}"; do
   work=$scratch/$name
