@@ -306,6 +306,23 @@ TEST(LevelBot, calibration_tightens_a_score_level_whose_wins_leave_many_moves_ov
     EXPECT_LE(std::atof(cell.c_str()), moves / 2.0) << "median moves left: " << cell << " of " << moves;
 }
 
+// The source may space its "moves" key as any key ("moves :\t30" reads as 30): the calibrated
+// limit still replaces it, so the source and the targets measured on that limit agree.
+TEST(LevelBot, calibration_writes_the_move_limit_over_a_moves_key_spaced_in_any_way)
+{
+    engine::test::ScratchFolder folder;
+    folder.write("src/level_001.txt", "type: move\nmoves :\t30\ncolours: 5\n"
+                                      "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n");
+    folder.write("src/locations.txt", "# id from to lock\n1 1 1 0\n");
+    const auto run = engine::test::runTool(
+        {LEVEL_BOT, "--calibrate", "--seeds", "6", "--random-seeds", "0", folder.path("src")});
+    ASSERT_TRUE(run.status == 0 || run.status == 3) << run.errors;
+    const level_compiler::LevelSource level =
+        level_compiler::parseLevelSource("level_001.txt", readText(folder.path("src/level_001.txt")));
+    EXPECT_LE(level.scalar("moveLimit"), 24) << "the calibrated move limit was not written";
+    EXPECT_GE(level.scalar("moveLimit"), 8);
+}
+
 // A refused command line says why; a level list that names no level of the set is refused
 // rather than evaluating nothing and reporting success.
 TEST(LevelBotTool, bad_options_and_levels_outside_the_set_exit_2_with_the_reason)

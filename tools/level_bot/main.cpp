@@ -172,11 +172,12 @@ void writeText(const std::string& path, const std::string& text)
     }
 }
 
-// Sets "moves: N" in a level source, keeping every other line as written.
+// Sets "moves: N" in a level source, keeping every other line as written. The key is found
+// however the source spaces it ("moves :\t+30" reads as 30 too).
 void writeMoveLimit(const level_compiler::LevelSource& level)
 {
     const std::string text = level_compiler::readFile(level.file);
-    const std::regex line("^moves: *[0-9]+", std::regex::multiline);
+    const std::regex line("^moves[ \\t\\v\\f]*:[ \\t\\v\\f]*\\+?[0-9]+", std::regex::multiline);
     const std::string updated =
         std::regex_replace(text, line, "moves: " + std::to_string(level.scalar("moveLimit")),
                            std::regex_constants::format_first_only);
