@@ -344,6 +344,12 @@ TEST(LevelBotTool, bad_options_and_levels_outside_the_set_exit_2_with_the_reason
         {{"--levels", "7", src}, "--levels 7: the set in " + src + " has levels 1 to 2"},
         {{"--levels", "1,5-9", src}, "--levels 5-9: the set in " + src + " has levels 1 to 2"},
         {{"--colour", src}, "unknown option \"--colour\""},
+        // The board's timings come from the pictures: a resource folder that is not there would
+        // measure the levels on other timings without a word.
+        {{"--resources", folder.path("missing"), src},
+         "--resources \"" + folder.path("missing") + "\" is not an existing directory"},
+        {{"--resources", folder.path("src/locations.txt"), src},
+         "--resources \"" + folder.path("src/locations.txt") + "\" is not an existing directory"},
         {{"--seeds"}, "--seeds needs a value"},
         {{}, "no SOURCE_FOLDER given"},
     };

@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -148,6 +149,12 @@ std::string parseOptions(int argc, char** argv, Options& options)
             options.starTargets = true;
         } else if (arg == "--resources") {
             if (!value(options.resources)) return arg + " needs a value";
+            // The board's timings come from the pictures: without them the levels would be
+            // measured on other timings.
+            std::error_code error;
+            if (!std::filesystem::is_directory(options.resources, error)) {
+                return arg + " \"" + options.resources + "\" is not an existing directory";
+            }
         } else if (arg == "--lines" || arg == "--report" || arg == "--plot") {
             if (!value(arg == "--lines" ? options.lines : arg == "--report" ? options.report : options.plot)) {
                 return arg + " needs a value";
