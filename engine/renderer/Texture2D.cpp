@@ -287,6 +287,8 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
         log("Texture2D: region %d,%d %dx%d lies outside %dx%d", x, y, width, height, _pixelsWide, _pixelsHigh);
         return false;
     }
+    // Rows come tightly packed; GL still holds the alignment of whatever was uploaded last.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, texture_2d::texture2DUnpackAlignment(width * info->bpp / 8));
     GL::bindTexture2D(_name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, info->format, info->type, data);
     return true;

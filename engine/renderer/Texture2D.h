@@ -69,7 +69,8 @@ public:
     /// One level through initWithMipmaps (contentSize is not consulted).
     bool initWithData(const void* data, std::int64_t length, PixelFormat format, int pixelsWide,
                       int pixelsHigh, const Size& contentSize);
-    /// Replaces a region of level 0; false when there is no GL name or the region lies outside.
+    /// Replaces a region of level 0 from tightly packed rows; false when there is no GL name or
+    /// the region lies outside.
     bool updateWithData(const void* data, int x, int y, int width, int height);
     /// initWithImage(image, default alpha pixel format), or the default opaque pixel format
     /// for an RGB888 image when one is set.

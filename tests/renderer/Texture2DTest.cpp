@@ -288,6 +288,47 @@ TEST_F(Texture2DUpload, switches_filters_and_replaces_regions)
     texture->release();
 }
 
+TEST_F(Texture2DUpload, replaces_a_region_with_tightly_packed_rows_whatever_was_uploaded_before)
+{
+    struct RegionCase {
+        const char* name;
+        PixelFormat format;
+        int bytesPerPixel;
+        int width;
+        int height;
+    };
+    const RegionCase cases[] = {
+        {"rgba, 12-byte rows", PixelFormat::RGBA8888, 4, 3, 2},
+        {"rgb, 3-byte rows", PixelFormat::RGB888, 3, 1, 3},
+    };
+    for (const RegionCase& c : cases) {
+        const Bytes blank(std::size_t(c.width) * c.height * c.bytesPerPixel, 0);
+        auto* texture = new Texture2D();
+        texture->setAliasTexParameters();
+        ASSERT_TRUE(texture->initWithData(blank.data(), std::int64_t(blank.size()), c.format, c.width, c.height, Size()));
+        // Another texture uploaded in between leaves GL's unpack alignment at 8.
+        const Bytes eightByteRows(2 * 2 * 4, 1);
+        auto* other = new Texture2D();
+        ASSERT_TRUE(other->initWithData(eightByteRows.data(), 16, PixelFormat::RGBA8888, 2, 2, Size()));
+
+        Bytes pixels;
+        for (int i = 0; i < c.width * c.height; ++i) {
+            for (int ch = 0; ch < c.bytesPerPixel; ++ch) pixels.push_back(std::uint8_t(20 * i + 5 * ch + 10));
+        }
+        ASSERT_TRUE(texture->updateWithData(pixels.data(), 0, 0, c.width, c.height)) << c.name;
+        const auto texels = test::drawTexture(texture->getName(), c.width, c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint8_t* p = pixels.data() + (std::size_t(y) * c.width + x) * c.bytesPerPixel;
+                const Rgba expected{p[0], p[1], p[2], std::uint8_t(c.bytesPerPixel == 4 ? p[3] : 255)};
+                EXPECT_EQ(texels[y][x], expected) << c.name << " at " << x << "," << y;
+            }
+        }
+        other->release();
+        texture->release();
+    }
+}
+
 TEST(Texture2DCapInsets, fall_back_to_the_texture_wide_insets)
 {
     auto* texture = new Texture2D();
