@@ -257,6 +257,15 @@ struct CodecFile {
     {
         if (file) std::fclose(file);
     }
+    // Closes the file; false when any byte written could not reach it (a full disk often says
+    // so only when the buffered bytes are flushed here).
+    bool close()
+    {
+        const bool written = std::ferror(file) == 0;
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        return written && closed;
+    }
     std::FILE* file;
 };
 
@@ -434,8 +443,9 @@ bool encodePngFile(const std::string& path, const unsigned char* pixels, int wid
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, image_codecs::pngError, image_codecs::pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool ok = info && image_codecs::pngWrite(png, info, file.file, pixels, width, height, channels, dropAlpha);
+    bool ok = info && image_codecs::pngWrite(png, info, file.file, pixels, width, height, channels, dropAlpha);
     png_destroy_write_struct(&png, &info);
+    ok = file.close() && ok;
     if (!ok) log("Image: writing PNG \"%s\" failed", path.c_str());
     return ok;
 }
@@ -454,8 +464,9 @@ bool encodeJpegFile(const std::string& path, const unsigned char* pixels, int wi
     error.manager.error_exit = image_codecs::jpegErrorExit;
     error.manager.emit_message = image_codecs::jpegMessage;
     unsigned char* row = nullptr;
-    const bool ok = image_codecs::jpegWrite(&info, &error, file.file, pixels, width, height, channels, &row);
+    bool ok = image_codecs::jpegWrite(&info, &error, file.file, pixels, width, height, channels, &row);
     jpeg_destroy_compress(&info);
+    ok = file.close() && ok;
     std::free(row);
     if (!ok) log("Image: writing JPEG \"%s\" failed", path.c_str());
     return ok;

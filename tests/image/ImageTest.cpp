@@ -635,5 +635,21 @@ TEST(ImageFile, saves_png_and_jpeg_that_read_back)
     missing->release();
 }
 
+TEST(ImageFile, a_save_the_disk_cannot_hold_fails)
+{
+    // A name that leads to a device which takes no bytes: every write is buffered first, and the
+    // refusal only comes when the file is closed.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    fixtures::FixtureDirectory dir("image-save-full");
+    const Bytes pixels(2 * 2 * 4, 200);
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 16, 2, 2, 8));
+    for (const char* name : {"full.png", "full.jpg"}) {
+        std::filesystem::create_symlink("/dev/full", dir.file(name));
+        EXPECT_FALSE(image->saveToFile(dir.file(name))) << name;
+    }
+    image->release();
+}
+
 }  // namespace
 }  // namespace engine
