@@ -431,9 +431,13 @@ void Renderer::processRenderCommand(RenderCommand* command)
         flush();
         const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
         // A queue can only be reached through its group command, so this recursion ends unless a
-        // group is added into its own queue; that command is skipped.
-        if (queueID > 0 && std::size_t(queueID) < _renderGroups.size()) {
+        // group is added into its own queue (or one inside it); that command is skipped.
+        const bool beingVisited = std::find(_queuesBeingVisited.begin(), _queuesBeingVisited.end(), queueID) !=
+                                  _queuesBeingVisited.end();
+        if (queueID > 0 && std::size_t(queueID) < _renderGroups.size() && !beingVisited) {
+            _queuesBeingVisited.push_back(queueID);
             visitRenderQueue(_renderGroups[std::size_t(queueID)]);
+            _queuesBeingVisited.pop_back();
         }
         break;
     }

@@ -185,6 +185,7 @@ private:
     Color4F _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::stack<int> _commandGroupStack;
     std::vector<RenderQueue> _renderGroups;
+    std::vector<int> _queuesBeingVisited;  // ids of the group queues on the current walk
     std::uint32_t _lastMaterialID = 0;
     MeshCommand* _lastBatchedMeshCommand = nullptr;
     // Whether the material last applied was drawn with the untinted program.

@@ -629,6 +629,35 @@ TEST_F(RendererDrawing, draws_a_group_at_its_own_place_in_the_order)
     EXPECT_EQ(renderer->getRenderQueue(group.getRenderQueueID())->size(), 0u) << "emptied by render";
 }
 
+TEST_F(RendererDrawing, skips_a_group_reached_again_from_inside_its_own_queue)
+{
+    // Groups added while their own queue (or a queue inside it) is the current one: drawing
+    // them there would walk the same queues forever.
+    const GLuint red = solidTexture(kRendererRed);
+    const GLuint green = solidTexture(kRendererGreen);
+    std::vector<V3F_C4B_T2F_Quad> left{rendererTestQuad(0, 0, 32, 32)};
+    std::vector<V3F_C4B_T2F_Quad> right{rendererTestQuad(32, 0, 32, 32)};
+    QuadCommand inOuter, inInner;
+    GroupCommand outer(renderer.get()), inner(renderer.get());
+    outer.init(0.0f);
+    inner.init(0.0f);
+    renderer->addCommand(&outer);
+    renderer->pushGroup(outer.getRenderQueueID());
+    addQuads(inOuter, left, red);
+    renderer->addCommand(&outer);  // into its own queue
+    renderer->addCommand(&inner);
+    renderer->pushGroup(inner.getRenderQueueID());
+    addQuads(inInner, right, green);
+    renderer->addCommand(&outer);  // into a queue inside its own
+    renderer->popGroup();
+    renderer->popGroup();
+    renderer->render();
+
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed));
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererGreen));
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+}
+
 TEST_F(RendererDrawing, draws_nothing_before_its_gl_buffers_exist_but_still_empties_its_queues)
 {
     Renderer fresh;
