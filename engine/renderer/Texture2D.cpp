@@ -126,6 +126,43 @@ int texture2DUnpackAlignment(int bytesPerRow)
     return 1;
 }
 
+// The level after a `w` x `h` level of `bytesPerPixel`-byte pixels: each pixel copied from the
+// top-left one of the 2x2 it stands for (any pixel layout, no blending of packed channels).
+std::vector<unsigned char> halvedLevel(const std::vector<unsigned char>& level, int w, int h, int bytesPerPixel)
+{
+    const int halfW = std::max(w / 2, 1);
+    const int halfH = std::max(h / 2, 1);
+    std::vector<unsigned char> half(std::size_t(halfW) * halfH * bytesPerPixel);
+    for (int y = 0; y < halfH; ++y) {
+        for (int x = 0; x < halfW; ++x) {
+            const std::size_t from = (std::size_t(std::min(2 * y, h - 1)) * w + std::min(2 * x, w - 1)) * bytesPerPixel;
+            std::memcpy(&half[(std::size_t(y) * halfW + x) * bytesPerPixel], &level[from], std::size_t(bytesPerPixel));
+        }
+    }
+    return half;
+}
+
+// Uploads the levels after `lastLevel` (a `w` x `h` level at `last`) down to 1x1.
+bool uploadMissingLevels(const unsigned char* last, int lastLevel, const PixelFormatInfo& info, int w, int h)
+{
+    // GL samples a mipmapped texture only when its levels go down to 1x1; a file whose chain
+    // stops before would draw black. The missing levels are made from the last one given.
+    const int bytesPerPixel = info.bpp / 8;
+    std::vector<unsigned char> level(last, last + std::size_t(w) * h * bytesPerPixel);
+    for (int i = lastLevel + 1; w > 1 || h > 1; ++i) {
+        level = halvedLevel(level, w, h, bytesPerPixel);
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        glTexImage2D(GL_TEXTURE_2D, i, GLint(info.internalFormat), w, h, 0, info.format, info.type, level.data());
+        const GLenum error = glGetError();
+        if (error != GL_NO_ERROR) {
+            log("Texture2D: OpenGL error 0x%04X making level %d (%dx%d)", error, i, w, h);
+            return false;
+        }
+    }
+    return true;
+}
+
 int texture2DMaxSize()
 {
     int maxSize = Configuration::getInstance()->getMaxTextureSize();
@@ -241,11 +278,17 @@ bool Texture2D::uploadLevels(const MipmapLevel* levels, int count, const PixelFo
             log("Texture2D: OpenGL error 0x%04X uploading level %d (%dx%d)", error, i, w, h);
             return false;
         }
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
+        if (i + 1 < count) {
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+        }
+    }
+    if (count > 1 && !info.compressed && (w > 1 || h > 1)) {
+        return texture_2d::uploadMissingLevels(levels[count - 1].address, count - 1, info, w, h);
     }
     return true;
 }
+
 
 void Texture2D::applyFilters(bool mipmapped)
 {

@@ -61,9 +61,11 @@ public:
     static void setDefaultOpaquePixelFormat(PixelFormat format);
     static PixelFormat getDefaultOpaquePixelFormat();
 
-    /// Uploads `count` levels of `format`; false when the format has no row, a compressed format
-    /// is not sampled by the GPU, a level is shorter than its size needs, or GL reports an error
-    /// (then no GL name is left behind and the previous size and format are kept).
+    /// Uploads `count` levels of `format`; an uncompressed chain that stops before 1x1 is
+    /// completed from its last level, so that GL can sample it. False when the format has no
+    /// row, a compressed format is not sampled by the GPU, a level is shorter than its size
+    /// needs, or GL reports an error (then no GL name is left behind and the previous size and
+    /// format are kept).
     bool initWithMipmaps(const MipmapLevel* levels, int count, PixelFormat format, int pixelsWide,
                          int pixelsHigh);
     /// One level through initWithMipmaps (contentSize is not consulted).

@@ -233,6 +233,38 @@ TEST_F(Texture2DUpload, uploads_each_mipmap_level_at_half_the_size)
     texture->release();
 }
 
+TEST_F(Texture2DUpload, draws_a_mipmap_chain_that_stops_before_one_pixel)
+{
+    using test::fixtures::colorBlock;
+    using test::fixtures::rgb565;
+    Bytes dds;  // 8x8 red, then a 4x4 green level, and no more
+    for (int i = 0; i < 4; ++i) test::fixtures::appendBytes(dds, colorBlock(rgb565(255, 0, 0), 0, 0));
+    test::fixtures::appendBytes(dds, colorBlock(rgb565(0, 255, 0), 0, 0));
+    const Bytes ktx = test::fixtures::makeKtx(0x8C92, 4, 4, {colorBlock(0x001F, 0, 0), colorBlock(0, 0xF800, 3)});
+    struct ChainCase {
+        const char* name;
+        Bytes file;
+        int size;
+        Rgba whole;     // drawn at full size: the first level
+        Rgba smallest;  // drawn into one pixel: the last level the file holds
+    };
+    const ChainCase cases[] = {
+        {"dds of two levels", test::fixtures::makeDds(8, 8, "DXT1", 2, dds), 8, {248, 0, 0, 255}, {0, 255, 0, 255}},
+        {"ktx of two levels", ktx, 4, {248, 4, 0, 255}, {0, 0, 248, 255}},
+    };
+    for (const ChainCase& c : cases) {
+        Image* image = decode(c.file);
+        ASSERT_EQ(image->getNumberOfMipmaps(), 2) << c.name;
+        auto* texture = new Texture2D();
+        texture->setAliasTexParameters();
+        ASSERT_TRUE(texture->initWithImage(image)) << c.name;
+        EXPECT_TRUE(texture->hasMipmaps()) << c.name;
+        EXPECT_EQ(test::drawTexture(texture->getName(), c.size, c.size)[c.size / 2][c.size / 2], c.whole) << c.name;
+        EXPECT_EQ(test::drawTexture(texture->getName(), 1, 1)[0][0], c.smallest) << c.name;
+        texture->release();
+    }
+}
+
 TEST_F(Texture2DUpload, a_failed_upload_keeps_the_previous_texture)
 {
     auto* texture = new Texture2D();
