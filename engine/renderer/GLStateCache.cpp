@@ -109,11 +109,13 @@ void bindTexture2DN(unsigned int unit, unsigned int texture)
 void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target)
 {
     gl_state_cache::GLStateCacheValues& cache = gl_state_cache::glStateCache();
+    // The unit is made active even when the texture is bound there already: callers go on to
+    // set the parameters or pixels of "the bound texture", which GL takes from the active unit.
+    activeTexture(GL_TEXTURE0 + unit);
     if (unit < kMaxCachedUnits) {
         if (cache.boundTextures[unit] == texture) return;
         cache.boundTextures[unit] = texture;
     }
-    activeTexture(GL_TEXTURE0 + unit);
     glBindTexture(target, texture);
 }
 

@@ -41,14 +41,15 @@ void blendFunc(unsigned int source, unsigned int destination);
 /// Applies a blend pair without consulting the cache, mirroring it into the default state block.
 void setBlending(unsigned int source, unsigned int destination);
 
-/// Binds a 2D texture on unit 0 unless it is already bound there.
+/// Makes unit 0 active and binds a 2D texture on it unless it is already bound there.
 void bindTexture2D(unsigned int texture);
 
-/// Binds a 2D texture on `unit` (0-based) unless it is already bound there.
+/// Makes `unit` (0-based) active and binds a 2D texture on it unless it is already bound there.
 void bindTexture2DN(unsigned int unit, unsigned int texture);
 
-/// Binds `texture` to `target` (for instance GL_TEXTURE_CUBE_MAP) on `unit`; the per-unit cache
-/// is shared by all targets. Units beyond the cached range are bound every time.
+/// Makes `unit` active and binds `texture` to `target` (for instance GL_TEXTURE_CUBE_MAP) on it;
+/// the per-unit cache is shared by all targets. Units beyond the cached range are bound every
+/// time.
 void bindTextureN(unsigned int unit, unsigned int texture, unsigned int target);
 
 /// Selects the active texture unit (GL_TEXTURE0 + n) unless it is already selected.

@@ -361,6 +361,38 @@ TEST_F(Texture2DUpload, replaces_a_region_with_tightly_packed_rows_whatever_was_
     }
 }
 
+TEST_F(Texture2DUpload, edits_itself_after_another_texture_was_bound_on_a_second_unit)
+{
+    glActiveTexture(GL_TEXTURE0);
+    GL::activeTexture(GL_TEXTURE0);
+    const Bytes black = {0, 0, 0, 255};
+    auto* other = new Texture2D();
+    ASSERT_TRUE(other->initWithData(black.data(), 4, PixelFormat::RGBA8888, 1, 1, Size()));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithData(black.data(), 4, PixelFormat::RGBA8888, 1, 1, Size()));
+    // As a program state's second sampler leaves it: `texture` still bound on unit 0, another
+    // texture bound on unit 1, and unit 1 the active one.
+    GL::bindTexture2DN(1, other->getName());
+
+    const Bytes red = {255, 0, 0, 255};
+    ASSERT_TRUE(texture->updateWithData(red.data(), 0, 0, 1, 1));
+    texture->setAliasTexParameters();
+
+    auto magFilter = [](GLuint name) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+        return filter;
+    };
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(magFilter(texture->getName()), GL_NEAREST);
+    EXPECT_EQ(magFilter(other->getName()), GL_LINEAR) << "the other texture keeps its filter";
+    EXPECT_EQ(test::drawTexture(texture->getName(), 1, 1)[0][0], (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test::drawTexture(other->getName(), 1, 1)[0][0], (Rgba{0, 0, 0, 255})) << "the other keeps its pixels";
+    texture->release();
+    other->release();
+}
+
 TEST(Texture2DCapInsets, fall_back_to_the_texture_wide_insets)
 {
     auto* texture = new Texture2D();
