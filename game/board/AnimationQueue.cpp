@@ -152,6 +152,7 @@ AnimationBatch applyHits(BubbleField* field)
         if (kind == 21 || kind == 22) {
             if (obstacleHooks().noteClearedCell) obstacleHooks().noteClearedCell(cell);
             cell->onHitByExplosion();
+            countObstacleGoal(kind);
             if (points == 0) points = 60;
             postBoardEvent(BoardEventNames::kAddScore, points);
             showScore(points, p);
@@ -167,6 +168,7 @@ AnimationBatch applyHits(BubbleField* field)
         } else {
             if (kind == 11 && obstacleHooks().disarmFreezeSpread) obstacleHooks().disarmFreezeSpread();
             cell->onHitByExplosion();
+            countObstacleGoal(kind);
             if (points == 0) points = 20;
             postBoardEvent(BoardEventNames::kAddScore, points);
             showScore(points, p);

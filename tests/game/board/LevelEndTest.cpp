@@ -135,6 +135,45 @@ TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)
     EXPECT_EQ(screens.winDialogs, 0);
 }
 
+struct ObstacleGoalCase {
+    const char* name;
+    const char* obstacle;  // the goal's obstacle name
+    int kind;              // the cell kind put at `at`
+    int column;
+    int row;
+};
+
+class ObstacleGoals : public BoardTest, public ::testing::WithParamInterface<ObstacleGoalCase> {};
+
+TEST_P(ObstacleGoals, a_cleared_line_counts_each_obstacle_it_breaks_once)
+{
+    const ObstacleGoalCase& c = GetParam();
+    LevelSetup setup;
+    setup.type = "collect";
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    setup.tileMap[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)] = c.kind;
+    setup.crysMap = kThree;
+    setup.extra = std::string(R"(,"collectionModeBlocksType":")") + c.obstacle +
+                  R"(","collectionModeBlocksTotal":"5")";
+    start(setup);
+    ASSERT_EQ(game::getSideGoalKind(1), game::SideGoalKind::kObstacle);
+    swap(2, 1, 2, 2);
+    EXPECT_EQ(kindAt(c.column, c.row), 1) << "the obstacle broke";
+    EXPECT_EQ(game::getSideGoalText(1), "1/5");
+}
+
+// The bottom row's line of three clears (0, 2) to (2, 2): an obstacle above its first ball is
+// hit from the side, one under its second ball goes with that ball.
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, ObstacleGoals,
+    ::testing::Values(ObstacleGoalCase{"blocked", "blocked", 6, 0, 1},
+                      ObstacleGoalCase{"infection", "infection", 11, 0, 1},
+                      ObstacleGoalCase{"antifreeze_generator", "antifreez", 22, 0, 1},
+                      ObstacleGoalCase{"antifreeze_cover", "antifreez", 21, 0, 1},
+                      ObstacleGoalCase{"background", "back", 3, 1, 2},
+                      ObstacleGoalCase{"antimove", "antimove", 5, 1, 2}),
+    [](const ::testing::TestParamInfo<ObstacleGoalCase>& info) { return info.param.name; });
+
 TEST(SideGoals, a_collect_level_keeps_the_first_two_goals_and_counts_up_to_their_targets)
 {
     game::setupSideGoals("collect", 4, 10, "4+4", 2, "", 0, "antimove", 5, 0, 0, 0);
