@@ -223,6 +223,8 @@ void resetAnimationQueue()
 
 void disableAnimationQueue() { animation_queue::state().enabled = false; }
 
+bool isAnimationQueueEnabled() { return animation_queue::state().enabled; }
+
 void enqueueAnimationBatch(const AnimationBatch& batch)
 {
     auto& queue = animation_queue::state();

@@ -61,6 +61,8 @@ void postBoardEvent(const std::string& name, std::int64_t value);
 void resetAnimationQueue();
 /// Batches offered from now on are dropped.
 void disableAnimationQueue();
+/// False once the queue was disabled (batches are dropped) until it is reset.
+bool isAnimationQueueEnabled();
 /// Queues a batch (taking over its references); plays it at once when it is the only one.
 void enqueueAnimationBatch(const AnimationBatch& batch);
 /// Notes that `object` started an animation.

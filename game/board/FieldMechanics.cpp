@@ -10,6 +10,7 @@
 #include "board/FallSimulation.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
+#include "board/SuperComboEffect.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterTurnBack.h"
@@ -141,6 +142,16 @@ void animateRemix(const std::shared_ptr<BallList>& collected)
         }
         ball->runAction(engine::Sequence::create(steps));
     }
+}
+
+/// After a resolution that found something: the fall waits for the end of its batch, whose last
+/// animation posts "next_step". A batch that started no animation (a struck chest that only loses
+/// a hit point) leaves the queue idle with nothing to post it, so the fall runs at once; unless
+/// the batch waits for the cubes' effect, or the queue was disabled by the level's end.
+void continueWithFall()
+{
+    appendPendingStep(fallAndRefill);
+    if (isAnimationQueueIdle() && isAnimationQueueEnabled() && !isSuperComboEffectPlaying()) onNextStep();
 }
 
 void endLevelAfterFailedRemix()
@@ -285,7 +296,7 @@ void resolveBoard()
     if (s.levelFinished) comboChain = 1;
     if (resolveCombinations(s.field->getCells(), true, activated(), false)) {
         s.activatedBalls.reset();
-        appendPendingStep(fallAndRefill);
+        continueWithFall();
         return;
     }
     s.boardReady = true;
@@ -306,7 +317,7 @@ void resolveAfterActivation(const Step& continuation, bool defer, std::unique_pt
                              : resolveCombinations(s.field->getCells(), true, activated(), false);
     if (found) {
         s.activatedBalls.reset();
-        appendPendingStep(fallAndRefill);
+        continueWithFall();
         return;
     }
     if (continuation) {

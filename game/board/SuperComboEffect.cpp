@@ -107,4 +107,6 @@ void playSuperComboEffect(BaseBall* lead, BaseBall* partner, std::function<void(
 
 void resetSuperComboEffect() { super_combo::completion = nullptr; }
 
+bool isSuperComboEffectPlaying() { return static_cast<bool>(super_combo::completion); }
+
 }  // namespace game

@@ -13,5 +13,7 @@ class BaseBall;
 void playSuperComboEffect(BaseBall* lead, BaseBall* partner, std::function<void()> completion);
 /// Drops a completion still waiting (the board is going away).
 void resetSuperComboEffect();
+/// True while an effect plays and its completion has not run.
+bool isSuperComboEffectPlaying();
 
 }  // namespace game

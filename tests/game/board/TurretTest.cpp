@@ -110,6 +110,30 @@ TEST_F(TurretTest, a_rocket_striking_a_turret_fires_it_in_the_same_step_and_the_
     }
 }
 
+TEST_F(TurretTest, a_rocket_that_only_knocks_a_hit_point_off_a_chest_lets_the_board_settle)
+{
+    // Column 4 above the turret: two blocked cells, then a chest of five hit points.
+    Rows tiles = boardtest::plainTiles(6, 5);
+    tiles[0][4] = 6;
+    tiles[1][4] = 6;
+    tiles[3][4] = 27;
+    boardtest::LevelSetup setup = obstacleLevel(tiles);
+    setup.crysMap[2][4] = 17;
+    start(setup);
+    auto* chest = dynamic_cast<game::ChestBall*>(ballAt(4, 2));
+    ASSERT_NE(chest, nullptr);
+    chest->retain();
+    turretAt(4, 3)->hit();
+    EXPECT_TRUE(game::CellRocketTurret::processTurn());
+    run(0.3);
+    settle();
+    EXPECT_EQ(chest->getHitPoints(), 4);
+    EXPECT_TRUE(holdsBall(chest));
+    EXPECT_EQ(ballAt(4, 3), chest) << "it fell into the turret's cell";
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady()) << "the board takes the next swap";
+    chest->release();
+}
+
 TEST_F(TurretTest, a_turret_armed_during_a_move_fires_before_the_per_move_steps_which_still_run_once)
 {
     Rows tiles = boardtest::plainTiles(6, 5);
