@@ -13,8 +13,8 @@ class Widget;
 
 namespace game {
 
-/// The best score of the level whose map button was tapped last (0 when the player has none);
-/// the win panel shows it as the score to beat.
+/// The best score of the level whose map button was tapped last, and of the level started last
+/// (0 when the player has none); the win panel shows it as the score to beat.
 extern int previousBestScore;
 
 /// One level of the level map: the level number on a face chosen by the level's type, three

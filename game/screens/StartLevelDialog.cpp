@@ -10,6 +10,7 @@
 #include "scene/Scene.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/LevelGoals.h"
+#include "screens/LevelBtnNode.h"
 #include "screens/LevelLayer.h"
 #include "screens/LevelStartPanel.h"
 #include "screens/ShopLayer.h"
@@ -17,10 +18,12 @@
 #include "shell/Economy.h"
 #include "shell/GGame.h"
 #include "shell/Localization.h"
+#include "shell/PlayerRecords.h"
 #include "shell/User.h"
 #include "text/Label.h"
 #include "ui/TextAtlas.h"
 
+#include <cstdint>
 #include <new>
 
 namespace game {
@@ -162,6 +165,10 @@ void StartLevelDialog::startLevel()
     if (started) return;
     started = true;
     GGame::getInstance()->playedLevel = level;
+    // The win dialog's score to beat is this level's, whichever way its start dialog opened
+    // (its map button, the head on the map, Next or Replay on an end dialog).
+    const UserlevelsItem* record = findUserLevel(level);
+    previousBestScore = record != nullptr ? static_cast<int>(static_cast<std::uint32_t>(record->score)) : 0;
     applyChosenBoosters(chosenBoosters, [] {
         if (GameDisplayScene* display = GameDisplayScene::getInstance()) display->setMode(GameDisplayScene::kModeGameplay);
     });

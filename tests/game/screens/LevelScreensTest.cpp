@@ -32,6 +32,7 @@
 #include "shell/GameConfig.h"
 #include "shell/Economy.h"
 #include "shell/GameRandom.h"
+#include "shell/PlayerRecords.h"
 #include "shell/SaveCipher.h"
 #include "support/GLTestContext.h"
 #include "ui/Text.h"
@@ -415,6 +416,37 @@ TEST_F(LevelScreensTest, the_win_dialog_shows_the_stars_of_the_score_and_the_bet
         EXPECT_TRUE(closed);
         EXPECT_EQ(game::GameWinDialog::getInstance(), nullptr);
     }
+    game::previousBestScore = 0;
+}
+
+// The score to beat on the win dialog is the played level's, however its start dialog was
+// opened: the head on the map and Next on a won level open it without its button.
+TEST_F(LevelScreensTest, the_win_dialog_of_a_level_opened_without_its_button_shows_that_levels_best_score)
+{
+    game::User::getInstance()->raiseLevel(2);
+    game::recordLevelScore(1, 5000);
+    makeDisplay();
+    pressLevelButton(1);
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    start->close();
+    run(0.6);
+    ASSERT_EQ(game::StartLevelDialog::getInstance(), nullptr);
+
+    display->getLevelLayer()->openLevel("2", true);
+    run(0.6);
+    start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(start->getLevel(), 2);
+    tapNode(start->getPanel()->getChildByName("play"));
+    run(0.5);
+    ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
+    game::GGame::getInstance()->setScore(700);
+    game::GameWinDialog* win = game::GameWinDialog::open(nullptr);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(win->getPanel()->getChildByName("score_label_best"))->getString(), "700")
+        << "level 2 has no best score yet; 5000 is level 1's";
     game::previousBestScore = 0;
 }
 
