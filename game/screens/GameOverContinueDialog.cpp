@@ -110,6 +110,9 @@ void GameOverContinueDialog::showShortOfGems()
 
 void GameOverContinueDialog::close()
 {
+    // The offer closes in the next frame: an answer given before then is the one that counts.
+    if (answered) return;
+    answered = true;
     declined = true;
     hide();
 }
@@ -125,9 +128,11 @@ bool GameOverContinueDialog::buyContinue()
     case Kind::Moves: completion = &GameOverContinueDialog::onBuyDone; break;
     case Kind::None: return false;
     }
+    if (answered) return false;
     // The dialog outlives the purchase: the completion closes it only in the next frame.
     const bool paid = buyItemWithGems(offer.itemId, offer.price, [this, completion] { (this->*completion)(); });
-    if (!paid) showShortOfGems();
+    if (paid) answered = true;
+    else showShortOfGems();
     return paid;
 }
 

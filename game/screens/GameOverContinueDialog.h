@@ -47,9 +47,10 @@ public:
 
     ~GameOverContinueDialog() override;
 
-    /// "Close": the offer is declined and the dialog closes.
+    /// "Close": the offer is declined and the dialog closes; nothing once it has been bought.
     void close();
-    /// Pays for the offer with gems; the completion that fits it runs when paid. True when paid.
+    /// Pays for the offer with gems; the completion that fits it runs when paid. True when paid;
+    /// false, and nothing is charged, once the offer has been bought or declined.
     bool buyContinue();
     /// The completions of the purchases: each takes its booster from the stock, lets the level
     /// go on and closes the dialog.
@@ -75,6 +76,8 @@ private:
     std::int32_t endReason = 0;
     ContinueOffer offer;
     bool declined = false;
+    /// Bought or declined: the dialog closes in the next frame and takes no other answer.
+    bool answered = false;
     std::function<void()> onDeclined;
     std::vector<std::function<void()>> afterClose;
 };

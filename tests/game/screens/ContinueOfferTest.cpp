@@ -243,6 +243,55 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
     EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
 }
 
+// Two answers reach the offer before it closes in the next frame (two taps in one frame, as
+// after a slow frame): the first one counts. Buy then Close keeps the level going and charges
+// once; Close then Buy charges nothing and the level is lost; Buy twice buys once.
+TEST_F(ContinueOfferTest, only_the_first_of_two_answers_in_one_frame_counts)
+{
+    struct Case {
+        const char* name;
+        const char* buttons[2];  // in the order of the taps
+        std::uint32_t coinsLeft;
+        int movesGiven;
+        int declines;
+    };
+    const Case cases[] = {
+        {"buy twice", {"buy_btn", "buy_btn"}, 120, 5, 0},
+        {"buy, then close", {"buy_btn", "close_btn"}, 120, 5, 0},
+        {"close, then buy", {"close_btn", "buy_btn"}, 200, 0, 1},
+    };
+    game::User* user = game::User::getInstance();
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true);
+    if (HasFatalFailure()) return;
+    game::GGame* level = game::GGame::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settle());
+        user->setCoins(200);
+        const int movesLeft = level->moveLimit - level->movesUsed;
+        int declines = 0;
+        GameOverContinueDialog* offer =
+            GameOverContinueDialog::open(game::LevelEndReason::kMovesUsedUp, [&declines] { ++declines; });
+        ASSERT_NE(offer, nullptr);
+        ASSERT_EQ(waitForOffer(), offer);
+        for (const char* button : c.buttons) {
+            auto* widget = dynamic_cast<engine::ui::Widget*>(offer->getPanel()->getChildByName(button));
+            ASSERT_NE(widget, nullptr) << button;
+            engine::studio::WidgetTouchCallback press =
+                dynamic_cast<game::GameOverContinue*>(offer->getPanel())->findTouchCallback(widget->getCallbackName());
+            ASSERT_TRUE(press) << button;
+            press(widget, game::TouchType::BEGAN);
+            press(widget, game::TouchType::ENDED);
+        }
+        run(0.5);
+        EXPECT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+        EXPECT_EQ(user->getCoins(), c.coinsLeft);
+        EXPECT_EQ(level->moveLimit - level->movesUsed, movesLeft + c.movesGiven);
+        EXPECT_EQ(declines, c.declines);
+    }
+}
+
 TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
 {
     scene->addChild(game::Dialog::getRootLayer());
