@@ -60,6 +60,11 @@ void BoosterNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
         if (!wasInHand) {
             const Booster* record = BoosterCatalog::getInstance()->getBoosterById(boosterId);
             hud->startBoosterMode(record != nullptr ? record->id : boosterId);
+            // Another booster already in hand stays there: this one was not taken.
+            const ControllerBoosters* boosters = ControllerBoosters::getInstance();
+            if (boosters == nullptr || record == nullptr || boosters->getCurrentBooster() != record) {
+                showChosen(false, ownedCount());
+            }
         } else if (ControllerBoosters* boosters = ControllerBoosters::getInstance();
                    boosters != nullptr && boosters->getCurrentBooster() != nullptr) {
             // Tapped again, the booster in hand is put back and booster mode ends.

@@ -29,7 +29,7 @@ public:
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
     /// "BuyProp", on touch end: opens the purchase dialog when none is owned; otherwise takes the
     /// booster in hand, or puts the booster in hand back. Ignored while the board does not
-    /// accept a booster.
+    /// accept a booster; takes nothing (and keeps its look) while another booster is in hand.
     void onBuyProp(engine::Ref* sender, TouchType type);
 };
 

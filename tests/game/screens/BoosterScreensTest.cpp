@@ -565,4 +565,28 @@ TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_s
     EXPECT_EQ(game::getUserBoosterCount(51), 1);
 }
 
+// One booster is in hand at a time: a second button tapped meanwhile takes nothing and goes on
+// showing its stock, and the first stays in hand with its own look.
+TEST_F(BoosterScreensTest, a_second_booster_button_tapped_while_one_is_in_hand_takes_nothing)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::BoosterNode* first = buttonOwning(1, 2);
+    game::BoosterNode* second = buttonOwning(2, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    tapButton(first);
+    run(0.2);
+    ASSERT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), kStrike);
+    tapButton(second);
+    run(0.2);
+    EXPECT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), kStrike);
+    EXPECT_FALSE(second->isSelected());
+    EXPECT_EQ(text(second->getCountLabel()), "2");
+    EXPECT_FALSE(second->getChildByName("btn_1")->isVisible());
+    EXPECT_TRUE(second->getChildByName("btn_2")->isVisible());
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_EQ(text(first->getCountLabel()), "1");
+}
+
 }  // namespace
