@@ -20,6 +20,7 @@
 #include "event/EventListenerCustom.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "pieces/BoosterScreens.h"
+#include "pieces/ControllerBoosters.h"
 #include "scene/Director.h"
 #include "screens/BoosterNode.h"
 #include "screens/Dialog.h"
@@ -561,10 +562,22 @@ void GameLayer::onPause(engine::Ref* /*sender*/, TouchType type)
     if (BubbleMain* board = BubbleMain::getInstance()) board->pauseGame();
 }
 
-void GameLayer::openWinDialog(const std::function<void()>& onClose) { GameWinDialog::open(onClose); }
+void GameLayer::putBoosterBack()
+{
+    // A level ended by its clock may end with a booster still in hand: it goes back unused.
+    ControllerBoosters* boosters = ControllerBoosters::getInstance();
+    if (boosters != nullptr && boosters->getCurrentBooster() != nullptr) boosters->finish(false);
+}
+
+void GameLayer::openWinDialog(const std::function<void()>& onClose)
+{
+    putBoosterBack();
+    GameWinDialog::open(onClose);
+}
 
 void GameLayer::openGameOverDialog(const std::function<void()>& onClose)
 {
+    putBoosterBack();
     // A lost level first offers its continue; declined, the lose dialog follows.
     if (GameOverContinueDialog::open(getLevelEndCode(), [onClose] { GameOverDialog::open(onClose); }) != nullptr) return;
     GameOverDialog::open(onClose);

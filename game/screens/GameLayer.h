@@ -149,6 +149,8 @@ private:
     engine::Vec2 overlayInField() const;
     void removeBoosterSprite();
 
+    /// Ends booster mode with the booster in hand unused, before an end dialog opens.
+    void putBoosterBack();
     void setupGoals();
     void buildBackdrop();
     /// A child of the display by name, or of its backdrop (the background, the level picture

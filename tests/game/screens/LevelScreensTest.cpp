@@ -14,6 +14,7 @@
 #include "event/EventListenerCustom.h"
 #include "pieces/BaseBall.h"
 #include "screens/BackKey.h"
+#include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverDialog.h"
@@ -37,6 +38,7 @@
 #include "support/GLTestContext.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -448,6 +450,35 @@ TEST_F(LevelScreensTest, the_win_dialog_of_a_level_opened_without_its_button_sho
     EXPECT_EQ(dynamic_cast<engine::ui::Text*>(win->getPanel()->getChildByName("score_label_best"))->getString(), "700")
         << "level 2 has no best score yet; 5000 is level 1's";
     game::previousBestScore = 0;
+}
+
+// A time level's clock may run out while a booster is in hand: the booster goes back unused, and
+// neither it nor its button stays in hand over the end dialog.
+TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_before_the_end_dialog)
+{
+    frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, 9);  // level 9 plays against the clock
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeTime);
+    ASSERT_TRUE(settle());
+    game::GameLayer* hud = game::GameLayer::getInstance();
+    game::addUserBooster(1, 2);
+    game::BoosterNode* button = hud->boosterNode(1);
+    ASSERT_NE(button, nullptr);
+    button->refresh();
+    button->onBuyProp(nullptr, game::TouchType::ENDED);
+    ASSERT_TRUE(hud->isBoosterInHand());
+    for (int i = 0; i < 120 && !game::FieldMechanics::isLevelFinished(); ++i) run(1.0);
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished());
+    waitForEndDialog();
+    ASSERT_NE(game::GameOverDialog::getInstance(), nullptr);
+    EXPECT_FALSE(hud->isBoosterInHand());
+    EXPECT_FALSE(hud->isBoosterModeActive());
+    EXPECT_EQ(hud->getBoosterOverlay(), nullptr) << "the booster hovers over the end dialog";
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_EQ(dynamic_cast<engine::ui::TextBMFont*>(button->getCountLabel())->getString(), "2");
+    EXPECT_EQ(game::getUserBoosterCount(1), 2);
 }
 
 }  // namespace
