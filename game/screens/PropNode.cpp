@@ -12,6 +12,12 @@
 
 namespace game {
 
+namespace {
+namespace prop_node {
+constexpr const char* kMovesBoosterId = "51";
+}  // namespace prop_node
+}  // namespace
+
 PropNode* PropNode::create() { return engine::createAutoreleased<PropNode>(); }
 
 std::string PropNode::boosterIdForTag(int tag)
@@ -35,7 +41,11 @@ void PropNode::refresh()
 {
     showOwnedCount();
     const Booster* record = BoosterCatalog::getInstance()->getBoosterById(boosterId);
-    const bool locked = record != nullptr && GGame::getInstance()->level < record->need;
+    const GGame* level = GGame::getInstance();
+    // Three More Moves adds nothing to a level played against the clock: chosen there, Play
+    // would spend it for nothing.
+    const bool useless = boosterId == prop_node::kMovesBoosterId && level->type == GGame::kTypeTime;
+    const bool locked = (record != nullptr && level->level < record->need) || useless;
     if (lockSprite != nullptr) lockSprite->setVisible(locked);
     for (engine::ui::Button* button : {chosenButton, idleButton, buyButton}) {
         if (button != nullptr) button->setEnabled(!locked);

@@ -443,6 +443,43 @@ TEST_F(BoosterScreensTest, a_start_panel_item_is_open_on_its_unlock_level_and_lo
     }
 }
 
+// Three More Moves adds moves to a level counted in moves only: on a level played against the
+// clock its start panel item is closed, so Play does not spend it for nothing.
+TEST_F(BoosterScreensTest, the_three_more_moves_item_is_closed_on_a_time_level_and_the_stock_is_kept)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    game::User::getInstance()->raiseLevel(10);
+    game::addUserBooster(51, 1);
+    const struct {
+        int level;
+        const char* type;
+        bool open;
+    } levels[] = {{10, "move", true}, {9, "time", false}};
+    for (const auto& c : levels) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(c.level));
+        ASSERT_TRUE(game::StartLevelDialog::showForLevel(c.level));
+        run(0.6);
+        game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(game::GGame::getInstance()->type, c.type);
+        auto* node = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(3));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->getBoosterId(), "51");
+        tapCentreOf(node->getChildByName("btn_2"));
+        EXPECT_EQ(node->isSelected(), c.open);
+        if (c.open) {
+            start->close();
+            run(0.6);
+            continue;
+        }
+        tapCentreOf(start->getPanel()->getChildByName("play"));
+        run(0.5);
+        ASSERT_NE(GameLayer::getInstance(), nullptr) << "the level starts";
+        EXPECT_EQ(game::getUserBoosterCount(51), 1) << "the booster is kept for a level it helps";
+    }
+}
+
 TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_serves_the_start_panel_items)
 {
     openDisplay();
