@@ -150,7 +150,8 @@ void LevelBtnNode::refresh()
         if (glow != nullptr) glow->setVisible(false);
     } else if (level == reached) {
         state = State::Current;
-        showStars(starFramesFor(0));
+        // Unlit until won: the last level, won, stays the level reached.
+        showStars(starFramesFor(LevelLayer::getLevelStars(level)));
         setButtonActive(true);
         if (glow != nullptr) {
             glow->setVisible(true);

@@ -69,6 +69,8 @@ TEST_F(LevelButtonTest, shows_locked_current_and_passed_levels_with_the_stars_of
     const Case cases[] = {
         {"above the level reached", 4, std::nullopt, LevelBtnNode::State::Locked, "star1.png", "star1.png", "star1.png", false, false},
         {"the level reached", 3, std::nullopt, LevelBtnNode::State::Current, "star1.png", "star1.png", "star1.png", true, true},
+        // The last level stays the level reached once won.
+        {"the level reached, won", 3, 2000, LevelBtnNode::State::Current, "star2.png", "star2.png", "star1.png", true, true},
         {"passed without a record", 2, std::nullopt, LevelBtnNode::State::Passed, "star1.png", "star1.png", "star1.png", true, false},
         {"passed below the first target", 2, 999, LevelBtnNode::State::Passed, "star1.png", "star1.png", "star1.png", true, false},
         {"passed with one star", 2, 1000, LevelBtnNode::State::Passed, "star1.png", "star2.png", "star1.png", true, false},
