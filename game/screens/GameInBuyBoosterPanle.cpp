@@ -92,6 +92,7 @@ void GameInBuyBoosterPanle::setBooster(const std::string& item, std::function<vo
 {
     itemId = item;
     onBought = std::move(bought);
+    sold = false;
     const BoosterOffer* offer = findOffer(itemId);
     if (offer == nullptr) {
         const Booster* record = BoosterCatalog::getInstance()->getBoosterById(itemId);
@@ -121,7 +122,8 @@ void GameInBuyBoosterPanle::onClose(engine::Ref* /*sender*/, TouchType type)
 
 void GameInBuyBoosterPanle::onGetBooster(engine::Ref* /*sender*/, TouchType type)
 {
-    if (!isTouchEnd(type)) return;
+    // The dialog closes in the frame after a purchase: a Buy tapped before then sells nothing.
+    if (!isTouchEnd(type) || sold) return;
     if (price <= 0) {
         engine::log("GameInBuyBoosterPanle: %s has no price; nothing is sold", itemId.c_str());
         return;
@@ -133,6 +135,7 @@ void GameInBuyBoosterPanle::onGetBooster(engine::Ref* /*sender*/, TouchType type
         if (lives) setUserProgress(-1, User::getInstance()->maxLives, -1);
         finishPurchase(!lives);
     });
+    sold = bought;
     if (!bought) {
         engine::log("GameInBuyBoosterPanle: %d gems do not pay %d for %s; nothing was bought",
                     booster_purchase::gemBalance(), price, itemId.c_str());

@@ -55,7 +55,8 @@ public:
     /// "Close": hides the dialog without buying.
     void onClose(engine::Ref* sender, TouchType type);
     /// "GetBooster": pays the price in gems. Too few gems leave the balance and the stock as
-    /// they are, show the refusal tip and keep the dialog open.
+    /// they are, show the refusal tip and keep the dialog open. Once one is bought, the closing
+    /// dialog sells no other.
     void onGetBooster(engine::Ref* sender, TouchType type);
 
     const std::string& getItemId() const { return itemId; }
@@ -78,6 +79,8 @@ private:
     std::string itemId;
     engine::ui::TextBMFont* balanceLabel = nullptr;
     int price = 0;
+    /// Bought: the dialog closes in the next frame.
+    bool sold = false;
     std::function<void()> onBought;
 };
 

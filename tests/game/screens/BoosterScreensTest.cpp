@@ -602,6 +602,27 @@ TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_s
     EXPECT_EQ(game::getUserBoosterCount(51), 1);
 }
 
+// The purchase dialog closes in the frame after a purchase: a second Buy taken before then (two
+// taps in one frame, as after a slow frame) buys nothing more.
+TEST_F(BoosterScreensTest, the_purchase_dialog_sells_one_booster_however_often_buy_is_tapped_before_it_closes)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::BoosterNode* strike = buttonOwning(1, 0);
+    game::User::getInstance()->setCoins(200);
+    tapButton(strike);
+    run(0.6);
+    game::GameInBuyBoosterPanle* panel = purchasePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->onGetBooster(nullptr, game::TouchType::ENDED);
+    panel->onGetBooster(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    EXPECT_EQ(game::GameInBuyBoosterPanleDialog::getInstance(), nullptr);
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 120u);
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 1);
+    EXPECT_EQ(text(strike->getCountLabel()), "1");
+}
+
 // One booster is in hand at a time: a second button tapped meanwhile takes nothing and goes on
 // showing its stock, and the first stays in hand with its own look.
 TEST_F(BoosterScreensTest, a_second_booster_button_tapped_while_one_is_in_hand_takes_nothing)
