@@ -62,6 +62,9 @@ GameOverContinueDialog* GameOverContinueDialog::open(std::int32_t endReason, std
     if (offer.kind == ContinueOffer::Kind::None) return nullptr;
     // Paying for an undo that cannot happen would take gems for nothing.
     if (offer.kind == ContinueOffer::Kind::TurnBack && !BoosterTurnBack::canUndo()) return nullptr;
+    // So would five more moves on a board that its remix left without a move: nothing could be
+    // swapped with them.
+    if (offer.kind == ContinueOffer::Kind::Moves && endReason == LevelEndReason::kNoMoveAfterRemix) return nullptr;
     auto* dialog = new (std::nothrow) GameOverContinueDialog();
     if (dialog == nullptr || !dialog->initWithLayout(kLayoutFile)) {
         delete dialog;

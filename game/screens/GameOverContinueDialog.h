@@ -41,7 +41,8 @@ public:
 
     /// Opens the offer for the level of `GGame` lost for `endReason`; `onDeclined` runs once the
     /// offer has closed without a purchase. Null, and nothing opens, while one is open or when
-    /// the level gets no offer (an undo is only offered while a move can be undone).
+    /// the level gets no offer (an undo is only offered while a move can be undone, more moves
+    /// only while the board has a move to make with them).
     static GameOverContinueDialog* open(std::int32_t endReason, std::function<void()> onDeclined);
     static GameOverContinueDialog* getInstance();
 

@@ -292,6 +292,24 @@ TEST_F(ContinueOfferTest, only_the_first_of_two_answers_in_one_frame_counts)
     }
 }
 
+TEST_F(ContinueOfferTest, a_board_its_remix_left_without_a_move_is_offered_no_moves)
+{
+    scene->addChild(game::Dialog::getRootLayer());
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(level->loadLevel(1));
+    ASSERT_EQ(level->type, game::GGame::kTypeMove);
+    game::User::getInstance()->setCoins(500);
+    EXPECT_EQ(GameOverContinueDialog::open(game::LevelEndReason::kNoMoveAfterRemix, nullptr), nullptr);
+    run(0.2);
+    EXPECT_TRUE(game::Dialog::noDialogOpen());
+    EXPECT_EQ(game::User::getInstance()->getCoins(), 500u);
+
+    // The same level out of moves is offered five more.
+    GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kMovesUsedUp, nullptr);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getOffer().kind, Kind::Moves);
+}
+
 TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
 {
     scene->addChild(game::Dialog::getRootLayer());
