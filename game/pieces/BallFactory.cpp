@@ -147,11 +147,12 @@ void ChestBall::setHitPoints(std::int32_t value)
 
 void ChestBall::open(AnimationEvent* event)
 {
+    // The picture goes before the burst, which then takes the opened chest off the scene.
+    if (image != nullptr) image->removeFromParent();
+    setImage(nullptr);
     setState(BallState::kDestroyed, event, true);
     hitPoints = 0;
     scoreRemoval();
-    if (image != nullptr) image->removeFromParent();
-    setImage(nullptr);
     setState(BallState::kIdle, event, true);
 }
 

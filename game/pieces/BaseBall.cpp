@@ -60,6 +60,8 @@ bool inside(const engine::Vec2& p, float x, float y)
 constexpr float kWheelReleaseSeconds = 0.1f;
 constexpr float kButterflyReleaseSeconds = 0.15f;
 constexpr float kBurstReleaseSeconds = 0.4f;
+/// Seconds of a picture's die step, after which a cleared ball leaves the scene.
+constexpr float kDieSeconds = 0.6f;
 
 }  // namespace base_ball
 }  // namespace
@@ -330,6 +332,10 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
     if (image != nullptr) {
         image->setOnComplete([this](BallImage*) { onDieComplete(); });
         image->playDie();
+    } else {
+        // No picture plays the die step: the ball leaves when a picture's would have ended.
+        runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(base_ball::kDieSeconds),
+                                                         engine::CallFunc::create([this] { onDieComplete(); })));
     }
     if (field != nullptr && isGoalBall()) {
         flyToGoal();

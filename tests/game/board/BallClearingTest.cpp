@@ -43,6 +43,14 @@ protected:
         game::enqueueAnimationBatch({game::AnimationEvent::make(game::AnimationEvent::kDestroy, column, row)});
     }
     long long score() const { return game::GGame::getInstance()->getScore(); }
+    /// Starts a puzzle whose cell (0, 0) holds a chest; the chest.
+    game::ChestBall* startWithChest()
+    {
+        LevelSetup setup = boardtest::movePuzzle();
+        setup.crysMap[0][0] = 17;
+        start(setup);
+        return dynamic_cast<game::ChestBall*>(ballAt(0, 0));
+    }
 
     NotingScreens noting;
 };
@@ -153,10 +161,7 @@ TEST_F(BallClearingTest, a_streak_sounds_when_it_reaches_its_ball)
 
 TEST_F(BallClearingTest, every_removal_of_a_chest_shows_its_thousand_points_the_opening_too)
 {
-    LevelSetup setup = boardtest::movePuzzle();
-    setup.crysMap[0][0] = 17;
-    start(setup);
-    auto* chest = dynamic_cast<game::ChestBall*>(ballAt(0, 0));
+    game::ChestBall* chest = startWithChest();
     ASSERT_NE(chest, nullptr);
     const engine::Vec2 p = chest->getPosition();
     chest->setHitPoints(1);
@@ -170,9 +175,7 @@ TEST_F(BallClearingTest, every_removal_of_a_chest_shows_its_thousand_points_the_
 
 TEST_F(BallClearingTest, a_strike_on_a_chest_ends_its_own_batch_with_the_clearing_sound)
 {
-    LevelSetup setup = boardtest::movePuzzle();
-    setup.crysMap[0][0] = 17;
-    start(setup);
+    startWithChest();
     noting.sounds.clear();
     const auto strike = boardtest::makeBooster("1", "strike");
     EXPECT_TRUE(useOn(*strike, 0, 0));
@@ -180,6 +183,28 @@ TEST_F(BallClearingTest, a_strike_on_a_chest_ends_its_own_batch_with_the_clearin
     EXPECT_EQ(dynamic_cast<game::ChestBall*>(ballAt(0, 0))->getHitPoints(), 4);
     EXPECT_NE(std::find(noting.sounds.begin(), noting.sounds.end(), "clear1"), noting.sounds.end());
 }
+
+/// The delay of the removal that opens a chest, in ticks of 10 ms.
+class ChestOpening : public BallClearingTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(ChestOpening, an_opened_chest_leaves_the_scene_with_its_cell)
+{
+    game::ChestBall* chest = startWithChest();
+    ASSERT_NE(chest, nullptr);
+    chest->retain();
+    chest->setHitPoints(1);
+    game::AnimationEvent* event = game::AnimationEvent::make(game::AnimationEvent::kDestroy, 0, 0);
+    event->delay = GetParam();
+    game::enqueueAnimationBatch({event});
+    settle();
+    run(1.0);
+    EXPECT_FALSE(holdsBall(chest));
+    // Left behind, the opened chest would stay an invisible node over its cell, taking touches.
+    EXPECT_EQ(chest->getParent(), nullptr);
+    chest->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, ChestOpening, ::testing::Values(0, 20));
 
 }  // namespace ball_clearing_test
 }  // namespace
