@@ -15,6 +15,7 @@
 #include "action/ScaleTo.h"
 #include "action/Sequence.h"
 #include "action/Spawn.h"
+#include "base/HeldReference.h"
 
 #include <new>
 #include <typeinfo>
@@ -162,16 +163,13 @@ void IngridientBall::destroy(AnimationEvent* event)
     event->delay = 200;
     setState(BallState::kDestroyed, event, false);
     addRunningAnimation(this);
-    retain();
     if (BubbleField* field = BubbleField::getInstance()) {
+        // The field's timer holds the ball until it has run, or until it is dropped with the board.
+        auto held = engine::holdReference(this);
         field->runAction(engine::Sequence::createWithTwoActions(
-            engine::DelayTime::create(0.8f), engine::CallFunc::create([this] {
-                releaseSlot();
-                release();
-            })));
+            engine::DelayTime::create(0.8f), engine::CallFunc::create([held] { held->releaseSlot(); })));
     } else {
         releaseSlot();
-        release();
     }
     collect();
 }

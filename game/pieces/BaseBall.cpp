@@ -20,6 +20,7 @@
 #include "action/ScaleTo.h"
 #include "action/Sequence.h"
 #include "action/Spawn.h"
+#include "base/HeldReference.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "event/Touch.h"
@@ -275,18 +276,18 @@ void BaseBall::dropOut(AnimationEvent* event, float speed)
     const float t = kSecondsPerCell / speed;
     addRunningAnimation(this);
     setState(BallState::kMoving, event, true);
-    retain();
+    // The step holds the ball until it has run, or until it is dropped with the board.
+    auto held = engine::holdReference(this);
     runAction(engine::Sequence::create(
         engine::Spawn::createWithTwoActions(engine::MoveBy::create(t, engine::Vec2(0, -66.0f)),
                                             engine::FadeOut::create(t)),
-        engine::CallFunc::create([this] {
+        engine::CallFunc::create([this, held] {
             BubbleField* field = BubbleField::getInstance();
             if (field != nullptr && field->getBallAt(column, row) == this) {
                 field->setBallAt(column, row, nullptr);
             }
             finishRunningAnimation(this);
             removeFromParent();
-            release();
         }),
         nullptr));
 }
@@ -350,12 +351,10 @@ void BaseBall::releaseSlotAfter(BubbleField* field, float seconds)
         releaseSlot();
         return;
     }
-    retain();
+    // The field's timer holds the ball until it has run, or until it is dropped with the board.
+    auto held = engine::holdReference(this);
     field->runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
-            releaseSlot();
-            release();
-        })));
+        engine::DelayTime::create(seconds), engine::CallFunc::create([held] { held->releaseSlot(); })));
 }
 
 void BaseBall::releaseSlot()

@@ -22,6 +22,7 @@
 #include "action/DelayTime.h"
 #include "action/ScaleTo.h"
 #include "action/Sequence.h"
+#include "base/HeldReference.h"
 #include "storage/FileUtils.h"
 #include "text/Label.h"
 
@@ -259,18 +260,15 @@ void BaseBall::flyToGoal()
     path.endPosition = flightTarget;
     path.controlPoint1 = getPosition();
     path.controlPoint2 = getPosition() + engine::Vec2(140.0f, 0.0f);
-    // The flight's own actions keep the ball alive until it lands; the reference below keeps it
-    // for the slot release, which runs on the field.
+    // The flight's own actions keep the ball alive until it lands; the held reference below keeps
+    // it for the slot release, which runs on the field.
     runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::BezierTo::create(1.0f, path),
                                        engine::CallFunc::create([this] { onGoalReached(); }), nullptr));
     runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(0.3f),
                                                      engine::CallFunc::create([this] { setLocalZOrder(1000); })));
-    retain();
+    auto held = engine::holdReference(this);
     BubbleField::getInstance()->runAction(engine::Sequence::createWithTwoActions(
-        engine::DelayTime::create(0.6f), engine::CallFunc::create([this] {
-            releaseSlot();
-            release();
-        })));
+        engine::DelayTime::create(0.6f), engine::CallFunc::create([held] { held->releaseSlot(); })));
 }
 
 void BaseBall::onGoalReached()

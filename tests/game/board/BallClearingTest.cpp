@@ -184,6 +184,12 @@ TEST_F(BallClearingTest, a_strike_on_a_chest_ends_its_own_batch_with_the_clearin
     EXPECT_NE(std::find(noting.sounds.begin(), noting.sounds.end(), "clear1"), noting.sounds.end());
 }
 
+/// A new event of `type` on the cell of `ball`, with one reference for the caller.
+game::AnimationEvent* eventOn(std::int32_t type, const game::BaseBall* ball)
+{
+    return game::AnimationEvent::make(type, ball->getColumn(), ball->getRow());
+}
+
 /// The delay of the removal that opens a chest, in ticks of 10 ms.
 class ChestOpening : public BallClearingTest, public ::testing::WithParamInterface<std::int32_t> {};
 
@@ -205,6 +211,53 @@ TEST_P(ChestOpening, an_opened_chest_leaves_the_scene_with_its_cell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, ChestOpening, ::testing::Values(0, 20));
+
+TEST_F(BallClearingTest, a_ball_on_its_way_off_the_board_is_let_go_when_the_player_leaves_the_level)
+{
+    struct Case {
+        const char* what;
+        std::int32_t code;  // the ball at (1, 1)
+        const char* extra;  // further level members; any make it a collect level
+        void (*leave)(game::BaseBall*);
+    };
+    const Case cases[] = {
+        {"bursting", 3, "", [](game::BaseBall* ball) {
+             game::enqueueAnimationBatch({eventOn(game::AnimationEvent::kDestroy, ball)});
+         }},
+        {"flying to its goal", 3, R"(,"collectionModeCrystalsColor":"3","collectionModeCrystalsTotal":"9")",
+         [](game::BaseBall* ball) { game::enqueueAnimationBatch({eventOn(game::AnimationEvent::kDestroy, ball)}); }},
+        {"dropping out", 3, "", [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventOn(game::AnimationEvent::kDropOut, ball);
+             ball->dropOut(event, 1.0f);
+             event->release();
+         }},
+        {"an ingredient leaving through its exit", 8, "", [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventOn(game::AnimationEvent::kDestroy, ball);
+             event->name = "falldown";
+             ball->destroy(event);
+             event->release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSetup setup = boardtest::movePuzzle();
+        setup.crysMap[1][1] = c.code;
+        if (*c.extra != 0) {
+            setup.type = "collect";
+            setup.extra = c.extra;
+        }
+        game::BubbleMain* main = start(setup);
+        game::BaseBall* ball = ballAt(1, 1);
+        ASSERT_NE(ball, nullptr);
+        ball->retain();
+        c.leave(ball);
+        run(0.1);
+        main->removeFromParent();
+        run(2.0);
+        EXPECT_EQ(ball->getReferenceCount(), 1u) << "only the test holds the ball";
+        ball->release();
+    }
+}
 
 }  // namespace ball_clearing_test
 }  // namespace
