@@ -11,6 +11,7 @@
 #include "action/JumpBy.h"
 #include "action/ScaleTo.h"
 #include "action/Sequence.h"
+#include "base/HeldReference.h"
 
 namespace game {
 
@@ -42,12 +43,10 @@ void ShootingProjectile::launchAt(BubbleCell* cell)
     launched = true;
     cell->retain();
     target = cell;
-    // The flight keeps the projectile alive until it has arrived.
-    retain();
-    auto landed = engine::CallFunc::create([this] {
-        arrive();
-        release();
-    });
+    // The flight keeps the projectile alive until it has arrived, or until it is dropped with
+    // the layer it flies on.
+    auto held = engine::holdReference(this);
+    auto landed = engine::CallFunc::create([held] { held->arrive(); });
     // 2. The picture on the floating words layer.
     FloatingWordsLayer* layer = FloatingWordsLayer::getInstance();
     const std::string picture = pictureFor(cell);

@@ -80,6 +80,37 @@ TEST_F(LooksTest, a_star_comes_down_over_its_cell_and_lands_when_its_hops_end)
     star->release();
 }
 
+TEST_F(LooksTest, a_projectile_still_in_flight_is_let_go_with_its_cell_when_the_player_leaves_the_level)
+{
+    struct Case {
+        const char* what;
+        bool star;
+        int column, row;
+    };
+    // A fish drawn after the ball of an empty cell has no picture: it lands by a timer of the layer.
+    const Case cases[] = {{"a star", true, 2, 0}, {"a fish without a picture", false, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::BubbleMain* main = start(puzzleBoard());
+        game::BubbleCell* cell = field()->getCell(c.column, c.row);
+        if (!c.star) cell->removeBall();
+        cell->retain();
+        game::ShootingProjectile* shot = c.star ? static_cast<game::ShootingProjectile*>(game::ShootingStar::create())
+                                                : game::ShootingFish::create();
+        shot->retain();
+        shot->launchAt(cell);
+        EXPECT_EQ(shot->getSprite() != nullptr, c.star);
+        run(0.5);
+        main->removeFromParent();
+        run(1.0);
+        EXPECT_FALSE(shot->isDone()) << "its board went before it landed";
+        EXPECT_EQ(shot->getReferenceCount(), 1u) << "only the test holds the projectile";
+        shot->release();
+        EXPECT_EQ(cell->getReferenceCount(), 1u) << "only the test holds the cell";
+        cell->release();
+    }
+}
+
 TEST_F(LooksTest, a_fish_school_enters_as_one_formation_in_its_targets_colours)
 {
     start(puzzleBoard());
