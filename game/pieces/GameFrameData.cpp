@@ -51,6 +51,7 @@ std::int32_t encodeBallCode(const BaseBall* ball)
     case 7: return c + 1150;
     case 8: return 1555;
     case 9: return c + 1000;
+    case 10: return BallColour::kWheel;
     case 12: case 16: case 17: case 18: case 19: return k;
     case 13: return c + 300;
     case 14: return c + 400;

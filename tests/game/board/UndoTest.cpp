@@ -89,6 +89,38 @@ INSTANTIATE_TEST_SUITE_P(Chests, ChestUndo,
                                            ChestCase{"an_opened_chest_does_not_come_back", 1, 0}),
                          [](const ::testing::TestParamInfo<ChestCase>& info) { return info.param.name; });
 
+struct SpecialCase {
+    const char* name;
+    std::int32_t code;  // the level code of the ball
+};
+
+class SpecialUndo : public UndoTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialUndo, a_special_ball_out_of_the_move_comes_back_as_itself)
+{
+    start(moveLevel());
+    // Column 4 stays out of the move's line and fall.
+    field()->getCell(4, 0)->removeBall();
+    field()->placeBall(game::createBallByCode(GetParam().code), 4, 0);
+    const game::BaseBall* placed = ballAt(4, 0);
+    const std::int32_t kind = placed->getSpecialKind();
+    const std::int32_t colour = placed->getColour();
+    playTheMove();
+    ASSERT_EQ(ballAt(4, 0), placed);
+    ASSERT_TRUE(undo());
+    settle();
+    const game::BaseBall* restored = field()->getCell(4, 0)->getBallRaw();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->getSpecialKind(), kind);
+    EXPECT_EQ(restored->getColour(), colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Specials, SpecialUndo,
+                         ::testing::Values(SpecialCase{"wheel", 11}, SpecialCase{"butterfly", 1003},
+                                           SpecialCase{"bomb", 203}, SpecialCase{"reflector", 12},
+                                           SpecialCase{"colour_pot", 18}),
+                         [](const ::testing::TestParamInfo<SpecialCase>& info) { return info.param.name; });
+
 TEST_F(UndoTest, undo_in_a_collect_level_brings_the_goal_counters_back_exactly)
 {
     LevelSetup setup = moveLevel();
