@@ -442,6 +442,10 @@ bool BaseBall::onTouchBegan(engine::Touch* touch, engine::Event*)
 {
     BoardScreens& screens = BoardScreens::get();
     if (screens.isBoosterModeActive() || screens.isTutorialActive()) return false;
+    // A ball its cell no longer holds (flying off or to its goal) leaves the touch to the board.
+    const BubbleField* field = BubbleField::getInstance();
+    const BubbleCell* cell = field != nullptr ? field->getCell(column, row) : nullptr;
+    if (field != nullptr && (cell == nullptr || cell->getBallRaw() != this)) return false;
     const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
     const engine::Size size = getContentSize();
     if (!engine::Rect(0, 0, size.width, size.height).containsPoint(p)) return false;

@@ -101,6 +101,48 @@ TEST_F(LooksTest, a_tap_that_stays_on_the_ball_wobbles_its_picture_once)
     EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
 }
 
+TEST_F(LooksTest, a_ball_that_has_left_its_cell_lets_the_touches_through_to_the_board)
+{
+    lookstest::LevelSetup setup = plainBoard();
+    setup.type = "collect";
+    setup.extra = R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"3")";
+    start(setup);
+    field()->getCell(2, 2)->removeBall();
+    field()->placeBall(game::createBallByCode(8), 2, 2);
+    struct Case {
+        const char* what;
+        int column, row;
+        const char* leaving;  // the event that sends it off; nullptr: it stays
+        double seconds;       // until its cell is freed
+    };
+    const Case cases[] = {
+        {"a ball at rest", 1, 0, nullptr, 0},
+        {"a goal ball on its flight", 0, 0, "", 0.7},
+        {"an ingredient on its flight", 2, 2, "falldown", 0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::BaseBall* ball = field()->getBallAt(c.column, c.row);
+        ASSERT_NE(ball, nullptr);
+        ball->retain();
+        if (c.leaving != nullptr) {
+            game::AnimationEvent* event = game::AnimationEvent::make(game::AnimationEvent::kDestroy, c.column, c.row);
+            event->name = c.leaving;
+            ball->destroy(event);
+            event->release();
+            run(c.seconds);
+            ASSERT_NE(field()->getCell(c.column, c.row)->getBallRaw(), ball);
+            ASSERT_NE(ball->getParent(), nullptr) << "still on its way over the board";
+        }
+        engine::Touch touch;
+        const engine::Vec2 centre = ball->convertToWorldSpace(engine::Vec2(33, 33));
+        touch.setTouchInfo(0, centre.x, static_cast<float>(kViewSize) - centre.y);
+        // A ball on its way off would swallow the touch meant for the ball under it.
+        EXPECT_EQ(ball->onTouchBegan(&touch, nullptr), c.leaving == nullptr);
+        ball->release();
+    }
+}
+
 TEST_F(LooksTest, a_cleared_ball_plays_the_effect_of_its_kind_where_the_ball_stands)
 {
     struct Case {
