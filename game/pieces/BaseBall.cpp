@@ -108,6 +108,17 @@ void BaseBall::onEnter()
     updateImage(BallImage::kIdle);
 }
 
+void BaseBall::cleanup()
+{
+    Node::cleanup();
+    // The stopped steps never bring the ball to rest, where it would let go of its event (an
+    // event may hold the ball). Not at once: the ball may leave during that event's dispatch.
+    if (stateData != nullptr) {
+        stateData->autorelease();
+        stateData = nullptr;
+    }
+}
+
 void BaseBall::setState(std::int32_t newState, AnimationEvent* data, bool burst)
 {
     if (newState == state) return;
@@ -384,7 +395,8 @@ void BaseBall::onArrived()
 
 void BaseBall::transform(AnimationEvent* event)
 {
-    event->retain();
+    // The step holds its event until it has run, or until it is dropped with the ball's steps.
+    auto held = engine::holdReference(event);
     addRunningAnimation(this);
     if (event->delay < 1) {
         applyTransform(event);
@@ -399,7 +411,7 @@ void BaseBall::transform(AnimationEvent* event)
     if (event->newKind == BallKind::kBomb) raiseBatchSound(BatchSound::kBomb);
     runAction(engine::Sequence::createWithTwoActions(
         engine::DelayTime::create(static_cast<float>(event->delay) * 10.0f / 1000.0f),
-        engine::CallFunc::create([this, event] { finishTransform(event); })));
+        engine::CallFunc::create([this, held] { finishTransform(held.get()); })));
 }
 
 void BaseBall::finishTransform(AnimationEvent* event) { applyTransform(event); }
@@ -421,7 +433,6 @@ void BaseBall::applyTransform(AnimationEvent* event)
     }
     raiseBatchSound(event->getSourceBall() != nullptr ? BatchSound::kColourCube
                                                       : BatchSound::kSpecialCreated);
-    event->release();
 }
 
 BubblePosition BaseBall::swipeDirection(const engine::Vec2& p, float w, float h)

@@ -79,6 +79,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    /// Stops the ball's steps and lets go of the event they would have reported.
+    void cleanup() override;
 
     std::int32_t getColour() const { return colour; }
     void setColour(std::int32_t value) { colour = value; }

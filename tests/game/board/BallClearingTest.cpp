@@ -259,5 +259,63 @@ TEST_F(BallClearingTest, a_ball_on_its_way_off_the_board_is_let_go_when_the_play
     }
 }
 
+/// A new event of `type` on the cell of `ball` that holds the ball, as the board's events do.
+game::AnimationEvent* eventHolding(std::int32_t type, game::BaseBall* ball)
+{
+    game::AnimationEvent* event = eventOn(type, ball);
+    event->setBall(ball);
+    return event;
+}
+
+TEST_F(BallClearingTest, a_ball_whose_event_holds_it_is_let_go_once_it_has_left_the_scene)
+{
+    struct Case {
+        const char* what;
+        bool playerLeaves;  // the player leaves the level a moment after the step began
+        void (*step)(game::BaseBall*);
+    };
+    const Case cases[] = {
+        {"dropping out", false, [](game::BaseBall* ball) {
+             game::enqueueAnimationBatch({eventHolding(game::AnimationEvent::kDropOut, ball)});
+         }},
+        {"falling", true, [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventHolding(game::AnimationEvent::kFall, ball);
+             ball->fallToCell(ball->getColumn(), ball->getRow(), event, true, 0.1f);
+             event->release();
+         }},
+        {"moving in", true, [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventHolding(game::AnimationEvent::kMove, ball);
+             ball->moveToCell(ball->getColumn(), ball->getRow(), event, 0.1f);
+             event->release();
+         }},
+        {"landing", true, [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventHolding(game::AnimationEvent::kFall, ball);
+             ball->landWithBounce(event, 0.1f);
+             event->release();
+         }},
+        {"becoming a line ball after a delay", true, [](game::BaseBall* ball) {
+             game::AnimationEvent* event = eventHolding(game::AnimationEvent::kTransform, ball);
+             event->delay = 50;
+             event->newKind = game::BallKind::kHorizontalLine;
+             ball->transform(event);
+             event->release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::BubbleMain* main = start(boardtest::movePuzzle());
+        game::BaseBall* ball = ballAt(1, 1);
+        ball->retain();
+        c.step(ball);
+        run(0.1);
+        if (c.playerLeaves) main->removeFromParent();
+        run(1.0);
+        if (!c.playerLeaves) EXPECT_EQ(ball->getParent(), nullptr);
+        EXPECT_EQ(ball->getReferenceCount(), 1u) << "only the test holds the ball";
+        ball->release();
+        if (!c.playerLeaves) main->removeFromParent();
+    }
+}
+
 }  // namespace ball_clearing_test
 }  // namespace
