@@ -154,6 +154,8 @@ void dropPick()
 
 void pickFirstBall(ControllerBoosters& controller, BaseBall* ball)
 {
+    // A pick still held (its level was left before the second tap) is let go first.
+    clearSwapMarker();
     controller.swapFirst = ball;
     BubbleField* field = BubbleField::getInstance();
     if (field != nullptr && field->getSuggest() != nullptr) {

@@ -126,6 +126,26 @@ TEST_F(BoosterTest, the_swap_exchanges_any_two_balls_in_two_taps_and_a_second_ta
     EXPECT_EQ(uses("swap"), 1);
 }
 
+TEST_F(BoosterTest, a_first_swap_pick_left_when_the_player_left_the_level_is_let_go_by_the_next_pick)
+{
+    start(movePuzzle());
+    const auto swapBooster = makeBooster("8", "swap");
+    game::BaseBall* left = ballAt(0, 0);
+    left->retain();
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(0, 0), false));
+    root->removeAllChildren();  // the player leaves with the first ball picked
+    frame();
+    start(movePuzzle());
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(1, 0), false));
+    EXPECT_EQ(ballAt(1, 0)->getOpacity(), 76);
+    EXPECT_EQ(left->getReferenceCount(), 1u) << "only the test holds the ball of the level left";
+    left->release();
+    EXPECT_FALSE(controller()->applyToCell(field()->getCell(1, 0), false)) << "the pick again cancels";
+    EXPECT_EQ(ballAt(1, 0)->getOpacity(), 255);
+}
+
 TEST_F(BoosterTest, undo_restores_the_exact_board_score_and_moves_of_before_the_last_move)
 {
     LevelSetup setup = movePuzzle();
