@@ -105,9 +105,10 @@ void restoreChests(const GameFrameData& frame, BubbleField& field)
     }
 }
 
-/// The head-up display shows the restored moves and goals.
+/// The head-up display shows the restored score, moves and goals.
 void postUpdateMoves(GGame& level)
 {
+    postGameEvent(GameEvents::kUpdateScore);
     postGameEvent(GameEvents::kUpdateMoves, &level.ingredients);
     BoardScreens::get().updateCounters();
 }

@@ -7,12 +7,17 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleMain.h"
 #include "board/LevelEnd.h"
+#include "board/SideGoals.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverContinue.h"
 #include "shell/Economy.h"
 #include "shell/Localization.h"
 #include "shell/PlayerRecords.h"
 #include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
+
+#include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -242,6 +247,98 @@ TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_i
     EXPECT_GT(level->getScore(), score) << "the bombs went off";
     EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
 }
+
+// The undo bought on a lost level brings back the board before the last move, and with it that
+// move's score and goal counts: the display shows them as the level now has them.
+struct UndoRow {
+    const char* name;
+    int level;
+};
+
+class UndoDisplayTest : public ContinueOfferTest, public ::testing::WithParamInterface<UndoRow> {
+protected:
+    static std::string shown(const engine::Node* node)
+    {
+        if (const auto* atlas = dynamic_cast<const engine::ui::TextAtlas*>(node)) return atlas->getString();
+        if (const auto* font = dynamic_cast<const engine::ui::TextBMFont*>(node)) return font->getString();
+        return "<no text>";
+    }
+
+    /// The score, the moves left and the goal slots' counts, as the display shows them.
+    static std::string display()
+    {
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        std::string text = "score " + shown(hud->getChildByName("nowScore_label")) + ", moves " +
+                           shown(hud->getChildByName("MovesNode")->getChildByName("moves_label"));
+        for (int i = 0; i < 2; ++i) {
+            if (hud->getGoalSlot(i) != nullptr && hud->getGoalSlot(i)->isVisible()) {
+                text += ", goal " + shown(hud->getGoalLabel(i));
+            }
+        }
+        return text;
+    }
+
+    /// The same, as the level's own counters have them.
+    static std::string levelState()
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        std::string text = "score " + std::to_string(level->getScore()) + ", moves " +
+                           std::to_string(std::max(level->moveLimit - level->movesUsed, 0));
+        if (level->type == game::GGame::kTypeMove) text += ", goal " + std::to_string(level->scoreTargets.front());
+        for (std::int32_t slot = 1; slot <= 2; ++slot) {
+            if (!game::getSideGoalText(slot).empty()) text += ", goal " + game::getSideGoalText(slot);
+        }
+        return text;
+    }
+
+    /// Settles the board and lets the goal balls land.
+    bool settleAndLand()
+    {
+        if (!settle()) return false;
+        run(1.5);
+        return true;
+    }
+};
+
+void PrintTo(const UndoRow& row, std::ostream* out) { *out << row.name; }
+
+TEST_P(UndoDisplayTest, the_display_shows_the_score_moves_and_goals_the_undo_brings_back)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, GetParam().level);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settleAndLand());
+    // Moves until one changes the score and the side goals a level has.
+    const game::GGame* level = game::GGame::getInstance();
+    auto sideGoals = [] { return game::getSideGoalText(1) + "|" + game::getSideGoalText(2); };
+    std::string before;
+    for (int move = 0; move < 20; ++move) {
+        before = levelState();
+        const std::int64_t score = level->getScore();
+        const std::string goals = sideGoals();
+        ASSERT_EQ(display(), before) << "before move " << move + 1;
+        ASSERT_EQ(playBySwipes(static_cast<std::uint32_t>(move + 3), 1), 1);
+        ASSERT_TRUE(settleAndLand());
+        ASSERT_EQ(display(), levelState()) << "after move " << move + 1;
+        if (level->getScore() != score && (goals == "|" || sideGoals() != goals)) break;
+    }
+    ASSERT_NE(before, levelState()) << "a move changed the counts";
+
+    game::User::getInstance()->setCoins(100);
+    GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(waitForOffer(), offer);
+    ASSERT_TRUE(offer->buyContinue());
+    run(0.5);
+    ASSERT_TRUE(settleAndLand());
+    EXPECT_EQ(levelState(), before) << "the undo brings the counts back";
+    EXPECT_EQ(display(), levelState()) << "the display shows them";
+}
+
+const UndoRow kUndoRows[] = {{"move", 1}};
+
+INSTANTIATE_TEST_SUITE_P(LevelTypes, UndoDisplayTest, ::testing::ValuesIn(kUndoRows),
+                         [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
 
 // Two answers reach the offer before it closes in the next frame (two taps in one frame, as
 // after a slow frame): the first one counts. Buy then Close keeps the level going and charges
