@@ -238,6 +238,8 @@ void setSideGoalCounters(const std::map<std::string, std::int64_t>& counters)
     }
     recomputeSideGoals();
     BoardScreens::get().updateCounters();
+    // The colour goals too, which the display otherwise redraws only as their balls land.
+    BoardScreens::get().updateCollectGoal(true);
 }
 
 bool isSideGoalDone(std::int32_t slot)

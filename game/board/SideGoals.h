@@ -43,7 +43,8 @@ void recomputeSideGoals();
 /// The six counters by name ("crystalsCount", "crystalsCount2", "mixesCount",
 /// "activatedCrystalsCount", "destroyedBlocksCount", "currentTurnScores"), for the undo snapshot.
 std::map<std::string, std::int64_t> getSideGoalCounters();
-/// Sets the counters named in `counters` (other names are ignored) and recomputes the goals.
+/// Sets the counters named in `counters` (other names are ignored), recomputes the goals and
+/// has the display show every goal anew.
 void setSideGoalCounters(const std::map<std::string, std::int64_t>& counters);
 
 bool isSideGoalDone(std::int32_t slot);

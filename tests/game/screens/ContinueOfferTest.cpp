@@ -335,7 +335,7 @@ TEST_P(UndoDisplayTest, the_display_shows_the_score_moves_and_goals_the_undo_bri
     EXPECT_EQ(display(), levelState()) << "the display shows them";
 }
 
-const UndoRow kUndoRows[] = {{"move", 1}};
+const UndoRow kUndoRows[] = {{"move", 1}, {"collect", 8}};
 
 INSTANTIATE_TEST_SUITE_P(LevelTypes, UndoDisplayTest, ::testing::ValuesIn(kUndoRows),
                          [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
