@@ -141,7 +141,9 @@ bool BoardScreens::isTimeUp() const
 
 void BoardScreens::addTime(std::int32_t seconds)
 {
-    if (GameTimer* timer = GameTimer::getInstance()) timer->addTime(seconds, GGame::getInstance()->timeLimit);
+    // A clock that has run out stays at zero: the level ends on it once the board settles.
+    GameTimer* timer = GameTimer::getInstance();
+    if (timer != nullptr && !timer->isFinished()) timer->addTime(seconds, GGame::getInstance()->timeLimit);
 }
 
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }

@@ -70,7 +70,8 @@ public:
     virtual void resetTimer();
     /// The time-up flag.
     virtual bool isTimeUp() const;
-    /// Bonus seconds; the time left never exceeds the level's time limit.
+    /// Bonus seconds; the time left never exceeds the level's time limit. None once the time
+    /// is up.
     virtual void addTime(std::int32_t seconds);
 
     // Tutorial: by default the installed tutorial (TutorialGate.h; nothing without one).

@@ -5,6 +5,7 @@
 // whose texts must then tell how the level ended.
 #include "LevelPlaySupport.h"
 
+#include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
@@ -322,6 +323,44 @@ TEST_P(LevelHudTest, the_display_shows_the_boards_counters_after_every_move_and_
 
 INSTANTIATE_TEST_SUITE_P(LevelTypes, LevelHudTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<HudRow>& info) { return std::string(info.param.name); });
+
+using TimeLevelEndTest = screenstest::LevelPlayTest;
+
+// The clock of a time level runs out while a move's cascade still plays, and a +5 ball's label
+// lands after that: the level ends out of time, and the display says no time is left.
+TEST_F(TimeLevelEndTest, bonus_time_landing_after_the_clock_ran_out_shows_no_seconds_on_a_level_lost_on_time)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, 9);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeTime);
+    ASSERT_TRUE(settle());
+    // The clock is held and brought to its last second by hand.
+    game::GameTimer* clock = game::GameTimer::getInstance();
+    ASSERT_NE(clock, nullptr);
+    clock->stop();
+    while (clock->getTicksLeft() > 1) clock->tick(1.0f);
+    std::mt19937 random(7);
+    level_bot::Move move;
+    ASSERT_TRUE(level_bot::chooseMove(*game::BubbleField::getInstance(), random, move));
+    ASSERT_TRUE(swipeMove(move));
+    frame();
+    ASSERT_FALSE(game::FieldMechanics::isBoardAtRest()) << "the move's cascade plays";
+    clock->tick(1.0f);
+    ASSERT_TRUE(clock->isFinished());
+    ASSERT_FALSE(game::FieldMechanics::isLevelFinished()) << "the level waits for the cascade";
+    game::BoardScreens::get().addTime(5);
+
+    waitForEndDialog();
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeUp);
+    game::GameOverDialog* lose = game::GameOverDialog::getInstance();
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(lose->getPanel()->getChildByName("title"))->getString(), "Out of time!");
+    auto* seconds = dynamic_cast<engine::ui::TextAtlas*>(
+        game::GameLayer::getInstance()->getChildByName("MovesNode")->getChildByName("moves_label"));
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_EQ(seconds->getString(), "0") << "the seconds left on a level lost on time";
+}
 
 using LoseTitleTest = screenstest::ScreensTest;
 
