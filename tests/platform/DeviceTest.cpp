@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,37 @@ TEST(DeviceText, wraps_lines_to_the_width_and_draws_stroke_under_premultiplied_f
         maxAlpha = std::max<int>(maxAlpha, p[3]);
     }
     EXPECT_EQ(maxAlpha, 128);
+}
+
+// A text area or an outline from a layout file may be any number: one no bitmap can hold is
+// refused like any other oversized one, and none is turned into a pixel count it does not fit.
+TEST(DeviceText, refuses_an_area_or_outline_no_bitmap_holds_and_takes_an_area_below_zero_as_no_limit)
+{
+    struct OutOfRangeCase {
+        const char* name;
+        Size dimensions;
+        float strokeSize;
+        bool made;
+    };
+    const float huge = 1e20f;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const OutOfRangeCase cases[] = {
+        {"a text area wider than an int", Size(huge, 30), 0.0f, false},
+        {"a text area taller than an int", Size(30, huge), 0.0f, false},
+        {"a text area that is not a number", Size(notANumber, notANumber), 0.0f, false},
+        {"an outline wider than an int", Size::ZERO, huge, false},
+        {"an outline whose padding overflows", Size::ZERO, 1.5e9f, false},
+        {"a text area far below zero, which sets no limit", Size(-huge, -huge), 0.0f, true},
+    };
+    for (const OutOfRangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontDefinition definition = deviceFont();
+        definition.dimensions = c.dimensions;
+        definition.stroke.strokeEnabled = c.strokeSize > 0.0f;
+        definition.stroke.strokeSize = c.strokeSize;
+        const DeviceText text("Hello", definition, Device::TextAlign::TOP_LEFT);
+        EXPECT_EQ(!text.pixels.isNull(), c.made);
+    }
 }
 
 TEST(DeviceText, reduces_font_paths_falls_back_to_sans_and_draws_chinese_and_japanese)

@@ -318,8 +318,19 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
         return result;
     }
     const int pixelSize = std::clamp(definition.fontSize, 1, 4096);
-    const int constraintWidth = std::max(0, int(definition.dimensions.width));
-    const int constraintHeight = std::max(0, int(definition.dimensions.height));
+    // A text area or an outline no bitmap can hold is refused before it is counted in pixels
+    // (a side below zero is no limit, as before).
+    const bool stroked = definition.stroke.strokeEnabled && definition.stroke.strokeSize > 0;
+    const auto withinBitmapSide = [](float length) { return length <= float(kMaxTextBitmapSide); };
+    if (!withinBitmapSide(definition.dimensions.width) || !withinBitmapSide(definition.dimensions.height) ||
+        (stroked && !withinBitmapSide(definition.stroke.strokeSize))) {
+        log("SystemFontRenderer: a text area of %g x %g with an outline of %g is out of limits",
+            double(definition.dimensions.width), double(definition.dimensions.height),
+            double(definition.stroke.strokeSize));
+        return result;
+    }
+    const int constraintWidth = int(std::max(0.0f, definition.dimensions.width));
+    const int constraintHeight = int(std::max(0.0f, definition.dimensions.height));
     const auto lines = system_font_renderer::fontLayoutLines(utf32, primary, pixelSize, constraintWidth,
                                        [this](char32_t c) { return _impl->fallbackFor(c); });
 
@@ -338,7 +349,6 @@ SystemFontRenderer::Bitmap SystemFontRenderer::render(const std::string& text, c
     }
     int width = constraintWidth > measuredWidth ? constraintWidth : measuredWidth;
     int height = constraintHeight > measuredHeight ? constraintHeight : measuredHeight;
-    const bool stroked = definition.stroke.strokeEnabled && definition.stroke.strokeSize > 0;
     const int pad = stroked ? int(std::ceil(definition.stroke.strokeSize)) : 0;
     width += 2 * pad;
     height += 2 * pad;
