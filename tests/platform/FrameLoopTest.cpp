@@ -133,6 +133,33 @@ TEST_F(FrameLoopTest, plays_a_touch_script_and_writes_the_last_frame)
     std::remove(path.c_str());
 }
 
+// Pictures asked of the same frame, under several names or as both a frame shot and the last
+// frame's screenshot, are each written with that frame.
+TEST_F(FrameLoopTest, writes_every_picture_asked_of_the_same_frame)
+{
+    const std::string prefix = ::testing::TempDir() + "frameloop-" + std::to_string(::getpid()) + "-";
+    const std::string last = prefix + "last.png";
+    const std::string shots[] = {prefix + "a.png", prefix + "b.png", prefix + "c.png", prefix + "d.png"};
+    CCDirectorCaller::RunSettings& settings = CCDirectorCaller::runSettings();
+    settings.frames = 3;
+    settings.screenshotPath = last;
+    settings.frameShots = {{1, shots[0]}, {1, shots[1]}, {2, shots[2]}, {2, shots[3]}};
+
+    FrameLoopApplication application(1.0f / 60.0f);
+    application.run();
+
+    const CCDirectorCaller::RunResult& result = CCDirectorCaller::lastRunResult();
+    EXPECT_TRUE(result.screenshotWritten);
+    EXPECT_EQ(result.frameShotsWritten, settings.frameShots.size());
+    EXPECT_TRUE(result.frameShotsMissing.empty()) << result.frameShotsMissing.front();
+    for (const std::string& path : {last, shots[0], shots[1], shots[2], shots[3]}) {
+        engine::test::PngPixels png;
+        EXPECT_TRUE(engine::test::readPngFile(path, png)) << path;
+        EXPECT_EQ(png.width, 128) << path;
+        std::remove(path.c_str());
+    }
+}
+
 // On a high-density screen the surface has more pixels than the window has points: a click, which
 // the window reports in points, lands on what is drawn under it.
 TEST_F(FrameLoopTest, on_a_high_density_surface_a_click_lands_on_what_is_drawn_under_it)

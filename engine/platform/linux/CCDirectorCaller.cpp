@@ -7,12 +7,15 @@
 #include "platform/linux/TouchScript.h"
 #include "renderer/TextureCache.h"
 #include "scene/Director.h"
+#include "storage/AtomicFile.h"
 #include "storage/AtomicFileStream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace engine {
 
@@ -125,6 +128,21 @@ private:
     std::optional<ScopedClock> _installed;
 };
 
+// Writes a copy of the picture file `from` to `to`, whole or not at all; false (logged) when
+// it cannot.
+bool directorCallerCopyPicture(const std::string& from, const std::string& to)
+{
+    std::ifstream source(from, std::ios::binary);
+    std::ostringstream bytes;
+    if (!source || !(bytes << source.rdbuf())) {
+        log("Cannot read %s to copy it to %s", from.c_str(), to.c_str());
+        return false;
+    }
+    if (!AtomicFile::write(to, bytes.str())) return false;
+    log("Screenshot written to %s", to.c_str());
+    return true;
+}
+
 // Whether the director's view draws offscreen (or there is no view at all).
 bool directorCallerIsHeadless()
 {
@@ -212,22 +230,19 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
             presentedInterval = caller->getInterval();
             view->setSwapInterval(presentedInterval);
         }
+        // Every picture of this frame is taken once, under its first name, and copied to the
+        // others.
+        std::string picture;
         if (frame + 1 == settings.frames && !settings.screenshotPath.empty()) {
-            view->requestScreenshot(settings.screenshotPath);
+            picture = settings.screenshotPath;
             screenshotRequested = true;
         }
-        std::string frameShot;
-        std::size_t frameShotIndex = 0;
+        std::vector<std::size_t> frameShots;
         for (std::size_t i = 0; i < settings.frameShots.size(); ++i) {
-            if (settings.frameShots[i].first != frame) continue;
-            frameShot = settings.frameShots[i].second;
-            frameShotIndex = i;
+            if (settings.frameShots[i].first == frame) frameShots.push_back(i);
         }
-        if (!frameShot.empty() && !(frame + 1 == settings.frames && !settings.screenshotPath.empty())) {
-            view->requestScreenshot(frameShot);
-        } else {
-            frameShot.clear();
-        }
+        if (picture.empty() && !frameShots.empty()) picture = settings.frameShots[frameShots.front()].second;
+        if (!picture.empty()) view->requestScreenshot(picture);
         if (settings.touches) settings.touches->deliver(frame, *view->getGLView());
         if (settings.beforeFrame) settings.beforeFrame(frame);
         frameClock.advance(*caller);
@@ -237,12 +252,17 @@ CCDirectorCaller::RunResult CCDirectorCaller::runLoop()
         caller->doCaller();
         ++result.frames;
         if (!cc_director_caller::s_sharedDirectorCaller) break;
-        if (!frameShot.empty()) {
+        if (!frameShots.empty()) {
             CCEAGLView* current = cc_director_caller::directorCallerCurrentView();
             if (current && current->isScreenshotPending()) current->writePendingScreenshot();
-            if (current && current->lastScreenshotSucceeded()) {
+            for (std::size_t index : frameShots) {
+                const std::string& name = settings.frameShots[index].second;
+                if (!current || !current->lastScreenshotSucceeded() ||
+                    (name != picture && !cc_director_caller::directorCallerCopyPicture(picture, name))) {
+                    continue;
+                }
                 ++result.frameShotsWritten;
-                shotWritten[frameShotIndex] = true;
+                shotWritten[index] = true;
             }
         }
 
