@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Windowed play on a virtual X display, with real input events.
 
-Starts Xvfb with a window manager, runs the game in a window and plays it with the mouse and
-the keyboard through xdotool, as a player would: the window must fit the screen's work area
-at the game's shape; a click on Play opens the level map; a drag scrolls it; Escape goes
-back to the menu; a widened window shows the game letterboxed and clicks still land on its
-buttons; the window manager's close saves the player record and ends the program with status
-0. What the window shows (taken from the X server with xwd) is compared with the headless
-frames of the same screens.
+Starts Xvfb with a window manager, runs the game in a window and plays it with the mouse and the
+keyboard through xdotool, as a player would: the window must fit the screen's work area at the
+game's shape; a press on Play that the window loses (minimised mid-press) is no tap; a click on
+Play opens the level map; a drag scrolls it; Escape goes back to the menu; a widened window
+shows the game letterboxed and clicks still land on its buttons; the window manager's close
+saves the player record and ends the program with status 0. What the window shows (taken from
+the X server with xwd) is compared with the headless frames of the same screens.
 
 Usage: windowed_play_test.py PROGRAM [KEEP_DIR]; exits 77 (skipped) when Xvfb is missing.
 KEEP_DIR, when given, receives the pictures the test took.
@@ -223,6 +223,23 @@ def play(program, work):
         # 2. The menu, then a click on Play opens the map.
         window.wait_for("the menu", menu)
         window.wait_for("Play on the menu", menu, region=play_box)
+        # A press the window loses before it ends (the window is minimised while the button is
+        # held) is no tap: the menu stays when the button is let go away from Play.
+        window.activate()
+        window.xdotool("mousemove", "--window", window.id, str(int(play_at[0])), str(int(play_at[1])), "mousedown", "1")
+        time.sleep(0.3)
+        window.xdotool("windowminimize", "--sync", window.id)
+        time.sleep(0.5)
+        window.activate()
+        window.xdotool("mousemove", "--window", window.id, "5", "5")
+        window.xdotool("mouseup", "1")
+        time.sleep(1.5)
+        still = window.capture().scaled(menu.width, menu.height)
+        check(pictures.difference(still, menu) <= MATCH,
+              "a press on Play lost with the focus opened the map (%.1f%% of pixels differ from the menu)"
+              % (100 * pictures.difference(still, menu)))
+
+        step("a press the window lost was no tap")
         window.activate()
         window.click(*play_at)
         window.wait_for("the level map", level_map)

@@ -228,6 +228,11 @@ TEST_F(GLViewImplTest, turns_window_input_into_one_touch_and_life_cycle_notifica
         EXPECT_EQ(target.events[i].touches[0].touch, target.events[0].touches[0].touch);
     }
     EXPECT_EQ(target.events[2].touches[0].point, engine::Vec2(9, 10));
+    // A press the window loses with the focus ends as a cancelled touch, not as a tap.
+    window.onPointerDown(5, 6);
+    window.onPointerCancelled(5, 6);
+    ASSERT_EQ(target.events.size(), 5u);
+    EXPECT_EQ(target.events[4].code, engine::EventTouch::EventCode::CANCELLED);
 
     window.onIconified(true);  // no application yet: nothing to tell
     GLViewImplTestApplication application;

@@ -252,6 +252,11 @@ void CCEAGLView::onPointerUp(float x, float y)
     touchesEnded({PlatformTouch{kPointerTouchId, Vec2(x, y)}});
 }
 
+void CCEAGLView::onPointerCancelled(float x, float y)
+{
+    touchesCancelled({PlatformTouch{kPointerTouchId, Vec2(x, y)}});
+}
+
 void CCEAGLView::onIconified(bool iconified)
 {
     Application* application = Application::getInstance();

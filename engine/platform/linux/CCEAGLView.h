@@ -157,6 +157,7 @@ private:
     void onPointerDown(float x, float y) override;
     void onPointerMoved(float x, float y) override;
     void onPointerUp(float x, float y) override;
+    void onPointerCancelled(float x, float y) override;
     void onIconified(bool iconified) override;
     void onCharacter(unsigned codePoint) override;
     void onBackspace() override;

@@ -115,6 +115,20 @@ struct GlfwWindow::Callbacks {
         }
     }
 
+    // The library lets go of the buttons of a window that loses the focus, as if each were
+    // released where the cursor is, right after telling of the focus: the press did not end
+    // there, so it is cancelled first and that release is passed over.
+    static void focusChanged(GLFWwindow* window, int focused)
+    {
+        GlfwWindow* self = owner(window);
+        if (!self || focused == GLFW_TRUE || !self->_pointerDown) return;
+        self->_pointerDown = false;
+        double x = 0.0;
+        double y = 0.0;
+        glfw_window::glfw().glfwGetCursorPos(window, &x, &y);
+        if (self->_listener) self->_listener->onPointerCancelled(float(x), float(y));
+    }
+
     static void cursorMoved(GLFWwindow* window, double x, double y)
     {
         GlfwWindow* self = owner(window);
@@ -198,6 +212,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
     glfw.glfwSetWindowUserPointer(window, result.get());
     glfw.glfwSetMouseButtonCallback(window, Callbacks::mouseButton);
     glfw.glfwSetCursorPosCallback(window, Callbacks::cursorMoved);
+    glfw.glfwSetWindowFocusCallback(window, Callbacks::focusChanged);
     glfw.glfwSetWindowIconifyCallback(window, Callbacks::iconified);
     glfw.glfwSetCharCallback(window, Callbacks::character);
     glfw.glfwSetKeyCallback(window, Callbacks::key);

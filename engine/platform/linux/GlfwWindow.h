@@ -9,7 +9,8 @@
 namespace engine {
 
 /// A desktop window with an OpenGL ES 2.0 context created through EGL, resizable by the user.
-/// It reports the left mouse button as a pointer, typed characters, backspace, return, Escape
+/// It reports the left mouse button as a pointer (cancelled when the window loses the focus
+/// while it is down), typed characters, backspace, return, Escape
 /// (as the back key), size changes and iconify/restore to its listener while pollEvents or
 /// waitEvents runs.
 class GlfwWindow : public RenderSurface {
@@ -24,6 +25,9 @@ public:
         virtual void onPointerMoved(float x, float y) = 0;
         /// The left button went up.
         virtual void onPointerUp(float x, float y) = 0;
+        /// The press ended without a release: the window lost the input focus (it was
+        /// minimised, or another window took the focus) while the left button was down.
+        virtual void onPointerCancelled(float x, float y) = 0;
         /// The window was iconified (true) or restored (false).
         virtual void onIconified(bool iconified) = 0;
         /// A character was typed (a Unicode code point).
