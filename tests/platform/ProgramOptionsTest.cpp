@@ -82,6 +82,7 @@ TEST(ProgramOptions, rejects_malformed_arguments_with_a_message)
         {{"--size", "20000x500"}, "--size"},
         {{"--headless=yes"}, "takes no value"},
         {{"--screenshot"}, "needs a value"},
+        {{"--screenshot", "out.png"}, "--frames"},  // no last frame to write without a limit
         {{"--resources", "/nonexistent-copper-lark-dir"}, "is not an existing directory"},
         {{"--resources", "/dev/null"}, "is not an existing directory"},
         {{"--touches", "/"}, "is a directory"},

@@ -197,6 +197,10 @@ ProgramOptions::ParseResult ProgramOptions::parse(int argc, const char* const ar
         result.error = option->apply(result.options, value);
         if (!result.error.empty()) return result;
     }
+    // A run without a frame limit has no last frame known in advance to write.
+    if (!result.options.screenshotPath.empty() && result.options.frames == 0 && !result.options.showHelp) {
+        result.error = "--screenshot needs --frames: it writes the last of the frames run";
+    }
     return result;
 }
 
@@ -206,7 +210,7 @@ const char* ProgramOptions::usage()
            "  --headless            draw offscreen (the default when no display exists)\n"
            "  --windowed            open a window even when headless would be chosen\n"
            "  --frames N            stop after N frames\n"
-           "  --screenshot FILE     write the last frame to FILE as PNG\n"
+           "  --screenshot FILE     write the last frame to FILE as PNG (with --frames)\n"
            "  --shot FRAME:FILE     write frame FRAME (0 is the first) to FILE as PNG; repeatable\n"
            "  --size WxH            window or surface size in pixels (default: headless 450x800,\n"
            "                        a window as large as the screen allows of that shape)\n"

@@ -55,8 +55,9 @@ struct ProgramOptions {
     struct ParseResult;
 
     /// Reads argv[1 ..]; each option is "--name value" or "--name=value". Unknown options,
-    /// missing or malformed values, sizes outside 1 .. 16384, --resources naming anything but
-    /// an existing directory and --touches naming a directory give an error.
+    /// missing or malformed values, --screenshot without --frames, sizes outside 1 .. 16384,
+    /// --resources naming anything but an existing directory and --touches naming a directory
+    /// give an error.
     static ParseResult parse(int argc, const char* const argv[]);
 
     /// The text printed by --help.
