@@ -3,11 +3,12 @@
 
 Starts Xvfb with a window manager, runs the game in a window and plays it with the mouse and the
 keyboard through xdotool, as a player would: the window must fit the screen's work area at the
-game's shape; a press on Play that the window loses (minimised mid-press) is no tap; a click on
-Play opens the level map; a drag scrolls it; Escape goes back to the menu; a widened window
-shows the game letterboxed and clicks still land on its buttons; the window manager's close
-saves the player record and ends the program with status 0. What the window shows (taken from
-the X server with xwd) is compared with the headless frames of the same screens.
+game's shape; a press on Play that the window loses (minimised mid-press) is no tap, nor is one
+that begins beside Play and moves onto it at once; a click on Play opens the level map; a drag
+scrolls it; Escape goes back to the menu; a widened window shows the game letterboxed and clicks
+still land on its buttons; the window manager's close saves the player record and ends the
+program with status 0. What the window shows (taken from the X server with xwd) is compared with
+the headless frames of the same screens.
 
 Usage: windowed_play_test.py PROGRAM [KEEP_DIR]; exits 77 (skipped) when Xvfb is missing.
 KEEP_DIR, when given, receives the pictures the test took.
@@ -240,6 +241,20 @@ def play(program, work):
               % (100 * pictures.difference(still, menu)))
 
         step("a press the window lost was no tap")
+        # A press beside Play that moves onto it at once (before the game's next frame) began
+        # beside it, and is no tap on Play when let go there.
+        for attempt in range(3):
+            window.xdotool("mousemove", "--window", window.id, "5", "5", "mousedown", "1",
+                           "mousemove", "--window", window.id, str(int(play_at[0])), str(int(play_at[1])))
+            time.sleep(0.3)
+            window.xdotool("mouseup", "1")
+            time.sleep(1.5)
+            still = window.capture().scaled(menu.width, menu.height)
+            check(pictures.difference(still, menu) <= MATCH,
+                  "a press that began beside Play and was let go on it opened the map (%.1f%% of "
+                  "pixels differ from the menu)" % (100 * pictures.difference(still, menu)))
+
+        step("a quick press beside Play was no tap on it")
         window.activate()
         window.click(*play_at)
         window.wait_for("the level map", level_map)

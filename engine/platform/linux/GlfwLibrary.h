@@ -18,7 +18,7 @@ namespace engine {
     X(glfwSetCursorPosCallback) X(glfwSetWindowIconifyCallback) X(glfwSetCharCallback)            \
     X(glfwSetKeyCallback) X(glfwSetJoystickCallback) X(glfwJoystickPresent) X(glfwGetJoystickName) \
     X(glfwGetJoystickGUID) X(glfwSetFramebufferSizeCallback) X(glfwGetPrimaryMonitor)            \
-    X(glfwGetMonitorWorkarea) X(glfwSetWindowFocusCallback)
+    X(glfwGetMonitorWorkarea) X(glfwSetWindowFocusCallback) X(glfwSetCursorEnterCallback)
 
 /// The GLFW functions, found in the library when the first window opens instead of linked: a
 /// headless run never loads GLFW nor the X11 libraries below it (see SharedLibraries).

@@ -99,13 +99,26 @@ struct GlfwWindow::Callbacks {
         return static_cast<GlfwWindow*>(glfw_window::glfw().glfwGetWindowUserPointer(window));
     }
 
+    // Where the pointer was at the last event: a button event says nothing of it, and asking
+    // the library now gives where the pointer is now, which after a quick movement is no
+    // longer where the button went down or up.
+    static void pointerPosition(GlfwWindow* self, GLFWwindow* window, double& x, double& y)
+    {
+        if (!self->_pointerKnown) {
+            glfw_window::glfw().glfwGetCursorPos(window, &self->_pointerX, &self->_pointerY);
+            self->_pointerKnown = true;
+        }
+        x = self->_pointerX;
+        y = self->_pointerY;
+    }
+
     static void mouseButton(GLFWwindow* window, int button, int action, int /*mods*/)
     {
         GlfwWindow* self = owner(window);
         if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
         double x = 0.0;
         double y = 0.0;
-        glfw_window::glfw().glfwGetCursorPos(window, &x, &y);
+        pointerPosition(self, window, x, y);
         if (action == GLFW_PRESS && !self->_pointerDown) {
             self->_pointerDown = true;
             if (self->_listener) self->_listener->onPointerDown(float(x), float(y));
@@ -125,16 +138,27 @@ struct GlfwWindow::Callbacks {
         self->_pointerDown = false;
         double x = 0.0;
         double y = 0.0;
-        glfw_window::glfw().glfwGetCursorPos(window, &x, &y);
+        pointerPosition(self, window, x, y);
         if (self->_listener) self->_listener->onPointerCancelled(float(x), float(y));
     }
 
     static void cursorMoved(GLFWwindow* window, double x, double y)
     {
         GlfwWindow* self = owner(window);
-        if (self && self->_pointerDown && self->_listener) {
+        if (!self) return;
+        self->_pointerX = x;
+        self->_pointerY = y;
+        self->_pointerKnown = true;
+        if (self->_pointerDown && self->_listener) {
             self->_listener->onPointerMoved(float(x), float(y));
         }
+    }
+
+    // The pointer came in or went out without a movement the window saw (the window appeared
+    // under it, or it left): where it is stands unknown until the next movement.
+    static void pointerCrossed(GLFWwindow* window, int /*entered*/)
+    {
+        if (GlfwWindow* self = owner(window)) self->_pointerKnown = false;
     }
 
     static void character(GLFWwindow* window, unsigned int codePoint)
@@ -213,6 +237,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::open(const std::string& title, int width
     glfw.glfwSetMouseButtonCallback(window, Callbacks::mouseButton);
     glfw.glfwSetCursorPosCallback(window, Callbacks::cursorMoved);
     glfw.glfwSetWindowFocusCallback(window, Callbacks::focusChanged);
+    glfw.glfwSetCursorEnterCallback(window, Callbacks::pointerCrossed);
     glfw.glfwSetWindowIconifyCallback(window, Callbacks::iconified);
     glfw.glfwSetCharCallback(window, Callbacks::character);
     glfw.glfwSetKeyCallback(window, Callbacks::key);

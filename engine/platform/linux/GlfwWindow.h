@@ -101,6 +101,10 @@ private:
     void* _window = nullptr;  // GLFWwindow
     Listener* _listener = nullptr;
     bool _pointerDown = false;
+    // The pointer's position at the last event that told it (window coordinates).
+    double _pointerX = 0.0;
+    double _pointerY = 0.0;
+    bool _pointerKnown = false;
 };
 
 }  // namespace engine
