@@ -5,10 +5,11 @@ Starts Xvfb with a window manager, runs the game in a window and plays it with t
 keyboard through xdotool, as a player would: the window must fit the screen's work area at the
 game's shape; a press on Play that the window loses (minimised mid-press) is no tap, nor is one
 that begins beside Play and moves onto it at once; a click on Play opens the level map; a drag
-scrolls it; Escape goes back to the menu; a widened window shows the game letterboxed and clicks
-still land on its buttons; the window manager's close saves the player record and ends the
-program with status 0. What the window shows (taken from the X server with xwd) is compared with
-the headless frames of the same screens.
+scrolls it; an Escape held while the window is minimised is no back key; Escape goes back to the
+menu; a widened window shows the game letterboxed and clicks still land on its buttons; the
+window manager's close saves the player record and ends the program with status 0. What the
+window shows (taken from the X server with xwd) is compared with the headless frames of the same
+screens.
 
 Usage: windowed_play_test.py PROGRAM [KEEP_DIR]; exits 77 (skipped) when Xvfb is missing.
 KEEP_DIR, when given, receives the pictures the test took.
@@ -283,6 +284,23 @@ def play(program, work):
               % (shift, 100 * score, 100 * unmoved, distance))
 
         step("the drag scrolled the map")
+        # An Escape still held when the window is minimised is no back key: when the window is
+        # back, the map is still there while the key is held.
+        window.activate()
+        shown = window.capture().scaled(level_map.width, level_map.height)
+        window.xdotool("keydown", "Escape")
+        time.sleep(0.3)
+        window.xdotool("windowminimize", "--sync", window.id)
+        time.sleep(0.5)
+        window.activate()
+        time.sleep(1.5)
+        still = window.capture().scaled(level_map.width, level_map.height)
+        window.xdotool("keyup", "Escape")
+        check(pictures.difference(still, shown) <= MATCH,
+              "an Escape held while the window was minimised left the map (%.1f%% of pixels differ)"
+              % (100 * pictures.difference(still, shown)))
+
+        step("an Escape the window lost was no back key")
         # 4. Escape is the back key: the map's back button leads to the menu.
         window.activate()
         window.xdotool("key", "Escape")

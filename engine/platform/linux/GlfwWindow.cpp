@@ -128,13 +128,16 @@ struct GlfwWindow::Callbacks {
         }
     }
 
-    // The library lets go of the buttons of a window that loses the focus, as if each were
-    // released where the cursor is, right after telling of the focus: the press did not end
-    // there, so it is cancelled first and that release is passed over.
+    // The library lets go of the buttons and keys of a window that loses the focus, as if each
+    // were released (a button where the cursor is), right after telling of the focus: the press
+    // did not end there, so it is cancelled first and that release is passed over. A back key
+    // held then is let go without a release (the key was never released in the window).
     static void focusChanged(GLFWwindow* window, int focused)
     {
         GlfwWindow* self = owner(window);
-        if (!self || focused == GLFW_TRUE || !self->_pointerDown) return;
+        if (!self || focused == GLFW_TRUE) return;
+        self->_backKeyDown = false;
+        if (!self->_pointerDown) return;
         self->_pointerDown = false;
         double x = 0.0;
         double y = 0.0;
@@ -171,7 +174,10 @@ struct GlfwWindow::Callbacks {
     {
         GlfwWindow* self = owner(window);
         if (!self || !self->_listener) return;
-        if (key == GLFW_KEY_ESCAPE && action != GLFW_REPEAT) self->_listener->onBackKey(action == GLFW_PRESS);
+        if (key == GLFW_KEY_ESCAPE && action != GLFW_REPEAT && (action == GLFW_PRESS) != self->_backKeyDown) {
+            self->_backKeyDown = action == GLFW_PRESS;
+            self->_listener->onBackKey(self->_backKeyDown);
+        }
         if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
         if (key == GLFW_KEY_BACKSPACE) self->_listener->onBackspace();
         if ((key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) && action == GLFW_PRESS) self->_listener->onReturn();

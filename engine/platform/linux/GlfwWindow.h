@@ -36,7 +36,8 @@ public:
         virtual void onBackspace() {}
         /// Return was pressed.
         virtual void onReturn() {}
-        /// Escape went down (true) or up (false): the platform's back key.
+        /// Escape went down (true) or up (false): the platform's back key. A key still down when
+        /// the window loses the focus is not reported as going up.
         virtual void onBackKey(bool /*pressed*/) {}
         /// The frame buffer now has this size in pixels (the window was resized).
         virtual void onResized(int /*width*/, int /*height*/) {}
@@ -101,6 +102,7 @@ private:
     void* _window = nullptr;  // GLFWwindow
     Listener* _listener = nullptr;
     bool _pointerDown = false;
+    bool _backKeyDown = false;
     // The pointer's position at the last event that told it (window coordinates).
     double _pointerX = 0.0;
     double _pointerY = 0.0;
