@@ -140,6 +140,10 @@ void readUserBoosters(const rapidjson::Value& document)
         booster.boosterId =
             json::clamp32(json::numberText(json::require(entry, "booster_id"), "booster_id"));
         booster.count = json::integer(json::require(entry, "count"), "count");
+        if (booster.count < 0) {
+            // Pieces are only ever taken while some are left: a count below zero is damage.
+            throw MalformedJson("member \"count\" is negative");
+        }
         if (const rapidjson::Value* days = json::find(entry, "days")) {
             booster.days = json::clamp32(json::numberText(*days, "days"));
         }

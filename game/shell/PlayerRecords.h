@@ -42,7 +42,8 @@ const std::set<std::int32_t>& getPlayedLevels();
 /// Empties the level records and the played-level set (a fresh process).
 void clearLevelRecords();
 
-/// Replaces the booster records by those of `document` ("user_boosters").
+/// Replaces the booster records by those of `document` ("user_boosters"); a negative count is
+/// refused as malformed.
 void readUserBoosters(const rapidjson::Value& document);
 /// The boosters text (pretty-printed JSON).
 std::string boostersToJson();

@@ -199,15 +199,38 @@ TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
 }
 
-// Stores `json` as the enciphered "_user" record with its length.
-void storeUser(UserDefault* store, const std::string& json)
+// Stores `json` as the enciphered record `key` with its length under `lengthKey`.
+void storeRecord(UserDefault* store, const char* key, const char* lengthKey, const std::string& json)
 {
     const std::string form = game::SaveCipher::encipher(json);
     char* text = nullptr;
     engine::base64Encode(reinterpret_cast<const unsigned char*>(form.data()), static_cast<unsigned>(form.size()), &text);
-    store->setStringForKey("_user", text);
+    store->setStringForKey(key, text);
     std::free(text);
-    store->setIntegerForKey("len1", static_cast<int>(form.size()));
+    store->setIntegerForKey(lengthKey, static_cast<int>(form.size()));
+}
+
+// Stores `json` as the enciphered "_user" record with its length.
+void storeUser(UserDefault* store, const std::string& json) { storeRecord(store, "_user", "len1", json); }
+
+// The game never stores fewer than no pieces of a booster: a negative count is damage, and taken
+// as it stands it hid the booster's buy button and let Play use the booster without ever taking
+// one. The record is refused like any damaged one: the defaults apply and its text is kept aside.
+TEST_F(PlayerRecord, a_stored_booster_count_below_zero_is_refused)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    storeRecord(store(), "_user_boosters", "len3",
+                R"({"user_boosters": [{"booster_id": "7", "count": 2, "days": "30"},
+                                      {"booster_id": "5", "count": -4, "days": "30"}]})");
+    restart();
+    folder.logLines.clear();
+    EXPECT_FALSE(user.load());
+    EXPECT_EQ(game::getUserBoosterCount(5), 0);
+    EXPECT_EQ(game::getUserBoosterCount(1), 3) << "the boosters of the defaults";
+    EXPECT_EQ(folder.linesMentioning("UserDefault.settings._user_boosters.unreadable"), 1);
+    EXPECT_EQ(user.level, 12) << "the other records stay";
+    ASSERT_NE(game::findUserLevel(11), nullptr);
 }
 
 // One bad member of the user text must not cost the player the rest of it: the readable members
