@@ -8,6 +8,7 @@
 #include "platform/linux/GLViewImpl.h"
 #include "scene/Director.h"
 #include "screens/BackKey.h"
+#include "screens/GameDisplayScene.h"
 #include "screens/GameMenuScene.h"
 #include "screens/GameStartup.h"
 #include "shell/User.h"
@@ -69,6 +70,8 @@ void AppDelegate::applicationWillTerminate()
     // over the player's stored record. A new player without the starting record is not saved
     // by design (said when it began).
     game::User* user = game::User::getInstance();
+    // A level won whose win dialog is still open is booked before the record is saved.
+    if (game::GameDisplayScene* display = game::GameDisplayScene::getInstance()) display->recordPendingWin();
     if (user->isLoaded() && !user->save() && !user->isWithoutDefaults()) {
         engine::RunFailures::report("the player record could not be saved in " +
                                     engine::UserDefault::getSettingsFilePath() + ": the progress of this run is lost");

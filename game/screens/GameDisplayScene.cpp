@@ -20,6 +20,7 @@
 #include "screens/Comics.h"
 #include "screens/Dialog.h"
 #include "screens/GameLayer.h"
+#include "screens/GameWinDialog.h"
 #include "screens/LevelLayer.h"
 #include "screens/RatingPanleDialog.h"
 #include "screens/StartLevelDialog.h"
@@ -236,6 +237,7 @@ void GameDisplayScene::onGameEnded(engine::EventCustom* event)
     // 1. The code of the end; a won level owes the map a refresh.
     const auto* code = static_cast<const std::int32_t*>(event->getUserData());
     endCode = code != nullptr ? *code : 0;
+    leavingLevel = true;
     playEffect("zoom_in");
     refreshMapPending = endCode == 0;
     // 2. Back to the map at once; the bookkeeping follows.
@@ -268,6 +270,7 @@ void GameDisplayScene::onGameEnded(engine::EventCustom* event)
 
 void GameDisplayScene::onComicsDone()
 {
+    leavingLevel = false;
     // 1. The intro layer goes.
     if (comics != nullptr) {
         comics->removeFromParent();
@@ -279,6 +282,7 @@ void GameDisplayScene::onComicsDone()
     }
     // 3. The level's result is recorded.
     finishLevel();
+    winRecorded = false;  // booked: the next level's win is its own
     // 4. The per-level counts start again.
     Achievements::getInstance()->clearLevelCounts();
     if (ControllerBoosters* boosters = ControllerBoosters::getInstance()) boosters->clearUseCounts();
@@ -314,14 +318,36 @@ void GameDisplayScene::finishLevel()
         const int location = locationId;
         const bool lastOfLocation =
             location != 0 && LevelConfig::getInstance()->getLocationIdByEnd(level->level) == location;
-        recordLevelResult(level->level, level->getScore(), true, [location, lastOfLocation] {
+        recordWin([location, lastOfLocation] {
             bool refresh = true;
             postGameEvent(GameEvents::kUiUpdateDialog, &refresh);
             if (lastOfLocation) Achievements::getInstance()->checkLocations(location);
         });
         return;
     }
-    recordLevelResult(level->level, level->getScore(), true, [] {});
+    recordWin(nullptr);
+}
+
+// A win recorded while its dialog was on screen is not counted again: the record is only saved
+// (with what the level's end has counted since) before what follows the record runs.
+void GameDisplayScene::recordWin(const std::function<void()>& then)
+{
+    if (winRecorded) {
+        User::getInstance()->save();
+        if (then) then();
+        return;
+    }
+    winRecorded = true;
+    const GGame* level = GGame::getInstance();
+    recordLevelResult(level->level, level->getScore(), true, then);
+}
+
+void GameDisplayScene::recordPendingWin()
+{
+    const bool winShown = mode == kModeGameplay && GameWinDialog::getInstance() != nullptr;
+    const bool wonAndLeaving = leavingLevel && endCode == 0;
+    if (!User::getInstance()->isLoaded() || (!winShown && !wonAndLeaving)) return;
+    recordWin(nullptr);
 }
 
 void GameDisplayScene::afterLevelCount()

@@ -3,6 +3,7 @@
 #include "scene/Scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -62,12 +63,18 @@ public:
     void onComicsDone();
     /// "UI_UPDATE_DIALOG": refreshes the map once no dialog is left.
     void onDialogUpdate(engine::EventCustom* event);
+    /// Records a won level whose result is still to come (its win dialog on screen, or the way
+    /// back to the map under way), so that the player record saved next holds the win; the
+    /// bookkeeping after the level then does not count it again. Nothing otherwise, nor before
+    /// the player record has been read.
+    void recordPendingWin();
 
 private:
     void enterGameplay(int previous);
     void enterMap(int previous);
     void prepareGameplay();
     void finishLevel();
+    void recordWin(const std::function<void()>& then);
     void afterLevelCount();
 
     int mode = kModeNone;
@@ -78,6 +85,10 @@ private:
     engine::Layer* touchBlocker = nullptr;
     int endCode = 0;
     bool refreshMapPending = false;
+    /// Between the end of a level and its bookkeeping.
+    bool leavingLevel = false;
+    /// The level played has been recorded as won.
+    bool winRecorded = false;
     Comics* comics = nullptr;
     BubbleMain* bubbleMain = nullptr;
     engine::EventListenerCustom* endGameListener = nullptr;

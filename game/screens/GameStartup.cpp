@@ -6,6 +6,7 @@
 #include "screens/AdObject.h"
 #include "screens/BoosterNode.h"
 #include "screens/BoosterUnlock.h"
+#include "screens/GameDisplayScene.h"
 #include "screens/GameBuyGems.h"
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
@@ -151,6 +152,8 @@ bool enterBackground()
     // Until the menu has read the player record the fields hold construction values (level 1, no
     // gems): saving them would replace the stored record, and there is nothing of this run to keep.
     User* user = User::getInstance();
+    // A level won but not yet booked goes into the record now: the process may not come back.
+    if (GameDisplayScene* display = GameDisplayScene::getInstance()) display->recordPendingWin();
     const bool saved = !user->isLoaded() || user->save();
     if (!saved) engine::log("The player record could not be saved on leaving the foreground");
     SafeAudio::getInstance()->pauseMusic();

@@ -27,7 +27,8 @@ void registerGameReaders();
 /// interstitial. The menu scene is run by the caller.
 void prepareGameLaunch();
 
-/// The game goes to the background: the player record is saved and the music paused. False
+/// The game goes to the background: a level won but not yet booked is booked, the player record
+/// is saved and the music paused. False
 /// (logged) when the record could not be written. Before the menu has read the record nothing is
 /// saved (true).
 bool enterBackground();

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -52,6 +53,8 @@ struct RunSeedScope {
 class LevelPlayTest : public ScreensTest {
 protected:
     game::GameDisplayScene* display = nullptr;
+    /// The run's seed while a test plays a stored line.
+    std::optional<RunSeedScope> seededRun;
 
     void makeDisplay()
     {
@@ -170,6 +173,17 @@ protected:
     static double distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
     {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+
+    /// Into level 1 with as many moves as its stored winning line has, in a run seeded as the
+    /// line's was (to the end of the test): played, `line` ends the level with its last swipe and
+    /// the win dialog follows at once (moves left would first be turned into points).
+    void enterLevelOneToWin(std::vector<std::array<double, 3>>& colours, std::vector<level_bot::Move>& line)
+    {
+        std::uint32_t seed = 0;
+        ASSERT_TRUE(winningLine(1, seed, line));
+        seededRun.emplace(seed);
+        enterLevel(colours, false, static_cast<int>(line.size()), seed);
     }
 
     /// From the map through the start dialog into a level (level 1 unless named): the screens'

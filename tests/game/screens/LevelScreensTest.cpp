@@ -56,13 +56,10 @@ TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back
     game::User* user = game::User::getInstance();
     const int lives = user->lives;
     std::vector<std::array<double, 3>> colours;
-    std::uint32_t seed = 0;
-    std::vector<level_bot::Move> line;
-    ASSERT_TRUE(winningLine(1, seed, line));
-    const screenstest::RunSeedScope seeded(seed);
     // As many moves as the line has: the level ends with its last swipe and the win dialog
     // follows at once (moves left would first be turned into points, see below).
-    enterLevel(colours, false, static_cast<int>(line.size()), seed);
+    std::vector<level_bot::Move> line;
+    enterLevelOneToWin(colours, line);
     if (HasFatalFailure()) return;
     EXPECT_EQ(user->lives, lives - 1) << "Play spends a life";
     game::GameLayer* hud = game::GameLayer::getInstance();
@@ -482,3 +479,46 @@ TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_bef
 }
 
 }  // namespace
+
+// A win is booked when the level's bookkeeping runs, after its dialog has closed. Should the game
+// go to the background (or be closed) while the win dialog is on screen, the record it saves then
+// holds the win, and closing the dialog afterwards counts it no second time.
+TEST_F(LevelScreensTest, a_win_saved_while_its_dialog_is_open_is_kept_and_counted_once)
+{
+    game::User* user = game::User::getInstance();
+    user->load();
+    user->lives = 3;  // below the maximum, so that a life given back twice would show
+    user->nextLifeSeconds = 1000;
+    user->lifeTime = game::currentEpochSeconds();
+    std::vector<std::array<double, 3>> colours;
+    std::vector<level_bot::Move> line;
+    enterLevelOneToWin(colours, line);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(user->lives, 2);
+    playLine(line);
+    waitForEndDialog();
+    game::GameWinDialog* win = game::GameWinDialog::getInstance();
+    ASSERT_NE(win, nullptr);
+    const std::int64_t score = game::GGame::getInstance()->getScore();
+
+    ASSERT_TRUE(game::enterBackground());
+    // The record as a new process would read it, had this one been ended in the background.
+    engine::UserDefault::destroyInstance();
+    user->resetToConstruction();
+    game::clearLevelRecords();
+    ASSERT_TRUE(user->load());
+    EXPECT_EQ(user->getLevel(), 2);
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, score);
+    EXPECT_EQ(user->lives, 3) << "the life taken by Play comes back with the win";
+
+    // The game comes back and the dialog closes: the win is not counted again.
+    game::enterForeground();
+    tapNode(win->getPanel()->getChildByName("game_menubtn"));
+    run(2.0);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_EQ(user->getLevel(), 2);
+    EXPECT_EQ(user->lives, 3);
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, score);
+}
