@@ -205,7 +205,9 @@ void addUserBooster(std::int32_t boosterId, std::int32_t n)
     auto& boosters = player_records::stores().boosters;
     for (_userBoosterStruct& booster : boosters) {
         if (booster.boosterId == boosterId) {
-            booster.count += n;
+            // A count at the top of its range stays there.
+            const std::int64_t count = static_cast<std::int64_t>(booster.count) + n;
+            booster.count = json::clamp32(count);
             return;
         }
     }

@@ -55,7 +55,8 @@ std::int32_t getUserBoosterCount(std::int32_t boosterId);
 bool hasUserBooster(std::int32_t boosterId);
 /// The same for the decimal text of an id.
 bool hasUserBoosterByName(const std::string& text);
-/// Adds `n` pieces, creating the record with its validity when missing.
+/// Adds `n` pieces (the count stops at the top of its 32-bit range), creating the record with
+/// its validity when missing.
 void addUserBooster(std::int32_t boosterId, std::int32_t n);
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 using namespace game;
@@ -229,6 +230,18 @@ TEST_F(Economy, new_booster_records_get_their_validity_and_are_saved_complete)
     engine::UserDefault::destroyInstance();
     ASSERT_TRUE(user.load());
     EXPECT_EQ(getUserBoosterCount(29), 2);
+}
+
+// A stored count may be as high as a 32-bit count goes: a pack bought on top of it keeps the
+// count there instead of taking it past its range.
+TEST_F(Economy, a_pack_bought_on_a_full_booster_count_keeps_it_full)
+{
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    getUserBoosters() = {{50, kFull, 0}, {5, kFull - 1, 30}};
+    grantBoosterPack(100);
+    EXPECT_EQ(getUserBoosterCount(50), kFull);
+    EXPECT_EQ(getUserBoosterCount(5), kFull);
+    EXPECT_EQ(getUserBoosterCount(51), 2);
 }
 
 TEST_F(Economy, the_booster_catalogue_reads_its_records_and_sorts_them)
