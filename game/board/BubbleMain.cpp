@@ -276,8 +276,8 @@ void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
     if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
-        screens.tutorialHasMask() || pause != kPlaying) {
-        return;
+        screens.tutorialHasMask() || pauseState() != kPlaying) {
+        return;  // a level already decided (its bonus, its end dialog) is not paused either
     }
     pause = kPaused;
     if (level->type == GGame::kTypeTime) screens.stopTimer();
