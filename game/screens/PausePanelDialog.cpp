@@ -45,8 +45,17 @@ void PausePanelDialog::placePanel(engine::Node* layoutPanel, float scale)
     layoutPanel->setPosition(engine::Vec2((1.0f - scale) * width / 2 + panelWidth / 2, kPanelBottom * scale + kPanelLift));
 }
 
+bool PausePanelDialog::takeAnswer()
+{
+    if (livePauseDialog == nullptr) return true;
+    if (livePauseDialog->answered) return false;
+    livePauseDialog->answered = true;
+    return true;
+}
+
 void PausePanelDialog::continueLevel()
 {
+    if (!takeAnswer()) return;
     if (livePauseDialog != nullptr) livePauseDialog->hide();
     if (BubbleMain* board = BubbleMain::getInstance()) board->resumeGame();
 }
@@ -63,6 +72,7 @@ bool PausePanelDialog::askToQuit()
 
 void PausePanelDialog::leaveLevel(bool restart)
 {
+    if (!takeAnswer()) return;
     if (livePauseDialog != nullptr) livePauseDialog->hide();
     GGame::getInstance()->replayLevel = restart;
     BoardScreens::get().finishTutorial();

@@ -21,6 +21,9 @@ public:
     /// Closes the dialog and leaves the level (end code 4); `restart` opens its start dialog
     /// again once the map is back.
     static void leaveLevel(bool restart);
+    /// The dialog closes in the frame after an answer: true for the first answer (or with no
+    /// dialog open), false for any later one, which then must change nothing.
+    static bool takeAnswer();
 
     /// The player goes back from the paused level: the question whether to leave it covers the
     /// panel's own buttons (its "Continue" and "Exit" do what the panel's continue and exit do).
@@ -33,6 +36,9 @@ protected:
 
 private:
     PausePanelDialog() = default;
+
+    /// Continue, leave or restart was chosen: the dialog takes no other answer.
+    bool answered = false;
 };
 
 }  // namespace game

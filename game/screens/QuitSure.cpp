@@ -23,7 +23,7 @@ void QuitSure::onContinue(engine::Ref* /*sender*/, TouchType type)
 
 void QuitSure::onExitGame(engine::Ref* /*sender*/, TouchType type)
 {
-    if (!isTouchEnd(type)) return;
+    if (!isTouchEnd(type) || !PausePanelDialog::takeAnswer()) return;
     // Unlike the pause panel's exit, the level's restart flag is left as it is.
     if (PausePanelDialog* dialog = PausePanelDialog::getInstance()) dialog->hide();
     BoardScreens::get().finishTutorial();

@@ -323,6 +323,51 @@ TEST_F(LevelScreensTest, the_pause_dialog_resumes_restarts_or_leaves_the_level)
     EXPECT_EQ(game::StartLevelDialog::getInstance()->getLevel(), 1);
 }
 
+// The pause dialog closes in the frame after an answer: a second tap taken before then (two taps
+// in one frame, as after a slow frame) changes nothing, and the level ends once at most.
+TEST_F(LevelScreensTest, the_first_answer_to_the_pause_dialog_counts_until_it_closes)
+{
+    const struct {
+        const char* name;
+        bool askFirst;  // the back key's question is on show
+        const char* first;
+        const char* second;
+        int mode;
+        bool startDialog;
+    } cases[] = {
+        {"quit twice", false, "exit_btn", "exit_btn", GameDisplayScene::kModeMap, false},
+        {"continue, then quit", false, "continue_btn", "exit_btn", GameDisplayScene::kModeGameplay, false},
+        {"restart, then quit", false, "restart_btn", "exit_btn", GameDisplayScene::kModeMap, true},
+        {"leave twice on the question", true, "exit_btn", "exit_btn", GameDisplayScene::kModeMap, false},
+        {"continue, then leave on the question", true, "continue_btn", "exit_btn", GameDisplayScene::kModeGameplay, false},
+    };
+    game::User* user = game::User::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::array<double, 3>> colours;
+        enterLevel(colours, false);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(settle());
+        const int levelsEnded = user->getDieTimes();
+        game::BubbleMain::getInstance()->pauseGame();
+        run(0.3);
+        game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
+        ASSERT_NE(pause, nullptr);
+        engine::Node* buttons = pause->getPanel();
+        if (c.askFirst) {
+            ASSERT_TRUE(pause->askToQuit());
+            buttons = buttons->getChildByName(game::PausePanelDialog::kQuitQuestionName);
+        }
+        tapNodesInOneFrame({buttons->getChildByName(c.first), buttons->getChildByName(c.second)});
+        run(1.0);
+        EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
+        EXPECT_EQ(display->getMode(), c.mode);
+        EXPECT_EQ(user->getDieTimes(), levelsEnded + (c.mode == GameDisplayScene::kModeMap ? 1 : 0));
+        EXPECT_EQ(game::StartLevelDialog::getInstance() != nullptr, c.startDialog);
+        game::Dialog::resetAll();
+    }
+}
+
 TEST_F(LevelScreensTest, going_back_from_the_paused_level_asks_whether_to_leave_it)
 {
     std::vector<std::array<double, 3>> colours;

@@ -159,16 +159,23 @@ protected:
     }
 
     /// A tap on the centre of `node` through the view (down and up), then a frame.
-    void tapNode(const engine::Node* node)
+    void tapNode(const engine::Node* node) { tapNodesInOneFrame({node}); }
+
+    /// Taps on the centres of `nodes` in turn through the view, all before the next frame (as a
+    /// slow frame delivers them), then a frame.
+    void tapNodesInOneFrame(const std::vector<const engine::Node*>& nodes)
     {
-        ASSERT_NE(node, nullptr);
-        const engine::Vec2 at = centreOf(node);
         const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
-        const std::intptr_t id = 5;
-        const float xs[] = {at.x * viewScale};
-        const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
-        director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
-        director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
+        std::intptr_t id = 5;
+        for (const engine::Node* node : nodes) {
+            ASSERT_NE(node, nullptr);
+            const engine::Vec2 at = centreOf(node);
+            const float xs[] = {at.x * viewScale};
+            const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
+            director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
+            director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
+            ++id;
+        }
         frame();
     }
 
