@@ -176,7 +176,9 @@ void GameDisplayScene::enterGameplay(int /*previous*/)
 
 void GameDisplayScene::prepareGameplay()
 {
-    if (levelLayer != nullptr) levelLayer->removeFromParent();
+    // The map keeps its running walks and star drops (paused until it is back): a level started
+    // from a start dialog that Next opened would otherwise cut them short where they stood.
+    if (levelLayer != nullptr) levelLayer->removeFromParentAndCleanup(false);
     // The map's pictures give their memory back while the level plays (enterMap loads them).
     engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
     for (const char* picture : display_scene::kMapPictures) textures->unloadTexture(picture);

@@ -204,6 +204,43 @@ TEST_F(EndDialogButtonTest, replay_on_the_lose_dialog_opens_the_levels_start_dia
 
 TEST_F(EndDialogButtonTest, next_on_the_win_dialog_opens_the_next_levels_start_dialog) { endAndPress(true, "game_next_btn", 2); }
 
+// Next on the win dialog opens the next level's start dialog while the map still walks the head
+// on and drops the won level's stars: a level started at once leaves the map to finish both.
+TEST_F(LevelScreensTest, a_level_started_at_once_after_next_leaves_the_head_and_the_stars_to_land_on_the_map)
+{
+    std::vector<std::array<double, 3>> colours;
+    std::vector<level_bot::Move> line;
+    enterLevelOneToWin(colours, line);
+    if (HasFatalFailure()) return;
+    playLine(line);
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr);
+    tapNode(game::GameWinDialog::getInstance()->getPanel()->getChildByName("game_next_btn"));
+    run(0.3);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    tapNode(start->getPanel()->getChildByName("play"));
+    run(0.5);
+    ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
+    ASSERT_TRUE(settle());
+    game::PausePanelDialog::leaveLevel(false);
+    run(2.0);
+    ASSERT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+
+    game::LevelLayer* map = display->getLevelLayer();
+    EXPECT_EQ(map->getHeadLevel(), "2");
+    EXPECT_EQ(map->getHeadHolder()->getPosition(), map->getLevelButton(2)->getPosition() +
+                                                       engine::Vec2(game::LevelLayer::kHeadOffsetX, game::LevelLayer::kHeadOffsetY));
+    EXPECT_FALSE(map->isHeadMoving());
+    game::LevelBtnNode* won = map->getLevelButton(1);
+    ASSERT_GE(game::LevelLayer::getLevelStars(1), 1);
+    engine::Node* star = won->getChildByName("star_right");  // the first to drop
+    const game::LevelBtnNode::StarRest rest = won->starRest("star_right");
+    EXPECT_EQ(star->getPosition(), rest.position);
+    EXPECT_FLOAT_EQ(star->getScale(), rest.scale);
+    EXPECT_EQ(star->getOpacity(), 255);
+}
+
 // The win is decided on the first target itself: the level's first target is moved onto the
 // score at every end of a step, just before the board looks at it.
 TEST_F(LevelScreensTest, a_score_exactly_on_the_first_target_wins_a_move_level)
