@@ -283,12 +283,14 @@ void MenuLayer::onSound(engine::Ref*, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     else if (type == TouchType::ENDED) toggleSound();
+    else if (type == TouchType::CANCELED) showSoundSwitches();  // released off it: the setting stays
 }
 
 void MenuLayer::onMusic(engine::Ref*, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     else if (type == TouchType::ENDED) SafeAudio::getInstance()->toggleMusic();
+    else if (type == TouchType::CANCELED) showSoundSwitches();  // released off it: the setting stays
 }
 
 }  // namespace game

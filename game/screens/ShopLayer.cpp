@@ -324,6 +324,8 @@ void ShopLayer::onSound(engine::Ref* /*sender*/, TouchType type)
             toggleSound();
         }
         showSwitches();
+    } else if (type == TouchType::CANCELED) {
+        showSwitches();  // released off the switch: it flipped its cross, the setting stays
     }
 }
 
@@ -337,6 +339,8 @@ void ShopLayer::onMusic(engine::Ref* /*sender*/, TouchType type)
             SafeAudio::getInstance()->toggleMusic();
         }
         showSwitches();
+    } else if (type == TouchType::CANCELED) {
+        showSwitches();  // released off the switch: it flipped its cross, the setting stays
     }
 }
 

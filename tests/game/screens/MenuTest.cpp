@@ -117,4 +117,29 @@ TEST_F(MenuTest, the_first_menu_loads_the_game_while_its_loading_text_cycles_the
     }
 }
 
+// A switch flips its own cross whenever a touch on it ends, also one the finger slides off before
+// lifting; the setting changes only on a release over it, and the cross goes back to the setting.
+TEST_F(MenuTest, a_switch_released_off_it_goes_on_showing_the_setting)
+{
+    game::MenuLayer* menu = makeMenu();
+    const struct {
+        const char* callback;
+        engine::ui::CheckBox* box;
+        const bool* setting;
+    } switches[] = {{"MusicCallBack", menu->getMusicToggle(), &game::soundFlags().musicOn},
+                    {"SoundCallBack", menu->getSoundToggle(), &game::soundFlags().soundOn}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.callback);
+        const bool before = *s.setting;
+        ASSERT_EQ(s.box->isSelected(), !before);
+        const auto handler = menu->findTouchCallback(s.callback);
+        ASSERT_TRUE(handler);
+        handler(s.box, engine::ui::Widget::TouchEventType::BEGAN);
+        s.box->setSelected(before);  // the box's own flip as the touch ends off it
+        handler(s.box, engine::ui::Widget::TouchEventType::CANCELED);
+        EXPECT_EQ(*s.setting, before);
+        EXPECT_EQ(s.box->isSelected(), !before);
+    }
+}
+
 }  // namespace

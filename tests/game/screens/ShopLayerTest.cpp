@@ -140,6 +140,51 @@ TEST_F(TopBarTest, sound_and_music_taps_flip_the_remembered_switches_and_show_th
     EXPECT_TRUE(bar->getSoundToggle()->isSelected());
 }
 
+// A switch flips its own cross whenever a touch on it ends, also one the finger slides off before
+// lifting; the setting changes only on a release over the switch, and the cross must follow it.
+TEST_F(TopBarTest, a_switch_pressed_and_released_off_it_keeps_showing_the_setting)
+{
+    // The bar shows the record's settings: sound off (crossed), music on.
+    ASSERT_FALSE(user()->soundEnabled);
+    ASSERT_TRUE(user()->musicEnabled);
+    tap("SetUpCallBack");
+    for (int i = 0; i < 10; ++i) frame(0.05);
+    ASSERT_TRUE(bar->isMenuOpen());
+    const struct {
+        const char* name;
+        engine::ui::CheckBox* box;
+        const bool* setting;
+        bool expected;
+    } switches[] = {{"sound", bar->getSoundToggle(), &user()->soundEnabled, false},
+                    {"music", bar->getMusicToggle(), &user()->musicEnabled, true}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.name);
+        // The items overlap where they stand open: the others step aside for the press.
+        for (engine::Node* item : {bar->getFoldItemA(), static_cast<engine::Node*>(bar->getSoundToggle()),
+                                   static_cast<engine::Node*>(bar->getMusicToggle()), bar->getFoldItemD()}) {
+            item->setVisible(item == s.box);
+        }
+        const engine::Size size = s.box->getContentSize();
+        const engine::Vec2 on = s.box->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Vec2 off(100, 300);
+        const std::intptr_t id = 7;
+        float x[1];
+        float y[1];
+        auto place = [&x, &y](const engine::Vec2& p) {
+            x[0] = p.x * maptest::kViewScale;
+            y[0] = (maptest::kDesignHeight - p.y) * maptest::kViewScale;  // the view counts from the top
+        };
+        place(on);
+        director->getOpenGLView()->handleTouchesBegin(1, &id, x, y);
+        place(off);
+        director->getOpenGLView()->handleTouchesMove(1, &id, x, y);
+        director->getOpenGLView()->handleTouchesEnd(1, &id, x, y);
+        frame();
+        EXPECT_EQ(*s.setting, s.expected) << "released off the switch: the setting stays";
+        EXPECT_EQ(s.box->isSelected(), !s.expected) << "and the switch goes on showing it (crossed when off)";
+    }
+}
+
 TEST_F(TopBarTest, the_rating_link_sets_rate_once_and_leaves_the_menu_closed)
 {
     user()->rateOnce = false;
