@@ -236,10 +236,8 @@ def play(program, work):
         window.xdotool("mousemove", "--window", window.id, "5", "5")
         window.xdotool("mouseup", "1")
         time.sleep(1.5)
-        still = window.capture().scaled(menu.width, menu.height)
-        check(pictures.difference(still, menu) <= MATCH,
-              "a press on Play lost with the focus opened the map (%.1f%% of pixels differ from the menu)"
-              % (100 * pictures.difference(still, menu)))
+        # The window shows nothing until the game draws again after the restore: wait for it.
+        window.wait_for("the menu after a press lost with the focus (not the map)", menu, timeout=20)
 
         step("a press the window lost was no tap")
         # A press beside Play that moves onto it at once (before the game's next frame) began
@@ -294,11 +292,10 @@ def play(program, work):
         time.sleep(0.5)
         window.activate()
         time.sleep(1.5)
-        still = window.capture().scaled(level_map.width, level_map.height)
-        window.xdotool("keyup", "Escape")
-        check(pictures.difference(still, shown) <= MATCH,
-              "an Escape held while the window was minimised left the map (%.1f%% of pixels differ)"
-              % (100 * pictures.difference(still, shown)))
+        try:
+            window.wait_for("the map while Escape is held after the restore (not the menu)", shown, timeout=20)
+        finally:
+            window.xdotool("keyup", "Escape")
 
         step("an Escape the window lost was no back key")
         # 4. Escape is the back key: the map's back button leads to the menu.
