@@ -5,6 +5,7 @@
 // whose texts must then tell how the level ended.
 #include "LevelPlaySupport.h"
 
+#include "2d/Sprite.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
