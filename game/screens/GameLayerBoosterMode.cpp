@@ -184,7 +184,8 @@ bool GameLayer::canUseBooster() const
     if (isTutorialActive() || board == nullptr) return false;
     const std::int32_t state = board->pauseState();
     if (state == BubbleMain::kNotStarted || state == BubbleMain::kPaused) return false;
-    return FieldMechanics::isBoardReady();
+    // Settled: the balls of a swap still on their way leave the board ready but not at rest.
+    return FieldMechanics::isBoardAtRest();
 }
 
 void GameLayer::startBoosterMode(const std::string& id)

@@ -1,19 +1,81 @@
 // A player's touches at awkward moments of a level, through the real screens: the pause button
-// pressed once the level is decided, and the like.
+// pressed once the level is decided, a booster taken while the board still moves, and the like.
 // Nothing may be lost or paid twice, and the level must end the way the board decided.
 #include "LevelPlaySupport.h"
 
+#include "board/AnimationQueue.h"
 #include "board/BubbleMain.h"
 #include "board/FieldMechanics.h"
+#include "board/MatchFinder.h"
+#include "pieces/ControllerBoosters.h"
+#include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/GameWinDialog.h"
 #include "screens/PausePanelDialog.h"
 #include "shell/PlayerRecords.h"
+#include "ui/TextBMFont.h"
 
 namespace {
 
-using LevelInputTimingTest = screenstest::LevelPlayTest;
+class LevelInputTimingTest : public screenstest::LevelPlayTest {
+protected:
+    /// Frames until the board is at rest, for at most `seconds`; whether it came to rest.
+    bool restWithin(double seconds)
+    {
+        for (double t = 0; t < seconds && !game::FieldMechanics::isBoardAtRest(); t += frameSeconds) frame();
+        return game::FieldMechanics::isBoardAtRest();
+    }
+
+    /// A swipe whose finger stays down, on the board it swapped, while `meanwhile` runs; then it
+    /// is lifted.
+    void swipeHolding(engine::Vec2 from, engine::Vec2 to, const std::function<void()>& meanwhile)
+    {
+        engine::TouchScript script;
+        std::string error;
+        const auto point = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+        ASSERT_TRUE(engine::TouchScript::parse("0 began " + point(from) + "\n1 moved " + point(to) + "\n2 ended " + point(to) + "\n",
+                                               script, error))
+            << error;
+        for (std::uint64_t f = 0; f < 2; ++f) {
+            script.deliver(f, *director->getOpenGLView());
+            frame();
+        }
+        meanwhile();
+        script.deliver(2, *director->getOpenGLView());
+        frame();
+    }
+
+    /// The cells of the board that hold no ball.
+    static int emptyCells()
+    {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        int empty = 0;
+        for (const auto& row : field->getCells()) {
+            for (const game::BubbleCell* cell : row) empty += cell->getKind() != 0 && cell->getBallRaw() == nullptr ? 1 : 0;
+        }
+        return empty;
+    }
+
+    /// Two neighbours in a row away from the board's edges whose swap makes a line, or makes
+    /// none: false when there are none.
+    static bool findSwap(bool makesLine, game::BubblePosition& from, game::BubblePosition& to)
+    {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        for (int column = 1; column + 2 < 9; ++column) {
+            for (int row = 2; row < 7; ++row) {
+                if (field->getBallAt(column, row) == nullptr || field->getBallAt(column + 1, row) == nullptr) continue;
+                const game::BubblePosition a(column, row);
+                const game::BubblePosition b(column + 1, row);
+                if (game::wouldSwapMatch(a, b, field->getCells(), nullptr) != makesLine) continue;
+                from = a;
+                to = b;
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // Level 7 won by its stored line with a move to spare: the bonus turns that move into points
 // before the win dialog. The pause button pressed meanwhile opens no pause dialog, so its Exit
@@ -52,6 +114,51 @@ TEST_F(LevelInputTimingTest, the_pause_button_does_nothing_once_the_level_is_won
     EXPECT_EQ(display->getEndCode(), 0) << "the level ends won";
     EXPECT_EQ(user->getLevel(), 8);
     EXPECT_EQ(user->lives, lives + 1) << "a won level gives its life back";
+}
+
+// A booster taken while the swapped balls are still on their way is refused, as the swapper
+// refuses a second swipe then: the board is not settled. Before, the strike went off in the
+// middle of the swap, the board was left with a hole that nothing refilled, the pause button
+// stopped working and the booster was paid for all that.
+TEST_F(LevelInputTimingTest, a_booster_tapped_while_a_swap_moves_is_not_taken)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true);
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* name;
+        bool makesLine;
+    } cases[] = {{"a swap that makes no line (it goes back)", false}, {"a swap that makes a line", true}};
+    game::GameLayer* hud = game::GameLayer::getInstance();
+    game::BoosterNode* strike = hud->boosterNode(1);
+    ASSERT_NE(strike, nullptr);
+    game::BubbleField* field = game::BubbleField::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(emptyCells(), 0);
+        game::addUserBooster(1, 2 - game::getUserBoosterCount(1));
+        strike->refresh();
+        game::BubblePosition from;
+        game::BubblePosition to;
+        ASSERT_TRUE(findSwap(c.makesLine, from, to));
+        // A second finger taps the booster and then a ball while the swiping one is still down.
+        swipeHolding(centreOf(field->getBallAt(from.column, from.row)), centreOf(field->getBallAt(to.column, to.row)), [&] {
+            ASSERT_FALSE(game::isAnimationQueueIdle()) << "the swapped balls are still on their way";
+            tapNode(strike->getChildByName("btn_2"));
+            EXPECT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), 0);
+            tapNode(field->getBallAt(4, 7));
+        });
+        ASSERT_TRUE(restWithin(10.0)) << "the board settles";
+        EXPECT_EQ(emptyCells(), 0) << "every cell holds a ball again";
+        EXPECT_EQ(game::getUserBoosterCount(1), 2) << "nothing was used";
+        EXPECT_EQ(strike->getCountLabel()->getString(), "2");
+        game::BubbleMain::getInstance()->pauseGame();
+        EXPECT_EQ(game::BubbleMain::getInstance()->pauseState(), game::BubbleMain::kPaused) << "the pause works";
+        run(0.2);
+        game::PausePanelDialog::continueLevel();
+        run(0.2);
+    }
 }
 
 }  // namespace
