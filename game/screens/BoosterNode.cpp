@@ -67,8 +67,14 @@ void BoosterNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
             }
         } else if (ControllerBoosters* boosters = ControllerBoosters::getInstance();
                    boosters != nullptr && boosters->getCurrentBooster() != nullptr) {
-            // Tapped again, the booster in hand is put back and booster mode ends.
-            boosters->finish(false);
+            // Tapped again, the booster in hand is put back and booster mode ends; not once it
+            // is being applied (the swap booster's balls changing places): that use is paid.
+            const int phase = GameLayer::getBoosterPhase();
+            if (phase == GameLayer::kApplying || phase == GameLayer::kApplyingSecond) {
+                showChosen(true, ownedCount());
+            } else {
+                boosters->finish(false);
+            }
         }
     }
     if (hud != nullptr && hud->tutorialHasMask()) GameDisplayScene::postEvent(GameEvents::kUpdateMoves);

@@ -28,7 +28,8 @@ public:
     /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
     /// "BuyProp", on touch end: opens the purchase dialog when none is owned; otherwise takes the
-    /// booster in hand, or puts the booster in hand back. Ignored while the board does not
+    /// booster in hand, or puts the booster in hand back (not while it is being applied: the
+    /// tap then keeps its in-hand look). Ignored while the board does not
     /// accept a booster; takes nothing (and keeps its look) while another booster is in hand.
     void onBuyProp(engine::Ref* sender, TouchType type);
 };

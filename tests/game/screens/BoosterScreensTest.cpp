@@ -157,6 +157,27 @@ protected:
         return node;
     }
 
+    /// The swap booster's button, and two balls of level 1 it is aimed at.
+    struct SwapInHand {
+        game::BoosterNode* hand = nullptr;
+        game::BaseBall* first = nullptr;
+        game::BaseBall* second = nullptr;
+    };
+
+    /// Level 1 with the swap booster (`owned` in stock) taken in hand from its button.
+    void takeSwapBooster(int owned, SwapInHand& swap)
+    {
+        enterLevelOne();
+        if (HasFatalFailure()) return;
+        swap.hand = buttonOwning(3, owned);
+        ASSERT_NE(swap.hand, nullptr);
+        tapButton(swap.hand);
+        ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAiming);
+        swap.first = game::BubbleField::getInstance()->getBallAt(2, 3);
+        swap.second = game::BubbleField::getInstance()->getBallAt(6, 5);
+        ASSERT_TRUE(swap.first != nullptr && swap.second != nullptr);
+    }
+
     /// Taps the visible face of a booster button (the idle one, or the buy button).
     void tapButton(game::BoosterNode* node)
     {
@@ -308,16 +329,11 @@ TEST_F(BoosterScreensTest, a_booster_button_shows_its_stock_the_buy_button_and_t
 
 TEST_F(BoosterScreensTest, the_swap_booster_plays_its_three_animations_and_swaps_the_two_tapped_balls)
 {
-    enterLevelOne();
+    SwapInHand swap;
+    takeSwapBooster(1, swap);
     if (HasFatalFailure()) return;
-    game::BoosterNode* hand = buttonOwning(3, 1);
-    ASSERT_NE(hand, nullptr);
-    tapButton(hand);
-    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAiming);
-    game::BubbleField* field = game::BubbleField::getInstance();
-    game::BaseBall* first = field->getBallAt(2, 3);
-    game::BaseBall* second = field->getBallAt(6, 5);
-    ASSERT_TRUE(first != nullptr && second != nullptr);
+    game::BaseBall* first = swap.first;
+    game::BaseBall* second = swap.second;
     engine::AnimationCache* animations = engine::AnimationCache::getInstance();
     const auto playing = [&](const char* name) {
         engine::Sprite* sprite = hud->getBoosterSprite();
@@ -645,6 +661,29 @@ TEST_F(BoosterScreensTest, a_second_booster_button_tapped_while_one_is_in_hand_t
     EXPECT_TRUE(second->getChildByName("btn_2")->isVisible());
     EXPECT_TRUE(first->isSelected());
     EXPECT_EQ(text(first->getCountLabel()), "1");
+}
+
+// The swap booster is being applied from the second pick until its balls have changed places and
+// faded in: a tap on its button meanwhile leaves it in hand, so the swap it makes is paid for.
+TEST_F(BoosterScreensTest, the_swap_booster_cannot_be_put_back_while_its_balls_change_places)
+{
+    SwapInHand swap;
+    takeSwapBooster(2, swap);
+    if (HasFatalFailure()) return;
+    tapCentreOf(swap.first);
+    run(1.0);
+    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAimingSecond);
+    tapCentreOf(swap.second);
+    for (int i = 0; i < 600 && swap.first->getColumn() != 6; ++i) frame();
+    ASSERT_EQ(swap.first->getColumn(), 6) << "the balls have changed places and the second fades in";
+    tapCentreOf(swap.hand->getChildByName("btn_1"));
+    EXPECT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), kSwap) << "still in hand";
+    run(1.0);
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(GameLayer::getBoosterPhase(), GameLayer::kNoBooster);
+    EXPECT_EQ(usesOf("8"), 1);
+    EXPECT_EQ(game::getUserBoosterCount(kSwap), 1);
+    EXPECT_EQ(text(swap.hand->getCountLabel()), "1");
 }
 
 }  // namespace
