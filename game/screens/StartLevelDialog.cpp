@@ -132,6 +132,8 @@ void StartLevelDialog::play()
 
 void StartLevelDialog::close()
 {
+    // Play has taken its life already: the level it paid for starts.
+    if (playPressed) return;
     BoardScreens::get().finishTutorial();
     if (Tutorial* tutorial = Tutorial::getInstance()) tutorial->resetStep();
     playPressed = false;

@@ -36,7 +36,7 @@ public:
 
     /// After the life is taken: starts the level when the dialog has closed.
     void play();
-    /// Closes without playing.
+    /// Closes without playing; nothing once Play has been pressed.
     void close();
 
     /// The tutorial's first step of the level, unless a step is on screen.

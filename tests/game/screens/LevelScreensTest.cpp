@@ -288,6 +288,39 @@ TEST_F(LevelScreensTest, play_without_lives_shows_the_notice_and_the_screen_take
     EXPECT_EQ(user->lives, 0);
 }
 
+// Two fingers, one on Play and one on the close button, lifted Play first: the life Play took
+// starts the level; the close that follows before the dialog has gone does not take it back.
+TEST_F(LevelScreensTest, play_and_close_touched_together_start_the_level_play_paid_for)
+{
+    game::User* user = game::User::getInstance();
+    const int lives = user->lives;
+    makeDisplay();
+    pressLevelButton(1);
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    engine::Node* close = game::BackKey::findBackButtonIn(start->getPanel());
+    ASSERT_NE(close, nullptr);
+    const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
+    const engine::Vec2 points[] = {centreOf(start->getPanel()->getChildByName("play")), centreOf(close)};
+    const std::intptr_t ids[] = {5, 6};
+    float xs[2];
+    float ys[2];
+    for (int i = 0; i < 2; ++i) {
+        xs[i] = points[i].x * viewScale;
+        ys[i] = (1140.0f - points[i].y) * viewScale;  // the view counts from the top
+    }
+    engine::GLView* view = director->getOpenGLView();
+    view->handleTouchesBegin(2, ids, xs, ys);
+    frame();
+    view->handleTouchesEnd(1, &ids[0], &xs[0], &ys[0]);
+    view->handleTouchesEnd(1, &ids[1], &xs[1], &ys[1]);
+    run(0.6);
+    EXPECT_EQ(user->lives, lives - 1);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeGameplay) << "the level paid for starts";
+    EXPECT_NE(game::BubbleMain::getInstance(), nullptr);
+}
+
 TEST_F(LevelScreensTest, a_level_file_that_does_not_load_opens_no_start_dialog_and_keeps_the_life)
 {
     // A search path of the test's own, ahead of the built set, holds the bad level files.
