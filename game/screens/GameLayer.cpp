@@ -559,6 +559,8 @@ void GameLayer::onPause(engine::Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!isTouchEnd(type) || isTutorialActive()) return;
+    // A booster being applied moves the board as a swap does: the pause waits for it too.
+    if (getBoosterPhase() == kApplying || getBoosterPhase() == kApplyingSecond) return;
     if (BubbleMain* board = BubbleMain::getInstance()) board->pauseGame();
 }
 

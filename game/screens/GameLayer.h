@@ -60,7 +60,8 @@ public:
     void setupHud();
 
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
-    /// "ContinueOrStop": the pause button asks the board to pause.
+    /// "ContinueOrStop": the pause button asks the board to pause (not while a booster is
+    /// being applied).
     void onPause(engine::Ref* sender, TouchType type);
 
     /// Shows the score of `GGame` in the label and the bar.

@@ -21,6 +21,7 @@
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameLayer.h"
 #include "screens/MenuLayer.h"
+#include "screens/PausePanelDialog.h"
 #include "screens/PropNode.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
@@ -176,6 +177,18 @@ protected:
         swap.first = game::BubbleField::getInstance()->getBallAt(2, 3);
         swap.second = game::BubbleField::getInstance()->getBallAt(6, 5);
         ASSERT_TRUE(swap.first != nullptr && swap.second != nullptr);
+    }
+
+    /// As `takeSwapBooster`; then the booster picks its first ball and, once that pick waits,
+    /// its second.
+    void takeSwapBoosterAndPickBoth(int owned, SwapInHand& swap)
+    {
+        takeSwapBooster(owned, swap);
+        if (HasFatalFailure()) return;
+        tapCentreOf(swap.first);
+        run(1.0);
+        ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAimingSecond);
+        tapCentreOf(swap.second);
     }
 
     /// Taps the visible face of a booster button (the idle one, or the buy button).
@@ -668,12 +681,8 @@ TEST_F(BoosterScreensTest, a_second_booster_button_tapped_while_one_is_in_hand_t
 TEST_F(BoosterScreensTest, the_swap_booster_cannot_be_put_back_while_its_balls_change_places)
 {
     SwapInHand swap;
-    takeSwapBooster(2, swap);
+    takeSwapBoosterAndPickBoth(2, swap);
     if (HasFatalFailure()) return;
-    tapCentreOf(swap.first);
-    run(1.0);
-    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kAimingSecond);
-    tapCentreOf(swap.second);
     for (int i = 0; i < 600 && swap.first->getColumn() != 6; ++i) frame();
     ASSERT_EQ(swap.first->getColumn(), 6) << "the balls have changed places and the second fades in";
     tapCentreOf(swap.hand->getChildByName("btn_1"));
@@ -684,6 +693,23 @@ TEST_F(BoosterScreensTest, the_swap_booster_cannot_be_put_back_while_its_balls_c
     EXPECT_EQ(usesOf("8"), 1);
     EXPECT_EQ(game::getUserBoosterCount(kSwap), 1);
     EXPECT_EQ(text(swap.hand->getCountLabel()), "1");
+}
+
+// The pause button waits while a booster is being applied, as it waits for a moving board: the
+// swap booster's balls change places and the board plays on after its second pick.
+TEST_F(BoosterScreensTest, the_pause_button_does_nothing_while_the_swap_booster_is_applied)
+{
+    SwapInHand swap;
+    takeSwapBoosterAndPickBoth(1, swap);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GameLayer::getBoosterPhase(), GameLayer::kApplyingSecond);
+    tapCentreOf(hud->getChildByName("stopbtn"));
+    run(1.8);
+    EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
+    EXPECT_NE(game::BubbleMain::getInstance()->pauseState(), game::BubbleMain::kPaused);
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(swap.first->getColumn(), 6);
+    EXPECT_EQ(usesOf("8"), 1);
 }
 
 }  // namespace
