@@ -8,6 +8,7 @@
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
+#include "board/WheelRoll.h"
 #include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
 #include "shell/ArtLookup.h"
@@ -136,8 +137,10 @@ void FlyingButterfly::launch()
 {
     using namespace flying_butterfly;
     Run& state = run();
+    // A wheel still rolling resolves the board when it has gone: the butterflies wait for the
+    // board's next idle step, or their clearings would land in the middle of that resolution.
     if (FieldMechanics::isLevelFinished() || FieldMechanics::hasPendingSteps() || state.launched ||
-        state.releasedBall != nullptr) {
+        state.releasedBall != nullptr || isWheelRolling()) {
         return;
     }
     BubbleField* field = BubbleField::getInstance();

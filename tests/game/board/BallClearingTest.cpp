@@ -116,6 +116,32 @@ TEST_F(BallClearingTest, a_butterfly_without_a_ball_of_its_colour_ends_its_run_a
     EXPECT_TRUE(game::FieldMechanics::isBoardReady());
 }
 
+TEST_F(BallClearingTest, butterflies_wait_for_a_rolling_wheel_so_their_targets_leave_the_board)
+{
+    // One strike on the line ball of row 1 clears the wheel and the butterfly (colour 1) beside it.
+    LevelSetup setup;
+    setup.type = "move";
+    setup.tileMap = boardtest::plainTiles(6, 6);
+    setup.crysMap = {{1, 2, 3, 4, 5, 1}, {11, 1001, 101, 5, 1, 2}, {3, 4, 5, 1, 2, 3},
+                     {4, 5, 1, 2, 3, 4},  {5, 1, 2, 3, 4, 5},     {5, 5, 1, 5, 1, 2}};
+    game::GameRandom::seed(1);  // new balls that keep the wheel's lines falling when the butterflies land
+    start(setup);
+    const auto strike = boardtest::makeBooster("1", "strike");
+    ASSERT_TRUE(useOn(*strike, 2, 1));
+    for (int second = 0; second < 20 && !game::FieldMechanics::isBoardAtRest(); ++second) {
+        run(1.0);
+        settle();
+    }
+    ASSERT_TRUE(game::FieldMechanics::isBoardAtRest()) << "the board takes no swap: " << board();
+    for (const auto& rowCells : field()->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            const game::BaseBall* ball = cell->getBallRaw();
+            EXPECT_TRUE(ball == nullptr || ball->getParent() != nullptr)
+                << "a cleared ball still holds (" << cell->getColumn() << ", " << cell->getRow() << ")";
+        }
+    }
+}
+
 TEST_F(BallClearingTest, a_rolling_wheel_frees_its_cell_after_a_tenth_of_a_second)
 {
     start(boardtest::movePuzzle());
