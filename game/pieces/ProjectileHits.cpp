@@ -4,6 +4,7 @@
 #include "board/BoardGeometry.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleCell.h"
+#include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
 #include "pieces/CellBigRune.h"
 #include "pieces/CellDeath.h"
@@ -38,10 +39,12 @@ constexpr std::int32_t kTurretKind = 27;
 
 std::int64_t orDefault(std::int64_t points, std::int64_t fallback) { return points != 0 ? points : fallback; }
 
-/// The floor of the cell scores and becomes plain (portals keep their kind).
+/// The floor of the cell scores, counts for a collect level's obstacle goal and becomes plain
+/// (portals keep their kind).
 void clearFloor(BubbleCell* cell, std::int64_t points)
 {
     scoreCell(cell, orDefault(points, projectilePointsForKind(cell->getKindRaw())));
+    countObstacleGoal(cell->getKindRaw());
     cell->setKind(1);
 }
 

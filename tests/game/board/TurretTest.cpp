@@ -6,6 +6,7 @@
 
 #include "board/AnimationEvent.h"
 #include "board/PeriodicStrike.h"
+#include "board/SideGoals.h"
 #include "pieces/BallFactory.h"
 #include "pieces/CellRocketTurret.h"
 #include "pieces/CellSpider.h"
@@ -231,6 +232,42 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"a_spider_dies_for_1000", 24, 0, 0, 1000, 1, false},
                       HitCase{"an_ingredient_is_never_collected", 1, 8, 0, 0, 1, false}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+
+struct GoalHitCase {
+    const char* name;
+    int kind;          // the struck cell's kind
+    int code;          // the ball on it; 0 for none
+    const char* goal;  // the obstacle the collect level asks for
+};
+
+class ProjectileGoalHits : public TurretTest, public ::testing::WithParamInterface<GoalHitCase> {};
+
+TEST_P(ProjectileGoalHits, an_obstacle_a_projectile_takes_off_counts_once_for_the_collect_goal)
+{
+    const GoalHitCase& c = GetParam();
+    boardtest::LevelSetup setup = boardtest::movePuzzle();
+    setup.type = "collect";
+    setup.extra = std::string(",\"collectionModeBlocksType\":\"") + c.goal + "\",\"collectionModeBlocksTotal\":\"10\"";
+    start(setup);
+    game::BubbleCell* cell = field()->getCell(1, 1);
+    cell->removeBall();
+    cell->setKind(c.kind);
+    if (c.code != 0) field()->placeBall(game::createBallByCode(c.code), 1, 1);
+    game::StruckBalls struck;
+    game::hitCellByProjectile(cell, struck, 0);
+    EXPECT_EQ(cell->getKind(), 1);
+    EXPECT_EQ(game::getSideGoalText(1), "1/10");
+    game::hitCellByProjectile(cell, struck, 0);
+    EXPECT_EQ(game::getSideGoalText(1), "1/10") << "the plain cell left behind counts no more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, ProjectileGoalHits,
+    ::testing::Values(GoalHitCase{"a_crate", 6, 0, "blocked"}, GoalHitCase{"a_crate_on_jelly", 9, 0, "blocked"},
+                      GoalHitCase{"jelly", 3, 3, "back"}, GoalHitCase{"a_rope", 5, 3, "antimove"},
+                      GoalHitCase{"ice", 11, 0, "infection"}, GoalHitCase{"a_covered_ball", 21, 3, "antifreez"},
+                      GoalHitCase{"an_anti_freeze_generator", 22, 0, "antifreez"}),
+    [](const ::testing::TestParamInfo<GoalHitCase>& info) { return info.param.name; });
 
 }  // namespace turret_test
 }  // namespace
