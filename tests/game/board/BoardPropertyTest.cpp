@@ -34,32 +34,6 @@ Rows randomTiles(int rows, int columns)
     return tiles;
 }
 
-/// Swipes the first swap (row by row) that the resolver accepts; false when none does.
-bool playFirstMove(game::BubbleField* field)
-{
-    static const game::BubblePosition kSteps[] = {{1, 0}, {0, 1}};
-    for (const auto& rowCells : field->getCells()) {
-        for (game::BubbleCell* cell : rowCells) {
-            for (const auto& step : kSteps) {
-                const game::BubblePosition a(cell->getColumn(), cell->getRow());
-                const game::BubblePosition b(a.column + step.column, a.row + step.row);
-                game::BubbleCell* other = field->getCell(b.column, b.row);
-                if (other == nullptr || !cell->hasMovableBall() || !other->hasMovableBall()) continue;
-                game::BaseBall* first = cell->getBall();
-                game::BaseBall* second = other->getBall();
-                const std::vector<game::BaseBall*> pair{second, first};
-                if (first != nullptr && second != nullptr &&
-                    game::wouldSwapMatch(a, b, field->getCells(), &pair)) {
-                    game::ToolBallSwapper::getInstance()->onBallTouch(first);
-                    game::ToolBallSwapper::getInstance()->onBallClick(second);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 class RandomLevels : public BoardTest {};
 
 TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
@@ -76,7 +50,7 @@ TEST_F(RandomLevels, every_settled_turn_leaves_no_line_a_full_board_and_a_move)
         game::BubbleMain* main = start(setup);
         run(2.0);  // a remix at level start animates
         for (int turn = 0; turn < 3 && !game::FieldMechanics::isLevelFinished(); ++turn) {
-            if (!playFirstMove(field())) break;
+            if (!boardtest::playFirstMove(field())) break;
             settle(30000);  // cascades of fired specials on three-colour boards run long
             run(2.0);  // a remix after the turn animates
             settle(30000);  // cascades of fired specials on three-colour boards run long
@@ -168,7 +142,7 @@ TEST_F(RandomObstacleLevels, with_obstacles_and_specials_every_settled_turn_leav
             for (game::CellRocketTurret* turret : game::CellRocketTurret::liveList()) {
                 if (game::Tools::randomInt(2) == 0) turret->hit();
             }
-            if (!playFirstMove(field())) break;
+            if (!boardtest::playFirstMove(field())) break;
             settleUnlessEnded();
             run(2.0);
             settleUnlessEnded();

@@ -102,6 +102,32 @@ inline LevelSetup obstacleLevel(const Rows& tiles)
     return setup;
 }
 
+/// Swipes the first swap (row by row) that the resolver accepts; false when none does.
+inline bool playFirstMove(game::BubbleField* field)
+{
+    static const game::BubblePosition kSteps[] = {{1, 0}, {0, 1}};
+    for (const auto& rowCells : field->getCells()) {
+        for (game::BubbleCell* cell : rowCells) {
+            for (const auto& step : kSteps) {
+                const game::BubblePosition a(cell->getColumn(), cell->getRow());
+                const game::BubblePosition b(a.column + step.column, a.row + step.row);
+                game::BubbleCell* other = field->getCell(b.column, b.row);
+                if (other == nullptr || !cell->hasMovableBall() || !other->hasMovableBall()) continue;
+                game::BaseBall* first = cell->getBall();
+                game::BaseBall* second = other->getBall();
+                const std::vector<game::BaseBall*> pair{second, first};
+                if (first != nullptr && second != nullptr &&
+                    game::wouldSwapMatch(a, b, field->getCells(), &pair)) {
+                    game::ToolBallSwapper::getInstance()->onBallTouch(first);
+                    game::ToolBallSwapper::getInstance()->onBallClick(second);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 /// Screens that record what the board asks of them, with a settable time-up flag (the level
 /// timer's own flag counts too) and, unless `quietBonus` is cleared, a bonus sequence that ends
 /// at once.

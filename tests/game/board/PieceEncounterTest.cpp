@@ -296,7 +296,8 @@ protected:
                 EXPECT_TRUE(seen.insert(ball).second) << "a ball in two cells, at " << at;
                 EXPECT_EQ(ball->getColumn(), cell->getColumn()) << at;
                 EXPECT_EQ(ball->getRow(), cell->getRow()) << at;
-                EXPECT_NE(ball->getParent(), nullptr) << "a ball held out of the scene at " << at;
+                EXPECT_NE(ball->getParent(), nullptr) << "a ball (colour " << ball->getColour() << ", kind "
+                                                      << ball->getSpecialKind() << ") held out of the scene at " << at;
                 EXPECT_TRUE(kind != 0 && (!cell->isBlockingKind() || cell->hidesBall() || kind == 23))
                     << "a ball on kind " << kind << " at " << at;
             }
@@ -336,12 +337,12 @@ protected:
         }
     }
 
-    /// Swipes the first swap (row by row) that makes a line; false when none does.
+    /// Swipes the first swap (row by row) that makes a line and lets the board settle; false
+    /// when none does.
     bool playAnyMove()
     {
-        const std::vector<game::BubbleCell*> move = field()->getSuggest()->findMove();
-        if (move.size() < 2 || move[0]->getBall() == nullptr || move[1]->getBall() == nullptr) return false;
-        swapChecked(move[0]->getColumn(), move[0]->getRow(), move[1]->getColumn(), move[1]->getRow());
+        if (!boardtest::playFirstMove(field())) return false;
+        settleChecked();
         return true;
     }
 
