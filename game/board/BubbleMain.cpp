@@ -435,6 +435,8 @@ void BubbleMain::resetSwapper()
 void BubbleMain::endOfTurn()
 {
     endOfTurnDone = false;
+    // A butterfly run still to come ends the turn first; its own end comes back here.
+    if (FlyingButterfly::isReleasePending()) return;
     if (timeBombStep(-1)) return;
     ObstacleHooks& hooks = obstacleHooks();
     if (hooks.processBlockingTurn && hooks.processBlockingTurn()) return;

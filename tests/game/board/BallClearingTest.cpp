@@ -142,6 +142,31 @@ TEST_F(BallClearingTest, butterflies_wait_for_a_rolling_wheel_so_their_targets_l
     }
 }
 
+TEST_F(BallClearingTest, the_end_of_the_move_waits_for_the_butterflies_and_no_swap_is_taken_while_they_fly)
+{
+    // Swapping the coloured crystal at (3, 3) clears butterflies of colour 1; a medallion stands
+    // at (3, 5), among turrets, floors and a fired colour cube.
+    LevelSetup setup;
+    setup.tileMap = {{1, 8, 1, 3, 1, 1, 1},  {22, 27, 1, 1, 1, 1, 30}, {1, 1, 3, 3, 1, 10, 7}, {3, 21, 1, 1, 1, 3, 4},
+                     {8, 1, 1, 3, 3, 1, 1},  {1, 3, 27, 28, 25, 1, 1}, {1, 1, 1, 1, 1, 1, 3}};
+    setup.crysMap = {{1, 2, 3, 4, 2000, 1, 1001}, {0, 0, 4, 5, 1, 2, 3},    {3, 4, 5, 1, 1555, 0, 4},
+                     {4, 5, 1001, 19, 3, 4, 5},   {5, 19, 2, 3, 4, 5, 1},   {2, 2, 0, 4, 5, 1, 2},
+                     {5, 5, 1, 5, 1, 2, 3}};
+    game::GameRandom::seed(2);
+    start(setup);
+    game::ToolBallSwapper::getInstance()->onBallTouch(ballAt(3, 3));
+    game::ToolBallSwapper::getInstance()->onBallClick(ballAt(4, 3));
+    bool flew = false;
+    for (int frames = 0; frames < 1200; ++frames) {
+        frame();
+        flew = flew || game::FlyingButterfly::flyingCount() > 0;
+        const bool runUnderWay = game::FlyingButterfly::isBusy() || game::FlyingButterfly::isReleasePending();
+        ASSERT_FALSE(runUnderWay && game::FieldMechanics::isBoardReady()) << "a swap is taken at frame " << frames;
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_TRUE(game::FieldMechanics::isBoardAtRest());
+}
+
 TEST_F(BallClearingTest, a_rolling_wheel_frees_its_cell_after_a_tenth_of_a_second)
 {
     start(boardtest::movePuzzle());
