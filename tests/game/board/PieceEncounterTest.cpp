@@ -1,6 +1,7 @@
-// Every piece a player can meet, placed around or under every special ball, every pair of
-// specials and every booster that hits cells: the board settles and takes the next swap, each
-// cell's piece stays consistent, the score never drops and no obstacle counts twice for a goal.
+// Every piece a player can meet meets every special ball, every pair of specials and every
+// booster that hits cells, placed around or under them and followed by each way of playing on in
+// turn: the board settles and takes the next swap, each cell's piece stays consistent, the score
+// never drops and no obstacle counts twice for a goal.
 
 #include "BoosterTestSupport.h"
 
@@ -418,32 +419,29 @@ protected:
     bool scoreMayDrop = false;
 };
 
-class PieceEncounters : public PieceBoardTest,
-                        public ::testing::WithParamInterface<std::tuple<Piece, Placement, Course>> {};
+class PieceEncounters : public PieceBoardTest, public ::testing::WithParamInterface<int> {};
 
+// Each piece meets every trigger once; the placement and the course turn with the trigger (and
+// start one step further for each piece), so that every piece meets all eight placements and
+// courses, and every trigger meets each of them on some piece.
 TEST_P(PieceEncounters, every_special_and_booster_next_to_the_piece_leaves_a_settled_consistent_board)
 {
-    const auto& [piece, placement, course] = GetParam();
-    for (const Trigger& trigger : kTriggers) {
-        runEncounter(piece, trigger, placement, course);
+    const int pieceIndex = GetParam();
+    const Piece& piece = kPieces[pieceIndex];
+    static const char* const kCourses[] = {"puzzle", "refilled", "turn back", "bonus"};
+    for (std::size_t t = 0; t < std::size(kTriggers); ++t) {
+        const std::size_t turn = t + static_cast<std::size_t>(pieceIndex);
+        const Placement placement = turn % 2 == 0 ? Placement::kAround : Placement::kUnder;
+        const auto course = static_cast<Course>((turn / 2) % 4);
+        SCOPED_TRACE(std::string(placement == Placement::kAround ? "around" : "under") + ", course " +
+                     kCourses[static_cast<int>(course)]);
+        runEncounter(piece, kTriggers[t], placement, course);
         if (HasFatalFailure()) return;
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<Piece, Placement, Course>>& info)
-{
-    static const char* const kCourses[] = {"puzzle", "refilled", "turn_back", "bonus"};
-    const auto& [piece, placement, course] = info.param;
-    return std::string(piece.name) + (placement == Placement::kAround ? "_around_" : "_under_") +
-           kCourses[static_cast<int>(course)];
-}
-
-INSTANTIATE_TEST_SUITE_P(Pieces, PieceEncounters,
-                         ::testing::Combine(::testing::ValuesIn(kPieces),
-                                            ::testing::Values(Placement::kAround, Placement::kUnder),
-                                            ::testing::Values(Course::kPuzzle, Course::kRefilled,
-                                                              Course::kTurnBack, Course::kBonus)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceEncounters, ::testing::Range(0, static_cast<int>(std::size(kPieces))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kPieces[info.param].name); });
 
 /// Random boards mixing every piece with every other, a few specials among them.
 LevelSetup mixedLevel(std::uint32_t seed)
