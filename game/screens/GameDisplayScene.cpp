@@ -83,6 +83,9 @@ GameDisplayScene::~GameDisplayScene()
         bus->removeAllEventListeners();
     }
     engine::safeRelease(gameLayer);
+    // A map taken off the screen while a level played keeps its walks and drops paused; it leaves
+    // with this scene, so they stop here, or they would hold its nodes for good.
+    if (levelLayer != nullptr && levelLayer->getParent() == nullptr) levelLayer->cleanup();
     engine::safeRelease(levelLayer);
     engine::safeRelease(bubbleMain);
     engine::safeRelease(touchBlocker);

@@ -204,6 +204,36 @@ TEST_F(EndDialogButtonTest, replay_on_the_lose_dialog_opens_the_levels_start_dia
 
 TEST_F(EndDialogButtonTest, next_on_the_win_dialog_opens_the_next_levels_start_dialog) { endAndPress(true, "game_next_btn", 2); }
 
+// The map waits off the screen while a level plays, its animations paused; a display scene that
+// goes away then (a run ending mid-level, the next test) takes the map's nodes with it.
+TEST_F(LevelScreensTest, a_map_waiting_off_the_screen_lets_its_nodes_go_with_its_scene)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(display->getMode(), GameDisplayScene::kModeGameplay);
+    game::LevelLayer* map = display->getLevelLayer();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getParent(), nullptr);
+    std::vector<engine::Node*> nodes;
+    const std::function<void(engine::Node*)> hold = [&](engine::Node* node) {
+        node->retain();
+        nodes.push_back(node);
+        for (engine::Node* child : node->getChildren()) hold(child);
+    };
+    hold(map);
+
+    director->replaceScene(engine::Scene::create());
+    display = nullptr;
+    run(0.2);
+    int stillHeld = 0;
+    for (engine::Node* node : nodes) {
+        if (node->getReferenceCount() > 1) ++stillHeld;
+        node->release();
+    }
+    EXPECT_EQ(stillHeld, 0) << "of the map's " << nodes.size() << " nodes, held after its scene went away";
+}
+
 // Next on the win dialog opens the next level's start dialog while the map still walks the head
 // on and drops the won level's stars: a level started at once leaves the map to finish both.
 TEST_F(LevelScreensTest, a_level_started_at_once_after_next_leaves_the_head_and_the_stars_to_land_on_the_map)
