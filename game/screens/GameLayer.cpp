@@ -199,6 +199,10 @@ void GameLayer::setupHud()
         }
     }
     // 10. The score bar with the stars of the first, second and last targets.
+    for (std::int32_t n = 1; n <= 3; ++n) {
+        auto* star = hud::named<engine::Sprite>(getChildByName("mubiao_node"), ("star_" + std::to_string(n)).c_str());
+        if (star != nullptr) starRest[n - 1] = {star->getScale(), star->getPosition()};
+    }
     if (engine::Node* holder = hud::named<engine::Node>(getChildByName("mubiao_node"), "progressBarParentNode")) {
         scoreBar = ProgressBar::create();
         if (scoreBar != nullptr) {
@@ -210,6 +214,7 @@ void GameLayer::setupHud()
                                         static_cast<float>(targets.back()));
             }
             scoreBar->setStarLitCallback([this](std::int32_t n) { lightStar(n); });
+            scoreBar->setStarOutCallback([this](std::int32_t n) { putOutStar(n); });
             holder->addChild(scoreBar);
         }
     }
@@ -496,7 +501,11 @@ void GameLayer::onScoreChanged()
 {
     const auto score = static_cast<std::uint64_t>(GGame::getInstance()->getScore());
     if (scoreLabel != nullptr) scoreLabel->setString(std::to_string(score));
-    if (scoreBar != nullptr) scoreBar->setScore(static_cast<float>(score));
+    if (scoreBar != nullptr) {
+        if (score < shownScore) scoreBar->takeBackTo(static_cast<float>(score));
+        else scoreBar->setScore(static_cast<float>(score));
+    }
+    shownScore = score;
     const GGame* game = GGame::getInstance();
     if (game->type == GGame::kTypeMove && !game->scoreTargets.empty() && goalDone[0] != nullptr) {
         goalDone[0]->setVisible(static_cast<std::int64_t>(score) >= game->scoreTargets.front());
@@ -509,8 +518,10 @@ void GameLayer::lightStar(std::int32_t n)
     auto* star = hud::named<engine::Sprite>(holder, ("star_" + std::to_string(n)).c_str());
     auto* shine = hud::named<engine::Sprite>(holder, ("star_shine_" + std::to_string(n)).c_str());
     if (star != nullptr) {
-        const float s = star->getScale();
-        const engine::Vec2 at = star->getPosition();
+        const float s = starRest[n - 1].scale;
+        const engine::Vec2 at = starRest[n - 1].at;
+        star->stopAllActions();
+        star->setPosition(at);
         star->setScale(0.001f);
         star->setVisible(true);
         star->runAction(engine::Sequence::createWithTwoActions(
@@ -524,6 +535,23 @@ void GameLayer::lightStar(std::int32_t n)
         shine->setVisible(true);
         shine->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::Vector<engine::FiniteTimeAction*>{
             engine::ScaleTo::create(0.5f, 1.0f), engine::ScaleTo::create(0.5f, 0.5f), engine::ScaleTo::create(0.5f, 1.0f)})));
+    }
+}
+
+void GameLayer::putOutStar(std::int32_t n)
+{
+    engine::Node* holder = getChildByName("mubiao_node");
+    auto* star = hud::named<engine::Sprite>(holder, ("star_" + std::to_string(n)).c_str());
+    auto* shine = hud::named<engine::Sprite>(holder, ("star_shine_" + std::to_string(n)).c_str());
+    if (star != nullptr) {
+        star->stopAllActions();
+        star->setScale(starRest[n - 1].scale);
+        star->setPosition(starRest[n - 1].at);
+        star->setVisible(false);
+    }
+    if (shine != nullptr) {
+        shine->stopAllActions();
+        shine->setVisible(false);
     }
 }
 

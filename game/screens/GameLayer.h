@@ -68,6 +68,8 @@ public:
     void onScoreChanged();
     /// Lights star `n` (1 to 3) over the score bar.
     void lightStar(std::int32_t n);
+    /// Puts star `n` out again: a score taken back no longer reaches it.
+    void putOutStar(std::int32_t n);
 
     // The board's screens.
     bool isFinalPhase() const override { return finalPhase; }
@@ -179,6 +181,13 @@ private:
     engine::ui::TextBMFont* goalLabel[2] = {nullptr, nullptr};
     engine::Sprite* goalDone[2] = {nullptr, nullptr};
     ProgressBar* scoreBar = nullptr;
+    /// The score the label and the bar show; a lower one is a score taken back.
+    std::uint64_t shownScore = 0;
+    /// Each star's scale and place at rest, which its animation starts from and ends at.
+    struct StarRest {
+        float scale = 1.0f;
+        engine::Vec2 at;
+    } starRest[3];
     FloatingWordsLayer* floatingWords = nullptr;
     std::int32_t clearTotal = 0;
     bool goalMet = false;

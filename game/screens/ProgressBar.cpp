@@ -66,12 +66,27 @@ float ProgressBar::percentForScore(float score, float star1, float star2, float 
     return kStar3Percent + pastSecond;
 }
 
+std::int32_t ProgressBar::starsReached(float score) const
+{
+    return score < starScore1 ? 0 : score < starScore2 ? 1 : score < starScore3 ? 2 : 3;
+}
+
 void ProgressBar::setScore(float score)
 {
-    const std::int32_t reached = score < starScore1 ? 0 : score < starScore2 ? 1 : score < starScore3 ? 2 : 3;
+    const std::int32_t reached = starsReached(score);
     for (std::int32_t star = 1; star <= reached; ++star) lightStar(star);
     // 5. The timer keeps the percentage within 0 to 100.
     setPercentage(percentForScore(score, starScore1, starScore2, starScore3));
+}
+
+void ProgressBar::takeBackTo(float score)
+{
+    for (std::int32_t star = 3; star > starsReached(score); --star) {
+        if (!starLit[star - 1]) continue;
+        starLit[star - 1] = false;
+        if (onStarOut) onStarOut(star);
+    }
+    setScore(score);
 }
 
 bool ProgressBar::isStarLit(std::int32_t star) const { return star >= 1 && star <= 3 && starLit[star - 1]; }

@@ -30,9 +30,14 @@ public:
     /// Shows `score`: sets the fill and lights every star whose score it reached, in order
     /// 1, 2, 3. A lit star stays lit.
     void setScore(float score);
+    /// Shows a score taken back (an undo): each lit star whose score it no longer reaches goes
+    /// out, last star first, then the bar shows `score` as `setScore` does.
+    void takeBackTo(float score);
     /// Called with the star's number (1 to 3) the one time each star is lit; the head-up
     /// display sets it to its star animation.
     void setStarLitCallback(std::function<void(std::int32_t)> callback) { onStarLit = std::move(callback); }
+    /// Called with the star's number when a taken-back score puts a lit star out.
+    void setStarOutCallback(std::function<void(std::int32_t)> callback) { onStarOut = std::move(callback); }
 
     bool isStarLit(std::int32_t star) const;
 
@@ -43,12 +48,15 @@ public:
 private:
     bool setup();
     void lightStar(std::int32_t star);
+    /// How many stars `score` reaches: 0 to 3.
+    std::int32_t starsReached(float score) const;
 
     float starScore1 = 0.0f;
     float starScore2 = 0.0f;
     float starScore3 = 0.0f;
     bool starLit[3] = {false, false, false};
     std::function<void(std::int32_t)> onStarLit;
+    std::function<void(std::int32_t)> onStarOut;
 };
 
 }  // namespace game

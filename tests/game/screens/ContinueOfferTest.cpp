@@ -10,6 +10,7 @@
 #include "board/SideGoals.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverContinue.h"
+#include "screens/ProgressBar.h"
 #include "shell/Economy.h"
 #include "shell/Localization.h"
 #include "shell/PlayerRecords.h"
@@ -275,7 +276,12 @@ protected:
                 text += ", goal " + shown(hud->getGoalLabel(i));
             }
         }
-        return text;
+        int stars = 0;
+        for (int n = 1; n <= 3; ++n) {
+            const engine::Node* star = hud->getChildByName("mubiao_node")->getChildByName("star_" + std::to_string(n));
+            stars += star != nullptr && star->isVisible() ? 1 : 0;
+        }
+        return text + ", stars " + std::to_string(stars);
     }
 
     /// The same, as the level's own counters have them.
@@ -288,7 +294,24 @@ protected:
         for (std::int32_t slot = 1; slot <= 2; ++slot) {
             if (!game::getSideGoalText(slot).empty()) text += ", goal " + game::getSideGoalText(slot);
         }
-        return text;
+        const std::vector<std::int64_t>& targets = level->scoreTargets;
+        const int stars = targets.empty() ? 0
+                                          : static_cast<int>(level->getScore() >= targets.front()) +
+                                                static_cast<int>(level->getScore() >= targets[1]) +
+                                                static_cast<int>(level->getScore() >= targets.back());
+        return text + ", stars " + std::to_string(stars);
+    }
+
+    /// Buys the undo of the last move on the continue offer and lets the board settle.
+    void buyUndo()
+    {
+        game::User::getInstance()->setCoins(100);
+        GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr);
+        ASSERT_NE(offer, nullptr);
+        ASSERT_EQ(waitForOffer(), offer);
+        ASSERT_TRUE(offer->buyContinue());
+        run(0.5);
+        ASSERT_TRUE(settleAndLand());
     }
 
     /// Settles the board and lets the goal balls land.
@@ -324,13 +347,8 @@ TEST_P(UndoDisplayTest, the_display_shows_the_score_moves_and_goals_the_undo_bri
     }
     ASSERT_NE(before, levelState()) << "a move changed the counts";
 
-    game::User::getInstance()->setCoins(100);
-    GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kDeathObstacle, nullptr);
-    ASSERT_NE(offer, nullptr);
-    ASSERT_EQ(waitForOffer(), offer);
-    ASSERT_TRUE(offer->buyContinue());
-    run(0.5);
-    ASSERT_TRUE(settleAndLand());
+    buyUndo();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(levelState(), before) << "the undo brings the counts back";
     EXPECT_EQ(display(), levelState()) << "the display shows them";
 }
@@ -338,6 +356,47 @@ TEST_P(UndoDisplayTest, the_display_shows_the_score_moves_and_goals_the_undo_bri
 const UndoRow kUndoRows[] = {{"move", 1}, {"collect", 8}};
 
 INSTANTIATE_TEST_SUITE_P(LevelTypes, UndoDisplayTest, ::testing::ValuesIn(kUndoRows),
+                         [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
+
+// A level that does not end at its first star (here a collect level) lost after the move that
+// lit a star: the undo takes the move's points back, the star goes out with them, and lights
+// again when the score reaches it once more.
+using UndoStarTest = UndoDisplayTest;
+
+TEST_P(UndoStarTest, a_star_the_undone_move_lit_goes_out_and_lights_again_later)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false, 0, 7, GetParam().level);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settleAndLand());
+    game::GGame* level = game::GGame::getInstance();
+    game::GameLayer* hud = game::GameLayer::getInstance();
+    level->setScore(level->scoreTargets.front() - 1);
+    hud->onScoreChanged();
+    const std::string before = levelState();
+    ASSERT_EQ(display(), before);
+    ASSERT_EQ(playBySwipes(3, 1), 1);
+    ASSERT_TRUE(settleAndLand());
+    ASSERT_FALSE(game::FieldMechanics::isLevelFinished());
+    ASSERT_TRUE(hud->getScoreBar()->isStarLit(1)) << "the move reached the first star";
+    ASSERT_EQ(display(), levelState());
+
+    buyUndo();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(levelState(), before) << "the undo takes the move's points back";
+    EXPECT_EQ(display(), levelState()) << "and its star goes out";
+    EXPECT_FALSE(hud->getScoreBar()->isStarLit(1));
+
+    ASSERT_EQ(playBySwipes(4, 1), 1);
+    ASSERT_TRUE(settleAndLand());
+    ASSERT_GE(level->getScore(), level->scoreTargets.front());
+    EXPECT_EQ(display(), levelState()) << "the star lights again";
+    const engine::Node* star = hud->getChildByName("mubiao_node")->getChildByName("star_1");
+    const engine::Node* back = hud->getChildByName("mubiao_node")->getChildByName("star_back_1");
+    EXPECT_EQ(star->getPosition(), back->getPosition()) << "over its place on the bar";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelTypes, UndoStarTest, ::testing::Values(UndoRow{"collect", 8}),
                          [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
 
 // Two answers reach the offer before it closes in the next frame (two taps in one frame, as

@@ -68,6 +68,23 @@ TEST_F(ScreensTest, a_rising_score_lights_each_star_once_and_a_lower_one_turns_n
     EXPECT_NEAR(bar.bar->getPercentage(), 6.0f, 0.01f);
 }
 
+TEST_F(ScreensTest, a_score_taken_back_puts_out_the_stars_it_no_longer_reaches_and_they_light_again)
+{
+    Bar bar;
+    std::vector<std::int32_t> out;
+    bar.bar->setStarOutCallback([&out](std::int32_t star) { out.push_back(star); });
+    bar.bar->setScore(3200.0f);
+    bar.bar->takeBackTo(1500.0f);
+    EXPECT_EQ(out, (std::vector<std::int32_t>{3, 2})) << "last star first";
+    EXPECT_TRUE(bar.bar->isStarLit(1));
+    EXPECT_FALSE(bar.bar->isStarLit(2));
+    EXPECT_NEAR(bar.bar->getPercentage(), 70.0f, 0.01f);
+    bar.bar->takeBackTo(1200.0f);
+    EXPECT_EQ(out.size(), 2u) << "a star already out is not put out again";
+    bar.bar->setScore(2100.0f);
+    EXPECT_EQ(bar.lit, (std::vector<std::int32_t>{1, 2, 3, 2}));
+}
+
 TEST_F(ScreensTest, equal_second_and_third_targets_fill_the_bar_at_the_second)
 {
     EXPECT_FLOAT_EQ(game::ProgressBar::percentForScore(2000.0f, 1000.0f, 2000.0f, 2000.0f), 100.0f);
