@@ -284,10 +284,16 @@ void BubbleField::spreadIngredients()
     }
 }
 
+bool BubbleField::takesStartBooster(std::int32_t level, std::int32_t boosterId)
+{
+    return !(boosterId == 50 && level == 7) && !(boosterId == 5 && level == 100);
+}
+
 void BubbleField::placeBoosterSpecials()
 {
-    const bool bomb = level->isBoosterChosen(50) && level->level != 7;
-    const bool cube = level->isBoosterChosen(5) && level->level != 14 && level->level != 100;
+    const bool bomb = level->isBoosterChosen(50) && takesStartBooster(level->level, 50);
+    // Level 14 puts its cube on a cell of its own (below).
+    const bool cube = level->isBoosterChosen(5) && takesStartBooster(level->level, 5) && level->level != 14;
     std::vector<BubbleCell*> candidates;
     auto plainBall = [](BubbleCell* cell) {
         const BaseBall* ball = cell->getBall();

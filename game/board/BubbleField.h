@@ -51,6 +51,9 @@ public:
     void fillBalls(bool mapsOnly);
     /// Spreads the ingredients of an "ingrid" level and the pre-level booster specials.
     void placeLevelSpecials();
+    /// False for a start booster that level `level` never puts on its board: the bomb (50) on
+    /// level 7 and the colour cube (5) on level 100, whose taught moves need the board as dealt.
+    static bool takesStartBooster(std::int32_t level, std::int32_t boosterId);
     /// True when `colour` at (column, row) would complete a line with two balls beside it.
     bool wouldMakeLine(std::int32_t column, std::int32_t row, std::int32_t colour) const;
 

@@ -1,6 +1,7 @@
 #include "screens/PropNode.h"
 
 #include "2d/Sprite.h"
+#include "board/BubbleField.h"
 #include "screens/GameInBuyBoosterPanle.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
@@ -9,6 +10,7 @@
 #include "shell/SafeAudio.h"
 #include "ui/Button.h"
 
+#include <cstdlib>
 
 namespace game {
 
@@ -42,9 +44,10 @@ void PropNode::refresh()
     showOwnedCount();
     const Booster* record = BoosterCatalog::getInstance()->getBoosterById(boosterId);
     const GGame* level = GGame::getInstance();
-    // Three More Moves adds nothing to a level played against the clock: chosen there, Play
-    // would spend it for nothing.
-    const bool useless = boosterId == prop_node::kMovesBoosterId && level->type == GGame::kTypeTime;
+    // Three More Moves adds nothing to a level played against the clock, and a taught level may
+    // leave a start booster off its board: chosen there, Play would spend it for nothing.
+    const bool useless = (boosterId == prop_node::kMovesBoosterId && level->type == GGame::kTypeTime) ||
+                         !BubbleField::takesStartBooster(level->level, std::atoi(boosterId.c_str()));
     const bool locked = (record != nullptr && level->level < record->need) || useless;
     if (lockSprite != nullptr) lockSprite->setVisible(locked);
     for (engine::ui::Button* button : {chosenButton, idleButton, buyButton}) {

@@ -9,8 +9,8 @@ namespace game {
 /// A booster to take into the next level, in the level start panel (tags 1 to 3 stand for the
 /// boosters "50", "5" and "51"). It shows the owned count and, while chosen, a check mark and
 /// one fewer; a booster the level is too early for is locked, and so is "51" (three more moves)
-/// on a level played against the clock. Without any owned, the item's buttons offer to buy it
-/// instead.
+/// on a level played against the clock and a booster the level does not put on its board.
+/// Without any owned, the item's buttons offer to buy it instead.
 class PropNode : public BoosterItemNode {
 public:
     static constexpr const char* kCallbackNames[] = {"BuyProp"};

@@ -38,6 +38,8 @@
 #include "ui/Button.h"
 #include "ui/TextBMFont.h"
 
+#include <cstdlib>
+
 namespace {
 
 using game::GameLayer;
@@ -472,29 +474,32 @@ TEST_F(BoosterScreensTest, a_start_panel_item_is_open_on_its_unlock_level_and_lo
     }
 }
 
-// Three More Moves adds moves to a level counted in moves only: on a level played against the
-// clock its start panel item is closed, so Play does not spend it for nothing.
-TEST_F(BoosterScreensTest, the_three_more_moves_item_is_closed_on_a_time_level_and_the_stock_is_kept)
+// A start booster the level gets nothing from is closed on its start panel item, so Play does
+// not spend it for nothing: Three More Moves on a level played against the clock, the bomb on
+// level 7 and the colour cube on level 100 (their taught moves need the board as dealt).
+TEST_F(BoosterScreensTest, a_start_booster_the_level_does_not_use_is_closed_and_the_stock_is_kept)
 {
     openDisplay();
     if (HasFatalFailure()) return;
-    game::User::getInstance()->raiseLevel(10);
-    game::addUserBooster(51, 1);
+    game::User::getInstance()->raiseLevel(100);
     const struct {
         int level;
-        const char* type;
+        int tag;
+        const char* booster;
         bool open;
-    } levels[] = {{10, "move", true}, {9, "time", false}};
+    } levels[] = {{10, 3, "51", true}, {9, 3, "51", false}, {8, 1, "50", true}, {7, 1, "50", false},
+                  {14, 2, "5", true},  {99, 2, "5", true},  {100, 2, "5", false}};
     for (const auto& c : levels) {
-        SCOPED_TRACE(std::string("level ") + std::to_string(c.level));
+        SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + ", booster " + c.booster);
+        const int id = std::atoi(c.booster);
+        game::addUserBooster(id, 1 - game::getUserBoosterCount(id));
         ASSERT_TRUE(game::StartLevelDialog::showForLevel(c.level));
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr);
-        ASSERT_EQ(game::GGame::getInstance()->type, c.type);
-        auto* node = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(3));
+        auto* node = dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(c.tag));
         ASSERT_NE(node, nullptr);
-        ASSERT_EQ(node->getBoosterId(), "51");
+        ASSERT_EQ(node->getBoosterId(), c.booster);
         tapCentreOf(node->getChildByName("btn_2"));
         EXPECT_EQ(node->isSelected(), c.open);
         if (c.open) {
@@ -505,7 +510,9 @@ TEST_F(BoosterScreensTest, the_three_more_moves_item_is_closed_on_a_time_level_a
         tapCentreOf(start->getPanel()->getChildByName("play"));
         run(0.5);
         ASSERT_NE(GameLayer::getInstance(), nullptr) << "the level starts";
-        EXPECT_EQ(game::getUserBoosterCount(51), 1) << "the booster is kept for a level it helps";
+        EXPECT_EQ(game::getUserBoosterCount(id), 1) << "the booster is kept for a level it helps";
+        game::PausePanelDialog::leaveLevel(false);
+        run(1.0);
     }
 }
 
