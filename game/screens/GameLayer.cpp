@@ -52,6 +52,8 @@ namespace hud {
 GameLayer* live = nullptr;
 
 constexpr float kGoalIconHeight = 50.0f;
+// The widest a goal count is drawn: the two goal slots stand 85 points apart.
+constexpr float kGoalCountWidth = 80.0f;
 constexpr float kShortScreenBarY = 92.0f;
 constexpr float kShortScreenTopShift = 20.0f;
 constexpr float kBoardFitSide = 592.0f;
@@ -190,6 +192,7 @@ void GameLayer::setupHud()
         goalIcon[i]->setScale(0.8f);
         goalSlot[i]->addChild(goalIcon[i]);
         goalLabel[i] = hud::named<engine::ui::TextBMFont>(goalSlot[i], i == 0 ? "targetAtlas1" : "targetAtlas2");
+        if (goalLabel[i] != nullptr) goalLabelScale[i] = goalLabel[i]->getScale();
         goalDone[i] = engine::Sprite::createWithSpriteFrameName(i == 0 ? "iconCond1ok.png" : "iconCond2ok.png");
         if (goalDone[i] != nullptr) {
             // On the icon's upper right corner, clear of the count beneath the icon.
@@ -239,7 +242,7 @@ void GameLayer::showGoal(int slot, const char* frame, const std::string& text)
     if (goalSlot[slot] == nullptr) return;
     goalSlot[slot]->setVisible(true);
     setGoalIcon(slot, frame);
-    if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(text);
+    setGoalText(slot, text);
     if (goalDone[slot] != nullptr) goalDone[slot]->setVisible(false);
 }
 
@@ -349,10 +352,22 @@ void GameLayer::setupGoals()
     if (game->type != GGame::kTypePuzzle) updateCounters();
 }
 
+void GameLayer::setGoalText(int slot, const std::string& text)
+{
+    engine::ui::TextBMFont* label = goalLabel[slot];
+    if (label == nullptr) return;
+    label->setString(text);
+    // A long count (the points of one move run to thousands) shrinks to its slot's width, clear
+    // of the score bar and of the other slot.
+    const float width = label->getContentSize().width * goalLabelScale[slot];
+    label->setScale(width > hud::kGoalCountWidth ? goalLabelScale[slot] * hud::kGoalCountWidth / width
+                                                 : goalLabelScale[slot]);
+}
+
 void GameLayer::showCount(int slot, std::int64_t count, std::int64_t target)
 {
     if (count + target > 0 && goalDone[slot] != nullptr) goalDone[slot]->setVisible(count >= target);
-    if (goalLabel[slot] != nullptr) goalLabel[slot]->setString(std::to_string(count) + "/" + std::to_string(target));
+    setGoalText(slot, std::to_string(count) + "/" + std::to_string(target));
 }
 
 void GameLayer::updateCounters()
@@ -388,7 +403,7 @@ void GameLayer::updateClearGoal()
     const BubbleField* field = BubbleField::getInstance();
     if (field != nullptr && clearTotal == 0) clearTotal = field->countClearGoalCells();
     const std::int32_t left = field != nullptr ? field->countClearGoalCells() : 0;
-    goalLabel[0]->setString(std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
+    setGoalText(0, std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
     if (left == 0 && clearTotal > 0) {
         goalMet = true;
         if (goalDone[0] != nullptr) goalDone[0]->setVisible(true);
@@ -409,7 +424,7 @@ void GameLayer::updatePuzzleGoal()
     if (field == nullptr) return;
     const std::int32_t alive = field->countLivingBalls();
     const std::int32_t total = GGame::getInstance()->pieceCount;
-    if (goalLabel[0] != nullptr) goalLabel[0]->setString(puzzleText(alive, total));
+    setGoalText(0, puzzleText(alive, total));
     if (goalDone[0] != nullptr) goalDone[0]->setVisible(total > 0 && alive == 0);
 }
 
@@ -436,7 +451,7 @@ void GameLayer::updateIngredientGoal()
         setGoalIcon(0, kind == 9 ? "Ingridient2.png" : "Ingridient1.png");
         const std::int32_t shown = std::min(counter.collected, counter.total);
         if (goalDone[0] != nullptr) goalDone[0]->setVisible(counter.collected >= counter.total);
-        if (goalLabel[0] != nullptr) goalLabel[0]->setString(std::to_string(shown) + "/" + std::to_string(counter.total));
+        setGoalText(0, std::to_string(shown) + "/" + std::to_string(counter.total));
     } else if (cherries) {
         for (const int kind : {9, 8}) {
             IngredientCounter& counter = game->ingredients[kind];
@@ -463,7 +478,7 @@ void GameLayer::updateCollectGoal(bool arrival)
     auto fill = [this](std::int32_t slot) {
         const int i = slot - 1;
         if (goalSlot[i] != nullptr) goalSlot[i]->setVisible(true);
-        if (goalLabel[i] != nullptr) goalLabel[i]->setString(getSideGoalText(slot));
+        setGoalText(i, getSideGoalText(slot));
         setGoalIcon(i, getSideGoalIcon(slot).c_str());
         if (goalDone[i] != nullptr) goalDone[i]->setVisible(isSideGoalDone(slot));
     };

@@ -161,6 +161,8 @@ private:
     engine::Node* stillChild(const char* name) const;
     void showGoal(int slot, const char* frame, const std::string& text);
     void setGoalIcon(int slot, const char* frame);
+    /// Shows `text` as the count of goal slot `slot`, narrowed to the slot's width when longer.
+    void setGoalText(int slot, const std::string& text);
     /// count/target in a slot, its check mark shown once the count reaches the target.
     void showCount(int slot, std::int64_t count, std::int64_t target);
     void updateClearGoal();
@@ -179,6 +181,8 @@ private:
     engine::Node* goalSlot[2] = {nullptr, nullptr};
     engine::Sprite* goalIcon[2] = {nullptr, nullptr};
     engine::ui::TextBMFont* goalLabel[2] = {nullptr, nullptr};
+    /// The counts' scale as the layout sets it.
+    float goalLabelScale[2] = {1.0f, 1.0f};
     engine::Sprite* goalDone[2] = {nullptr, nullptr};
     ProgressBar* scoreBar = nullptr;
     /// The score the label and the bar show; a lower one is a score taken back.

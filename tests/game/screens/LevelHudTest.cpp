@@ -57,6 +57,7 @@ const HudRow kRows[] = {
     {"collect", "collect", 8, false, 13, "Collect 25 red", nullptr},
     {"collect_lost", "collect", 8, true, 2, "Collect 25 red", "Out of moves!"},
     {"collect_two", "collect", 74, false, 0, "", nullptr},
+    {"collect_one_move", "collect", 172, false, 0, "Score 4000 in one move", nullptr},
     {"time", "time", 9, false, 0, "Score {target} points", nullptr},
     {"time_lost", "time", 9, true, 0, "Score {target} points", "Out of time!"},
     {"puzzle", "puzzle", 19, false, 0, "", nullptr},
