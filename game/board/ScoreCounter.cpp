@@ -109,8 +109,11 @@ void ScoreCounter::onCellDamaged(BubbleCell* cell, AnimationEvent* event, std::i
     const bool antiMove = BubbleCell::isAntiMoveKindCode(previousKind);
     if (!background && !antiMove) return;
     const bool ballDestroyed = event != nullptr && event->type == AnimationEvent::kDestroy;
-    // 2. A destroyed ball counts the obstacle for the side goals.
-    if (ballDestroyed) countObstacleGoal(previousKind);
+    // 2. The obstacle counts for the side goals when a destroyed ball takes it off, and when a
+    //    ball of a line turns into a special in its cell: that line takes the layer off as well.
+    if (ballDestroyed || (event != nullptr && event->type == AnimationEvent::kTransform)) {
+        countObstacleGoal(previousKind);
+    }
     if (event == nullptr) return;
     // 3. On "time" levels a background layer scores only under a destroyed ball.
     if (background && !ballDestroyed && GGame::getInstance()->type == GGame::kTypeTime) return;

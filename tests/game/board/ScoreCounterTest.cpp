@@ -5,6 +5,7 @@
 
 #include "board/BubbleCell.h"
 #include "board/ScoreCounter.h"
+#include "board/SideGoals.h"
 #include "pieces/BallFactory.h"
 
 #include <map>
@@ -231,6 +232,30 @@ TEST_F(BoardTest, a_minus_ball_cleared_in_a_line_turns_the_line_into_a_penalty)
     ASSERT_FALSE(shown.shown.empty());
     EXPECT_LT(shown.shown.front(), 0) << "the line shows a loss";
     game::BoardScreens::install(&screens);
+}
+
+// A collect level that asks for jelly counts every jelly the player takes off the board, the one
+// under the ball a line of four turns into a special among them: a level with as many jellies as
+// its goal stays winnable.
+TEST_F(BoardTest, every_jelly_a_line_takes_off_counts_for_the_goal_the_one_under_its_new_special_too)
+{
+    boardtest::LevelSetup setup;
+    setup.type = "collect";
+    setup.tileMap = boardtest::Rows(5, std::vector<int>(5, 3));
+    // Swiping (2, 4) up lines four reds along the bottom row; the striped ball stays at (2, 4).
+    setup.crysMap = {{2, 3, 4, 5, 2}, {3, 4, 5, 2, 3}, {4, 5, 2, 3, 4}, {5, 2, 1, 4, 5}, {1, 1, 3, 1, 2}};
+    setup.extra = ",\"collectionModeBlocksType\":\"back\",\"collectionModeBlocksTotal\":\"25\"";
+    start(setup);
+    swap(2, 4, 2, 3);
+    int cleared = 0;
+    for (const auto& rowCells : field()->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) cleared += cell->getKind() == 3 ? 0 : 1;
+    }
+    ASSERT_GE(cleared, 4);
+    ASSERT_NE(ballAt(2, 4), nullptr);
+    EXPECT_NE(ballAt(2, 4)->getSpecialKind(), game::BallKind::kPlain) << "the line left its special";
+    EXPECT_EQ(field()->getCell(2, 4)->getKind(), 1) << "the special's cell lost its jelly";
+    EXPECT_EQ(game::getSideGoalText(1), std::to_string(cleared) + "/25");
 }
 
 }  // namespace score_counter_test
