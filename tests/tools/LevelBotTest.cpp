@@ -140,6 +140,24 @@ TEST(LevelBot, a_won_game_counts_its_moves_left_at_the_win_decision_and_times_th
     EXPECT_EQ(back.bonusSeconds.size(), 3u);
 }
 
+// A collect level's colour goal shows as met on the display once it is reached, and from then on
+// the goal's balls burst in their cells like any other instead of flying to its icon (0.6 s a
+// burst instead of 0.4 s). Its bonus then takes the time of the same game played on a level
+// without the goal.
+TEST(LevelBot, a_collect_level_times_its_bonus_with_its_goal_shown_as_met)
+{
+    const std::string board = "moves: 10\ncolours: 4\ntargets: 10 20 30\n"
+                              "tiles:\n  ......\n  ......\n  ......\n  ......\n  ......\n  ......\n";
+    level_bot::LevelPlayer player;
+    const level_bot::GameResult collect = player.play(levelJson("type: collect\ngoal_colour: 1 1\n" + board), 1, 5);
+    ASSERT_TRUE(collect.won) << collect.failure;
+    ASSERT_EQ(collect.movesUsedAtDecision, 1) << "the first move must meet the goal";
+    const level_bot::GameResult plain = player.replay(levelJson("type: move\n" + board), 1, 5, collect.moves);
+    ASSERT_TRUE(plain.won) << plain.failure;
+    ASSERT_EQ(plain.movesUsedAtDecision, 1);
+    EXPECT_DOUBLE_EQ(collect.bonusSeconds, plain.bonusSeconds);
+}
+
 // A time level runs on the board's own clock, the one its display shows: the bot swipes as soon
 // as the board takes a swipe, and the level ends when that clock runs out, not sooner.
 TEST(LevelBot, plays_a_time_level_on_the_boards_clock_with_no_time_between_its_swipes)

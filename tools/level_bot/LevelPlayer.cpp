@@ -69,6 +69,20 @@ public:
         game::BoardScreens::setLevelFinished(finished);
     }
 
+    // A collect level's goal shows as met once a ball of it lands on its icon after the goal
+    // was reached, as on the game's display; from then on the goal's balls burst in their cells
+    // instead of flying to the icon.
+    void updateCollectGoal(bool arrival) override
+    {
+        if (!arrival) return;
+        for (std::int32_t slot = 1; slot <= 2; ++slot) _goalShown[slot - 1] = game::isSideGoalDone(slot);
+    }
+    bool isGoalCompleteShown(std::int32_t slot) const override
+    {
+        return game::GGame::getInstance()->type == game::GGame::kTypeCollect && (slot == 1 || slot == 2) &&
+               _goalShown[slot - 1];
+    }
+
     void playSound(const std::string& /*name*/) override {}
     void stopMusic() override {}
     void openWinDialog(const std::function<void()>& onClose) override
@@ -91,6 +105,7 @@ private:
     engine::ManualClock::TimePoint _endedAt{};
     bool _ended = false;
     bool _decided = false;
+    bool _goalShown[2] = {false, false};
     std::int32_t _movesLeftAtDecision = 0;
     std::int32_t _movesUsedAtDecision = 0;
     std::int64_t _scoreAtDecision = 0;
