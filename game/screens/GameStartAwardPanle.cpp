@@ -7,10 +7,6 @@
 #include "shell/User.h"
 #include "ui/Text.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 namespace game {
 
 GameStartAwardPanle* GameStartAwardPanle::create() { return engine::createAutoreleased<GameStartAwardPanle>(); }
@@ -44,10 +40,8 @@ void GameStartAwardPanle::collectAward()
 {
     playEffect("getgems");
     User* user = User::getInstance();
-    // The balance is unsigned: a negative award takes it to 0 at most, a large one stops at the top.
-    const std::int64_t gems = std::clamp<std::int64_t>(static_cast<std::int64_t>(user->getCoins()) + award, 0,
-                                                       std::numeric_limits<std::uint32_t>::max());
-    user->setCoins(static_cast<std::uint32_t>(gems));
+    // A negative award takes the balance to 0 at most, a large one stops at the top.
+    user->addCoins(award);
     GameEvents::postCount(GameEvents::kOnCurrencyBalanceChanged, static_cast<int>(user->getCoins()));
     user->bonusGotDate = Tools::getDateString();
     user->save();

@@ -166,7 +166,7 @@ void SuperMarket::onBalanceLabelTap()
     if (++super_market::balanceTapCount < kBalanceTapsPerGift) return;
     super_market::balanceTapCount = 0;
     User* user = User::getInstance();
-    user->setCoins(user->getCoins() + kBalanceGift);
+    user->addCoins(kBalanceGift);
     GameEvents::postCount(GameEvents::kOnCurrencyBalanceChanged, static_cast<int>(user->getCoins()));
 }
 

@@ -20,6 +20,7 @@
 
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <string>
@@ -517,13 +518,21 @@ void User::updateProgress(int newLevel, int newLives, int newMaxLives)
     }
 }
 
+void User::addCoins(std::int64_t amount)
+{
+    // A stored balance may be as high as its range goes: a gift on top of it keeps it there.
+    const std::int64_t balance = std::clamp<std::int64_t>(static_cast<std::int64_t>(coins) + amount, 0,
+                                                          std::numeric_limits<std::uint32_t>::max());
+    coins = static_cast<std::uint32_t>(balance);
+}
+
 void User::grantRatingReward()
 {
     if (!rateOnce || hasBeRewardedOnce) {
         return;
     }
     hasBeRewardedOnce = true;
-    coins += user_record::kRatingReward;
+    addCoins(user_record::kRatingReward);
     GameEvents::postCount(GameEvents::kOnCurrencyBalanceChanged, static_cast<int>(coins));
     save();
 }

@@ -63,6 +63,9 @@ public:
 
     std::uint32_t getCoins() const { return coins; }
     void setCoins(std::uint32_t value) { coins = value; }
+    /// Adds `amount` gems (negative takes some away); the balance stops at 0 and at the top of
+    /// its 32-bit range.
+    void addCoins(std::int64_t amount);
     bool getRateOnce() const { return rateOnce; }
     void setRateOnce(bool flag) { rateOnce = flag; }
     bool getHasBeRewardedOnce() const { return hasBeRewardedOnce; }

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -320,6 +321,18 @@ TEST_F(ShopScreensTest, every_fifth_touch_on_the_balance_adds_two_hundred_gems_c
     tapCentreOf(shopPanel()->getBalanceLabel());
     tapCentreOf(shopPanel()->getBalanceLabel());
     EXPECT_EQ(user->getCoins(), 600u);
+}
+
+// A balance near the top of its range: the gift stops there instead of taking the balance
+// round to a few gems.
+TEST_F(ShopScreensTest, the_balance_gift_on_a_nearly_full_balance_keeps_it_full)
+{
+    constexpr std::uint32_t kFull = std::numeric_limits<std::uint32_t>::max();
+    game::User* user = game::User::getInstance();
+    openShopWith(kFull - 100, 1);
+    ASSERT_NE(shopPanel(), nullptr);
+    for (int i = 0; i < SuperMarket::kBalanceTapsPerGift; ++i) tapCentreOf(shopPanel()->getBalanceLabel());
+    EXPECT_EQ(user->getCoins(), kFull);
 }
 
 TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)

@@ -23,6 +23,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <iterator>
+#include <limits>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -408,6 +409,17 @@ TEST_F(PlayerRecord, the_rating_reward_is_paid_once)
     user.grantRatingReward();
     EXPECT_EQ(user.coins, 210u);
     EXPECT_TRUE(user.getHasBeRewardedOnce());
+}
+
+// A stored balance may be as high as its range goes: the reward paid on top of it keeps it
+// there instead of taking it round to a few gems.
+TEST_F(PlayerRecord, the_rating_reward_on_a_full_balance_keeps_it_full)
+{
+    constexpr std::uint32_t kFull = std::numeric_limits<std::uint32_t>::max();
+    user.coins = kFull - 50;
+    user.setRateOnce(true);
+    user.grantRatingReward();
+    EXPECT_EQ(user.coins, kFull);
 }
 
 // Progress of the saved achievement records, by list index.
