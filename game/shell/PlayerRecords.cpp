@@ -45,14 +45,20 @@ std::int32_t initialDays(std::int32_t boosterId)
 }  // namespace player_records
 }  // namespace
 
-void readLevelRecords(const rapidjson::Value& document)
+bool readLevelRecords(const rapidjson::Value& document)
 {
     using namespace player_records;
     std::vector<std::unique_ptr<UserlevelsItem>> levels;
+    bool whole = true;
     for (const rapidjson::Value& entry : requireArray(document, "levels").GetArray()) {
         auto item = std::make_unique<UserlevelsItem>();
         item->levelId = json::clamp32(json::numberText(json::require(entry, "level_id"), "level_id"));
         item->score = json::numberText(json::require(entry, "score"), "score");
+        if (item->score < 0) {
+            // Scores never fall below zero: such a record is damage, its level reads as unscored.
+            whole = false;
+            continue;
+        }
         levels.push_back(std::move(item));
     }
     std::set<std::int32_t> played;
@@ -66,6 +72,7 @@ void readLevelRecords(const rapidjson::Value& document)
     }
     stores().levels = std::move(levels);
     stores().playedLevels.insert(played.begin(), played.end());
+    return whole;
 }
 
 std::string levelsToJson()

@@ -28,7 +28,8 @@ struct _userBoosterStruct {
 // the wrong type; the stores are then left as they were before the call.
 
 /// Replaces the level records by those of `document` ("levels") and adds its "playedLevels".
-void readLevelRecords(const rapidjson::Value& document);
+/// A record whose best score is below zero is left out: false when any was.
+bool readLevelRecords(const rapidjson::Value& document);
 /// The levels text (pretty-printed JSON).
 std::string levelsToJson();
 /// The record of `levelId`, or null.

@@ -394,7 +394,8 @@ bool User::loadStoredRecord(int index, std::string& text)
 // Parses and applies one record's text; nothing changes when it is malformed (logged), except
 // that a damaged achievement text still gives the records it holds readable, and that a user
 // text with `keepReadable` keeps its readable members and resets only the refused ones to their
-// defaults (logged, naming them).
+// defaults (logged, naming them). A levels text is applied without its records whose best score
+// is below zero (logged, read in part).
 User::RecordRead User::applyRecord(int index, const std::string& text, const std::string& source, bool keepReadable)
 {
     using namespace user_record;
@@ -438,7 +439,13 @@ User::RecordRead User::applyRecord(int index, const std::string& text, const std
             }
             break;
         }
-        case kLevelsRecord: readLevelRecords(document); break;
+        case kLevelsRecord:
+            if (!readLevelRecords(document)) {
+                engine::log("Player record from %s: level records with a best score below zero are left out",
+                            source.c_str());
+                return RecordRead::kPartly;
+            }
+            break;
         case kBoostersRecord: readUserBoosters(document); break;
         default: break;
         }

@@ -234,6 +234,27 @@ TEST_F(PlayerRecord, a_stored_booster_count_below_zero_is_refused)
     ASSERT_NE(game::findUserLevel(11), nullptr);
 }
 
+// The game never stores a best score below zero; read as it stood, one showed as three stars on
+// the map. The level reads as not yet scored, the other levels stay, and the text is kept aside.
+TEST_F(PlayerRecord, a_stored_best_score_below_zero_is_left_out_and_the_other_levels_stay)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    storeRecord(store(), "_levels", "len2",
+                R"({"levels": [{"level_id": "11", "score": "4200"}, {"level_id": "12", "score": "-5"}],
+                    "playedLevels": ["11", "12"]})");
+    restart();
+    folder.logLines.clear();
+    EXPECT_FALSE(user.load()) << "a record read in part";
+    EXPECT_EQ(game::findUserLevel(12), nullptr);
+    ASSERT_NE(game::findUserLevel(11), nullptr);
+    EXPECT_EQ(game::findUserLevel(11)->score, 4200);
+    EXPECT_EQ(game::getPlayedLevels().count(12), 1u);
+    EXPECT_EQ(folder.linesMentioning("UserDefault.settings._levels.unreadable"), 1);
+    EXPECT_EQ(user.level, 12) << "the other records stay";
+    EXPECT_EQ(game::getUserBoosterCount(7), 2);
+}
+
 // One bad member of the user text must not cost the player the rest of it: the readable members
 // stay, the bad one takes its default, the log names it, and the refused text is kept aside.
 TEST_F(PlayerRecord, a_bad_member_of_the_user_record_resets_that_member_alone_and_keeps_the_text_aside)
