@@ -299,6 +299,7 @@ void GameDisplayScene::onComicsDone()
     // 6. The next level or a replay, when the player asked for it.
     const GGame* level = GGame::getInstance();
     const int userLevel = User::getInstance()->getLevel();
+    const int finished = level->level;  // the start dialog opened next loads its own level
     if (LevelLayer* map = LevelLayer::getInstance()) {
         if (level->playedLevel + 1 == userLevel && level->continueToNextLevel) {
             map->openLevel(std::to_string(userLevel), true);
@@ -307,7 +308,7 @@ void GameDisplayScene::onComicsDone()
         }
     }
     // 7. The finished-level count.
-    afterLevelCount();
+    afterLevelCount(finished);
 }
 
 void GameDisplayScene::finishLevel()
@@ -355,12 +356,12 @@ void GameDisplayScene::recordPendingWin()
     recordWin(nullptr);
 }
 
-void GameDisplayScene::afterLevelCount()
+void GameDisplayScene::afterLevelCount(int playedLevel)
 {
     User* user = User::getInstance();
     const int dieTimes = user->getDieTimes() + 1;
     user->setDieTimes(dieTimes);
-    if (ratingDialogDue(GGame::getInstance()->level, user->getLevel(), dieTimes, user->getRateOnce())) {
+    if (ratingDialogDue(playedLevel, user->getLevel(), dieTimes, user->getRateOnce())) {
         openRatingDialog();
     }
 }

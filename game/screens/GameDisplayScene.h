@@ -75,7 +75,8 @@ private:
     void prepareGameplay();
     void finishLevel();
     void recordWin(const std::function<void()>& then);
-    void afterLevelCount();
+    /// Counts the finished level; the rating dialog's turn is judged on `playedLevel`.
+    void afterLevelCount(int playedLevel);
 
     int mode = kModeNone;
     int locationId = 0;

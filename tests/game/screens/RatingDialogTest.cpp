@@ -1,9 +1,11 @@
 // The rating dialog: when the display scene opens it after a level, one at most, and its two
 // buttons pressed through the view.
-#include "ScreensTestSupport.h"
+#include "LevelPlaySupport.h"
 
 #include "screens/GameDisplayScene.h"
+#include "screens/GameWinDialog.h"
 #include "screens/RatingPanleDialog.h"
+#include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
 #include "support/GLTestContext.h"
@@ -89,6 +91,39 @@ TEST_F(RatingDialogTest, the_display_scene_opens_it_after_a_level_at_its_turn_an
     game::GameDisplayScene::postEvent(game::GameEvents::kEndGame, &code);  // 6
     run(0.5);
     EXPECT_EQ(RatingPanleDialog::getInstance(), nullptr);
+}
+
+// Next on the win dialog opens the next level's start dialog before the finished level is
+// counted: the rating dialog's turn is still judged on the level that was played.
+class RatingAfterNextTest : public screenstest::LevelPlayTest {};
+
+TEST_F(RatingAfterNextTest, the_turn_is_judged_on_the_level_won_not_the_one_next_opens)
+{
+    const struct {
+        int played;
+        bool due;
+    } cases[] = {{15, false}, {16, true}};  // in this order: each win opens the next level
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.played);
+        game::Dialog::resetAll();
+        // The level's stored winning line, in a run seeded as its game was.
+        std::uint32_t seed = 0;
+        std::vector<level_bot::Move> line;
+        ASSERT_TRUE(winningLine(c.played, seed, line));
+        seededRun.emplace(seed);
+        std::vector<std::array<double, 3>> colours;
+        enterLevel(colours, false, static_cast<int>(line.size()), seed, c.played);
+        if (HasFatalFailure()) return;
+        game::User::getInstance()->setDieTimes(1);  // from level 5 on, an even count asks: 2 at this end
+        playLine(line);
+        waitForEndDialog();
+        ASSERT_NE(game::GameWinDialog::getInstance(), nullptr) << "the level is won";
+        tapNode(game::GameWinDialog::getInstance()->getPanel()->getChildByName("game_next_btn"));
+        run(2.0);
+        ASSERT_NE(game::StartLevelDialog::getInstance(), nullptr);
+        EXPECT_EQ(game::StartLevelDialog::getInstance()->getLevel(), c.played + 1);
+        EXPECT_EQ(RatingPanleDialog::getInstance() != nullptr, c.due);
+    }
 }
 
 TEST_F(RatingDialogTest, opening_it_twice_in_a_frame_shows_one_dialog_centred_over_the_screen)
