@@ -61,6 +61,14 @@ void LayoutDialog::onShow()
     onShown();
 }
 
+bool LayoutDialog::takeFirstAnswer(LayoutDialog* dialog)
+{
+    if (dialog == nullptr) return true;
+    if (dialog->answered) return false;
+    dialog->answered = true;
+    return true;
+}
+
 void LayoutDialog::onHide()
 {
     Dialog::onHide();

@@ -22,6 +22,11 @@ public:
     /// The panel of the layout file.
     engine::Node* getPanel() const { return panel; }
 
+    /// A dialog closes in the frame after an answer: true for the first answer to `dialog` (or
+    /// with none on show), false for any later one (two taps in one frame), which then must
+    /// change nothing.
+    static bool takeFirstAnswer(LayoutDialog* dialog);
+
 protected:
     LayoutDialog() = default;
     /// Places the scaled panel: by default the box of what it draws is centred on the visible
@@ -30,6 +35,7 @@ protected:
 
 private:
     engine::Node* panel = nullptr;
+    bool answered = false;
 };
 
 }  // namespace game

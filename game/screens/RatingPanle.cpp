@@ -16,13 +16,13 @@ engine::studio::WidgetTouchCallback RatingPanle::findTouchCallback(const std::st
 
 void RatingPanle::onClose(engine::Ref* /*sender*/, TouchType type)
 {
-    if (!isTouchEnd(type)) return;
+    if (!isTouchEnd(type) || !LayoutDialog::takeFirstAnswer(RatingPanleDialog::getInstance())) return;
     if (RatingPanleDialog* dialog = RatingPanleDialog::getInstance()) dialog->hide();
 }
 
 void RatingPanle::onRate(engine::Ref* /*sender*/, TouchType type)
 {
-    if (!isTouchEnd(type)) return;
+    if (!isTouchEnd(type) || !LayoutDialog::takeFirstAnswer(RatingPanleDialog::getInstance())) return;
     LevelEndDialog::rateGame();
     if (RatingPanleDialog* dialog = RatingPanleDialog::getInstance()) dialog->hide();
 }

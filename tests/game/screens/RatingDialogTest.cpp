@@ -2,6 +2,8 @@
 // buttons pressed through the view.
 #include "LevelPlaySupport.h"
 
+#include "platform/Application.h"
+
 #include "screens/GameDisplayScene.h"
 #include "screens/GameWinDialog.h"
 #include "screens/RatingPanleDialog.h"
@@ -9,6 +11,9 @@
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
 #include "support/GLTestContext.h"
+#include "support/ScopedEnvironment.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +96,48 @@ TEST_F(RatingDialogTest, the_display_scene_opens_it_after_a_level_at_its_turn_an
     game::GameDisplayScene::postEvent(game::GameEvents::kEndGame, &code);  // 6
     run(0.5);
     EXPECT_EQ(RatingPanleDialog::getInstance(), nullptr);
+}
+
+// An application whose store page cannot open in the test: each request is logged instead.
+struct StorelessApplication : engine::Application {
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// The dialog closes in the frame after an answer: a second tap taken before then (two taps in one
+// frame, as after a slow frame) changes nothing. Rate twice asked the store page twice, and Close
+// then Rate took the player to the store and stopped the dialog after the player had closed it.
+TEST_F(RatingDialogTest, the_first_answer_counts_until_the_dialog_closes)
+{
+    engine::test::ScopedEnvironment environment;
+    environment.unset("DISPLAY");
+    environment.unset("WAYLAND_DISPLAY");
+    StorelessApplication application;
+    scene->addChild(game::Dialog::getRootLayer());
+    game::User* user = game::User::getInstance();
+    const struct {
+        const char* first;
+        const char* second;
+        bool rated;
+    } cases[] = {{"rate_btn", "rate_btn", true}, {"close_btn", "rate_btn", false}, {"rate_btn", "close_btn", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", then " + c.second);
+        user->setRateOnce(false);
+        game::openRatingDialog();
+        run(0.5);
+        RatingPanleDialog* dialog = RatingPanleDialog::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        logLines.clear();
+        tapNodesInOneFrame({dialog->getPanel()->getChildByName(c.first), dialog->getPanel()->getChildByName(c.second)});
+        run(0.5);
+        EXPECT_EQ(RatingPanleDialog::getInstance(), nullptr);
+        EXPECT_EQ(user->getRateOnce(), c.rated);
+        const auto storeRequests = std::count_if(logLines.begin(), logLines.end(), [](const std::string& line) {
+            return line.find("no display to open") != std::string::npos;
+        });
+        EXPECT_EQ(storeRequests, c.rated ? 1 : 0);
+    }
 }
 
 // Next on the win dialog opens the next level's start dialog before the finished level is
