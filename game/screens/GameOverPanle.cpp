@@ -22,6 +22,7 @@ void GameOverPanle::onBack(engine::Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!LevelEndDialog::pressFeedback(this, "game_back_btn", type)) return;
+    if (!LayoutDialog::takeFirstAnswer(GameOverDialog::getInstance())) return;
     BoardScreens::get().finishTutorial();
     BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (GameOverDialog* dialog = GameOverDialog::getInstance()) dialog->hide();
@@ -32,6 +33,7 @@ void GameOverPanle::onReplay(engine::Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!LevelEndDialog::pressFeedback(this, "game_replay_btn", type)) return;
+    if (!LayoutDialog::takeFirstAnswer(GameOverDialog::getInstance())) return;
     BoardScreens::get().finishTutorial();
     BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (GameOverDialog* dialog = GameOverDialog::getInstance()) dialog->hide();

@@ -50,6 +50,7 @@ void GameWinPanle::onNext(engine::Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!LevelEndDialog::pressFeedback(this, "game_next_btn", type)) return;
+    if (!LayoutDialog::takeFirstAnswer(GameWinDialog::getInstance())) return;
     BoardScreens::get().finishTutorial();
     BoardScreens::get().markTutorialLevelEnd();  // the level's steps start again next time
     if (GameWinDialog* dialog = GameWinDialog::getInstance()) dialog->hide();
@@ -61,6 +62,7 @@ void GameWinPanle::onBack(engine::Ref* /*sender*/, TouchType type)
 {
     if (type == TouchType::BEGAN) playEffect("onclick");
     if (!LevelEndDialog::pressFeedback(this, "game_menubtn", type)) return;
+    if (!LayoutDialog::takeFirstAnswer(GameWinDialog::getInstance())) return;
     if (GameWinDialog* dialog = GameWinDialog::getInstance()) dialog->hide();
     if (LevelLayer* map = LevelLayer::getInstance()) map->refreshButtons();
 }

@@ -173,9 +173,10 @@ TEST_F(LevelScreensTest, a_lost_level_shows_the_missed_goal_and_costs_the_life)
 // again, Next on the win dialog opens the next level's.
 class EndDialogButtonTest : public screenstest::LevelPlayTest {
 protected:
-    /// Level 1 played with one move to a win or a loss; then `button` of the end dialog.
-    void endAndPress(bool win, const char* button, int startLevel)
+    /// Level 1 played with one move to a win or a loss: `panel` is the end dialog's.
+    void endLevel(bool win, engine::Node*& panel)
     {
+        panel = nullptr;
         std::vector<std::array<double, 3>> colours;
         enterLevel(colours, !win, 1);
         if (HasFatalFailure()) return;
@@ -186,10 +187,17 @@ protected:
             tapNode(offer->getPanel()->getChildByName("close_btn"));
             waitForEndDialog();
         }
-        engine::Node* panel = nullptr;
         if (win && game::GameWinDialog::getInstance() != nullptr) panel = game::GameWinDialog::getInstance()->getPanel();
         if (!win && game::GameOverDialog::getInstance() != nullptr) panel = game::GameOverDialog::getInstance()->getPanel();
         ASSERT_NE(panel, nullptr) << (win ? "the level is won" : "the level is lost");
+    }
+
+    /// Level 1 played with one move to a win or a loss; then `button` of the end dialog.
+    void endAndPress(bool win, const char* button, int startLevel)
+    {
+        engine::Node* panel = nullptr;
+        endLevel(win, panel);
+        if (HasFatalFailure()) return;
         tapNode(panel->getChildByName(button));
         run(2.0);
         EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
@@ -203,6 +211,36 @@ protected:
 TEST_F(EndDialogButtonTest, replay_on_the_lose_dialog_opens_the_levels_start_dialog_again) { endAndPress(false, "game_replay_btn", 1); }
 
 TEST_F(EndDialogButtonTest, next_on_the_win_dialog_opens_the_next_levels_start_dialog) { endAndPress(true, "game_next_btn", 2); }
+
+// An end dialog closes in the frame after an answer: a second tap taken before then (two taps in
+// one frame, as after a slow frame) changes nothing. Back then Next or Replay opened the start
+// dialog that the player had just turned down.
+TEST_F(EndDialogButtonTest, the_first_answer_to_an_end_dialog_counts_until_it_closes)
+{
+    const struct {
+        bool win;
+        const char* first;
+        const char* second;
+        int startLevel;  // 0: none, the map alone
+    } cases[] = {
+        {true, "game_menubtn", "game_next_btn", 0},
+        {true, "game_next_btn", "game_menubtn", 2},
+        {false, "game_back_btn", "game_replay_btn", 0},
+        {false, "game_replay_btn", "game_back_btn", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", then " + c.second);
+        game::Dialog::resetAll();
+        engine::Node* panel = nullptr;
+        endLevel(c.win, panel);
+        if (HasFatalFailure()) return;
+        tapNodesInOneFrame({panel->getChildByName(c.first), panel->getChildByName(c.second)});
+        run(2.0);
+        EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        const game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+        EXPECT_EQ(start != nullptr ? start->getLevel() : 0, c.startLevel);
+    }
+}
 
 // The map waits off the screen while a level plays, its animations paused; a display scene that
 // goes away then (a run ending mid-level, the next test) takes the map's nodes with it.
