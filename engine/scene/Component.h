@@ -32,6 +32,9 @@ public:
 
     /// Called every frame while the owner is updated; nothing by default.
     virtual void update(float delta);
+    /// Whether update() has work to do. A component that only carries data answers false, and
+    /// its owner is then not updated every frame on its account; true by default.
+    virtual bool needsUpdate() const { return true; }
     /// Reads settings from a loader's data; true, reading nothing, by default.
     virtual bool serialize(void* data);
     /// Called when the owner enters the running scene.

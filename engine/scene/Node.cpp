@@ -19,6 +19,7 @@
 #include "math/Vec4.h"
 #include "renderer/GLProgramState.h"
 #include "scene/Camera.h"
+#include "scene/Component.h"
 #include "scene/ComponentContainer.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -1104,7 +1105,7 @@ bool Node::addComponent(Component* component)
         _componentContainer = new (std::nothrow) ComponentContainer(this);
         if (!_componentContainer) return false;
     }
-    scheduleUpdate();
+    if (component->needsUpdate()) scheduleUpdate();
     return _componentContainer->add(component);
 }
 

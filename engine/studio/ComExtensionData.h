@@ -38,6 +38,8 @@ public:
     void onAdd() override;
     /// Does nothing.
     void onRemove() override;
+    /// False: the data is read when asked, so a node of a layout is not updated every frame for it.
+    bool needsUpdate() const override { return false; }
 
     void setCustomProperty(const std::string& customProperty) { _customProperty = customProperty; }
     std::string getCustomProperty() const { return _customProperty; }

@@ -29,6 +29,8 @@ public:
     ~LayoutComponent() override;
     /// Names the component; always true.
     bool init() override;
+    /// False: the rules are applied by refreshLayout(), never frame by frame.
+    bool needsUpdate() const override { return false; }
 
     void setLeftMargin(float margin) { _leftMargin = margin; }
     float getLeftMargin() const { return _leftMargin; }

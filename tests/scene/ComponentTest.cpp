@@ -51,9 +51,24 @@ public:
         log->push_back(getName() + ":remove owner=" + (getOwner() ? "set" : "null"));
     }
 
+    bool needsUpdate() const override { return !dataOnly; }
+
     std::vector<std::string>* log = nullptr;
     std::function<void()> onUpdate;
     std::function<void()> onStage;  // run by onEnter and onExit
+    bool dataOnly = false;          // says it has nothing to do each frame
+};
+
+/// Counts the frames it is updated in.
+class UpdateCountingNode : public Node {
+public:
+    static UpdateCountingNode* create() { return createAutoreleased<UpdateCountingNode>(); }
+    void update(float delta) override
+    {
+        ++updates;
+        Node::update(delta);
+    }
+    int updates = 0;
 };
 
 class ComponentTest : public ::testing::Test {
@@ -272,4 +287,21 @@ TEST_F(ComponentTest, each_of_few_or_many_components_updates_once_a_frame_until_
         EXPECT_EQ(updates, 1);
         node->onExit();
     }
+}
+
+TEST_F(ComponentTest, only_a_component_with_work_each_frame_puts_its_node_on_the_frame_updates)
+{
+    UpdateCountingNode* node = UpdateCountingNode::create();
+    node->onEnter();
+    auto* data = ComponentTestProbe::make(&log, "data");
+    data->dataOnly = true;
+    ASSERT_TRUE(node->addComponent(data));
+    scheduler->update(0.1f);
+    EXPECT_EQ(node->updates, 0) << "a component that only carries data";
+
+    ASSERT_TRUE(node->addComponent(ComponentTestProbe::make(&log, "work")));
+    scheduler->update(0.1f);
+    EXPECT_EQ(node->updates, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "work:update"), log.end());
+    node->onExit();
 }
