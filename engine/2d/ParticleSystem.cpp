@@ -508,10 +508,13 @@ void ParticleSystem::update(float dt)
     }
     // 6. Colour, size and spin.
     fadeParticles(dt);
-    // 7-8. Geometry.
-    updateParticleQuads();
+    // 7-8. Geometry, for a system that is drawn; a hidden one makes it when it is next drawn.
     _transformSystemDirty = false;
-    if (_visible) uploadParticleQuads();
+    _quadsBehind = !_visible;
+    if (_visible) {
+        updateParticleQuads();
+        uploadParticleQuads();
+    }
 }
 
 void ParticleSystem::onEnter()

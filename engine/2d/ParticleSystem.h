@@ -198,6 +198,8 @@ protected:
     std::string _configName;
     float _emitCounter = 0;
     bool _transformSystemDirty = false;
+    /// Whether the last update left the geometry unmade, the system being hidden then.
+    bool _quadsBehind = false;
     int _allocatedParticles = 0;
     bool _isActive = true;
     int _particleCount = 0;

@@ -155,6 +155,11 @@ void ParticleSystemQuad::updateParticleQuads()
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags)
 {
     if (!renderer || _particleCount <= 0 || !_texture) return;
+    if (_quadsBehind) {
+        // Shown since its last update: the geometry of the particles as they are now.
+        updateParticleQuads();
+        _quadsBehind = false;
+    }
     _quadCommand.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, _quads.data(),
                       _particleCount, transform, flags);
     renderer->addCommand(&_quadCommand);

@@ -15,6 +15,7 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/RandomHelper.h"
+#include "scene/Scheduler.h"
 
 namespace engine::test {
 namespace {
@@ -190,6 +191,30 @@ TEST_F(ParticleSimulation, a_quad_system_draws_its_particles_with_its_texture_an
     EXPECT_EQ(readPixel(32, 32), kWhite);
     EXPECT_EQ(readPixel(20, 32), kClear);
     EXPECT_EQ(system->getDescription(), "<ParticleSystemQuad | Tag = -1, Total Particles = 4>");
+}
+
+TEST_F(ParticleSimulation, a_system_that_ran_hidden_draws_its_particles_where_they_are_once_shown)
+{
+    // Shown by a per-frame update that runs before the system's own in the frame, or after it.
+    for (const int priority : {0, 2}) {
+        SCOPED_TRACE(priority);
+        ParticleSystemQuad* system = loadWhiteDots(8);
+        system->setSpeed(64);  // straight up, a point a frame
+        system->setPosition(16, 8);
+        system->setVisible(false);
+        scene->addChild(system);
+        system->setEmissionRate(128);
+        step();
+        system->stopSystem();
+        for (int frame = 0; frame < 15; ++frame) step();
+        Scheduler* scheduler = director->getScheduler();
+        scheduler->schedulePerFrame([system](float) { system->setVisible(true); }, this, priority, false);
+        step();
+        scheduler->unscheduleUpdate(this);
+        EXPECT_EQ(readPixel(16, 25), kWhite) << "where the particles have risen to";
+        EXPECT_EQ(readPixel(16, 9), kClear) << "where they were born";
+        system->removeFromParent();
+    }
 }
 
 TEST_F(ParticleSimulation, free_particles_stay_where_they_were_emitted_and_grouped_ones_follow_the_emitter)
