@@ -203,8 +203,9 @@ void GameLayer::setupHud()
     }
     // 10. The score bar with the stars of the first, second and last targets.
     for (std::int32_t n = 1; n <= 3; ++n) {
-        auto* star = hud::named<engine::Sprite>(getChildByName("mubiao_node"), ("star_" + std::to_string(n)).c_str());
-        if (star != nullptr) starRest[n - 1] = {star->getScale(), star->getPosition()};
+        if (engine::Sprite* star = scoreStar("star_", n)) {
+            starRest[n - 1] = {star->getScale(), star->getRotation(), star->getPosition()};
+        }
     }
     if (engine::Node* holder = hud::named<engine::Node>(getChildByName("mubiao_node"), "progressBarParentNode")) {
         scoreBar = ProgressBar::create();
@@ -527,16 +528,25 @@ void GameLayer::onScoreChanged()
     }
 }
 
+engine::Sprite* GameLayer::scoreStar(const char* prefix, std::int32_t n)
+{
+    return hud::named<engine::Sprite>(getChildByName("mubiao_node"), (prefix + std::to_string(n)).c_str());
+}
+
+void GameLayer::restStar(engine::Sprite* star, std::int32_t n)
+{
+    star->stopAllActions();
+    star->setScale(starRest[n - 1].scale);
+    star->setRotation(starRest[n - 1].rotation);
+    star->setPosition(starRest[n - 1].at);
+}
+
 void GameLayer::lightStar(std::int32_t n)
 {
-    engine::Node* holder = getChildByName("mubiao_node");
-    auto* star = hud::named<engine::Sprite>(holder, ("star_" + std::to_string(n)).c_str());
-    auto* shine = hud::named<engine::Sprite>(holder, ("star_shine_" + std::to_string(n)).c_str());
-    if (star != nullptr) {
+    if (engine::Sprite* star = scoreStar("star_", n)) {
+        restStar(star, n);
         const float s = starRest[n - 1].scale;
         const engine::Vec2 at = starRest[n - 1].at;
-        star->stopAllActions();
-        star->setPosition(at);
         star->setScale(0.001f);
         star->setVisible(true);
         star->runAction(engine::Sequence::createWithTwoActions(
@@ -545,7 +555,7 @@ void GameLayer::lightStar(std::int32_t n)
                 engine::ScaleTo::create(0.4f, 1.5f * s)}),
             engine::Spawn::createWithTwoActions(engine::MoveTo::create(0.4f, at), engine::ScaleTo::create(0.4f, s))));
     }
-    if (shine != nullptr) {
+    if (engine::Sprite* shine = scoreStar("star_shine_", n)) {
         shine->setScale(0.001f);
         shine->setVisible(true);
         shine->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::Vector<engine::FiniteTimeAction*>{
@@ -555,16 +565,11 @@ void GameLayer::lightStar(std::int32_t n)
 
 void GameLayer::putOutStar(std::int32_t n)
 {
-    engine::Node* holder = getChildByName("mubiao_node");
-    auto* star = hud::named<engine::Sprite>(holder, ("star_" + std::to_string(n)).c_str());
-    auto* shine = hud::named<engine::Sprite>(holder, ("star_shine_" + std::to_string(n)).c_str());
-    if (star != nullptr) {
-        star->stopAllActions();
-        star->setScale(starRest[n - 1].scale);
-        star->setPosition(starRest[n - 1].at);
+    if (engine::Sprite* star = scoreStar("star_", n)) {
+        restStar(star, n);
         star->setVisible(false);
     }
-    if (shine != nullptr) {
+    if (engine::Sprite* shine = scoreStar("star_shine_", n)) {
         shine->stopAllActions();
         shine->setVisible(false);
     }

@@ -161,6 +161,10 @@ private:
     engine::Node* stillChild(const char* name) const;
     void showGoal(int slot, const char* frame, const std::string& text);
     void setGoalIcon(int slot, const char* frame);
+    /// The score bar's sprite `prefix` + `n` ("star_", "star_shine_"), or null.
+    engine::Sprite* scoreStar(const char* prefix, std::int32_t n);
+    /// Stops star `n`'s animation and puts it back at its rest.
+    void restStar(engine::Sprite* star, std::int32_t n);
     /// Shows `text` as the count of goal slot `slot`, narrowed to the slot's width when longer.
     void setGoalText(int slot, const std::string& text);
     /// count/target in a slot, its check mark shown once the count reaches the target.
@@ -187,9 +191,10 @@ private:
     ProgressBar* scoreBar = nullptr;
     /// The score the label and the bar show; a lower one is a score taken back.
     std::uint64_t shownScore = 0;
-    /// Each star's scale and place at rest, which its animation starts from and ends at.
+    /// Each star's scale, turn and place at rest, which its animation starts from and ends at.
     struct StarRest {
         float scale = 1.0f;
+        float rotation = 0.0f;
         engine::Vec2 at;
     } starRest[3];
     FloatingWordsLayer* floatingWords = nullptr;
