@@ -155,7 +155,9 @@ void GGame::resetLevelState(int n)
     spawnCells.clear();
     markedCells2.clear();
     ingredients.clear();
-    levelDocument.SetNull();
+    // A fresh document: its pool allocator frees nothing until it goes, so parsing into the old
+    // one kept every level loaded since the game started.
+    rapidjson::Document().Swap(levelDocument);
 }
 
 bool GGame::loadLevel(int n)

@@ -205,6 +205,17 @@ TEST_F(LevelFile, loading_a_level_resets_the_score_and_the_chosen_boosters)
     EXPECT_EQ(game.movesUsed, 0);
 }
 
+TEST_F(LevelFile, loading_levels_again_and_again_keeps_only_the_last_one_in_memory)
+{
+    writeLevel(3, R"("moveLimit": 20, "ingredients": ["1"])");
+    ASSERT_TRUE(game.loadLevel(3));
+    const std::size_t oneLevel = game.levelDocument.GetAllocator().Size();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(game.loadLevel(3));
+    }
+    EXPECT_EQ(game.levelDocument.GetAllocator().Size(), oneLevel);
+}
+
 TEST_F(LevelFile, ingredient_bookkeeping_follows_the_counters)
 {
     writeLevel(4, R"("ingredients": ["2", "1"])");
