@@ -9,6 +9,8 @@
 #include "board/AnimationQueue.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleMain.h"
+#include "board/FieldMechanics.h"
+#include "board/LevelEnd.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -32,6 +34,7 @@
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 #include "shell/LevelConfig.h"
+#include "shell/PlayerRecords.h"
 #include "shell/SafeAudio.h"
 #include "shell/User.h"
 #include "storage/FileUtils.h"
@@ -334,11 +337,14 @@ void GameDisplayScene::finishLevel()
     recordWin(nullptr);
 }
 
-// A win recorded while its dialog was on screen is not counted again: the record is only saved
-// (with what the level's end has counted since) before what follows the record runs.
+// A win recorded while its dialog or its bonus was on screen is not counted again: the record
+// only takes the score the bonus may have added since and is saved (with what the level's end
+// has counted since) before what follows the record runs.
 void GameDisplayScene::recordWin(const std::function<void()>& then)
 {
     if (winRecorded) {
+        const GGame* level = GGame::getInstance();
+        recordLevelScore(level->level, level->getScore());
         User::getInstance()->save();
         if (then) then();
         return;
@@ -351,8 +357,11 @@ void GameDisplayScene::recordWin(const std::function<void()>& then)
 void GameDisplayScene::recordPendingWin()
 {
     const bool winShown = mode == kModeGameplay && GameWinDialog::getInstance() != nullptr;
+    // A level whose goal is met turns its moves left into points before its win dialog opens.
+    const bool wonInBonus = mode == kModeGameplay && FieldMechanics::isLevelFinished() &&
+                            getLevelEndCode() == LevelEndReason::kGoalMet;
     const bool wonAndLeaving = leavingLevel && endCode == 0;
-    if (!User::getInstance()->isLoaded() || (!winShown && !wonAndLeaving)) return;
+    if (!User::getInstance()->isLoaded() || (!winShown && !wonInBonus && !wonAndLeaving)) return;
     recordWin(nullptr);
 }
 

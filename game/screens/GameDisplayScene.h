@@ -63,10 +63,10 @@ public:
     void onComicsDone();
     /// "UI_UPDATE_DIALOG": refreshes the map once no dialog is left.
     void onDialogUpdate(engine::EventCustom* event);
-    /// Records a won level whose result is still to come (its win dialog on screen, or the way
-    /// back to the map under way), so that the player record saved next holds the win; the
-    /// bookkeeping after the level then does not count it again. Nothing otherwise, nor before
-    /// the player record has been read.
+    /// Records a won level whose result is still to come (its bonus or its win dialog on
+    /// screen, or the way back to the map under way), so that the player record saved next holds
+    /// the win; the bookkeeping after the level then does not count it again (it only books the
+    /// final score). Nothing otherwise, nor before the player record has been read.
     void recordPendingWin();
 
 private:

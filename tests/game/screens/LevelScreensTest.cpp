@@ -11,6 +11,7 @@
 #include "board/BubbleMain.h"
 #include "board/FieldMechanics.h"
 #include "board/AnimationQueue.h"
+#include "board/LevelEnd.h"
 #include "event/EventListenerCustom.h"
 #include "pieces/BaseBall.h"
 #include "screens/BackKey.h"
@@ -49,7 +50,24 @@ namespace {
 
 using game::GameDisplayScene;
 
-using LevelScreensTest = screenstest::LevelPlayTest;
+class LevelScreensTest : public screenstest::LevelPlayTest {
+protected:
+    /// Back to the map from the win dialog of `level`: the record holds the level reached, the
+    /// lives and the level's score.
+    void closeWinAndExpectBooked(int level, int reached, int lives, std::int64_t score)
+    {
+        game::GameWinDialog* win = game::GameWinDialog::getInstance();
+        ASSERT_NE(win, nullptr);
+        tapNode(win->getPanel()->getChildByName("game_menubtn"));
+        run(2.0);
+        EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        game::User* user = game::User::getInstance();
+        EXPECT_EQ(user->getLevel(), reached);
+        EXPECT_EQ(user->lives, lives);
+        ASSERT_NE(game::findUserLevel(level), nullptr);
+        EXPECT_EQ(game::findUserLevel(level)->score, score);
+    }
+};
 
 TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back_to_the_map_with_the_head_walking_on)
 {
@@ -661,6 +679,25 @@ TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_bef
     EXPECT_EQ(game::getUserBoosterCount(1), 2);
 }
 
+/// The player record as a new process would read it: what was saved last.
+bool readSavedRecord()
+{
+    engine::UserDefault::destroyInstance();
+    game::User::getInstance()->resetToConstruction();
+    game::clearLevelRecords();
+    return game::User::getInstance()->load();
+}
+
+/// A read player record with three of its lives, so that a life given back twice would show.
+void loadWithLivesBelowTheMaximum()
+{
+    game::User* user = game::User::getInstance();
+    user->load();
+    user->lives = 3;
+    user->nextLifeSeconds = 1000;
+    user->lifeTime = game::currentEpochSeconds();
+}
+
 }  // namespace
 
 // A win is booked when the level's bookkeeping runs, after its dialog has closed. Should the game
@@ -669,10 +706,7 @@ TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_bef
 TEST_F(LevelScreensTest, a_win_saved_while_its_dialog_is_open_is_kept_and_counted_once)
 {
     game::User* user = game::User::getInstance();
-    user->load();
-    user->lives = 3;  // below the maximum, so that a life given back twice would show
-    user->nextLifeSeconds = 1000;
-    user->lifeTime = game::currentEpochSeconds();
+    loadWithLivesBelowTheMaximum();
     std::vector<std::array<double, 3>> colours;
     std::vector<level_bot::Move> line;
     enterLevelOneToWin(colours, line);
@@ -685,11 +719,8 @@ TEST_F(LevelScreensTest, a_win_saved_while_its_dialog_is_open_is_kept_and_counte
     const std::int64_t score = game::GGame::getInstance()->getScore();
 
     ASSERT_TRUE(game::enterBackground());
-    // The record as a new process would read it, had this one been ended in the background.
-    engine::UserDefault::destroyInstance();
-    user->resetToConstruction();
-    game::clearLevelRecords();
-    ASSERT_TRUE(user->load());
+    // Had this process been ended in the background.
+    ASSERT_TRUE(readSavedRecord());
     EXPECT_EQ(user->getLevel(), 2);
     ASSERT_NE(game::findUserLevel(1), nullptr);
     EXPECT_EQ(game::findUserLevel(1)->score, score);
@@ -697,11 +728,53 @@ TEST_F(LevelScreensTest, a_win_saved_while_its_dialog_is_open_is_kept_and_counte
 
     // The game comes back and the dialog closes: the win is not counted again.
     game::enterForeground();
-    tapNode(win->getPanel()->getChildByName("game_menubtn"));
-    run(2.0);
-    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
-    EXPECT_EQ(user->getLevel(), 2);
-    EXPECT_EQ(user->lives, 3);
-    ASSERT_NE(game::findUserLevel(1), nullptr);
-    EXPECT_EQ(game::findUserLevel(1)->score, score);
+    ASSERT_EQ(game::GameWinDialog::getInstance(), win);
+    closeWinAndExpectBooked(1, 2, 3, score);
+}
+
+// The win is decided when the goal is met; the moves left are then turned into points before the
+// win dialog opens. Should the game go to the background (or be closed) while that bonus plays,
+// the record it saves then holds the win; once the dialog closes the record takes the score the
+// bonus brought, and the win is not counted again.
+TEST_F(LevelScreensTest, a_win_saved_while_its_bonus_plays_is_kept_and_booked_with_the_final_score)
+{
+    game::User* user = game::User::getInstance();
+    loadWithLivesBelowTheMaximum();
+    user->raiseLevel(7);
+    // Level 7 is won by its line with a move to spare: the bonus turns that move into points.
+    std::vector<std::array<double, 3>> colours;
+    std::uint32_t seed = 0;
+    std::vector<level_bot::Move> line;
+    ASSERT_TRUE(winningLine(7, seed, line));
+    seededRun.emplace(seed);
+    enterLevel(colours, false, static_cast<int>(line.size()) + 1, seed, 7);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(user->lives, 2);
+    playLine(line);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(game::FieldMechanics::isLevelFinished());
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kGoalMet);
+    ASSERT_EQ(game::GameWinDialog::getInstance(), nullptr) << "the bonus plays first";
+    const std::int64_t scoreAtGoal = game::GGame::getInstance()->getScore();
+
+    ASSERT_TRUE(game::enterBackground());
+    // Had this process been ended in the background.
+    ASSERT_TRUE(readSavedRecord());
+    EXPECT_EQ(user->getLevel(), 8) << "the won level is passed";
+    ASSERT_NE(game::findUserLevel(7), nullptr);
+    EXPECT_GE(game::findUserLevel(7)->score, scoreAtGoal);
+    EXPECT_EQ(user->lives, 3) << "the life taken by Play comes back with the win";
+
+    // The game comes back, the bonus ends in the win dialog, and the dialog closes: the record
+    // holds the final score, and the win is not counted again.
+    game::enterForeground();
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr);
+    const std::int64_t finalScore = game::GGame::getInstance()->getScore();
+    EXPECT_GT(finalScore, scoreAtGoal) << "the move left is turned into points";
+    closeWinAndExpectBooked(7, 8, 3, finalScore);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(readSavedRecord());
+    ASSERT_NE(game::findUserLevel(7), nullptr);
+    EXPECT_EQ(game::findUserLevel(7)->score, finalScore) << "as saved";
 }
