@@ -79,7 +79,7 @@ const char* colourIcon(std::int32_t colour)
 std::string combinationIcon(const std::string& name)
 {
     if (name == "4+4") return "double4_icon.png";
-    if (name == "4+5") return "5and4_icon";
+    if (name == "4+5") return "5and4_icon.png";
     if (name == "4+T") return "Tand4_icon.png";
     if (name == "T+T") return "doubleT_icon.png";
     if (name == "5+5") return "double5_icon.png";

@@ -6,6 +6,7 @@
 #include "LevelPlaySupport.h"
 
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -389,3 +390,39 @@ TEST_F(LoseTitleTest, every_reason_a_board_ends_a_lost_level_with_has_a_title_of
 }
 
 }  // namespace
+
+using GoalPictureTest = screenstest::LevelPlayTest;
+
+// A collect level's combination goal shows the picture of its pair in its slot of the display,
+// from the start of the level.
+TEST_F(GoalPictureTest, a_combination_goal_shows_the_picture_of_its_pair)
+{
+    struct Case {
+        int level;
+        const char* pair;
+        const char* picture;
+    };
+    const Case cases[] = {{17, "4+4", "double4_icon.png"}, {14, "4+5", "5and4_icon.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        game::Dialog::resetAll();
+        std::vector<std::array<double, 3>> colours;
+        enterLevel(colours, false, 0, 7, c.level);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(game::GGame::getInstance()->collectionModeMixesType, c.pair);
+        engine::SpriteFrame* expected = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(c.picture);
+        ASSERT_NE(expected, nullptr) << "the game has the picture " << c.picture;
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        int shown = 0;
+        for (std::int32_t slot = 1; slot <= 2; ++slot) {
+            if (game::getSideGoalKind(slot) != game::SideGoalKind::kCombination) continue;
+            ASSERT_TRUE(hud->getGoalSlot(slot - 1)->isVisible());
+            const engine::Sprite* icon = hud->getGoalIcon(slot - 1);
+            ASSERT_NE(icon, nullptr);
+            EXPECT_TRUE(icon->isFrameDisplayed(expected)) << "goal slot " << slot;
+            EXPECT_GT(icon->getContentSize().width, 0.0f) << "goal slot " << slot;
+            ++shown;
+        }
+        EXPECT_EQ(shown, 1) << "the level has one combination goal";
+    }
+}
