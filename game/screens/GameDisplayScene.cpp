@@ -248,7 +248,10 @@ void GameDisplayScene::onGameEnded(engine::EventCustom* event)
     leavingLevel = true;
     playEffect("zoom_in");
     refreshMapPending = endCode == 0;
-    // 2. Back to the map at once; the bookkeeping follows.
+    // 2. Back to the map at once; the bookkeeping follows. Until then the map takes no touch: a
+    //    level opened from it would load over the level still to be booked, and its way back
+    //    would leave before the booking.
+    setTouchBlocked(true);
     auto leave = [this] {
         if (comics == nullptr) {
             onComicsDone();
@@ -279,6 +282,7 @@ void GameDisplayScene::onGameEnded(engine::EventCustom* event)
 void GameDisplayScene::onComicsDone()
 {
     leavingLevel = false;
+    setTouchBlocked(false);
     // 1. The intro layer goes.
     if (comics != nullptr) {
         comics->removeFromParent();

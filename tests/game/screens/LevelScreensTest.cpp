@@ -40,6 +40,7 @@
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
+#include "ui/Widget.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -777,4 +778,59 @@ TEST_F(LevelScreensTest, a_win_saved_while_its_bonus_plays_is_kept_and_booked_wi
     ASSERT_TRUE(readSavedRecord());
     ASSERT_NE(game::findUserLevel(7), nullptr);
     EXPECT_EQ(game::findUserLevel(7)->score, finalScore) << "as saved";
+}
+
+// A level left from its win dialog shows the map at once and is booked a moment later. A touch
+// on the map in that moment (a slow frame delivers it late) must not take the win from the level:
+// a level button loads its own level for its start dialog, and the map's way back leaves the
+// display scene before the booking.
+TEST_F(LevelScreensTest, a_touch_on_the_map_while_a_won_level_is_booked_leaves_the_win_to_that_level)
+{
+    // The map's button of level 1, as a finger presses it.
+    const std::function<engine::ui::Widget*(engine::Node*)> startButtonIn = [&](engine::Node* node) -> engine::ui::Widget* {
+        if (auto* widget = dynamic_cast<engine::ui::Widget*>(node); widget != nullptr && widget->getCallbackName() == "StartGame") {
+            return widget;
+        }
+        for (engine::Node* child : node->getChildren()) {
+            if (engine::ui::Widget* found = startButtonIn(child)) return found;
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* touch;
+        std::function<void()> press;
+    } cases[] = {
+        {"the won level's button", [&] { tapNode(startButtonIn(display->getLevelLayer()->getLevelButton(1))); }},
+        {"the back key", [&] { EXPECT_TRUE(game::BackKey::press()); }},
+    };
+    game::User* user = game::User::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.touch);
+        game::Dialog::resetAll();
+        user->resetToConstruction();
+        game::clearLevelRecords();
+        std::vector<std::array<double, 3>> colours;
+        std::vector<level_bot::Move> line;
+        enterLevelOneToWin(colours, line);
+        if (HasFatalFailure()) return;
+        const int lives = user->lives + 1;
+        playLine(line);
+        waitForEndDialog();
+        game::GameWinDialog* win = game::GameWinDialog::getInstance();
+        ASSERT_NE(win, nullptr);
+        const std::int64_t score = game::GGame::getInstance()->getScore();
+        tapNode(win->getPanel()->getChildByName("game_menubtn"));
+        for (int i = 0; i < 120 && display->getMode() != GameDisplayScene::kModeMap; ++i) frame();
+        ASSERT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        ASSERT_EQ(game::findUserLevel(1), nullptr) << "the booking is still to come";
+
+        c.press();
+        run(2.0);
+        EXPECT_EQ(user->getLevel(), 2);
+        EXPECT_EQ(user->lives, lives) << "the life taken by Play comes back with the win";
+        ASSERT_NE(game::findUserLevel(1), nullptr);
+        EXPECT_EQ(game::findUserLevel(1)->score, score);
+        seededRun.reset();
+        if (game::GameDisplayScene::getInstance() != display) return;  // the map was left: nothing more to play
+    }
 }
