@@ -136,7 +136,9 @@ void decideLevelEnd(std::int32_t code)
             bonus();
         }
     }
-    screens.markTutorialLevelEnd();
+    // Taken again: an end dialog that could not open has ended the level at once, and the
+    // display that was the board's screens may have gone with it.
+    BoardScreens::get().markTutorialLevelEnd();
 }
 
 void showLevelEndDialog()

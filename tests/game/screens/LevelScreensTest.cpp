@@ -834,3 +834,50 @@ TEST_F(LevelScreensTest, a_touch_on_the_map_while_a_won_level_is_booked_leaves_t
         if (game::GameDisplayScene::getInstance() != display) return;  // the map was left: nothing more to play
     }
 }
+
+// An end dialog whose layout does not load still ends the level, without its dialog: back on the
+// map, a won level is booked and a lost one is not.
+TEST_F(LevelScreensTest, a_level_whose_end_dialog_does_not_load_ends_without_it)
+{
+    const struct {
+        const char* name;
+        bool win;
+        std::vector<const char*> damaged;
+    } cases[] = {
+        {"won", true, {game::GameWinDialog::kLayoutFile}},
+        {"lost", false, {game::GameOverContinueDialog::kLayoutFile, game::GameOverDialog::kLayoutFile}},
+    };
+    game::User* user = game::User::getInstance();
+    const std::vector<std::string> searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Dialog::resetAll();
+        user->resetToConstruction();
+        game::clearLevelRecords();
+        // A search path of the test's own, ahead of the built set, holds the damaged layouts.
+        const std::string folder = storeFolder.path() + "damaged_" + c.name;
+        std::filesystem::create_directories(folder);
+        for (const char* layout : c.damaged) {
+            std::ofstream(folder + "/" + layout, std::ios::binary) << std::string("\x00\x01\x02 damaged bytes", 18);
+        }
+        std::vector<std::string> paths = searchPaths;
+        paths.insert(paths.begin(), folder);
+        engine::FileUtils::getInstance()->setSearchPaths(paths);
+        std::vector<std::array<double, 3>> colours;
+        std::vector<level_bot::Move> line;
+        enterLevelOneToWin(colours, line);
+        if (HasFatalFailure()) return;
+        if (!c.win) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
+        const int lives = user->lives;
+        playLine(line);
+        for (int i = 0; i < 600 && display->getMode() != GameDisplayScene::kModeMap; ++i) frame();
+        run(1.0);
+        EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap) << "the level has ended";
+        EXPECT_TRUE(game::Dialog::noDialogOpen());
+        EXPECT_EQ(user->getLevel(), c.win ? 2 : 1);
+        EXPECT_EQ(user->lives, c.win ? lives + 1 : lives);
+        EXPECT_EQ(game::findUserLevel(1) != nullptr, c.win);
+        engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
+        seededRun.reset();
+    }
+}
