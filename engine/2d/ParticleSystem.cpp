@@ -1,12 +1,16 @@
 #include "2d/ParticleSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
+#include "base/Clock.h"
 #include "base/Log.h"
 #include "base/RandomHelper.h"
 #include "base/base64.h"
@@ -130,15 +134,57 @@ std::string resolveTextureName(const std::string& name, const std::string& direc
     return name;
 }
 
+// What the file system says of a file: a write, a truncation or a rename over it changes
+// at least its inode, size or change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds; no call can set it back
+    bool operator==(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed;
+    }
+};
+
+// A file system may keep times as coarsely as 2 s: a change made within that time of the last
+// one may leave the stamp as it was.
+constexpr std::int64_t kStampGranularity = 2'000'000'000;
+
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
+// The stamp of the file at `path`; false when it cannot be examined.
+bool stampOf(const std::string& path, FileStamp& stamp)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    stamp = {info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    return true;
+}
+
+// Whether the file's last change lies far enough in the past that any later change must show
+// in its stamp. The file system's own clock is the calendar clock, whatever a test installed.
+bool settled(const FileStamp& stamp)
+{
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        Clock::system().wallNow().time_since_epoch());
+    return stamp.changed < now.count() - kStampGranularity;
+}
+
 // A particle list as read and parsed from its file.
 struct ParsedList {
     std::string bytes;
     ValueMap keys;
+    FileStamp stamp;
+    bool trusted = false;  // the stamp alone tells whether the file changed
 };
 
-// The lists parsed so far, by full path. A board makes one system per ball from the same list;
-// the file is still read each time (a few kilobytes), but parsed again only when its bytes have
-// changed. Particle systems are made on the GL thread only.
+// The lists parsed so far, by full path. A board makes one system per ball from the same list:
+// the file is read again only when its stamp has changed (or was taken too soon after a change
+// to tell), and parsed again only when its bytes have changed. Particle systems are made on the
+// GL thread only.
 std::unordered_map<std::string, std::shared_ptr<const ParsedList>>& parsedLists()
 {
     static std::unordered_map<std::string, std::shared_ptr<const ParsedList>> lists;
@@ -148,14 +194,22 @@ std::unordered_map<std::string, std::shared_ptr<const ParsedList>>& parsedLists(
 // The keys of the list at `path`, empty when it cannot be read or parsed.
 std::shared_ptr<const ParsedList> readList(const std::string& path)
 {
+    FileStamp stamp;
+    const bool stamped = stampOf(path, stamp);
+    std::shared_ptr<const ParsedList>& cached = parsedLists()[path];
+    if (stamped && cached && cached->trusted && cached->stamp == stamp) return cached;
     const Data data = FileUtils::getInstance()->getDataFromFile(path);
     if (data.isNull()) return nullptr;
     std::string bytes(reinterpret_cast<const char*>(data.getBytes()), static_cast<std::size_t>(data.getSize()));
-    std::shared_ptr<const ParsedList>& cached = parsedLists()[path];
-    if (cached && cached->bytes == bytes) return cached;
+    const bool trusted = stamped && settled(stamp);
+    if (cached && cached->bytes == bytes && cached->trusted == trusted && cached->stamp == stamp) return cached;
     auto parsed = std::make_shared<ParsedList>();
-    parsed->keys = PropertyList::parseValueMap(bytes.data(), bytes.size(), path);
+    parsed->keys = cached && cached->bytes == bytes
+                       ? cached->keys
+                       : PropertyList::parseValueMap(bytes.data(), bytes.size(), path);
     parsed->bytes = std::move(bytes);
+    parsed->stamp = stamp;
+    parsed->trusted = trusted;
     cached = std::move(parsed);
     return cached;
 }

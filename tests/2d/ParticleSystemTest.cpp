@@ -353,6 +353,31 @@ TEST_F(ParticleLoading, a_configuration_name_makes_three_radius_keys_whole_numbe
     }
 }
 
+TEST_F(ParticleLoading, a_list_changed_at_the_same_path_is_read_again_even_at_the_same_size)
+{
+    // Each change comes at once after the load before it, within any file system's time
+    // granularity, and keeps the byte count: only the bytes tell the lists apart.
+    struct Case {
+        const char* name;
+        bool replacedByRename;
+    };
+    for (const Case& c : {Case{"rewritten in place", false}, Case{"replaced by a rename", true}}) {
+        ValueMap keys = gravityKeys();
+        keys["maxParticles"] = Value(4);
+        ASSERT_EQ(load(keys)->getTotalParticles(), 4) << c.name;
+        keys["maxParticles"] = Value(5);
+        if (c.replacedByRename) {
+            writeText("next.plist", PropertyList::serialize(keys));
+            ASSERT_EQ(std::rename((root + "next.plist").c_str(), (root + "effect.plist").c_str()), 0);
+            ParticleSystemQuad* system = ParticleSystemQuad::create("effect.plist");
+            ASSERT_NE(system, nullptr) << c.name;
+            EXPECT_EQ(system->getTotalParticles(), 5) << c.name;
+        } else {
+            EXPECT_EQ(load(keys)->getTotalParticles(), 5) << c.name;
+        }
+    }
+}
+
 TEST_F(ParticleLoading, a_texture_named_in_another_directory_is_looked_up_beside_the_list)
 {
     ::mkdir((root + "effects").c_str(), 0755);
