@@ -121,11 +121,14 @@ void BaseBall::showLabel(const std::string& text, float size, int alignment, con
         return;
     }
     const bool centred = alignment == kCentred;
+    // Made with the distance field that its glow draws with: a label made without one had its
+    // plain atlas built, then dropped for the glow's, for every ball that showed a label.
+    const engine::TTFConfig glowFont(kLabelFont, size, engine::GlyphCollection::DYNAMIC, nullptr, true);
     engine::Label* label = engine::Label::createWithTTF(
-        text, kLabelFont, size, engine::Size(kBox, kBox),
-        centred ? engine::TextHAlignment::CENTER : engine::TextHAlignment::RIGHT,
-        centred ? engine::TextVAlignment::CENTER : engine::TextVAlignment::BOTTOM);
+        glowFont, text, centred ? engine::TextHAlignment::CENTER : engine::TextHAlignment::RIGHT);
     if (label == nullptr) return;
+    label->setDimensions(kBox, kBox);
+    label->setVerticalAlignment(centred ? engine::TextVAlignment::CENTER : engine::TextVAlignment::BOTTOM);
     label->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(1, -1), 2);
     label->enableGlow(engine::Color4B(0, 0, 0, 255));
     label->setAnchorPoint(anchor);

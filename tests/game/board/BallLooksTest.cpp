@@ -78,6 +78,14 @@ TEST_F(LooksTest, value_labels_show_the_stored_values_and_go_with_them)
         EXPECT_EQ(label->getColor(), c.colour);
         EXPECT_EQ(label->getParent()->getParent(), ball) << "labels stand in the ball's label holder";
         EXPECT_EQ(label->getParent()->getLocalZOrder(), 1);
+        // Drawn glowing, with a shadow, in the ball's 66-point box.
+        EXPECT_EQ(label->getLabelEffectType(), engine::LabelEffect::GLOW);
+        EXPECT_TRUE(label->getTTFConfig().distanceFieldEnabled);
+        EXPECT_TRUE(label->isShadowEnabled());
+        EXPECT_EQ(label->getDimensions(), engine::Size(66, 66));
+        const bool centred = c.anchor == engine::Vec2(0.5f, 0.5f);
+        EXPECT_EQ(label->getHorizontalAlignment(), centred ? engine::TextHAlignment::CENTER : engine::TextHAlignment::RIGHT);
+        EXPECT_EQ(label->getVerticalAlignment(), centred ? engine::TextVAlignment::CENTER : engine::TextVAlignment::BOTTOM);
     }
 }
 
