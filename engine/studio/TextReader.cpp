@@ -7,6 +7,7 @@
 #include "studio/BinaryJsonLoader.h"
 #include "studio/CsbReaderSupport.h"
 #include "studio/DictionaryHelper.h"
+#include "text/Label.h"
 #include "ui/Text.h"
 
 namespace engine::studio {
@@ -26,6 +27,21 @@ int alignmentOf(const XMLElement* element, const char* name, const std::map<std:
     return found == names.end() ? 0 : found->second;
 }
 
+/// An outlined text of a font file is given its font with the outline at once: its label then
+/// builds only the outlined atlas that it draws with, where the plain atlas of the font would
+/// be built first and dropped at the outline. The font name set next finds the same atlas.
+void takeOutlinedFont(ui::Text* text, const std::string& fontFile, const csb::TextOptions& o)
+{
+    if (fontFile.empty() || !o.outlineEnabled() || !o.outlineColor() || o.outlineSize() < 1) return;
+    auto* label = dynamic_cast<Label*>(text->getVirtualRenderer());
+    if (label == nullptr) return;
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = fontFile;
+    config.fontSize = text->getFontSize();
+    config.outlineSize = o.outlineSize();
+    label->setTTFConfig(config);
+}
+
 /// Steps 1-8: everything of the text itself.
 void applyText(ui::Text* text, const csb::TextOptions& o)
 {
@@ -34,6 +50,7 @@ void applyText(ui::Text* text, const csb::TextOptions& o)
     const Size area(static_cast<float>(o.areaWidth()), static_cast<float>(o.areaHeight()));
     if (!area.equals(Size::ZERO)) text->setTextAreaSize(area);
     const std::string fontFile = CsbReaderSupport::existingFile(o.fontResource(), "text font");
+    takeOutlinedFont(text, fontFile, o);
     text->setFontName(fontFile.empty() ? CsbReaderSupport::str(o.fontName()) : fontFile);
     text->setTextHorizontalAlignment(static_cast<TextHAlignment>(o.hAlignment()));
     text->setTextVerticalAlignment(static_cast<TextVAlignment>(o.vAlignment()));

@@ -472,6 +472,35 @@ TEST_F(ReadersTest, a_screen_of_widgets_loads_and_draws_where_its_layout_puts_th
     EXPECT_EQ(readPixel(20, 30), kBlue);   // clipped at the scroll view's edge
 }
 
+TEST_F(ReadersTest, an_outlined_text_of_a_font_file_draws_in_its_font_with_the_outline)
+{
+    Node* holder = loadIntoScene("outlined_text.csb");
+    ASSERT_NE(holder, nullptr);
+    auto* text = as<ui::Text>(holder->getChildByName("outlined"));
+    ASSERT_NE(text, nullptr);
+    Label* label = text->getLabelRenderer();
+    EXPECT_EQ(text->getFontType(), ui::Text::FontType::TTF);
+    EXPECT_EQ(label->getTTFConfig().fontFilePath, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(label->getTTFConfig().fontSize, text->getFontSize());
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 2);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getString(), "HI");
+    // The white letters stand in their blue outline.
+    drawFrame();
+    const Size size = text->getContentSize();
+    const Vec2 corner = text->convertToWorldSpace(Vec2::ZERO);
+    int white = 0, blue = 0;
+    for (int y = int(corner.y); y < int(corner.y + size.height); ++y) {
+        for (int x = int(corner.x); x < int(corner.x + size.width); ++x) {
+            const auto pixel = readPixel(x, y);
+            white += pixel == kWhite ? 1 : 0;
+            blue += pixel == kBlue ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 10);
+    EXPECT_GT(blue, 10);
+}
+
 TEST_F(ReadersTest, audio_entries_that_cannot_be_used_are_refused_and_name_the_component)
 {
     struct Case {
