@@ -309,6 +309,9 @@ void BubbleMain::addMoves(std::int32_t n)
     BoosterTurnBack::syncMovesUsed();  // an undo must not take the given moves back
     postUpdateMoves();
     resumeAfterDialog();
+    // The turn that used the last move ended the level before the board looked for a move: it
+    // looks now, so that a board left without one is remixed for the moves given.
+    FieldMechanics::endTurn();
 }
 
 bool BubbleMain::turnBack()

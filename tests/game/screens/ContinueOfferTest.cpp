@@ -6,6 +6,7 @@
 
 #include "board/BoardScreens.h"
 #include "board/BubbleMain.h"
+#include "board/BubbleSuggest.h"
 #include "board/LevelEnd.h"
 #include "board/SideGoals.h"
 #include "screens/GameLayer.h"
@@ -464,6 +465,45 @@ TEST_F(ContinueOfferTest, a_board_its_remix_left_without_a_move_is_offered_no_mo
     GameOverContinueDialog* offer = GameOverContinueDialog::open(game::LevelEndReason::kMovesUsedUp, nullptr);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getOffer().kind, Kind::Moves);
+}
+
+// The turn that uses the last move ends the level before the board looks for a move. When it
+// leaves no move, the moves bought on go to a board that is first remixed, as after any turn.
+TEST_F(ContinueOfferTest, moves_bought_on_a_board_left_without_a_move_come_with_the_remix)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 2);  // two moves, and targets out of reach
+    if (HasFatalFailure()) return;
+    playBySwipes(11);
+    waitForEndDialog();
+    GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
+    ASSERT_NE(offer, nullptr);
+    // The board as the lost turn may leave it: plain balls in diagonal stripes of four colours,
+    // which no swap lines up.
+    game::BubbleField* field = game::BubbleField::getInstance();
+    for (const auto& row : field->getCells()) {
+        for (game::BubbleCell* cell : row) {
+            if (game::BaseBall* ball = cell->getBall()) {
+                ball->setSpecialKindValue(game::BallKind::kPlain);
+                ball->setColour(1 + (cell->getColumn() + cell->getRow()) % 4);
+            }
+        }
+    }
+    ASSERT_FALSE(field->getSuggest()->hasMatchOnBoard());
+    ASSERT_TRUE(field->getSuggest()->findMove().empty());
+
+    game::User::getInstance()->setCoins(80);
+    tapNode(offer->getPanel()->getChildByName("buy_btn"));
+    run(0.5);
+    ASSERT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    ASSERT_TRUE(settle());
+    run(3.0);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_FALSE(field->getSuggest()->findMove().empty()) << "the board is remixed";
+    game::GGame* level = game::GGame::getInstance();
+    EXPECT_EQ(playBySwipes(12, 1), 1) << "a bought move can be played";
+    EXPECT_EQ(level->moveLimit - level->movesUsed, 4);
 }
 
 TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
