@@ -308,9 +308,14 @@ void BubbleMain::addMoves(std::int32_t n)
     level->movesUsed -= n;
     BoosterTurnBack::syncMovesUsed();  // an undo must not take the given moves back
     postUpdateMoves();
+    resumeAfterLostTurn();
+}
+
+void BubbleMain::resumeAfterLostTurn()
+{
     resumeAfterDialog();
-    // The turn that used the last move ended the level before the board looked for a move: it
-    // looks now, so that a board left without one is remixed for the moves given.
+    // The turn that lost the level ended it before the board looked for a move: it looks now,
+    // so that a board left without one is remixed for the play bought.
     FieldMechanics::endTurn();
 }
 
@@ -324,7 +329,7 @@ bool BubbleMain::turnBack()
 
 void BubbleMain::addTimeToBombs(std::int32_t n)
 {
-    if (!timeBombStep(n)) resumeAfterDialog();
+    if (!timeBombStep(n)) resumeAfterLostTurn();
 }
 
 void BubbleMain::addBombs(std::int32_t count)

@@ -103,6 +103,8 @@ private:
     void postUpdateMoves();
     void buildBoardLooks();
     void flyBonusLabel(engine::Label* label, BaseBall* ball, std::int32_t seconds);
+    /// A continue bought on a lost level: play resumes over a board looked over for a move.
+    void resumeAfterLostTurn();
 
     GGame* level;
     BubbleField* field = nullptr;

@@ -107,6 +107,49 @@ protected:
         return colours;
     }
 
+    /// Leaves the board as a lost turn may leave it: its balls in diagonal stripes of four
+    /// colours, which no swap lines up; time bombs stay time bombs, other specials turn plain.
+    static void leaveWithoutAMove()
+    {
+        game::BubbleField* field = game::BubbleField::getInstance();
+        for (const auto& row : field->getCells()) {
+            for (game::BubbleCell* cell : row) {
+                game::BaseBall* ball = cell->getBall();
+                if (ball == nullptr) continue;
+                if (ball->getSpecialKind() != game::BallKind::kTimeBomb) ball->setSpecialKindValue(game::BallKind::kPlain);
+                ball->setColour(1 + (cell->getColumn() + cell->getRow()) % 4);
+            }
+        }
+        ASSERT_FALSE(field->getSuggest()->hasMatchOnBoard());
+        ASSERT_TRUE(field->getSuggest()->findMove().empty());
+    }
+
+    /// Waits for the continue offer of a level lost for `reason`, leaves the board without a move,
+    /// buys the continue and expects the level to go on over a remixed board, a swipe taking one
+    /// of `movesLeft` moves.
+    void buyOnABoardWithoutAMove(std::int32_t reason, std::int32_t movesLeft)
+    {
+        waitForEndDialog();
+        GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
+        ASSERT_NE(offer, nullptr);
+        ASSERT_EQ(offer->getEndReason(), reason);
+        leaveWithoutAMove();
+        if (HasFatalFailure()) return;
+        game::User::getInstance()->setCoins(offer->getOffer().price);
+        tapNode(offer->getPanel()->getChildByName("buy_btn"));
+        run(0.5);
+        ASSERT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+        ASSERT_TRUE(settle());
+        run(3.0);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+        EXPECT_FALSE(game::BubbleField::getInstance()->getSuggest()->findMove().empty()) << "the board is remixed";
+        game::GGame* level = game::GGame::getInstance();
+        EXPECT_EQ(level->moveLimit - level->movesUsed, movesLeft);
+        EXPECT_EQ(playBySwipes(12, 1), 1) << "a swipe is taken";
+        EXPECT_EQ(level->moveLimit - level->movesUsed, movesLeft - 1);
+    }
+
     std::vector<int> shopPages;
 };
 
@@ -475,35 +518,23 @@ TEST_F(ContinueOfferTest, moves_bought_on_a_board_left_without_a_move_come_with_
     enterLevel(colours, true, 2);  // two moves, and targets out of reach
     if (HasFatalFailure()) return;
     playBySwipes(11);
-    waitForEndDialog();
-    GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
-    ASSERT_NE(offer, nullptr);
-    // The board as the lost turn may leave it: plain balls in diagonal stripes of four colours,
-    // which no swap lines up.
-    game::BubbleField* field = game::BubbleField::getInstance();
-    for (const auto& row : field->getCells()) {
-        for (game::BubbleCell* cell : row) {
-            if (game::BaseBall* ball = cell->getBall()) {
-                ball->setSpecialKindValue(game::BallKind::kPlain);
-                ball->setColour(1 + (cell->getColumn() + cell->getRow()) % 4);
-            }
-        }
-    }
-    ASSERT_FALSE(field->getSuggest()->hasMatchOnBoard());
-    ASSERT_TRUE(field->getSuggest()->findMove().empty());
+    buyOnABoardWithoutAMove(game::LevelEndReason::kMovesUsedUp, 5);
+}
 
-    game::User::getInstance()->setCoins(80);
-    tapNode(offer->getPanel()->getChildByName("buy_btn"));
-    run(0.5);
-    ASSERT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+// So do the time bombs' turns bought after a bomb went off.
+TEST_F(ContinueOfferTest, bomb_turns_bought_on_a_board_left_without_a_move_come_with_the_remix)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 20);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(settle());
-    run(3.0);
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
-    EXPECT_FALSE(field->getSuggest()->findMove().empty()) << "the board is remixed";
-    game::GGame* level = game::GGame::getInstance();
-    EXPECT_EQ(playBySwipes(12, 1), 1) << "a bought move can be played";
-    EXPECT_EQ(level->moveLimit - level->movesUsed, 4);
+    // A time bomb in a corner, with one turn left.
+    game::BaseBall* bomb = game::BubbleField::getInstance()->getBallAt(0, 0);
+    ASSERT_NE(bomb, nullptr);
+    bomb->setSpecialKind(game::BallKind::kTimeBomb, false);
+    bomb->setBombTimer(1);
+    ASSERT_EQ(playBySwipes(11, 1), 1);
+    buyOnABoardWithoutAMove(game::LevelEndReason::kTimeBomb, 19);
 }
 
 TEST_F(ContinueOfferTest, a_time_level_lost_on_time_offers_nothing_and_close_declines)
