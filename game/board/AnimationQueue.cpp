@@ -10,6 +10,8 @@
 #include "pieces/BaseBall.h"
 #include "pieces/ObstacleHooks.h"
 #include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 #include "shell/PlayStatistics.h"
 
 #include "event/EventCustom.h"
@@ -177,6 +179,20 @@ AnimationBatch applyHits(BubbleField* field)
     return reflectors;
 }
 
+// Scores the points a floating score shows. "ADD_SCORE" carries a gain to the gameplay layer; a
+// loss (a minus ball's line, already limited so that no star target reached is lost) travels
+// without points, so it is taken off the level's score here: the score falls by what the
+// player saw.
+void changeScore(std::int64_t points)
+{
+    postBoardEvent(BoardEventNames::kAddScore, points);
+    if (points >= 0) return;
+    GGame* level = GGame::getInstance();
+    level->setScore(level->getScore() + points);
+    postGameEvent(GameEvents::kUpdateScore);
+    BoardScreens::get().updateCounters();
+}
+
 void addNeighbour(const CellGrid& grid, std::int32_t c, std::int32_t r, HitList& hits,
                   const std::function<bool(BubbleCell*)>& test)
 {
@@ -313,9 +329,11 @@ void flushScoreWords()
         if (entries.empty()) continue;
         if (name == "alone") {
             for (const FloatingWordsScoreData& entry : entries) {
-                screens.showScoreStaggered(entry.score, entry.colour, entry.x, entry.y,
+                const std::int64_t points = entry.score < 0 ? adjustNegativeScore(entry.score) : entry.score;
+                if (entry.score < 0 && points == 0) continue;
+                screens.showScoreStaggered(points, entry.colour, entry.x, entry.y,
                                            0.2f + static_cast<float>(entry.delay) / 100.0f);
-                postBoardEvent(BoardEventNames::kAddScore, entry.score);
+                animation_queue::changeScore(points);
             }
             continue;
         }
@@ -335,7 +353,7 @@ void flushScoreWords()
         if (points == 0) continue;
         const auto delay = static_cast<std::int32_t>(delaySum / static_cast<std::int64_t>(entries.size()));
         screens.showScoreDelayed(points, entries.front().colour, (minX + maxX) / 2, (minY + maxY) / 2, delay);
-        postBoardEvent(BoardEventNames::kAddScore, points);
+        animation_queue::changeScore(points);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -36,6 +37,8 @@ constexpr int kPattern = -1;
 constexpr int kNoBall = 0;
 /// The map code of a big rune's top-left cell (the rune covers two by two cells).
 constexpr int kRune = 2000;
+/// The map code of a blue minus ball.
+constexpr int kMinusBall = 451;
 
 /// A piece: the cell kind it stands on and the ball it holds.
 struct Piece {
@@ -82,7 +85,7 @@ const Piece kPieces[] = {
     {"coloured_crystal", 1, 19},
     {"time_bomb", 1, 301},
     {"question_ball", 1, 401},
-    {"minus_ball", 1, 451},
+    {"minus_ball", 1, kMinusBall},
     {"butterfly", 1, 1001},
     {"line", 1, 101},
     {"bomb", 1, 201},
@@ -246,7 +249,18 @@ protected:
     {
         frame();
         const long long score = game::GGame::getInstance()->getScore();
-        if (!scoreMayDrop) EXPECT_GE(score, lastScore) << "the score dropped";
+        if (!scoreMayDrop) {
+            // The score never drops, but for a minus ball's line, which costs points without ever
+            // taking a star target the score had reached.
+            long long lowest = lastScore;
+            if (penalties) {
+                lowest = 0;
+                for (const std::int64_t target : game::GGame::getInstance()->scoreTargets) {
+                    if (lastScore >= target) lowest = std::max<long long>(lowest, target);
+                }
+            }
+            EXPECT_GE(score, lowest) << "the score dropped";
+        }
         lastScore = score;
         for (const auto& [name, count] : game::getSideGoalCounters()) EXPECT_GE(count, 0) << name;
         if (!goal.empty()) {
@@ -375,6 +389,7 @@ protected:
     void runEncounter(const Piece& piece, const Trigger& trigger, Placement placement, Course course)
     {
         const LevelSetup setup = encounterLevel(piece, trigger, placement, course);
+        penalties = piece.code == kMinusBall;
         SCOPED_TRACE(std::string("trigger ") + trigger.name + ": " + boardtest::levelJson(setup));
         game::GameRandom::seed(777);
         game::BubbleMain* main = openLevel(setup, setup.type == "collect" ? goalName(piece.tile) : "", course != Course::kBonus);
@@ -417,6 +432,7 @@ protected:
     long long goalLayersGone = 0;
     long long lastScore = 0;
     bool scoreMayDrop = false;
+    bool penalties = false;  // the board holds a minus ball, whose lines cost points
 };
 
 class PieceEncounters : public PieceBoardTest, public ::testing::WithParamInterface<int> {};
@@ -475,6 +491,17 @@ LevelSetup mixedLevel(std::uint32_t seed)
     return setup;
 }
 
+/// Whether the board holds a minus ball (codes 451 to 456, one a colour).
+bool holdsMinusBall(const LevelSetup& setup)
+{
+    for (const auto& row : setup.crysMap) {
+        for (const int code : row) {
+            if (code >= kMinusBall && code < kMinusBall + 6) return true;
+        }
+    }
+    return false;
+}
+
 using MixedPieces = PieceBoardTest;
 
 TEST_F(MixedPieces, boards_mixing_every_piece_settle_after_every_trigger_and_stay_consistent)
@@ -483,6 +510,7 @@ TEST_F(MixedPieces, boards_mixing_every_piece_settle_after_every_trigger_and_sta
         LevelSetup setup = mixedLevel(seed);
         const Trigger& trigger = kTriggers[seed % std::size(kTriggers)];
         SCOPED_TRACE("seed " + std::to_string(seed) + ", trigger " + trigger.name + ": " + boardtest::levelJson(setup));
+        penalties = holdsMinusBall(setup);
         game::BubbleMain* main = openLevel(setup, "", seed % 2 == 0);
         if (!HasFatalFailure() && !game::FieldMechanics::isLevelFinished()) play(trigger);
         for (int turn = 0; turn < 4 && !HasFatalFailure() && !game::FieldMechanics::isLevelFinished(); ++turn) {

@@ -175,6 +175,37 @@ TEST_F(ScoreCounterTest, a_penalty_event_costs_500_and_shows_as_minus_500)
     EXPECT_EQ(counter->getEntries()[0].second.points, game::ScoreCounter::kPenaltyPoints);
     EXPECT_EQ(scoreScreens.shown, (std::vector<std::int64_t>{-500}));
     EXPECT_EQ(added, (std::vector<std::int64_t>{-1})) << "a negative change travels without points";
+    EXPECT_EQ(level->getScore(), 500) << "the score falls by what the player saw";
+}
+
+// A penalty takes the score down by what it shows, never below zero nor below a star target the
+// score has reached (the targets are 100000, 200000 and 300000).
+TEST_F(ScoreCounterTest, a_penalty_never_takes_the_score_below_zero_or_a_star_target_reached)
+{
+    struct Case {
+        const char* name;
+        std::int64_t before;
+        std::int64_t after;
+        std::vector<std::int64_t> shown;
+    };
+    const Case cases[] = {
+        {"no target reached: the whole penalty", 1000, 500, {-500}},
+        {"less than the penalty left: down to zero", 300, 0, {-300}},
+        {"nothing left to take: nothing shown", 0, 0, {}},
+        {"exactly on a target: it is kept", 100000, 100000, {}},
+        {"just above a target: down to it", 100300, 100000, {-300}},
+        {"above the last target: the whole penalty", 300800, 300300, {-500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scoreScreens.shown.clear();
+        level->setScore(c.before);
+        step({"penalty", {B{kBall, 0, 20}}, {}, "move", game::AnimationEvent::kDestroy, true});
+        EXPECT_EQ(level->getScore(), c.after);
+        EXPECT_EQ(scoreScreens.shown, c.shown);
+        for (game::AnimationEvent* e : events) e->release();
+        events.clear();
+    }
 }
 
 TEST_F(ScoreCounterTest, on_time_levels_a_background_layer_scores_only_under_a_destroyed_ball)
@@ -231,6 +262,7 @@ TEST_F(BoardTest, a_minus_ball_cleared_in_a_line_turns_the_line_into_a_penalty)
     swap(2, 1, 2, 2);
     ASSERT_FALSE(shown.shown.empty());
     EXPECT_LT(shown.shown.front(), 0) << "the line shows a loss";
+    EXPECT_EQ(game::GGame::getInstance()->getScore(), 1000 + shown.shown.front()) << "and the score loses it";
     game::BoardScreens::install(&screens);
 }
 
