@@ -186,11 +186,7 @@ AnimationBatch applyHits(BubbleField* field)
 void changeScore(std::int64_t points)
 {
     postBoardEvent(BoardEventNames::kAddScore, points);
-    if (points >= 0) return;
-    GGame* level = GGame::getInstance();
-    level->setScore(level->getScore() + points);
-    postGameEvent(GameEvents::kUpdateScore);
-    BoardScreens::get().updateCounters();
+    if (points < 0) addToLevelScore(points);
 }
 
 void addNeighbour(const CellGrid& grid, std::int32_t c, std::int32_t r, HitList& hits,
@@ -226,6 +222,14 @@ void postBoardEvent(const std::string& name, std::int64_t value)
 {
     std::int64_t carried = value;
     getBoardEventBus()->dispatchCustomEvent(name, value >= 0 ? &carried : nullptr);
+}
+
+void addToLevelScore(std::int64_t points)
+{
+    GGame* level = GGame::getInstance();
+    level->setScore(level->getScore() + points);
+    postGameEvent(GameEvents::kUpdateScore);
+    BoardScreens::get().updateCounters();
 }
 
 void resetAnimationQueue()

@@ -56,6 +56,8 @@ engine::EventDispatcher* getBoardEventBus();
 void postBoardEvent(const std::string& name, engine::Ref* payload);
 /// Posts `name` with a pointer to the 64-bit value as payload; a negative value goes without.
 void postBoardEvent(const std::string& name, std::int64_t value);
+/// Adds `points` (a loss when negative) to the level's score and refreshes its display.
+void addToLevelScore(std::int64_t points);
 
 /// Enables the queue, releases every waiting event and empties batches and running animations.
 void resetAnimationQueue();

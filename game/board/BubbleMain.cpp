@@ -366,9 +366,7 @@ void BubbleMain::onAddScore(engine::EventCustom* event)
 void BubbleMain::addScore(std::int64_t points)
 {
     if (hasUserBooster(14)) points = points * 105 / 100;
-    level->setScore(level->getScore() + points);
-    postGameEvent(GameEvents::kUpdateScore);
-    BoardScreens::get().updateCounters();
+    addToLevelScore(points);
 }
 
 void BubbleMain::onAddBonusTime(engine::EventCustom* event)
