@@ -253,6 +253,9 @@ bool swapAtCell(BubbleCell* cell, bool testOnly)
     }
     SwapStage = 2;
     if (testOnly) return true;
+    // The board waits for the exchanged balls to play out, as for a swipe: the level is not
+    // decided (a clock run out) before their lines have resolved.
+    holdBoard();
     exchangeBallSlots(first, ball);
     animateSwap(first, ball);
     return true;

@@ -3,6 +3,7 @@
 
 #include "BoosterTestSupport.h"
 
+#include "board/LevelEnd.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellBoosters.h"
@@ -123,6 +124,33 @@ TEST_F(BoosterTest, the_swap_exchanges_any_two_balls_in_two_taps_and_a_second_ta
     settle();
     EXPECT_EQ(ballAt(0, 0), second) << "far apart and without a match, the swap still happens";
     EXPECT_EQ(ballAt(4, 0), first);
+    EXPECT_EQ(uses("swap"), 1);
+}
+
+// The clock of a time level may run out while the swap booster's balls change places (the
+// second fades in at its new cell): the level waits for the swap to play out, as it waits for a
+// swipe, and the line the swap makes counts for the outcome.
+TEST_F(BoosterTest, a_time_level_whose_clock_runs_out_while_the_swap_booster_plays_waits_for_its_line)
+{
+    LevelSetup setup = movePuzzle();
+    setup.type = "time";
+    setup.moveLimit = 0;
+    setup.targets = {50, 100000, 200000};
+    game::BubbleMain* main = start(setup);
+    const auto swapBooster = makeBooster("8", "swap");
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(2, 4), false));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(3, 4), false));
+    frame();
+    screens.timeUp = true;
+    main->checkTurnEnd();  // as the clock does when it runs out
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished()) << "decided while the swap was still playing";
+    run(2.0);
+    settle();
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kGoalMet) << "the swap's line reached the target";
+    EXPECT_EQ(screens.winDialogs, 1);
+    EXPECT_EQ(screens.gameOverDialogs, 0);
     EXPECT_EQ(uses("swap"), 1);
 }
 
