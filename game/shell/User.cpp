@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -323,7 +324,12 @@ bool User::load()
     bool allRead = true;
     startedWithoutDefaults = false;
     loaded = true;
-    if (store()->getStringForKey(kRecords[kUserRecord].key).empty()) {
+    // A first run has no record stored at all; a store that lost the user text alone (a damaged
+    // line of its file) still holds the player's other records, which fall back one by one.
+    const bool firstRun = std::none_of(std::begin(kRecords), std::end(kRecords), [](const StoredRecord& record) {
+        return !store()->getStringForKey(record.key).empty();
+    });
+    if (firstRun) {
         store()->setIntegerForKey(kDieTimesKey, 0);
         allRead = loadDefaults();
         if (!allRead) {
@@ -343,6 +349,10 @@ bool User::load()
                 if (read == RecordRead::kRefused) applyDefaultRecord(i);
             } else if (!stored.empty()) {
                 keepRecordAside(i, stored);
+                allRead = false;
+                applyDefaultRecord(i);
+            } else if (i == kUserRecord) {
+                engine::log("Player record %s is missing; using its default", kRecords[i].key);
                 allRead = false;
                 applyDefaultRecord(i);
             }

@@ -32,8 +32,9 @@ public:
     /// Reads the stored form, then applies the lives refill. A first run whose "default.json"
     /// cannot be read is reported as a run failure (naming the file) and its record is not saved. A stored record that does not
     /// decode, decipher or parse, or is malformed, is replaced by its part of "default.json"
-    /// alone (logged); the other records keep their stored values. A first run takes every
-    /// record from "default.json". The achievement text goes to the achievement list in use,
+    /// alone (logged); the other records keep their stored values. So is a user text missing
+    /// beside stored records. A first run (no record stored) takes every record from
+    /// "default.json". The achievement text goes to the achievement list in use,
     /// which keeps what it can read of a damaged one before its default is applied. Returns
     /// false when any record fell back. Never throws.
     bool load();

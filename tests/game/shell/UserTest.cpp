@@ -200,6 +200,36 @@ TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
 }
 
+// A damaged line in the settings file loses that setting alone: when it was the user text, the
+// levels, boosters and achievements the store kept are the player's still, not a new player's.
+TEST_F(PlayerRecord, a_user_record_lost_from_a_damaged_settings_file_keeps_the_other_records)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    UserDefault::destroyInstance();
+    const std::string path = UserDefault::getSettingsFilePath();
+    std::string text;
+    {
+        std::ifstream file(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const std::size_t line = text.find("\nstring _user ");
+    ASSERT_NE(line, std::string::npos);
+    text[line + 1] = '?';  // the type of the user text's line is no longer readable
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    restart();
+    EXPECT_FALSE(user.load()) << "the user text fell back";
+    EXPECT_EQ(user.coins, 200u) << "the user text of the defaults";
+    ASSERT_NE(game::findUserLevel(11), nullptr);
+    EXPECT_EQ(game::findUserLevel(11)->score, 4200);
+    EXPECT_EQ(game::getUserBoosterCount(7), 2);
+    EXPECT_EQ(achievements.saveUserProgress(), R"({"progress": [1, 2]})");
+    ASSERT_TRUE(user.save());
+    restart();
+    user.load();
+    ASSERT_NE(game::findUserLevel(11), nullptr) << "the levels are saved again";
+}
+
 // Stores `json` as the enciphered record `key` with its length under `lengthKey`.
 void storeRecord(UserDefault* store, const char* key, const char* lengthKey, const std::string& json)
 {
