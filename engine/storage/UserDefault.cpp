@@ -372,6 +372,27 @@ std::string UserDefault::getXMLFilePath() { return user_default::s_userDefaultOl
 
 std::string UserDefault::getSettingsFilePath() { return user_default::s_userDefaultSettingsPath; }
 
+void UserDefault::removeXMLFile()
+{
+    const std::string& path = user_default::s_userDefaultOldFilePath;
+    if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) return;
+    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    tinyxml2::XMLDocument document;
+    if (!text.empty() && document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS &&
+        document.RootElement() != nullptr) {
+        FileUtils::getInstance()->removeFile(path);
+        return;
+    }
+    const std::string keptAs = DamagedCopies::moveAside(path);
+    if (keptAs.empty()) {
+        log("UserDefault: the older settings file '%s' cannot be read nor moved aside: %s", path.c_str(),
+            std::strerror(errno));
+    } else {
+        log("UserDefault: the older settings file '%s' cannot be read; it is kept as '%s'", path.c_str(),
+            keptAs.c_str());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // reading
 

@@ -70,6 +70,10 @@ public:
 
     /// The path of the older settings file ("" when there is no caches directory).
     static std::string getXMLFilePath();
+    /// Removes the older settings file. One that cannot be read as a document (an older store
+    /// cut short while it wrote) may still hold a record: it is kept aside as a damaged copy
+    /// instead (logged).
+    static void removeXMLFile();
     /// The path of the settings file.
     static std::string getSettingsFilePath();
 

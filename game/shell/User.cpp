@@ -484,10 +484,7 @@ bool User::applyDefaultRecord(int index)
 bool User::loadDefaults()
 {
     // The older settings file goes: the record starts again from the defaults.
-    const std::string oldSettings = engine::UserDefault::getXMLFilePath();
-    if (!oldSettings.empty() && engine::FileUtils::getInstance()->isFileExist(oldSettings)) {
-        engine::FileUtils::getInstance()->removeFile(oldSettings);
-    }
+    engine::UserDefault::removeXMLFile();
     bool all = true;
     for (int i = 0; i < user_record::kRecordCount; ++i) {
         all = applyDefaultRecord(i) && all;

@@ -8,6 +8,7 @@
 #include "shell/PlayerRecords.h"
 #include "shell/SaveCipher.h"
 #include "game/shell/ShellTestSupport.h"
+#include "storage/DamagedCopies.h"
 #include "storage/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -529,6 +530,25 @@ TEST_F(PlayerRecord, starting_from_the_defaults_removes_the_older_settings_file_
     EXPECT_TRUE(user.loadDefaults());
     EXPECT_FALSE(std::filesystem::exists(oldSettings));
     EXPECT_EQ(storedProgress(achievements), (std::vector<int>{2}));
+}
+
+// An older settings file cut short does not read, so the game starts afresh; the player's record
+// may still be in it, so it is kept aside as a damaged copy rather than deleted.
+TEST_F(PlayerRecord, a_first_run_keeps_a_damaged_older_settings_file_aside)
+{
+    store();  // the store names the older file when it is made
+    const std::string oldSettings = UserDefault::getXMLFilePath();
+    ASSERT_FALSE(oldSettings.empty());
+    std::filesystem::create_directories(std::filesystem::path(oldSettings).parent_path());
+    const std::string cutShort = "<?xml version=\"1.0\"?><userDefaultRoot><_user>Z/M2JHDoT2Fe";
+    std::ofstream(oldSettings) << cutShort;
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.level, 1) << "a new player";
+    EXPECT_FALSE(std::filesystem::exists(oldSettings));
+    const std::vector<std::string> copies = engine::DamagedCopies::copiesOf(oldSettings);
+    ASSERT_EQ(copies.size(), 1u);
+    std::ifstream copy(copies[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()), cutShort);
 }
 
 TEST_F(PlayerRecord, achievement_progress_goes_to_an_installed_list)
