@@ -34,7 +34,9 @@
 #include "ui/ScrollView.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -411,9 +413,12 @@ void LevelLayer::tickLives(float /*dt*/)
         if (user->nextLifeSeconds != 0) {
             --user->nextLifeSeconds;
         } else {
+            const std::int64_t period = getLifeRestoreSeconds();
             ++user->lives;
-            user->nextLifeSeconds = static_cast<std::uint32_t>(getLifeRestoreSeconds());
-            user->lifeTime += getLifeRestoreSeconds();
+            user->nextLifeSeconds = static_cast<std::uint32_t>(period);
+            // A clock at the far end of its range (read from a damaged record) stays there.
+            constexpr std::int64_t kFarEnd = std::numeric_limits<std::int64_t>::max();
+            user->lifeTime = user->lifeTime > kFarEnd - period ? kFarEnd : user->lifeTime + period;
         }
     } else if (level_map::LivesCountdown* host = level_map::countdownHost(false)) {
         host->unschedule(engine::scheduleSelector(&level_map::LivesCountdown::tick));

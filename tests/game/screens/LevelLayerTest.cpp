@@ -8,6 +8,8 @@
 #include "base/__Integer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -281,6 +283,20 @@ TEST_F(LevelMapTest, the_lives_countdown_ticks_each_second_into_the_top_bar_and_
     const int posts = observer.posts;
     run(3.0, kTickStep);
     EXPECT_EQ(observer.posts, posts);
+}
+
+// A refill clock read from a damaged record may stand at the far end of what it can hold: the
+// life it gives still comes, and the clock stays there instead of overflowing.
+TEST_F(LevelMapTest, a_life_refilled_on_a_refill_clock_at_its_far_end_keeps_the_clock_there)
+{
+    constexpr std::int64_t kFarEnd = std::numeric_limits<std::int64_t>::max() - 100;
+    user()->lives = 4;
+    user()->maxLives = 5;
+    user()->nextLifeSeconds = 0;
+    user()->lifeTime = kFarEnd;
+    LevelLayer::tickLives(1.0f);
+    EXPECT_EQ(user()->lives, 5);
+    EXPECT_GE(user()->lifeTime, kFarEnd);
 }
 
 TEST_F(LevelMapTest, new_progress_restarts_a_countdown_that_stopped_at_full_lives)
