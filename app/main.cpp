@@ -2,8 +2,8 @@
 //
 // Reads the program's options, then starts the game: a window when a display exists (unless
 // --headless), otherwise an offscreen surface driven frame by frame. The game itself starts
-// in AppDelegate. Closing the window or SIGTERM ends the run after the current frame and saves
-// the player record.
+// in AppDelegate. Closing the window, SIGTERM, SIGINT (Ctrl-C) or SIGHUP (the terminal closed)
+// ends the run after the current frame and saves the player record.
 #include "AppDelegate.h"
 #include "RandomTouchPlayer.h"
 #include "armature/ArmatureNodeReader.h"
@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,9 @@ namespace app_main {
 volatile std::sig_atomic_t terminationRequested = 0;
 volatile std::sig_atomic_t inBackground = 0;
 
-// SIGTERM ends the run at the next frame, where the record is saved. In the background no
-// frame runs, but the record was saved on the way there, so the default action is safe.
+// SIGTERM, SIGINT and SIGHUP end the run at the next frame, where the record is saved. In the
+// background no frame runs, but the record was saved on the way there, so the default action is
+// safe.
 extern "C" void onTerminationSignal(int signal)
 {
     if (inBackground != 0) {
@@ -179,7 +181,7 @@ int main(int argc, char** argv)
     engine::ui::installUiModule();
     engine::studio::registerArmatureReaders();
 
-    std::signal(SIGTERM, app_main::onTerminationSignal);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, app_main::onTerminationSignal);
     int status = 0;
     {
         app_main::CopperLarkApplication application;

@@ -250,30 +250,39 @@ TEST(CopperLarkRun, the_same_script_with_the_same_seed_draws_the_same_level_twic
     std::remove(touches.c_str());
 }
 
-// SIGTERM (a session ending, a service manager) ends the run at the next frame; the player
-// record is saved on the way out and the exit is clean.
+// SIGTERM (a session ending, a service manager), SIGINT (Ctrl-C in the terminal that started
+// the game) and SIGHUP (that terminal closed) end the run at the next frame; the player record
+// is saved on the way out and the exit is clean.
 TEST(CopperLarkRun, a_terminated_run_saves_the_player_record_and_exits_cleanly)
 {
-    const std::string dataHome = copperLarkTempPath("term-data");
-    const std::string outPath = copperLarkTempPath("term-stdout.txt");
-    std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
-    std::vector<char*> environment = copperLarkPointers(variables);
-    const pid_t child = copperLarkStartEndless(outPath, environment.data());
-    ASSERT_GT(child, 0);
-    // The menu has read the record once it says so; a run ended before that saves nothing (see
-    // the test below).
-    for (int waited = 0; waited < 3000 && copperLarkReadFile(outPath).find("player record is read") == std::string::npos;
-         ++waited) {
-        ::usleep(10000);
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "term"}, {SIGINT, "int"}, {SIGHUP, "hup"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dataHome = copperLarkTempPath((std::string(c.name) + "-data").c_str());
+        const std::string outPath = copperLarkTempPath((std::string(c.name) + "-stdout.txt").c_str());
+        std::vector<std::string> variables = copperLarkEnvironmentWithData(dataHome);
+        std::vector<char*> environment = copperLarkPointers(variables);
+        const pid_t child = copperLarkStartEndless(outPath, environment.data());
+        ASSERT_GT(child, 0);
+        // The menu has read the record once it says so; a run ended before that saves nothing
+        // (see the test below).
+        for (int waited = 0;
+             waited < 3000 && copperLarkReadFile(outPath).find("player record is read") == std::string::npos;
+             ++waited) {
+            ::usleep(10000);
+        }
+        ASSERT_EQ(::kill(child, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal instead of leaving the frame loop";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
+        EXPECT_NE(settings.find("_user"), std::string::npos);
+        std::remove(outPath.c_str());
     }
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal instead of leaving the frame loop";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string settings = copperLarkReadFile(dataHome + "/copper-lark/UserDefault.settings");
-    EXPECT_NE(settings.find("_user"), std::string::npos);
-    std::remove(outPath.c_str());
 }
 
 // A run ended while the game still loads (before the menu has read the record) must not put a
