@@ -377,7 +377,7 @@ void User::keepRecordAside(int index, const std::string& text)
 }
 
 // The deciphered text of stored record `index`; false (logged) when it is absent or does not
-// decode or decipher with its stored length.
+// decode or decipher with its stored length (the length of its bytes when none is stored).
 bool User::loadStoredRecord(int index, std::string& text)
 {
     using namespace user_record;
@@ -386,8 +386,13 @@ bool User::loadStoredRecord(int index, std::string& text)
     if (stored.empty()) {
         return false;
     }
-    const int length = store()->getIntegerForKey(kRecords[index].lengthKey, 0);
     const std::optional<std::string> bytes = unbase64(stored);
+    // The lengths follow the texts in the settings file: one lost with the file's end (the text
+    // before it whole) is the length of the text's own bytes, which the cipher checks.
+    const bool lengthStored = !store()->getStringForKey(kRecords[index].lengthKey).empty();
+    const std::int64_t length = lengthStored ? store()->getIntegerForKey(kRecords[index].lengthKey, 0)
+                                : bytes ? static_cast<std::int64_t>(bytes->size())
+                                        : 0;
     if (!bytes || length <= 0 || static_cast<std::size_t>(length) > bytes->size()) {
         engine::log("Player record %s has a bad length or encoding; using its default", key);
         return false;

@@ -201,23 +201,30 @@ TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
 }
 
+// The settings file on disk, with the store closed so that it is read again on next use.
+std::string closedSettingsFile()
+{
+    UserDefault::destroyInstance();
+    std::ifstream file(UserDefault::getSettingsFilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeSettingsFile(const std::string& text)
+{
+    std::ofstream(UserDefault::getSettingsFilePath(), std::ios::binary | std::ios::trunc) << text;
+}
+
 // A damaged line in the settings file loses that setting alone: when it was the user text, the
 // levels, boosters and achievements the store kept are the player's still, not a new player's.
 TEST_F(PlayerRecord, a_user_record_lost_from_a_damaged_settings_file_keeps_the_other_records)
 {
     makeProgress();
     ASSERT_TRUE(user.save());
-    UserDefault::destroyInstance();
-    const std::string path = UserDefault::getSettingsFilePath();
-    std::string text;
-    {
-        std::ifstream file(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    std::string text = closedSettingsFile();
     const std::size_t line = text.find("\nstring _user ");
     ASSERT_NE(line, std::string::npos);
     text[line + 1] = '?';  // the type of the user text's line is no longer readable
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    writeSettingsFile(text);
     restart();
     EXPECT_FALSE(user.load()) << "the user text fell back";
     EXPECT_EQ(user.coins, 200u) << "the user text of the defaults";
@@ -229,6 +236,25 @@ TEST_F(PlayerRecord, a_user_record_lost_from_a_damaged_settings_file_keeps_the_o
     restart();
     user.load();
     ASSERT_NE(game::findUserLevel(11), nullptr) << "the levels are saved again";
+}
+
+// The settings file keeps the record's texts before their lengths: cut short after the texts, it
+// loses only the lengths, and each text, whole, still reads by the length of its own bytes.
+TEST_F(PlayerRecord, a_settings_file_cut_short_after_the_record_texts_keeps_the_record)
+{
+    makeProgress();
+    ASSERT_TRUE(user.save());
+    const std::string text = closedSettingsFile();
+    const std::size_t lengths = text.find("\nint len1 ");
+    ASSERT_NE(lengths, std::string::npos);
+    writeSettingsFile(text.substr(0, lengths + 1));
+    restart();
+    EXPECT_TRUE(user.load());
+    EXPECT_EQ(user.level, 12);
+    EXPECT_EQ(user.coins, 350u);
+    ASSERT_NE(game::findUserLevel(11), nullptr);
+    EXPECT_EQ(game::getUserBoosterCount(7), 2);
+    EXPECT_EQ(achievements.saveUserProgress(), R"({"progress": [1, 2]})");
 }
 
 // Stores `json` as the enciphered record `key` with its length under `lengthKey`.
