@@ -51,6 +51,9 @@ void BoosterNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
 {
     if (!isTouchEnd(type) || boosterId.empty()) return;
     GameLayer* hud = GameLayer::getInstance();
+    // Between two taught moves the button waits as the board does: the next step's mask comes
+    // over every dialog and would leave a purchase dialog opened now out of reach.
+    if (hud != nullptr && hud->isTutorialActive()) return;
     if (offersPurchase()) {
         GameInBuyBoosterPanleDialog::openFor(boosterId, [this] { refresh(); }, this);
     } else {

@@ -13,6 +13,9 @@
 #include "board/BubbleCell.h"
 #include "pieces/BaseBall.h"
 #include "screens/GameDisplayScene.h"
+#include "screens/BoosterNode.h"
+#include "screens/GameInBuyBoosterPanle.h"
+#include "screens/GameLayer.h"
 #include "screens/GameTutorialMask.h"
 #include "screens/HelperUnc.h"
 #include "screens/PausePanelDialog.h"
@@ -475,4 +478,35 @@ TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
     upper->setBall(upperBall);
     lower->setBall(lowerBall);
     lowerBall->release();
+}
+
+// Between two taught moves the next step's mask comes over everything, dialogs included, and
+// lets touches through only to the move it shows. A booster button tapped in that pause opens
+// nothing: its purchase dialog would be left under the mask, its buttons out of reach and its
+// backdrop over the shown move, with no way on.
+TEST_F(TutorialTest, a_booster_button_tapped_between_two_taught_moves_leaves_the_next_step_playable)
+{
+    enterLevel(1);
+    if (HasFatalFailure()) return;
+    Tutorial* tutorial = Tutorial::getInstance();
+    const game::GGame* level = game::GGame::getInstance();
+    game::BoosterNode* strike = game::GameLayer::getInstance()->boosterNode(1);
+    ASSERT_NE(strike, nullptr);
+    const int id = std::atoi(strike->getBoosterId().c_str());
+    game::addUserBooster(id, -game::getUserBoosterCount(id));
+    strike->refresh();
+    ASSERT_TRUE(strike->getBuyButton()->isVisible()) << "none owned: the button offers a purchase";
+    const game::GGame::IntRows& first = level->suggestCord_step1;
+    swipe(centreOf(ballAt(first[0][0], first[0][1])), centreOf(ballAt(first[1][0], first[1][1])));
+    ASSERT_TRUE(tutorial->isActive()) << "the next step waits for its delay";
+
+    tapCentreOf(strike->getBuyButton());
+    runCoarse(0.6);
+    EXPECT_EQ(game::GameInBuyBoosterPanleDialog::getInstance(), nullptr) << "no purchase dialog under the next step";
+    for (int i = 0; i < 200 && !tutorial->hasMask(); ++i) frame();
+    ASSERT_TRUE(tutorial->hasMask()) << "the next step comes";
+    const game::GGame::IntRows& second = level->suggestCord_step2;
+    swipe(centreOf(ballAt(second[0][0], second[0][1])), centreOf(ballAt(second[1][0], second[1][1])));
+    EXPECT_EQ(level->movesUsed, 2) << "the shown swap is taken";
+    settle();
 }
