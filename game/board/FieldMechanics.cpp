@@ -163,6 +163,14 @@ void endLevelAfterFailedRemix()
     decideLevelEnd(timeWon ? LevelEndReason::kGoalMet : LevelEndReason::kNoMoveAfterRemix);
 }
 
+/// False when a level's hint of one swap ([column, row] of its two cells) names a swap the board
+/// refuses; a hint of any other length stands.
+bool hintedSwapStands(const std::vector<std::vector<std::int32_t>>& cells)
+{
+    if (cells.size() != 2) return true;
+    return wouldSwapBallsMatch({cells[0][0], cells[0][1]}, {cells[1][0], cells[1][1]}, state().field->getCells());
+}
+
 }  // namespace field_mechanics
 }  // namespace
 
@@ -350,11 +358,15 @@ void endTurn()
     }
     const GGame* level = s.field->getLevel();
     if (s.suggestionStepTwoPending && !level->suggestCord_step2.empty()) {
-        showLevelSuggestion(level->suggestCord_step2);
         s.suggestionStepTwoPending = false;
-    } else {
-        s.suggest->scheduleHint(0);
+        // The level's second hint is a taught swap: the balls that came in since can have spoiled
+        // it, and the board's own hint then shows a move it takes.
+        if (field_mechanics::hintedSwapStands(level->suggestCord_step2)) {
+            showLevelSuggestion(level->suggestCord_step2);
+            return;
+        }
     }
+    s.suggest->scheduleHint(0);
 }
 
 void remix()

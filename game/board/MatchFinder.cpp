@@ -453,4 +453,14 @@ bool wouldSwapMatch(BubblePosition a, BubblePosition b, const CellGrid& grid,
     return matched;
 }
 
+bool wouldSwapBallsMatch(BubblePosition a, BubblePosition b, const CellGrid& grid)
+{
+    const BubbleCell* first = match_finder::cellAt(grid, a);
+    const BubbleCell* second = match_finder::cellAt(grid, b);
+    if (first == nullptr || second == nullptr) return false;
+    const std::vector<BaseBall*> pair{second->getBall(), first->getBall()};
+    if (pair[0] == nullptr || pair[1] == nullptr) return false;
+    return wouldSwapMatch(a, b, grid, &pair);
+}
+
 }  // namespace game

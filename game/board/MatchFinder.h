@@ -71,5 +71,9 @@ bool resolveCombinations(const CellGrid& grid, bool apply, const std::vector<Bas
 /// balls would make a combination. The grid is the same afterwards.
 bool wouldSwapMatch(BubblePosition a, BubblePosition b, const CellGrid& grid,
                     const std::vector<BaseBall*>* balls);
+/// As wouldSwapMatch, with the two cells' own balls handed over as the swapped pair (as a swipe
+/// hands them over), so a pair of specials counts as the move it is; false when either cell is
+/// missing or holds no ball.
+bool wouldSwapBallsMatch(BubblePosition a, BubblePosition b, const CellGrid& grid);
 
 }  // namespace game

@@ -120,10 +120,7 @@ bool boardTakesTaughtMove(const Block& allowed)
     const BubbleCell* firstCell = field->getCell(first.column, first.row);
     const BubbleCell* secondCell = field->getCell(second.column, second.row);
     if (firstCell == nullptr || secondCell == nullptr) return true;
-    // The swapped pair as a swipe hands it over, so a pair of specials counts as a move too.
-    const std::vector<BaseBall*> pair{secondCell->getBall(), firstCell->getBall()};
-    if (pair[0] == nullptr || pair[1] == nullptr) return false;
-    return wouldSwapMatch(first, second, field->getCells(), &pair);
+    return wouldSwapBallsMatch(first, second, field->getCells());
 }
 
 /// True when the board has played out the last move (or there is no board).

@@ -11,6 +11,7 @@
 #include "board/FieldMechanics.h"
 #include "board/MatchFinder.h"
 #include "board/BubbleCell.h"
+#include "board/BubbleSuggest.h"
 #include "pieces/BaseBall.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/BoosterNode.h"
@@ -108,6 +109,45 @@ protected:
     {
         const game::BubbleField* field = game::BubbleField::getInstance();
         return field != nullptr ? field->getBallAt(column, row) : nullptr;
+    }
+
+    /// Exchanges the balls of two cells outright, cells, places and pictures, without a move: a
+    /// board the falling balls could have left.
+    static void exchangeBalls(game::BubblePosition a, game::BubblePosition b)
+    {
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::BubbleCell* first = field->getCell(a.column, a.row);
+        game::BubbleCell* second = field->getCell(b.column, b.row);
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        game::BaseBall* firstBall = first->getBall();
+        game::BaseBall* secondBall = second->getBall();
+        ASSERT_TRUE(firstBall != nullptr && secondBall != nullptr);
+        firstBall->retain();
+        first->setBall(secondBall);
+        second->setBall(firstBall);
+        firstBall->release();
+        firstBall->setBubblePosition(b.column, b.row);
+        secondBall->setBubblePosition(a.column, a.row);
+        const engine::Vec2 firstAt = firstBall->getPosition();
+        firstBall->setPosition(secondBall->getPosition());
+        secondBall->setPosition(firstAt);
+    }
+
+    /// The cells the board's move hint pulses, as (column, row).
+    static std::vector<std::pair<int, int>> hintedCells()
+    {
+        std::vector<std::pair<int, int>> cells;
+        for (const game::BubbleCell* cell : game::BubbleField::getInstance()->getSuggest()->getCells()) {
+            cells.emplace_back(cell->getColumn(), cell->getRow());
+        }
+        return cells;
+    }
+
+    static std::vector<std::pair<int, int>> cellsOf(const game::GGame::IntRows& rows)
+    {
+        std::vector<std::pair<int, int>> cells;
+        for (const auto& row : rows) cells.emplace_back(row[0], row[1]);
+        return cells;
     }
 
     /// The brightness of the drawn frame at a design point (the view has a pixel per 10 points).
@@ -210,6 +250,7 @@ protected:
         EXPECT_NEAR(allowed.getMaxX(), move.getMaxX(), 0.5f);
         EXPECT_NEAR(allowed.getMaxY(), move.getMaxY(), 0.5f);
         EXPECT_TRUE(mask->getHand()->isVisible()) << "the hand mimes the move";
+        EXPECT_EQ(hintedCells(), cellsOf(hint)) << "the board's hint shows the same move";
         // Its fingertip (the picture's top left corner) stays on the move's two cells all along
         // its swipe.
         for (int sample = 0; sample < 8; ++sample) {
@@ -457,16 +498,8 @@ TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
     game::BubbleField* field = game::BubbleField::getInstance();
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(game::wouldSwapMatch({6, 5}, {7, 5}, field->getCells(), nullptr));
-    game::BubbleCell* upper = field->getCell(7, 3);
-    game::BubbleCell* lower = field->getCell(7, 4);
-    ASSERT_TRUE(upper != nullptr && lower != nullptr);
-    game::BaseBall* upperBall = upper->getBall();
-    game::BaseBall* lowerBall = lower->getBall();
-    ASSERT_TRUE(upperBall != nullptr && lowerBall != nullptr);
-    upperBall->retain();
-    upper->setBall(lowerBall);
-    lower->setBall(upperBall);
-    upperBall->release();
+    exchangeBalls({7, 3}, {7, 4});
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(game::wouldSwapMatch({6, 5}, {7, 5}, field->getCells(), nullptr));
 
     tutorial->setStep(3);
@@ -474,10 +507,7 @@ TEST_F(TutorialTest, a_taught_move_the_board_no_longer_takes_ends_the_lesson)
     EXPECT_FALSE(tutorial->hasMask()) << "no mask over a move the board refuses";
     EXPECT_FALSE(tutorial->isActive()) << "the board takes the player's own moves";
     EXPECT_FALSE(game::HelperUnc::getInstance()->isShown());
-    lowerBall->retain();
-    upper->setBall(upperBall);
-    lower->setBall(lowerBall);
-    lowerBall->release();
+    exchangeBalls({7, 3}, {7, 4});
 }
 
 // Between two taught moves the next step's mask comes over everything, dialogs included, and
@@ -509,4 +539,31 @@ TEST_F(TutorialTest, a_booster_button_tapped_between_two_taught_moves_leaves_the
     swipe(centreOf(ballAt(second[0][0], second[0][1])), centreOf(ballAt(second[1][0], second[1][1])));
     EXPECT_EQ(level->movesUsed, 2) << "the shown swap is taken";
     settle();
+}
+
+// The board hints the level's second taught move after the first turn. When the balls that came
+// in spoil that move the lesson ends (above), and the hint must not point at it either: the
+// player would be shown a swap the board refuses.
+TEST_F(TutorialTest, a_spoiled_second_taught_move_is_not_hinted_after_the_lesson_ends)
+{
+    enterLevel(1);
+    // As above: the ball at (7,4) exchanged with the one above it spoils the second move, far
+    // from the cells the first move clears.
+    if (!HasFatalFailure()) exchangeBalls({7, 3}, {7, 4});
+    if (HasFatalFailure()) return;
+    const game::BubbleField* field = game::BubbleField::getInstance();
+    const game::GGame* level = game::GGame::getInstance();
+    Tutorial* tutorial = Tutorial::getInstance();
+    const game::GGame::IntRows& first = level->suggestCord_step1;
+    swipe(centreOf(ballAt(first[0][0], first[0][1])), centreOf(ballAt(first[1][0], first[1][1])));
+    ASSERT_EQ(level->movesUsed, 1);
+    for (int i = 0; i < 200 && tutorial->isActive(); ++i) frame();
+    settle();
+    const game::GGame::IntRows& second = level->suggestCord_step2;
+    ASSERT_FALSE(game::wouldSwapMatch({second[0][0], second[0][1]}, {second[1][0], second[1][1]}, field->getCells(), nullptr))
+        << "the cascade of the first move left the spoiled cells as they were";
+    ASSERT_FALSE(tutorial->hasMask()) << "the lesson has ended";
+    const std::vector<std::pair<int, int>> hinted = hintedCells();
+    EXPECT_FALSE(hinted.empty()) << "the board hints a move";
+    EXPECT_NE(hinted, cellsOf(second)) << "the hint shows the swap the board refuses";
 }
