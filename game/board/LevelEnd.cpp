@@ -101,7 +101,9 @@ bool evaluateLevelEnd()
         } else {
             code = LevelEndReason::kClearMovesUsedUp;
         }
-    } else if (type == GGame::kTypeMove || type == GGame::kTypeCollect) {
+    } else if (type == GGame::kTypeMove || type == GGame::kTypeCollect || type == GGame::kTypePuzzle) {
+        // A puzzle is solved within its moves, as its start dialog says: with balls left when
+        // they are used up, it is lost as a move level is.
         if (!level_end::movesLeft()) code = LevelEndReason::kMovesUsedUp;
     } else if (type == GGame::kTypeTime) {
         const bool belowTarget = !level->scoreTargets.empty() && level->getScore() < level->scoreTargets.front();

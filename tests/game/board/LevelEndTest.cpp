@@ -29,6 +29,7 @@ struct EndCase {
     int code;       // the level-end code, -1 when the level goes on
     bool won;
     bool timeBomb = false;  // the ball at (4, 2) is a time bomb
+    Rows balls = {};        // the balls, when not the "Three" fixture
 };
 
 class LevelEnds : public BoardTest, public ::testing::WithParamInterface<EndCase> {};
@@ -39,7 +40,7 @@ TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
     LevelSetup setup;
     setup.type = c.type;
     setup.tileMap = c.tiles.empty() ? boardtest::plainTiles(3, 5) : c.tiles;
-    setup.crysMap = kThree;
+    setup.crysMap = c.balls.empty() ? kThree : c.balls;
     setup.moveLimit = c.moveLimit;
     setup.targets = c.targets;
     setup.extra = c.extra;
@@ -67,6 +68,8 @@ TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
 }
 
 const Rows kClearTiles = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {3, 3, 3, 1, 1}};
+/// A puzzle the swap of (2, 1) and (2, 2) solves: it makes both rows lines, and nothing falls in.
+const Rows kPuzzleSolved = {{0, 0, 0, 0, 0}, {0, 2, 1, 2, 0}, {0, 1, 2, 1, 0}};
 const std::string kCollectRed = R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"3")";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ingrid_used_up", "ingrid", {}, 1, {100000}, "", false, 8, false},
         EndCase{"collect_goal_and_target", "collect", {}, 10, {50}, kCollectRed, false, 0, true},
         EndCase{"collect_goal_below_target", "collect", {}, 10, {100000}, kCollectRed, false, -1, false},
-        EndCase{"time_bomb_runs_out", "move", {}, 10, {100000}, R"(,"bombTimer":"1")", false, 11, false, true}),
+        EndCase{"time_bomb_runs_out", "move", {}, 10, {100000}, R"(,"bombTimer":"1")", false, 11, false, true},
+        // A puzzle has no score test, and is solved within its moves or lost.
+        EndCase{"puzzle_solved_by_its_last_move", "puzzle", {}, 1, {100000}, "", false, 0, true, false,
+                kPuzzleSolved},
+        EndCase{"puzzle_solved_with_moves_left", "puzzle", {}, 10, {100000}, "", false, 0, true, false,
+                kPuzzleSolved},
+        EndCase{"puzzle_moves_used_up_with_balls_left", "puzzle", {}, 1, {100000}, "", false, 1, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10_at_once_keeping_its_moves)

@@ -48,6 +48,7 @@ TEST(ContinueOfferChoice, the_offer_follows_the_end_reason_first_and_the_level_t
         {10, "move", Kind::Bombs, "24", 100, 24},
         {10, "puzzle", Kind::Bombs, "24", 100, 24},
         {1, "move", Kind::Moves, "2", 80, 2},
+        {1, "puzzle", Kind::Moves, "2", 80, 2},
         {3, "clear", Kind::Moves, "2", 80, 2},
         {8, "ingrid", Kind::Moves, "2", 80, 2},
         {12, "collect", Kind::Moves, "2", 80, 2},

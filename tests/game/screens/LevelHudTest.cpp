@@ -62,6 +62,7 @@ const HudRow kRows[] = {
     {"time", "time", 9, false, 0, "Score {target} points", nullptr},
     {"time_lost", "time", 9, true, 0, "Score {target} points", "Out of time!"},
     {"puzzle", "puzzle", 19, false, 0, "", nullptr},
+    {"puzzle_lost", "puzzle", 19, true, 1, "", "Out of moves!"},
 };
 
 class LevelHudTest : public screenstest::LevelPlayTest, public ::testing::WithParamInterface<HudRow> {
