@@ -9,30 +9,41 @@
 #include "BotStrategy.h"
 #include "WinningLines.h"
 
+#include "2d/Sprite.h"
 #include "board/AnimationQueue.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
+#include "board/SideGoals.h"
 #include "pieces/BaseBall.h"
 #include "screens/Dialog.h"
 #include "screens/GameDisplayScene.h"
+#include "screens/GameLayer.h"
 #include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
 #include "screens/GameWinDialog.h"
 #include "screens/LevelBtnNode.h"
 #include "screens/LevelLayer.h"
+#include "screens/GameTimer.h"
+#include "screens/ProgressBar.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
 #include "shell/GameRandom.h"
+#include "shell/LevelConfig.h"
+#include "shell/PlayerRecords.h"
 #include "support/GLTestContext.h"
 #include "ui/Text.h"
+#include "ui/TextAtlas.h"
+#include "ui/TextBMFont.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -55,6 +66,10 @@ protected:
     game::GameDisplayScene* display = nullptr;
     /// The run's seed while a test plays a stored line.
     std::optional<RunSeedScope> seededRun;
+    /// The test has set targets out of reach (ten digits, wider than any level's).
+    bool targetsUnreachable = false;
+    /// The tiles a clear level had to clear when its play started (`startHudChecks`).
+    std::int32_t clearTotal = 0;
 
     void makeDisplay()
     {
@@ -79,6 +94,313 @@ protected:
         button->onStartGame(nullptr, game::TouchType::BEGAN);
         button->onStartGame(nullptr, game::TouchType::ENDED);
         frame();
+    }
+
+    /// The string a text node shows, whichever kind of text it is.
+    static std::string text(const engine::Node* node)
+    {
+        if (const auto* atlas = dynamic_cast<const engine::ui::TextAtlas*>(node)) return atlas->getString();
+        if (const auto* font = dynamic_cast<const engine::ui::TextBMFont*>(node)) return font->getString();
+        if (const auto* label = dynamic_cast<const engine::ui::Text*>(node)) return label->getString();
+        return "<no text>";
+    }
+
+    /// The goals of a collect level as its start dialog words them, one line each for its
+    /// first two goals (colour, second colour, pair, special, obstacle, points in one move).
+    static std::string collectGoalLines(const game::GGame& level)
+    {
+        static const char* const kColours[] = {"red", "orange", "yellow", "green", "blue", "purple"};
+        static const std::map<std::string, std::string> kPhrases = {
+            {"4+4", "Swap # striped + striped"},   {"4+5", "Swap # striped + cube"},
+            {"4+T", "Swap # striped + bomb"},      {"T+T", "Swap # bomb + bomb"},
+            {"5+5", "Swap # cube + cube"},         {"stripe", "Set off # striped sweets"},
+            {"bomb", "Set off # bombs"},           {"superbomb", "Set off # colour cubes"},
+            {"back", "Clear # tiles"},             {"antimove", "Cut # ropes"},
+            {"blocked", "Break # stones or crates"}, {"infection", "Melt # ice"},
+            {"antifreez", "Clear # anti-freeze cells"}};
+        std::vector<std::string> lines;
+        auto add = [&lines](std::string phrase, std::int64_t count) {
+            if (count <= 0) return;
+            phrase.replace(phrase.find('#'), 1, std::to_string(count));
+            lines.push_back(phrase);
+        };
+        auto named = [&add](const std::string& name, std::int64_t count) {
+            const auto found = kPhrases.find(name);
+            add(found != kPhrases.end() ? found->second : "<no words for \"" + name + "\"> #", count);
+        };
+        for (const auto& [colour, count] : {std::pair{level.collectionModeCrystalsColor, level.collectionModeCrystalsTotal},
+                                            std::pair{level.collectionModeCrystalsColor2, level.collectionModeCrystalsTotal2}}) {
+            if (colour >= 1 && colour <= 6) add(std::string("Collect # ") + kColours[colour - 1], count);
+        }
+        if (!level.collectionModeMixesType.empty()) named(level.collectionModeMixesType, level.collectionModeMixesTotal);
+        if (!level.collectionModeActivatedCrystalsType.empty()) {
+            named(level.collectionModeActivatedCrystalsType, level.collectionModeActivatedCrystalsTotal);
+        }
+        if (!level.collectionModeBlocksType.empty()) named(level.collectionModeBlocksType, level.collectionModeBlocksTotal);
+        add("Score # in one move", level.collectionModeScoresInTurn);
+        if (lines.empty()) return "Collect all the sweets\nthe level asks for";
+        return lines.size() == 1 ? lines[0] : lines[0] + "\n" + lines[1];
+    }
+
+    /// The start dialog names the loaded level and its own goals in its two goal rows: the
+    /// moves or the seconds, the points of the first star, the tiles, ingredients or puzzle,
+    /// and on a collect level what to collect and how many.
+    static void expectStartDialogNamesGoals(const game::StartLevelDialog* start)
+    {
+        const game::GGame& level = *game::GGame::getInstance();
+        ASSERT_FALSE(level.scoreTargets.empty());
+        const std::string moves = "Use at most " + std::to_string(level.moveLimit) + " moves";
+        const std::string points = "Score " + std::to_string(level.scoreTargets.front()) + " points";
+        std::array<std::string, 2> rows;
+        if (level.type == game::GGame::kTypeMove) {
+            rows = {moves, points};
+        } else if (level.type == game::GGame::kTypeTime) {
+            rows = {"Play against the clock: " + std::to_string(level.timeLimit) + " seconds", points};
+        } else if (level.type == game::GGame::kTypeClear) {
+            rows = {points, "Clear every tile under the sweets"};
+        } else if (level.type == game::GGame::kTypeIngredients) {
+            rows = {points, "Bring every cherry and acorn\nto the bottom"};
+        } else if (level.type == game::GGame::kTypePuzzle) {
+            rows = {"Solve the puzzle\nbefore the moves run out", ""};
+        } else {
+            ASSERT_EQ(level.type, game::GGame::kTypeCollect);
+            rows = {moves, collectGoalLines(level)};
+        }
+        const engine::Node* panel = start->getPanel();
+        EXPECT_EQ(text(panel->getChildByName("levelnumlabel")), std::to_string(level.level)) << "the level's number";
+        for (int i = 0; i < 2; ++i) {
+            const std::string row = "node" + std::to_string(i + 1);
+            const engine::Node* holder = panel->getChildByName(row);
+            ASSERT_NE(holder, nullptr) << row;
+            EXPECT_EQ(text(holder->getChildByName("tfCond" + std::to_string(i + 1))), rows[i])
+                << "goal row " << i + 1 << " of a " << level.type << " level";
+        }
+    }
+
+    /// What goal slot `i` of the head-up display should show: visible, its text and its check
+    /// mark.
+    struct Slot {
+        bool visible = false;
+        std::string label;
+        bool done = false;
+    };
+
+    static Slot counter(std::int64_t count, std::int64_t target)
+    {
+        return {true, std::to_string(std::min(count, target)) + "/" + std::to_string(target), count >= target};
+    }
+
+    /// Takes what the goal slots count from: the tiles a clear level has to clear as play starts.
+    void startHudChecks()
+    {
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        clearTotal = field != nullptr ? field->countClearGoalCells() : 0;
+    }
+
+    /// The goal slots as the board's counters have them.
+    std::array<Slot, 2> expectedSlots() const
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        const game::BubbleField* field = game::BubbleField::getInstance();
+        const std::string& type = level->type;
+        const std::int64_t target = level->scoreTargets.front();
+        std::array<Slot, 2> slots;
+        if (type == game::GGame::kTypeMove) {
+            slots[0] = {true, std::to_string(target), level->getScore() >= target};
+        } else if (type == game::GGame::kTypeClear) {
+            const std::int32_t left = field->countClearGoalCells();
+            slots[0] = {true, std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal), left == 0};
+        } else if (type == game::GGame::kTypePuzzle) {
+            const std::int64_t alive = field->countLivingBalls();
+            const std::int64_t total = level->pieceCount;
+            const std::int64_t gone = 100 - (alive * 100 + total - 1) / total;
+            slots[0] = {true, std::to_string(gone) + "%", alive == 0};
+        } else if (type == game::GGame::kTypeIngredients) {
+            std::vector<int> kinds;
+            for (const int kind : {8, 9}) {
+                const auto found = level->ingredients.find(kind);
+                if (found != level->ingredients.end() && found->second.total >= 1) kinds.push_back(kind);
+            }
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
+                const game::IngredientCounter& c = level->ingredients.at(kinds[i]);
+                slots[kinds.size() == 1 ? 0 : (kinds[i] == 8 ? 0 : 1)] = counter(c.collected, c.total);
+            }
+        } else if (type == game::GGame::kTypeCollect) {
+            for (std::int32_t slot = 1; slot <= 2; ++slot) {
+                if (game::getSideGoalText(slot).empty()) continue;
+                slots[slot - 1] = {true, game::getSideGoalText(slot), game::isSideGoalDone(slot)};
+            }
+        }
+        return slots;
+    }
+
+    /// Compares what the head-up display shows with the board's counters.
+    void expectHudAgrees(const std::string& when)
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        ASSERT_NE(hud, nullptr) << when;
+        std::int32_t left = std::max(level->moveLimit - level->movesUsed, 0);
+        if (level->type == game::GGame::kTypeTime) {
+            const game::GameTimer* clock = game::GameTimer::getInstance();
+            ASSERT_NE(clock, nullptr) << when;
+            left = static_cast<std::int32_t>(static_cast<float>(clock->getTicksLeft()) * clock->getInterval());
+        }
+        EXPECT_EQ(text(hud->getChildByName("MovesNode")->getChildByName("moves_label")), std::to_string(left))
+            << when << ": the moves or seconds left";
+        EXPECT_EQ(text(hud->getChildByName("nowScore_label")), std::to_string(level->getScore()))
+            << when << ": the score";
+        const std::array<Slot, 2> slots = expectedSlots();
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(hud->getGoalSlot(i), nullptr);
+            EXPECT_EQ(hud->getGoalSlot(i)->isVisible(), slots[i].visible) << when << ": goal slot " << i + 1;
+            if (!slots[i].visible) continue;
+            EXPECT_EQ(text(hud->getGoalLabel(i)), slots[i].label) << when << ": goal slot " << i + 1;
+            ASSERT_NE(hud->getGoalCheckMark(i), nullptr);
+            EXPECT_EQ(hud->getGoalCheckMark(i)->isVisible(), slots[i].done)
+                << when << ": the check mark of goal slot " << i + 1 << " (" << slots[i].label << ")";
+        }
+        expectGoalsLegible(when);
+        expectScoreBarAgrees(when);
+    }
+
+    static std::string describe(const engine::Rect& r)
+    {
+        return "(" + std::to_string(static_cast<int>(r.origin.x)) + ", " + std::to_string(static_cast<int>(r.origin.y)) +
+               ") " + std::to_string(static_cast<int>(r.size.width)) + " x " +
+               std::to_string(static_cast<int>(r.size.height));
+    }
+
+    /// Every goal count can be read: no icon or check mark of either slot covers a count, and the
+    /// two slots stay apart.
+    void expectGoalsLegible(const std::string& when)
+    {
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        std::vector<std::pair<std::string, engine::Rect>> labels;
+        std::vector<std::pair<std::string, engine::Rect>> pictures;
+        for (int i = 0; i < 2; ++i) {
+            if (!hud->getGoalSlot(i)->isVisible()) continue;
+            const std::string slot = "goal slot " + std::to_string(i + 1);
+            labels.emplace_back(slot + "'s count \"" + text(hud->getGoalLabel(i)) + "\"", worldBox(hud->getGoalLabel(i)));
+            pictures.emplace_back(slot + "'s icon", worldBox(hud->getGoalIcon(i)));
+            if (hud->getGoalCheckMark(i)->isVisible()) {
+                pictures.emplace_back(slot + "'s check mark", worldBox(hud->getGoalCheckMark(i)));
+            }
+        }
+        for (const auto& [label, box] : labels) {
+            for (const auto& [picture, over] : pictures) {
+                EXPECT_FALSE(box.intersectsRect(over))
+                    << when << ": " << picture << " " << describe(over) << " covers " << label << " " << describe(box);
+            }
+        }
+        if (labels.size() == 2) {
+            EXPECT_FALSE(labels[0].second.intersectsRect(labels[1].second)) << when << ": the two counts overlap";
+        }
+    }
+
+    /// The stars a score has earned: star n once the score reaches the n-th target, the third
+    /// the last target's.
+    static int earnedStars(std::int64_t score)
+    {
+        const std::vector<std::int64_t>& targets = game::GGame::getInstance()->scoreTargets;
+        int stars = 0;
+        for (int n = 1; n <= 3 && !targets.empty(); ++n) {
+            const std::size_t index = n == 3 ? targets.size() - 1 : std::min<std::size_t>(n - 1, targets.size() - 1);
+            if (score >= targets[index]) stars = n;
+        }
+        return stars;
+    }
+
+    /// The score bar's stars: star n is lit once the score reaches the n-th target (the third
+    /// star is the last target's); the three stand apart at 60, 80 and 90 % of the bar, and
+    /// neither they nor the bar cover a goal slot's icon or count.
+    void expectScoreBarAgrees(const std::string& when)
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        const engine::Node* holder = hud->getChildByName("mubiao_node");
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(hud->getScoreBar(), nullptr);
+        const engine::Rect bar = worldBox(hud->getScoreBar());
+        const std::vector<std::int64_t>& targets = level->scoreTargets;
+        const float shares[3] = {0.6f, 0.8f, 0.9f};
+        std::vector<std::pair<std::string, engine::Rect>> pictures = {{"the score bar", bar}};
+        for (int n = 1; n <= 3; ++n) {
+            const std::string star = "star " + std::to_string(n);
+            const engine::Node* back = holder->getChildByName("star_back_" + std::to_string(n));
+            const engine::Node* lit = holder->getChildByName("star_" + std::to_string(n));
+            ASSERT_NE(back, nullptr) << star;
+            ASSERT_NE(lit, nullptr) << star;
+            const std::int64_t target = n == 3 ? targets.back() : targets[n - 1];
+            EXPECT_EQ(lit->isVisible(), level->getScore() >= target)
+                << when << ": " << star << " lit, score " << level->getScore() << " against " << target;
+            EXPECT_NEAR(centreOf(back).x, bar.getMinX() + shares[n - 1] * bar.size.width, 1.0f)
+                << star << " stands at " << shares[n - 1] * 100 << " % of the bar";
+            EXPECT_NEAR(centreOf(back).y, bar.getMidY(), 1.0f) << star << " sits on the bar";
+            // The stars stand left to right: each clear of the one before is clear of all.
+            if (n > 1) {
+                const auto& [before, box] = pictures.back();
+                EXPECT_FALSE(worldBox(back).intersectsRect(box))
+                    << star << " " << describe(worldBox(back)) << " touches " << before << " " << describe(box);
+            }
+            pictures.emplace_back(star, worldBox(back));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!hud->getGoalSlot(i)->isVisible()) continue;
+            const std::string slot = "goal slot " + std::to_string(i + 1);
+            for (const auto& [picture, box] : pictures) {
+                EXPECT_FALSE(!targetsUnreachable && box.intersectsRect(worldBox(hud->getGoalLabel(i))))
+                    << when << ": " << picture << " covers " << slot << "'s count";
+                EXPECT_FALSE(box.intersectsRect(worldBox(hud->getGoalIcon(i))))
+                    << when << ": " << picture << " covers " << slot << "'s icon";
+            }
+        }
+    }
+
+    /// The open win dialog shows the level's score, the better of it and `previousBest` as the
+    /// best score, and a star for each target the score has reached.
+    static void expectWinDialogAgrees(std::int64_t previousBest)
+    {
+        const game::GameWinDialog* win = game::GameWinDialog::getInstance();
+        ASSERT_NE(win, nullptr);
+        const engine::Node* panel = win->getPanel();
+        const std::int64_t score = game::GGame::getInstance()->getScore();
+        EXPECT_EQ(text(panel->getChildByName("score_label")), std::to_string(score)) << "the win dialog's score";
+        EXPECT_EQ(text(panel->getChildByName("score_label_best")), std::to_string(std::max(previousBest, score)))
+            << "the win dialog's best score";
+        const int stars = earnedStars(score);
+        const char* const names[] = {"left_star", "middle_star", "right_star"};
+        for (int n = 1; n <= 3; ++n) {
+            const engine::Node* star = panel->getChildByName(names[n - 1]);
+            ASSERT_NE(star, nullptr) << names[n - 1];
+            EXPECT_EQ(star->isVisible(), n <= stars) << "the win dialog's " << names[n - 1] << ", score " << score;
+        }
+    }
+
+    /// Back to the map from the win dialog of the level being played: the player record holds
+    /// the score the dialog showed as the level's best, its stars, and the next level reached
+    /// when the level was the last one reached (but for the last level and a location that is
+    /// still to be unlocked).
+    void leaveWinDialogAndExpectBooked()
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        const int played = level->level;
+        const std::int64_t score = level->getScore();
+        game::User* user = game::User::getInstance();
+        const int reached = user->getLevel();
+        const std::vector<int> locked = game::LevelConfig::getInstance()->getLockedLocationEnds();
+        const bool raises = played == reached && played < game::LevelConfig::getInstance()->getMaxLevel() &&
+                            std::find(locked.begin(), locked.end(), played) == locked.end();
+        game::GameWinDialog* win = game::GameWinDialog::getInstance();
+        ASSERT_NE(win, nullptr);
+        tapNode(win->getPanel()->getChildByName("game_menubtn"));
+        run(2.0);
+        EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+        const game::UserlevelsItem* record = game::findUserLevel(played);
+        ASSERT_NE(record, nullptr) << "the won level is recorded";
+        EXPECT_EQ(record->score, score) << "the recorded best score";
+        EXPECT_EQ(game::LevelLayer::getLevelStars(played), earnedStars(score)) << "the recorded stars";
+        EXPECT_EQ(user->getLevel(), raises ? played + 1 : reached) << "the level reached";
     }
 
     /// Frames until the board is idle and takes a swipe, or the level has ended.
@@ -210,6 +532,7 @@ protected:
             EXPECT_NE(goal->getString().find(moves), std::string::npos) << "the moves of level 1: " << goal->getString();
         }
         if (onStart) onStart(start);
+        targetsUnreachable = unreachableTargets;
         if (unreachableTargets) game::GGame::getInstance()->scoreTargets = {1000000000, 2000000000, 3000000000};
         if (moveLimit > 0) game::GGame::getInstance()->moveLimit = moveLimit;
         tapNode(start->getPanel()->getChildByName("play"));

@@ -2,7 +2,9 @@
 // the level entered from its start dialog in a run seeded with the line's seed, the line's moves
 // made as swipes through the view once the board takes one, and nothing else asked of the board
 // in between. Each line must win its level: a change of the board's rules, of a level or of the
-// seeding that breaks a line fails here and names the level.
+// seeding that breaks a line fails here and names the level. On the way the start dialog must name
+// the level's own goals, and at the end the head-up display and the win dialog must agree with the
+// board, and the player record keep what the dialog showed.
 #include "LevelPlaySupport.h"
 
 #include "board/BubbleMain.h"
@@ -68,12 +70,17 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     run(0.6);
     game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
     ASSERT_NE(start, nullptr);
+    expectStartDialogNamesGoals(start);
+    const game::UserlevelsItem* record = game::findUserLevel(line.level);
+    const std::int64_t previousBest = record != nullptr ? record->score : 0;
     tapNode(start->getPanel()->getChildByName("play"));
     // The first swipe comes as soon as play starts, as the bot made its first move: a time
     // level's clock runs from then.
     for (int i = 0; i < 200 && !playStarted(); ++i) frame();
     ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
     ASSERT_TRUE(playStarted());
+    startHudChecks();
+    expectHudAgrees("as play starts");
 
     const int swipes = playLine(line.moves);
     EXPECT_EQ(swipes, static_cast<int>(line.moves.size())) << "the level ended before the line did";
@@ -94,6 +101,12 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     EXPECT_TRUE(end == game::LevelEndReason::kGoalMet || end == game::LevelEndReason::kWinCode)
         << "the level is lost (end code " << end << ", score " << level->getScore() << ", moves used "
         << level->movesUsed << " of " << level->moveLimit << ")";
+    // What the player sees at the end agrees with the board, and the record keeps what the win
+    // dialog showed.
+    expectHudAgrees("at the end dialog");
+    expectWinDialogAgrees(previousBest);
+    if (HasFatalFailure()) return;
+    leaveWinDialogAndExpectBooked();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StoredLines, ::testing::ValuesIn(storedLines()),
