@@ -177,6 +177,45 @@ protected:
         }
     }
 
+    /// As play starts the head-up display shows what the start dialog promised: the level's
+    /// moves or seconds, no points, and each goal's count from nought to the level's target
+    /// (a collect level's first two goals, a brought-down level's ingredients).
+    static void expectHudStartsFromLevel()
+    {
+        const game::GGame& level = *game::GGame::getInstance();
+        game::GameLayer* hud = game::GameLayer::getInstance();
+        ASSERT_NE(hud, nullptr);
+        const bool timed = level.type == game::GGame::kTypeTime;
+        EXPECT_EQ(text(hud->getChildByName("MovesNode")->getChildByName("moves_label")),
+                  std::to_string(timed ? level.timeLimit : level.moveLimit))
+            << "the " << (timed ? "seconds" : "moves") << " of the level as play starts";
+        EXPECT_EQ(text(hud->getChildByName("nowScore_label")), "0") << "the score as play starts";
+        std::vector<std::int64_t> targets;
+        if (level.type == game::GGame::kTypeCollect) {
+            for (const std::int64_t target :
+                 {std::int64_t{level.collectionModeCrystalsColor > 0 ? level.collectionModeCrystalsTotal : 0},
+                  std::int64_t{level.collectionModeCrystalsColor2 > 0 ? level.collectionModeCrystalsTotal2 : 0},
+                  std::int64_t{level.collectionModeMixesType.empty() ? 0 : level.collectionModeMixesTotal},
+                  std::int64_t{level.collectionModeActivatedCrystalsType.empty() ? 0 : level.collectionModeActivatedCrystalsTotal},
+                  std::int64_t{level.collectionModeBlocksType.empty() ? 0 : level.collectionModeBlocksTotal},
+                  std::int64_t{level.collectionModeScoresInTurn}}) {
+                if (target > 0 && targets.size() < 2) targets.push_back(target);
+            }
+        } else if (level.type == game::GGame::kTypeIngredients) {
+            for (const auto& [kind, counter] : level.ingredients) {
+                if (counter.total >= 1) targets.push_back(counter.total);
+            }
+        } else {
+            return;
+        }
+        for (std::size_t i = 0; i < targets.size() && i < 2; ++i) {
+            ASSERT_NE(hud->getGoalSlot(static_cast<int>(i)), nullptr);
+            EXPECT_TRUE(hud->getGoalSlot(static_cast<int>(i))->isVisible()) << "goal slot " << i + 1;
+            EXPECT_EQ(text(hud->getGoalLabel(static_cast<int>(i))), "0/" + std::to_string(targets[i]))
+                << "goal slot " << i + 1 << " of a " << level.type << " level as play starts";
+        }
+    }
+
     /// What goal slot `i` of the head-up display should show: visible, its text and its check
     /// mark.
     struct Slot {

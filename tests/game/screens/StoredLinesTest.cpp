@@ -80,6 +80,7 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
     ASSERT_TRUE(playStarted());
     startHudChecks();
+    expectHudStartsFromLevel();
     expectHudAgrees("as play starts");
 
     const int swipes = playLine(line.moves);
