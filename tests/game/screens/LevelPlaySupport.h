@@ -416,15 +416,16 @@ protected:
         }
     }
 
-    /// Back to the map from the win dialog of the level being played: the player record holds
-    /// the score the dialog showed as the level's best, its stars, and the next level reached
-    /// when the level was the last one reached (but for the last level and a location that is
-    /// still to be unlocked).
-    void leaveWinDialogAndExpectBooked()
+    /// Leaves the win dialog of the level being played by `button` (back to the map, or on to
+    /// the next level): the player record holds the score the dialog showed as the level's best,
+    /// its stars, and the next level reached when the level was the last one reached (but for
+    /// the last level and a location that is still to be unlocked).
+    void leaveWinDialogAndExpectBooked(const char* button = "game_menubtn")
     {
         const game::GGame* level = game::GGame::getInstance();
         const int played = level->level;
         const std::int64_t score = level->getScore();
+        const int stars = earnedStars(score);
         game::User* user = game::User::getInstance();
         const int reached = user->getLevel();
         const std::vector<int> locked = game::LevelConfig::getInstance()->getLockedLocationEnds();
@@ -432,13 +433,13 @@ protected:
                             std::find(locked.begin(), locked.end(), played) == locked.end();
         game::GameWinDialog* win = game::GameWinDialog::getInstance();
         ASSERT_NE(win, nullptr);
-        tapNode(win->getPanel()->getChildByName("game_menubtn"));
+        tapNode(win->getPanel()->getChildByName(button));
         run(2.0);
         EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
         const game::UserlevelsItem* record = game::findUserLevel(played);
         ASSERT_NE(record, nullptr) << "the won level is recorded";
         EXPECT_EQ(record->score, score) << "the recorded best score";
-        EXPECT_EQ(game::LevelLayer::getLevelStars(played), earnedStars(score)) << "the recorded stars";
+        EXPECT_EQ(game::LevelLayer::getLevelStars(played), stars) << "the recorded stars";
         EXPECT_EQ(user->getLevel(), raises ? played + 1 : reached) << "the level reached";
     }
 
