@@ -55,6 +55,7 @@ const HudRow kRows[] = {
     {"clear", "clear", 4, false, 0, "Clear every tile", nullptr},
     {"clear_lost", "clear", 4, true, 1, "Clear every tile", "Out of moves!"},
     {"ingredients", "ingrid", 5, false, 0, "", nullptr},
+    {"ingredients_lost", "ingrid", 5, true, 1, "", "Out of moves!"},
     {"collect", "collect", 8, false, 13, "Collect 25 red", nullptr},
     {"collect_lost", "collect", 8, true, 2, "Collect 25 red", "Out of moves!"},
     {"collect_two", "collect", 74, false, 0, "", nullptr},
