@@ -10,6 +10,7 @@
 #include "WinningLines.h"
 
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "board/AnimationQueue.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -441,6 +442,16 @@ protected:
         EXPECT_EQ(record->score, score) << "the recorded best score";
         EXPECT_EQ(game::LevelLayer::getLevelStars(played), stars) << "the recorded stars";
         EXPECT_EQ(user->getLevel(), raises ? played + 1 : reached) << "the level reached";
+        // The level's button on the map lights as many stars.
+        const game::LevelBtnNode* mapButton = display->getLevelLayer()->getLevelButton(played);
+        ASSERT_NE(mapButton, nullptr) << "the map's button of level " << played;
+        engine::SpriteFrame* lit = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("star2.png");
+        int shown = 0;
+        for (const char* name : {"star_left", "star_middle", "star_right"}) {
+            const auto* star = dynamic_cast<const engine::Sprite*>(mapButton->getChildByName(name));
+            if (star != nullptr && lit != nullptr && star->isFrameDisplayed(lit)) ++shown;
+        }
+        EXPECT_EQ(shown, stars) << "the stars on the map's button of level " << played;
     }
 
     /// Frames until the board is idle and takes a swipe, or the level has ended.
