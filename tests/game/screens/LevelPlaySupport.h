@@ -417,6 +417,20 @@ protected:
         }
     }
 
+    /// The map counts a level's stars from the configuration's targets, the win dialog from
+    /// the level's: both give the stars the score has earned.
+    static void expectMapCountsTheSameStars()
+    {
+        const game::GGame* level = game::GGame::getInstance();
+        std::vector<std::uint64_t> targets;
+        for (const std::int64_t target : game::LevelConfig::getInstance()->getScoreTargets(level->level)) {
+            targets.push_back(static_cast<std::uint64_t>(target));
+        }
+        EXPECT_EQ(game::starsForScore(static_cast<std::uint64_t>(level->getScore()), targets),
+                  earnedStars(level->getScore()))
+            << "the map's stars for score " << level->getScore();
+    }
+
     /// Leaves the win dialog of the level being played by `button` (back to the map, or on to
     /// the next level): the player record holds the score the dialog showed as the level's best,
     /// its stars, and the next level reached when the level was the last one reached (but for
@@ -435,7 +449,14 @@ protected:
         game::GameWinDialog* win = game::GameWinDialog::getInstance();
         ASSERT_NE(win, nullptr);
         tapNode(win->getPanel()->getChildByName(button));
-        run(2.0);
+        // Frames until the level is booked (a better score than this one booked before stands),
+        // and one for the map to show it.
+        for (int i = 0; i < 2.0 / frameSeconds; ++i) {
+            const game::UserlevelsItem* booked = game::findUserLevel(played);
+            if (booked != nullptr && booked->score >= score) break;
+            frame();
+        }
+        frame();
         EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
         const game::UserlevelsItem* record = game::findUserLevel(played);
         ASSERT_NE(record, nullptr) << "the won level is recorded";

@@ -4,7 +4,7 @@
 // in between. Each line must win its level: a change of the board's rules, of a level or of the
 // seeding that breaks a line fails here and names the level. On the way the start dialog must name
 // the level's own goals, and at the end the head-up display and the win dialog must agree with the
-// board, and the player record keep what the dialog showed.
+// board; levels won in a row must also be booked as their win dialogs showed.
 #include "LevelPlaySupport.h"
 
 #include "board/BubbleMain.h"
@@ -108,6 +108,7 @@ protected:
         // What the player sees at the end agrees with the board.
         expectHudAgrees("at the end dialog");
         expectWinDialogAgrees(previousBest);
+        expectMapCountsTheSameStars();
     }
 };
 
@@ -121,10 +122,9 @@ TEST_P(StoredLines, the_line_made_as_swipes_in_a_run_with_its_seed_wins_the_leve
     if (HasFatalFailure()) return;
     game::GameRandom::setRunSeed(line.seed);
     ASSERT_TRUE(game::StartLevelDialog::showForLevel(line.level)) << "the level loads";
+    // The booking of the win on the way back to the map (a fifth of a second of the game's
+    // work a level) is checked on the levels played in a row below.
     winFromStartDialog(line);
-    if (HasFatalFailure()) return;
-    // The record keeps what the win dialog showed.
-    leaveWinDialogAndExpectBooked();
 }
 
 using StoredLinesInARow = StoredLinePlay;
