@@ -210,6 +210,8 @@ struct UserDefault::Store {
     // Keys whose older entry was migrated but could not be removed from that file: the entry
     // is stale and must not be migrated again.
     std::set<std::string> staleOldEntries;
+    // Keys the settings file held when the store was opened: newer than any older entry.
+    std::set<std::string> keysReadAtStart;
 
     void load();
     void keepDamagedFileAside(const std::string& error);
@@ -247,14 +249,20 @@ struct UserDefault::Store {
     }
 
     // Migrates the key's older entry when it has a readable value (parse returns none when
-    // it has not), then returns what the store holds under the key.
+    // it has not) and the settings file did not hold the key at start, then returns what the
+    // store holds under the key.
     template <typename Parse>
     const SettingValue* get(const char* key, Parse parse)
     {
         if (!key) return nullptr;
         user_default::UserDefaultOldFile oldFile(oldFilePath, oldFileErrorLogged);
         tinyxml2::XMLElement* entry = findOldEntry(oldFile, key);
-        if (entry) {
+        if (entry && keysReadAtStart.count(key)) {
+            // The settings file already held this key: it was moved in by an earlier run whose
+            // removal of the entry failed, and the value may have changed since. The entry is
+            // stale and goes without replacing it.
+            removeOldEntry(oldFile, entry, key);
+        } else if (entry) {
             const tinyxml2::XMLText* text = user_default::firstText(*entry);
             if (!entry->FirstChild()) {
                 removeOldEntry(oldFile, entry, key);  // nothing to migrate
@@ -287,7 +295,9 @@ void UserDefault::Store::load()
         const bool failed = std::ferror(file) != 0;
         std::fclose(file);
         if (failed) error = "cannot read the file";
-        if (!failed && SettingsFile::parse(text.data(), text.size(), values, error)) return;
+        const bool parsed = !failed && SettingsFile::parse(text.data(), text.size(), values, error);
+        for (const auto& entry : values) keysReadAtStart.insert(entry.first);
+        if (parsed) return;
     }
     keepDamagedFileAside(error);
 }

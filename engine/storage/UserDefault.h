@@ -18,7 +18,9 @@ namespace engine {
 ///
 /// An older form of the store kept values as texts in "UserDefault.xml" in the caches
 /// directory. Whenever a key is read or written, its entry in that file is moved into the
-/// store and removed from the file; the file is deleted once it holds no entry.
+/// store and removed from the file; the file is deleted once it holds no entry. An entry whose
+/// key the settings file already held at start (left behind by a removal that failed) is
+/// removed without replacing the stored value.
 class UserDefault {
 public:
     /// The name of the settings file in the writable directory.

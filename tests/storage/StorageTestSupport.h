@@ -11,7 +11,10 @@
 #include <ftw.h>
 #include <iterator>
 #include <string>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace engine {
 namespace storagetest {
@@ -68,6 +71,48 @@ inline bool pathExists(const std::string& path)
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
+
+/// Whether a new file can be made in `directory` (it is removed again).
+inline bool canCreateFileIn(const std::string& directory)
+{
+    std::string name = directory + "/probe-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    std::remove(name.c_str());
+    return true;
+}
+
+/// For its lifetime, `directory` is a folder this thread may read but not write to: its mode
+/// loses the write bits and, for a process allowed to pass over file permissions (run as root),
+/// that permission is set aside from the thread's effective capabilities and restored after.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::string& directory) : _directory(directory)
+    {
+        struct stat info {};
+        if (::stat(directory.c_str(), &info) == 0) _mode = info.st_mode & 07777;
+        ::chmod(directory.c_str(), 0555);
+        if (::syscall(SYS_capget, &_header, _saved) != 0) return;
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        _lowered = ::syscall(SYS_capset, &_header, lowered) == 0;
+    }
+    ~UnwritableFolder()
+    {
+        if (_lowered) ::syscall(SYS_capset, &_header, _saved);
+        ::chmod(_directory.c_str(), _mode);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::string _directory;
+    mode_t _mode = 0755;
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+    bool _lowered = false;
+};
 
 }  // namespace storagetest
 }  // namespace engine

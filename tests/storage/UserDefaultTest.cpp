@@ -206,6 +206,24 @@ TEST_F(UserDefaultStore, a_setter_removes_the_old_entry_so_it_never_comes_back)
     EXPECT_EQ(store()->getIntegerForKey("coins", -1), -1) << "deleting also removes the old entry";
 }
 
+// An older entry moved into the store stays in its file when that folder cannot be written: it is
+// stale, and the value the store takes after it (later progress) must win at every later start.
+TEST_F(UserDefaultStore, an_old_entry_that_could_not_be_removed_never_overwrites_a_later_value)
+{
+    writeOldFile("<level>12</level>");
+    {
+        const storagetest::UnwritableFolder folder(temp / "cache/copper-lark");
+        ASSERT_FALSE(storagetest::canCreateFileIn(temp / "cache/copper-lark"));
+        EXPECT_EQ(store()->getIntegerForKey("level"), 12);
+        store()->setIntegerForKey("level", 30);
+        ASSERT_TRUE(store()->flush());
+        EXPECT_EQ(restart()->getIntegerForKey("level"), 30) << "the next start";
+        EXPECT_NE(readFile(oldFilePath()).find("<level>12</level>"), std::string::npos);
+    }
+    EXPECT_EQ(restart()->getIntegerForKey("level"), 30);
+    EXPECT_EQ(readFile(oldFilePath()).find("level"), std::string::npos) << "the stale entry goes once it can";
+}
+
 TEST_F(UserDefaultStore, deletes_an_old_file_without_entries_at_first_access)
 {
     writeOldFile("");
