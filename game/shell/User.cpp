@@ -9,6 +9,7 @@
 #include "shell/GameEvents.h"
 #include "shell/GameJson.h"
 #include "shell/JsonText.h"
+#include "shell/LevelConfig.h"
 #include "shell/PlayerRecords.h"
 #include "shell/SafeAudio.h"
 #include "shell/SaveCipher.h"
@@ -217,6 +218,23 @@ const char* const kAchievementsMembers[] = {"user_achievements", nullptr};
 const char* const* const kDefaultMembers[] = {kUserRecordMembers, kLevelsMembers, kBoostersMembers,
                                               kAchievementsMembers};
 
+// The level reached that the won levels show, by the rule of a win: the level after the highest
+// won level of the map, or that level itself when it ends a locked location or the map; 1 when
+// no level of the map is won.
+int levelReachedByWins()
+{
+    const LevelConfig* config = LevelConfig::getInstance();
+    const int last = config->getMaxLevel() > 0 ? config->getMaxLevel() : User::kMaxLevel;
+    int highest = 0;
+    for (const auto& item : getUserLevels()) {
+        if (item->levelId <= last) highest = std::max(highest, item->levelId);
+    }
+    if (highest == 0) return 1;
+    const std::vector<int> locked = config->getLockedLocationEnds();
+    const bool held = highest == last || std::find(locked.begin(), locked.end(), highest) != locked.end();
+    return held ? highest : highest + 1;
+}
+
 }  // namespace user_record
 }  // namespace
 
@@ -338,12 +356,16 @@ bool User::load()
                                         " is missing or damaged in the resources (the record is not saved)");
         }
     } else {
+        bool userTextWhole = false;
         for (int i = 0; i < kRecordCount; ++i) {
             const std::string stored = store()->getStringForKey(kRecords[i].key);
             std::string text;
             if (loadStoredRecord(i, text)) {
                 const RecordRead read = applyRecord(i, text, std::string("stored record ") + kRecords[i].key, true);
-                if (read == RecordRead::kWhole) continue;
+                if (read == RecordRead::kWhole) {
+                    userTextWhole = userTextWhole || i == kUserRecord;
+                    continue;
+                }
                 keepRecordAside(i, text);
                 allRead = false;
                 if (read == RecordRead::kRefused) applyDefaultRecord(i);
@@ -356,6 +378,12 @@ bool User::load()
                 allRead = false;
                 applyDefaultRecord(i);
             }
+        }
+        // A user text read in part or from the defaults may hold a lower level reached than the
+        // won levels show: the map would lock levels the player has won.
+        if (!userTextWhole && levelReachedByWins() > level) {
+            raiseLevel(levelReachedByWins());
+            engine::log("Player record: the level reached is %d again, as the won levels show", level);
         }
     }
     applyLivesRefill();

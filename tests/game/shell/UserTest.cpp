@@ -5,6 +5,7 @@
 #include "base/base64.h"
 #include "shell/AchievementList.h"
 #include "shell/Economy.h"
+#include "shell/GameConfig.h"
 #include "shell/PlayerRecords.h"
 #include "shell/SaveCipher.h"
 #include "game/shell/ShellTestSupport.h"
@@ -196,9 +197,49 @@ TEST_F(PlayerRecord, a_damaged_user_record_keeps_the_saved_levels_and_boosters)
     store()->setStringForKey("_user", "bm90IGEgcmVjb3Jk");
     restart();
     EXPECT_FALSE(user.load());
-    EXPECT_EQ(user.level, 1);
+    EXPECT_EQ(user.level, 12) << "the level after the won level 11";
     ASSERT_NE(game::findUserLevel(11), nullptr);
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
+}
+
+// A user text that falls back (damaged or missing) must not lock levels the player has won: the
+// level reached comes back from the won levels by the rule of a win, a locked location's end and
+// the map's last level holding it.
+TEST_F(PlayerRecord, a_user_text_that_falls_back_keeps_the_level_reached_that_the_won_levels_show)
+{
+    ASSERT_TRUE(game::GameConfig::loadConfigurationText(R"({"location": {
+        "a": {"id": 1, "from": 1, "to": 20, "lock": 1},
+        "b": {"id": 2, "from": 21, "to": 30, "lock": 1},
+        "c": {"id": 3, "from": 31, "to": 40, "lock": 0}}})", "locations"));
+    struct Case {
+        const char* name;
+        std::vector<int> won;
+        int reached;
+    } cases[] = {
+        {"no level won", {}, 1},
+        {"the level after the highest won", {11, 3}, 12},
+        {"a locked location's end", {20}, 20},
+        {"the end of the last locked location", {30}, 31},
+        {"the map's last level", {40}, 40},
+        {"a won level beyond the map", {5, 300}, 6},
+    };
+    for (const Case& c : cases) {
+        for (const bool missing : {false, true}) {
+            restart();
+            makeProgress();
+            game::clearLevelRecords();
+            for (int level : c.won) game::recordLevelScore(level, 100);
+            ASSERT_TRUE(user.save());
+            if (missing) {
+                store()->deleteValueForKey("_user");
+            } else {
+                store()->setStringForKey("_user", "bm90IGEgcmVjb3Jk");
+            }
+            restart();
+            EXPECT_FALSE(user.load());
+            EXPECT_EQ(user.level, c.reached) << c.name << (missing ? ", user text missing" : ", user text damaged");
+        }
+    }
 }
 
 // The settings file on disk, with the store closed so that it is read again on next use.
@@ -351,7 +392,7 @@ TEST_F(PlayerRecord, a_bad_member_of_the_user_record_resets_that_member_alone_an
 
         EXPECT_FALSE(user.load()) << "a record that fell back in part";
         const std::string member = c.member;
-        EXPECT_EQ(user.level, member == "level" ? 1 : 50);
+        EXPECT_EQ(user.level, member == "level" ? 12 : 50) << "a refused level: the one after the won level 11";
         EXPECT_EQ(user.coins, member == "coin" ? 200u : 5000u);
         EXPECT_EQ(user.lives, member == "life" ? 5 : 3);
         EXPECT_EQ(user.maxLives, 5);
