@@ -342,8 +342,8 @@ bool User::load()
     bool allRead = true;
     startedWithoutDefaults = false;
     loaded = true;
-    // A first run has no record stored at all; a store that lost the user text alone (a damaged
-    // line of its file) still holds the player's other records, which fall back one by one.
+    // A first run has no record stored at all; a store that lost a part alone (a damaged line of
+    // its file) still holds the player's other records, which fall back one by one.
     const bool firstRun = std::none_of(std::begin(kRecords), std::end(kRecords), [](const StoredRecord& record) {
         return !store()->getStringForKey(record.key).empty();
     });
@@ -373,7 +373,8 @@ bool User::load()
                 keepRecordAside(i, stored);
                 allRead = false;
                 applyDefaultRecord(i);
-            } else if (i == kUserRecord) {
+            } else {
+                // Every part is saved together: one missing beside the others is damage.
                 engine::log("Player record %s is missing; using its default", kRecords[i].key);
                 allRead = false;
                 applyDefaultRecord(i);

@@ -32,7 +32,7 @@ public:
     /// Reads the stored form, then applies the lives refill. A first run whose "default.json"
     /// cannot be read is reported as a run failure (naming the file) and its record is not saved. A stored record that does not
     /// decode, decipher or parse, or is malformed, is replaced by its part of "default.json"
-    /// alone (logged); the other records keep their stored values. So is a user text missing
+    /// alone (logged); the other records keep their stored values. So is a part missing
     /// beside stored records. A user text not read whole raises the level reached to what the
     /// won levels show (the level after the highest, or that level at a locked location's end
     /// or the map's last level; logged). A first run (no record stored) takes every record from

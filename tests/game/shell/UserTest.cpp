@@ -242,6 +242,28 @@ TEST_F(PlayerRecord, a_user_text_that_falls_back_keeps_the_level_reached_that_th
     }
 }
 
+// A part of the record missing beside the others (its line lost from the settings file) is damage
+// like an unreadable one: it takes its part of the defaults, said in the log, and the others stay.
+TEST_F(PlayerRecord, a_part_missing_beside_the_others_takes_its_defaults_and_is_logged)
+{
+    for (const char* part : {"_levels", "_user_boosters", "_user_achievements"}) {
+        restart();
+        makeProgress();
+        ASSERT_TRUE(user.save());
+        store()->deleteValueForKey(part);
+        restart();
+        folder.logLines.clear();
+        EXPECT_FALSE(user.load()) << part;
+        EXPECT_EQ(folder.linesMentioning(std::string(part) + " is missing"), 1) << part;
+        const std::string missing = part;
+        EXPECT_EQ(game::getUserBoosterCount(1), missing == "_user_boosters" ? 3 : 0) << part << ": the defaults' boosters";
+        EXPECT_EQ(game::getUserBoosterCount(7), missing == "_user_boosters" ? 0 : 2) << part;
+        EXPECT_EQ(game::findUserLevel(11) != nullptr, missing != "_levels") << part;
+        EXPECT_EQ(user.level, 12) << part;
+        EXPECT_EQ(user.coins, 350u) << part;
+    }
+}
+
 // The settings file on disk, with the store closed so that it is read again on next use.
 std::string closedSettingsFile()
 {
