@@ -125,6 +125,13 @@ std::int32_t notNegative(std::int32_t value, const char* key)
     return value;
 }
 
+// The level reached starts at 1 and only rises: one below it is damage.
+std::int32_t levelReached(std::int32_t value)
+{
+    if (value < 1) throw MalformedJson("member \"level\" is below 1");
+    return value;
+}
+
 // One member of the user text: its reader (throws MalformedJson on a bad value), and whether a
 // well-formed text must hold it.
 struct UserMember {
@@ -135,7 +142,7 @@ struct UserMember {
 const UserMember kUserMembers[] = {
     {"user_id", true, [](const rapidjson::Value& x, UserValues& v) { v.userId = json::string(x, "user_id"); }},
     {"level", true,
-     [](const rapidjson::Value& x, UserValues& v) { v.level = json::clamp32(json::numberText(x, "level")); }},
+     [](const rapidjson::Value& x, UserValues& v) { v.level = levelReached(json::clamp32(json::numberText(x, "level"))); }},
     {"life", true, [](const rapidjson::Value& x, UserValues& v) { v.lives = notNegative(json::integer(x, "life"), "life"); }},
     {"coin", false, [](const rapidjson::Value& x, UserValues& v) { v.coins = unsignedValue(x, "coin"); }},
     {"max_life", true,

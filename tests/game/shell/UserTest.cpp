@@ -384,10 +384,10 @@ TEST_F(PlayerRecord, a_bad_member_of_the_user_record_resets_that_member_alone_an
         const char* value;  // JSON; null: the member is left out
     } cases[] = {
         {"life", "-1"}, {"max_life", "\"-3\""}, {"coin", "-5"}, {"my_time", "\"soon\""},
-        {"level", "[50]"}, {"user_id", "7"}, {"hero", nullptr},
+        {"level", "[50]"}, {"level", "\"0\""}, {"level", "\"-3\""}, {"user_id", "7"}, {"hero", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.member);
+        SCOPED_TRACE(std::string(c.member) + " " + (c.value != nullptr ? c.value : "left out"));
         restart();
         makeProgress();
         user.level = 50;
