@@ -213,7 +213,9 @@ TEST_F(UserDefaultStore, an_old_entry_that_could_not_be_removed_never_overwrites
     writeOldFile("<level>12</level>");
     {
         const storagetest::UnwritableFolder folder(temp / "cache/copper-lark");
-        ASSERT_FALSE(storagetest::canCreateFileIn(temp / "cache/copper-lark"));
+        if (storagetest::canCreateFileIn(temp / "cache/copper-lark")) {
+            GTEST_SKIP() << "this process writes to a folder without write permission here";
+        }
         EXPECT_EQ(store()->getIntegerForKey("level"), 12);
         store()->setIntegerForKey("level", 30);
         ASSERT_TRUE(store()->flush());
