@@ -258,6 +258,9 @@ void MenuLayer::onGameBegin(engine::Ref*, TouchType type)
         if (GameDisplayScene* scene = GameDisplayScene::create()) {
             engine::Director::getInstance()->replaceScene(scene);
         }
+    } else if (type == TouchType::CANCELED) {
+        // Released off it: the press is undone.
+        menu_layer::multiplyScale(playButton, 1.0f / menu_layer::kPlayPressScale);
     }
 }
 
@@ -276,6 +279,8 @@ void MenuLayer::onRate(engine::Ref*, TouchType type)
         menu_layer::multiplyScale(rate, 1.0f / menu_layer::kRatePressScale);
         User::getInstance()->setRateOnce(true);
         openStoreRatingPage();
+    } else if (type == TouchType::CANCELED) {
+        menu_layer::multiplyScale(rate, 1.0f / menu_layer::kRatePressScale);  // released off it
     }
 }
 

@@ -142,4 +142,31 @@ TEST_F(MenuTest, a_switch_released_off_it_goes_on_showing_the_setting)
     }
 }
 
+// A press on Play or the rating button enlarges it; a finger slid off before lifting cancels the
+// press, and the button must come back to its own size, however often that happens.
+TEST_F(MenuTest, a_button_pressed_and_released_off_it_keeps_its_size)
+{
+    game::MenuLayer* menu = makeMenu();
+    auto* rate = engine::ui::Button::create();
+    rate->setName("RateButton");
+    menu->addChild(rate);
+    const struct {
+        const char* callback;
+        engine::Node* button;
+    } buttons[] = {{"GameBegin", menu->getPlayButton()}, {"onRate", rate}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.callback);
+        const float size = b.button->getScaleX();
+        const auto handler = menu->findTouchCallback(b.callback);
+        ASSERT_TRUE(handler);
+        for (int press = 0; press < 3; ++press) {
+            handler(b.button, engine::ui::Widget::TouchEventType::BEGAN);
+            handler(b.button, engine::ui::Widget::TouchEventType::CANCELED);
+        }
+        EXPECT_FLOAT_EQ(b.button->getScaleX(), size);
+        EXPECT_FLOAT_EQ(b.button->getScaleY(), size);
+    }
+    EXPECT_FALSE(game::User::getInstance()->getRateOnce()) << "a cancelled press opens no rating page";
+}
+
 }  // namespace
