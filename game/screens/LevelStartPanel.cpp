@@ -44,6 +44,9 @@ void LevelStartPanel::onPlay(engine::Ref* /*sender*/, TouchType type)
         if (button != nullptr) button->setScale(button->getScale() * kStartPressScale);
         return;
     }
+    if (type == TouchType::CANCELED && button != nullptr) {
+        button->setScale(button->getScale() / kStartPressScale);  // released off it: the press is undone
+    }
     if (!isTouchEnd(type)) return;
     if (button != nullptr) button->setScale(button->getScale() / kStartPressScale);
     GameDisplayScene* display = GameDisplayScene::getInstance();
