@@ -160,7 +160,7 @@ void ShopLayer::showSwitches()
     if (musicToggle != nullptr) musicToggle->setSelected(!user->musicEnabled);
 }
 
-void ShopLayer::setLabel(const char* name, int value)
+void ShopLayer::setLabel(const char* name, std::int64_t value)
 {
     if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(getChildByName(name))) {
         label->setString(std::to_string(value));
@@ -179,7 +179,7 @@ void ShopLayer::onEnter()
     centre->addObserver(this, engine::callFuncOSelector(&ShopLayer::onLivesChanged), GameEvents::kOnLifesChanged,
                         nullptr);
     // Both counters start from the record: the map posts the lives only on its next tick.
-    setLabel("DiamondNum", static_cast<int>(User::getInstance()->getCoins()));
+    setLabel("DiamondNum", User::getInstance()->getCoins());
     setLabel("tilinum", User::getInstance()->lives);
 }
 
@@ -193,8 +193,9 @@ void ShopLayer::onExit()
 
 void ShopLayer::onCurrencyChanged(engine::Ref* value)
 {
+    // The balance is unsigned; the notification carries its 32 bits as an int.
     if (auto* balance = dynamic_cast<engine::__Integer*>(value)) {
-        setLabel("DiamondNum", balance->getValue());
+        setLabel("DiamondNum", static_cast<std::uint32_t>(balance->getValue()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "2d/Layer.h"
 #include "studio/WidgetCallBackHandlerProtocol.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -87,7 +88,7 @@ private:
 
     void bindLayout();
     void showSwitches();
-    void setLabel(const char* name, int value);
+    void setLabel(const char* name, std::int64_t value);
     void onCurrencyChanged(engine::Ref* value);
     void onLivesChanged(engine::Ref* value);
 

@@ -178,7 +178,10 @@ void SuperMarket::showBalance()
 void SuperMarket::onBalanceChanged(engine::Ref* value)
 {
     auto* balance = dynamic_cast<engine::__Integer*>(value);
-    if (balance != nullptr && balanceLabel != nullptr) balanceLabel->setString(std::to_string(balance->getValue()));
+    // The balance is unsigned; the notification carries its 32 bits as an int.
+    if (balance != nullptr && balanceLabel != nullptr) {
+        balanceLabel->setString(std::to_string(static_cast<std::uint32_t>(balance->getValue())));
+    }
 }
 
 void SuperMarket::onEnter()

@@ -3,6 +3,7 @@
 #include "2d/Layer.h"
 #include "screens/LayoutPanel.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {

@@ -222,6 +222,23 @@ TEST_F(TopBarTest, the_counters_follow_their_notifications_while_the_bar_is_on_s
     EXPECT_EQ(label("DiamondNum"), "350");
 }
 
+// A balance is unsigned and may stand anywhere in its 32-bit range: the counter shows it as the
+// record holds it, when the bar comes on screen and after a purchase.
+TEST_F(TopBarTest, the_gem_counter_shows_balances_in_the_upper_half_of_their_range)
+{
+    for (const std::uint32_t balance : {2147483648u, 4294967295u}) {
+        SCOPED_TRACE(balance);
+        user()->coins = balance;
+        ShopLayer* fresh = maptest::makeTopBar();
+        scene->addChild(fresh);
+        EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(fresh->getChildByName("DiamondNum"))->getString(),
+                  std::to_string(balance));
+        fresh->removeFromParent();
+        ASSERT_TRUE(game::buyItemWithGems("life", 100, nullptr));
+        EXPECT_EQ(label("DiamondNum"), std::to_string(balance - 100));
+    }
+}
+
 TEST_F(TopBarTest, using_a_life_starts_the_refill_from_full_lives_and_never_goes_below_none)
 {
     const std::int64_t now = game::currentEpochSeconds();

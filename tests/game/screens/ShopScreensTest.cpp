@@ -333,6 +333,7 @@ TEST_F(ShopScreensTest, the_balance_gift_on_a_nearly_full_balance_keeps_it_full)
     ASSERT_NE(shopPanel(), nullptr);
     for (int i = 0; i < SuperMarket::kBalanceTapsPerGift; ++i) tapCentreOf(shopPanel()->getBalanceLabel());
     EXPECT_EQ(user->getCoins(), kFull);
+    EXPECT_EQ(shopPanel()->getBalanceLabel()->getString(), std::to_string(kFull)) << "as the record holds it";
 }
 
 TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
