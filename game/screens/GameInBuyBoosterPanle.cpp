@@ -42,7 +42,7 @@ T* named(engine::Node* parent, const char* name)
     return dynamic_cast<T*>(parent->getChildByName(name));
 }
 
-int gemBalance() { return static_cast<int>(User::getInstance()->getCoins()); }
+std::uint32_t gemBalance() { return User::getInstance()->getCoins(); }
 
 void hideRegisteredDialog()
 {
@@ -137,7 +137,7 @@ void GameInBuyBoosterPanle::onGetBooster(engine::Ref* /*sender*/, TouchType type
     });
     sold = bought;
     if (!bought) {
-        engine::log("GameInBuyBoosterPanle: %d gems do not pay %d for %s; nothing was bought",
+        engine::log("GameInBuyBoosterPanle: %u gems do not pay %d for %s; nothing was bought",
                     booster_purchase::gemBalance(), price, itemId.c_str());
     }
     release();
@@ -150,14 +150,15 @@ void GameInBuyBoosterPanle::finishPurchase(bool callOnBought)
     booster_purchase::hideRegisteredDialog();
 }
 
-void GameInBuyBoosterPanle::showBalance(int gems)
+void GameInBuyBoosterPanle::showBalance(std::uint32_t gems)
 {
     if (balanceLabel != nullptr) balanceLabel->setString(std::to_string(gems));
 }
 
 void GameInBuyBoosterPanle::onBalanceChanged(engine::Ref* value)
 {
-    if (auto* gems = dynamic_cast<engine::__Integer*>(value)) showBalance(gems->getValue());
+    // The balance is unsigned; the notification carries its 32 bits as an int.
+    if (auto* gems = dynamic_cast<engine::__Integer*>(value)) showBalance(static_cast<std::uint32_t>(gems->getValue()));
 }
 
 GameInBuyBoosterPanleDialog* GameInBuyBoosterPanleDialog::create()

@@ -4,6 +4,7 @@
 #include "screens/LayoutDialog.h"
 #include "screens/LayoutPanel.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -68,7 +69,7 @@ public:
     engine::ui::TextBMFont* getBalanceLabel() const { return balanceLabel; }
 
 private:
-    void showBalance(int gems);
+    void showBalance(std::uint32_t gems);
     void onBalanceChanged(engine::Ref* value);
     void finishPurchase(bool callOnBought);
 

@@ -638,6 +638,27 @@ TEST_F(BoosterScreensTest, the_purchase_dialog_shows_each_offer_buys_lives_and_s
     EXPECT_EQ(game::getUserBoosterCount(51), 1);
 }
 
+// A balance is unsigned and may stand anywhere in its 32-bit range: the purchase dialog shows it
+// as the record holds it, when it opens and after a purchase.
+TEST_F(BoosterScreensTest, the_purchase_dialog_shows_a_balance_in_the_upper_half_of_its_range)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    constexpr std::uint32_t kFull = 4294967295u;
+    game::User* user = game::User::getInstance();
+    user->setCoins(kFull);
+    user->lives = 1;
+    game::GameInBuyBoosterPanleDialog::create()->showForBooster("life", nullptr);
+    run(0.3);
+    game::GameInBuyBoosterPanle* panel = purchasePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(text(panel->getBalanceLabel()), std::to_string(kFull));
+    panel->onGetBooster(nullptr, game::TouchType::ENDED);
+    EXPECT_EQ(user->getCoins(), kFull - 120);
+    EXPECT_EQ(text(panel->getBalanceLabel()), std::to_string(kFull - 120));
+    run(0.3);
+}
+
 // The purchase dialog closes in the frame after a purchase: a second Buy taken before then (two
 // taps in one frame, as after a slow frame) buys nothing more.
 TEST_F(BoosterScreensTest, the_purchase_dialog_sells_one_booster_however_often_buy_is_tapped_before_it_closes)
