@@ -255,6 +255,9 @@ void MenuLayer::onGameBegin(engine::Ref*, TouchType type)
     } else if (type == TouchType::ENDED) {
         menu_layer::multiplyScale(playButton, 1.0f / menu_layer::kPlayPressScale);
         if (playButton != nullptr) playButton->setVisible(false);
+        // The lives countdown runs only with the map: the lives due on the record's clock while
+        // the menu was shown come in now, and the countdown goes on from that clock.
+        User::getInstance()->applyLivesRefill();
         if (GameDisplayScene* scene = GameDisplayScene::create()) {
             engine::Director::getInstance()->replaceScene(scene);
         }

@@ -7,12 +7,14 @@
 #include "2d/SpriteFrameCache.h"
 #include "renderer/TextureCache.h"
 #include "screens/MenuLayer.h"
+#include "screens/ShopLayer.h"
 #include "shell/Achievements.h"
 #include "shell/Localization.h"
 #include "shell/SafeAudio.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Text.h"
+#include "ui/TextBMFont.h"
 
 #include <chrono>
 #include <thread>
@@ -167,6 +169,30 @@ TEST_F(MenuTest, a_button_pressed_and_released_off_it_keeps_its_size)
         EXPECT_FLOAT_EQ(b.button->getScaleY(), size);
     }
     EXPECT_FALSE(game::User::getInstance()->getRateOnce()) << "a cancelled press opens no rating page";
+}
+
+// The lives refill on the record's clock, which goes on while the menu is shown: the map entered
+// by Play shows the lives come in the meantime and the countdown to the next one.
+TEST_F(MenuTest, play_shows_the_lives_refilled_while_the_menu_was_shown)
+{
+    game::MenuLayer* menu = makeMenu();
+    game::User* user = game::User::getInstance();
+    // The map was left 1200 s ago with 2 lives and 1000 s to the next; that one came 200 s ago.
+    const std::int64_t now = game::currentEpochSeconds();
+    user->lives = 2;
+    user->maxLives = 5;
+    user->lifeTime = now - 2000;
+    user->nextLifeSeconds = 1000;
+    const auto play = menu->findTouchCallback("GameBegin");
+    ASSERT_TRUE(play);
+    play(menu->getPlayButton(), engine::ui::Widget::TouchEventType::BEGAN);
+    play(menu->getPlayButton(), engine::ui::Widget::TouchEventType::ENDED);
+    frame(true);
+    frame(true);
+    game::ShopLayer* bar = game::ShopLayer::getInstance();
+    ASSERT_NE(bar, nullptr) << "the map is shown";
+    EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(bar->getChildByName("tilinum"))->getString(), "3");
+    EXPECT_EQ(bar->getLivesTimerText(), "26:40");
 }
 
 }  // namespace
