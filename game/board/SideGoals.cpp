@@ -1,5 +1,6 @@
 #include "board/SideGoals.h"
 
+#include "board/AnimationQueue.h"
 #include "board/BoardScreens.h"
 #include "pieces/BaseBall.h"
 #include "shell/GGame.h"
@@ -170,8 +171,7 @@ bool countSpecialGoal(const std::string& name, BaseBall* ball)
     if (!s.collectMode || goal.done || name.empty() || name != s.specialName) return false;
     s.specialCounter += 1.0f;
     const auto counted = static_cast<std::uint64_t>(s.specialCounter);
-    GGame* level = GGame::getInstance();
-    level->setScore(level->getScore() + 1000);
+    addToLevelScore(1000);
     if (ball != nullptr) {
         const engine::Vec2 p = ball->getPosition();
         BoardScreens::get().showScoreDelayed(1000, ball->getColour(), static_cast<int>(p.x),
