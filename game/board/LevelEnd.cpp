@@ -3,6 +3,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleBackground.h"
 #include "board/BubbleField.h"
+#include "board/BubbleSuggest.h"
 #include "board/DeathCrystalChain.h"
 #include "board/FieldMechanics.h"
 #include "board/SideGoals.h"
@@ -101,9 +102,16 @@ bool evaluateLevelEnd()
         } else {
             code = LevelEndReason::kClearMovesUsedUp;
         }
-    } else if (type == GGame::kTypeMove || type == GGame::kTypeCollect || type == GGame::kTypePuzzle) {
+    } else if (type == GGame::kTypePuzzle) {
         // A puzzle is solved within its moves, as its start dialog says: with balls left when
-        // they are used up, it is lost as a move level is.
+        // they are used up, it is lost as a move level is, or as a puzzle left without a swap
+        // when none is left (more moves could not help it then).
+        if (!level_end::movesLeft()) {
+            BubbleField* field = BubbleField::getInstance();
+            const bool swapLeft = field != nullptr && !field->getSuggest()->findMove().empty();
+            code = swapLeft ? LevelEndReason::kMovesUsedUp : LevelEndReason::kPuzzleNoMove;
+        }
+    } else if (type == GGame::kTypeMove || type == GGame::kTypeCollect) {
         if (!level_end::movesLeft()) code = LevelEndReason::kMovesUsedUp;
     } else if (type == GGame::kTypeTime) {
         const bool belowTarget = !level->scoreTargets.empty() && level->getScore() < level->scoreTargets.front();

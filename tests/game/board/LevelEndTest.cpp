@@ -70,6 +70,8 @@ TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
 const Rows kClearTiles = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {3, 3, 3, 1, 1}};
 /// A puzzle the swap of (2, 1) and (2, 2) solves: it makes both rows lines, and nothing falls in.
 const Rows kPuzzleSolved = {{0, 0, 0, 0, 0}, {0, 2, 1, 2, 0}, {0, 1, 2, 1, 0}};
+/// A puzzle the same swap leaves with one ball and no swap.
+const Rows kPuzzleStuck = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 1, 2, 1, 0}};
 const std::string kCollectRed = R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"3")";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kPuzzleSolved},
         EndCase{"puzzle_solved_with_moves_left", "puzzle", {}, 10, {100000}, "", false, 0, true, false,
                 kPuzzleSolved},
-        EndCase{"puzzle_moves_used_up_with_balls_left", "puzzle", {}, 1, {100000}, "", false, 1, false}),
+        EndCase{"puzzle_moves_used_up_with_balls_left", "puzzle", {}, 1, {100000}, "", false, 1, false},
+        EndCase{"puzzle_left_without_a_swap_by_its_last_move", "puzzle", {}, 1, {100000}, "", false, 10, false, false,
+                kPuzzleStuck}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10_at_once_keeping_its_moves)
