@@ -4,7 +4,6 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "base/__Integer.h"
 #include "scene/Director.h"
 #include "shell/Economy.h"
 #include "shell/GameConfig.h"
@@ -157,8 +156,8 @@ void GameInBuyBoosterPanle::showBalance(std::uint32_t gems)
 
 void GameInBuyBoosterPanle::onBalanceChanged(engine::Ref* value)
 {
-    // The balance is unsigned; the notification carries its 32 bits as an int.
-    if (auto* gems = dynamic_cast<engine::__Integer*>(value)) showBalance(static_cast<std::uint32_t>(gems->getValue()));
+    std::uint32_t gems = 0;
+    if (GameEvents::readBalance(value, gems)) showBalance(gems);
 }
 
 GameInBuyBoosterPanleDialog* GameInBuyBoosterPanleDialog::create()

@@ -193,10 +193,8 @@ void ShopLayer::onExit()
 
 void ShopLayer::onCurrencyChanged(engine::Ref* value)
 {
-    // The balance is unsigned; the notification carries its 32 bits as an int.
-    if (auto* balance = dynamic_cast<engine::__Integer*>(value)) {
-        setLabel("DiamondNum", static_cast<std::uint32_t>(balance->getValue()));
-    }
+    std::uint32_t balance = 0;
+    if (GameEvents::readBalance(value, balance)) setLabel("DiamondNum", balance);
 }
 
 void ShopLayer::onLivesChanged(engine::Ref* value)

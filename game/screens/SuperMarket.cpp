@@ -2,7 +2,6 @@
 
 #include "action/MoveBy.h"
 #include "base/NotificationCenter.h"
-#include "base/__Integer.h"
 #include "board/BoardScreens.h"
 #include "pieces/BoosterScreens.h"
 #include "scene/Director.h"
@@ -177,11 +176,8 @@ void SuperMarket::showBalance()
 
 void SuperMarket::onBalanceChanged(engine::Ref* value)
 {
-    auto* balance = dynamic_cast<engine::__Integer*>(value);
-    // The balance is unsigned; the notification carries its 32 bits as an int.
-    if (balance != nullptr && balanceLabel != nullptr) {
-        balanceLabel->setString(std::to_string(static_cast<std::uint32_t>(balance->getValue())));
-    }
+    std::uint32_t balance = 0;
+    if (balanceLabel != nullptr && GameEvents::readBalance(value, balance)) balanceLabel->setString(std::to_string(balance));
 }
 
 void SuperMarket::onEnter()

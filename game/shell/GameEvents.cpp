@@ -13,4 +13,12 @@ void GameEvents::postCount(const char* name, int value)
     payload->release();
 }
 
+bool GameEvents::readBalance(engine::Ref* payload, std::uint32_t& balance)
+{
+    const auto* count = dynamic_cast<const engine::__Integer*>(payload);
+    if (count == nullptr) return false;
+    balance = static_cast<std::uint32_t>(count->getValue());
+    return true;
+}
+
 }  // namespace game

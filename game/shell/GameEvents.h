@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
+namespace engine {
+class Ref;
+}
+
 namespace game {
 
 /// The names of the game-wide events. The first sixteen travel on the display scene's
@@ -42,6 +48,9 @@ constexpr const char* kOnCurrencyBalanceChanged = "onCurrencyBalanceChanged";
 
 /// Posts `name` on the notification centre with an integer payload.
 void postCount(const char* name, int value);
+/// The gem balance a "onCurrencyBalanceChanged" payload carries (its 32 bits travel as an int);
+/// false when `payload` is not a count.
+bool readBalance(engine::Ref* payload, std::uint32_t& balance);
 
 }  // namespace GameEvents
 }  // namespace game

@@ -389,8 +389,8 @@ bool User::load()
         }
         // A user text read in part or from the defaults may hold a lower level reached than the
         // won levels show: the map would lock levels the player has won.
-        if (!userTextWhole && levelReachedByWins() > level) {
-            raiseLevel(levelReachedByWins());
+        if (const int byWins = userTextWhole ? level : levelReachedByWins(); byWins > level) {
+            raiseLevel(byWins);
             engine::log("Player record: the level reached is %d again, as the won levels show", level);
         }
     }
