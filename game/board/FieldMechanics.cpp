@@ -132,6 +132,9 @@ void animateRemix(const std::shared_ptr<BallList>& collected)
                         moved->runAction(engine::Sequence::createWithTwoActions(
                             settle, engine::CallFunc::create([] {
                                 setBoardReady(true);
+                                // A clock that ran out while the balls were dealt found the board
+                                // waiting, and left the level to be decided now.
+                                if (BoardScreens::get().isTimeUp() && evaluateLevelEnd()) return;
                                 if (state().suggest != nullptr) state().suggest->scheduleHint(0);
                             })));
                     } else {

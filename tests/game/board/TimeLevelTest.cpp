@@ -58,5 +58,24 @@ TEST_F(BoardTest, a_paused_time_level_stops_its_clock_and_bonus_time_never_excee
     EXPECT_EQ(timer->getTickLimit(), 15) << "no more than the level's 10 left";
 }
 
+// A turn that leaves no move has the balls dealt anew while the board waits; a clock that runs
+// out meanwhile ends the level once they are dealt, not at the player's next swap.
+TEST_F(BoardTest, a_clock_that_runs_out_while_the_balls_are_dealt_anew_ends_the_level_once_they_are_dealt)
+{
+    start(timeLevel(100000));
+    game::GameTimer* timer = game::GameTimer::getInstance();
+    run(9.5);
+    ASSERT_EQ(timer->getTicksLeft(), 1);
+    game::FieldMechanics::remix();
+    ASSERT_FALSE(game::FieldMechanics::isBoardReady()) << "the board waits for the balls";
+    run(1.0);
+    ASSERT_TRUE(timer->isFinished());
+    run(3.0);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady()) << "the balls are dealt";
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished()) << "the clock has run out";
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeUp);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
 }  // namespace time_level_test
 }  // namespace
