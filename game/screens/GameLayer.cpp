@@ -214,8 +214,8 @@ void GameLayer::setupHud()
             scoreBar->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
             const std::vector<std::int64_t>& targets = game->scoreTargets;
             if (targets.size() >= 2) {
-                scoreBar->setStarScores(static_cast<float>(targets[0]), static_cast<float>(targets[1]),
-                                        static_cast<float>(targets.back()));
+                scoreBar->setStarScores(static_cast<double>(targets[0]), static_cast<double>(targets[1]),
+                                        static_cast<double>(targets.back()));
             }
             scoreBar->setStarLitCallback([this](std::int32_t n) { lightStar(n); });
             scoreBar->setStarOutCallback([this](std::int32_t n) { putOutStar(n); });
@@ -518,8 +518,8 @@ void GameLayer::onScoreChanged()
     const auto score = static_cast<std::uint64_t>(GGame::getInstance()->getScore());
     if (scoreLabel != nullptr) scoreLabel->setString(std::to_string(score));
     if (scoreBar != nullptr) {
-        if (score < shownScore) scoreBar->takeBackTo(static_cast<float>(score));
-        else scoreBar->setScore(static_cast<float>(score));
+        if (score < shownScore) scoreBar->takeBackTo(static_cast<double>(score));
+        else scoreBar->setScore(static_cast<double>(score));
     }
     shownScore = score;
     const GGame* game = GGame::getInstance();

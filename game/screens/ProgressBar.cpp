@@ -13,7 +13,10 @@ constexpr const char* kBarFrame = "jindutiao2.png";
 
 /// The share of the way from `from` to `to` that `score` has gone; a span of zero counts as
 /// crossed (a level whose two targets are equal).
-float fraction(float score, float from, float to) { return to > from ? (score - from) / (to - from) : 1.0f; }
+float fraction(double score, double from, double to)
+{
+    return to > from ? static_cast<float>((score - from) / (to - from)) : 1.0f;
+}
 
 }  // namespace progress_bar
 }  // namespace
@@ -44,18 +47,18 @@ bool ProgressBar::setup()
     return true;
 }
 
-void ProgressBar::setStarScores(float star1, float star2, float star3)
+void ProgressBar::setStarScores(double star1, double star2, double star3)
 {
     starScore1 = star1;
     starScore2 = star2;
     starScore3 = star3;
 }
 
-float ProgressBar::percentForScore(float score, float star1, float star2, float star3)
+float ProgressBar::percentForScore(double score, double star1, double star2, double star3)
 {
     using progress_bar::fraction;
     // 1. Below the first star the bar fills to 60 %.
-    if (score < star1) return fraction(score, 0.0f, star1) * kStar1Percent;
+    if (score < star1) return fraction(score, 0.0, star1) * kStar1Percent;
     // 2. Between the first and second stars from 60 % to 80 %.
     if (score < star2) return kStar1Percent + fraction(score, star1, star2) * (kStar2Percent - kStar1Percent);
     // 3. Between the second and third stars from 80 % to 90 %.
@@ -66,12 +69,12 @@ float ProgressBar::percentForScore(float score, float star1, float star2, float 
     return kStar3Percent + pastSecond;
 }
 
-std::int32_t ProgressBar::starsReached(float score) const
+std::int32_t ProgressBar::starsReached(double score) const
 {
     return score < starScore1 ? 0 : score < starScore2 ? 1 : score < starScore3 ? 2 : 3;
 }
 
-void ProgressBar::setScore(float score)
+void ProgressBar::setScore(double score)
 {
     const std::int32_t reached = starsReached(score);
     for (std::int32_t star = 1; star <= reached; ++star) lightStar(star);
@@ -79,7 +82,7 @@ void ProgressBar::setScore(float score)
     setPercentage(percentForScore(score, starScore1, starScore2, starScore3));
 }
 
-void ProgressBar::takeBackTo(float score)
+void ProgressBar::takeBackTo(double score)
 {
     for (std::int32_t star = 3; star > starsReached(score); --star) {
         if (!starLit[star - 1]) continue;

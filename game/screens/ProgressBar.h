@@ -25,14 +25,15 @@ public:
     /// is null.
     static ProgressBar* createWithSprite(engine::Sprite* sprite);
 
-    /// Stores the scores of one, two and three stars.
-    void setStarScores(float star1, float star2, float star3);
+    /// Stores the scores of one, two and three stars. Scores are doubles: every score below 2^53
+    /// is held exactly, so a star lights on its target and not a point below it.
+    void setStarScores(double star1, double star2, double star3);
     /// Shows `score`: sets the fill and lights every star whose score it reached, in order
     /// 1, 2, 3. A lit star stays lit.
-    void setScore(float score);
+    void setScore(double score);
     /// Shows a score taken back (an undo): each lit star whose score it no longer reaches goes
     /// out, last star first, then the bar shows `score` as `setScore` does.
-    void takeBackTo(float score);
+    void takeBackTo(double score);
     /// Called with the star's number (1 to 3) the one time each star is lit; the head-up
     /// display sets it to its star animation.
     void setStarLitCallback(std::function<void(std::int32_t)> callback) { onStarLit = std::move(callback); }
@@ -43,17 +44,17 @@ public:
 
     /// The fill in percent for `score` against the three star scores, before clamping to 0 to
     /// 100. Levels whose second and third targets are equal fill to 100 % at the second.
-    static float percentForScore(float score, float star1, float star2, float star3);
+    static float percentForScore(double score, double star1, double star2, double star3);
 
 private:
     bool setup();
     void lightStar(std::int32_t star);
     /// How many stars `score` reaches: 0 to 3.
-    std::int32_t starsReached(float score) const;
+    std::int32_t starsReached(double score) const;
 
-    float starScore1 = 0.0f;
-    float starScore2 = 0.0f;
-    float starScore3 = 0.0f;
+    double starScore1 = 0.0;
+    double starScore2 = 0.0;
+    double starScore3 = 0.0;
     bool starLit[3] = {false, false, false};
     std::function<void(std::int32_t)> onStarLit;
     std::function<void(std::int32_t)> onStarOut;

@@ -17,9 +17,12 @@
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
 #include "screens/GameWinDialog.h"
+#include "screens/LevelLayer.h"
 #include "screens/ProgressBar.h"
 #include "screens/StartLevelDialog.h"
 #include "shell/GGame.h"
+#include "shell/GameDispatcher.h"
+#include "shell/GameEvents.h"
 #include "shell/Localization.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
@@ -256,5 +259,36 @@ TEST_F(GoalPictureTest, a_combination_goal_shows_the_picture_of_its_pair)
             ++shown;
         }
         EXPECT_EQ(shown, 1) << "the level has one combination goal";
+    }
+}
+
+using ScoreBarStarsTest = screenstest::LevelPlayTest;
+
+// The display's stars agree with the stars the win dialog and the map count from the same score
+// (one rule for the whole game), a point below each target, on it and a point above, also for
+// targets too large for a single-precision float to tell apart from their neighbours.
+TEST_F(ScoreBarStarsTest, each_star_lights_on_its_target_and_not_a_point_below_it)
+{
+    const std::vector<std::int64_t> targets = {16777217, 33554433, 67108865};
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false, 0, 7, 1, [&targets](game::StartLevelDialog*) {
+        game::GGame::getInstance()->scoreTargets = targets;
+    });
+    if (HasFatalFailure()) return;
+    game::GGame* level = game::GGame::getInstance();
+    const engine::Node* holder = game::GameLayer::getInstance()->getChildByName("mubiao_node");
+    ASSERT_NE(holder, nullptr);
+    const std::vector<std::uint64_t> unsignedTargets(targets.begin(), targets.end());
+    for (const std::int64_t target : targets) {
+        for (const std::int64_t score : {target - 1, target, target + 1}) {
+            level->setScore(score);
+            game::postGameEvent(game::GameEvents::kUpdateScore);
+            const int earned = game::starsForScore(static_cast<std::uint64_t>(score), unsignedTargets);
+            for (int n = 1; n <= 3; ++n) {
+                const engine::Node* star = holder->getChildByName("star_" + std::to_string(n));
+                ASSERT_NE(star, nullptr);
+                EXPECT_EQ(star->isVisible(), n <= earned) << "star " << n << " at score " << score;
+            }
+        }
     }
 }
