@@ -18,6 +18,35 @@ using boardtest::Rows;
 /// The "Three" fixture: swiping (2, 1) down clears three balls of colour 1 in the bottom row.
 const Rows kThree = {{4, 5, 6, 4, 5}, {5, 6, 1, 6, 4}, {1, 1, 2, 3, 6}};
 
+/// A level of `type` on `tiles` (3 x 5 plain tiles when none are given) holding `balls` (the
+/// "Three" fixture when none are given).
+LevelSetup levelOfType(const char* type, const Rows& tiles, int moveLimit, const std::string& extra,
+                       const Rows& balls = {})
+{
+    LevelSetup setup;
+    setup.type = type;
+    setup.tileMap = tiles.empty() ? boardtest::plainTiles(3, 5) : tiles;
+    setup.crysMap = balls.empty() ? kThree : balls;
+    setup.moveLimit = moveLimit;
+    setup.extra = extra;
+    return setup;
+}
+
+/// The level ended with `code` and opened the dialog of a win or of a loss; with a code below
+/// zero it goes on, and no dialog opened.
+void expectLevelEnd(const boardtest::RecordingScreens& screens, int code, bool won)
+{
+    if (code < 0) {
+        EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+        EXPECT_EQ(screens.winDialogs + screens.gameOverDialogs, 0);
+        return;
+    }
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), code);
+    EXPECT_EQ(screens.winDialogs, won ? 1 : 0);
+    EXPECT_EQ(screens.gameOverDialogs, won ? 0 : 1);
+}
+
 struct EndCase {
     const char* name;
     const char* type;
@@ -37,13 +66,8 @@ class LevelEnds : public BoardTest, public ::testing::WithParamInterface<EndCase
 TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
 {
     const EndCase& c = GetParam();
-    LevelSetup setup;
-    setup.type = c.type;
-    setup.tileMap = c.tiles.empty() ? boardtest::plainTiles(3, 5) : c.tiles;
-    setup.crysMap = c.balls.empty() ? kThree : c.balls;
-    setup.moveLimit = c.moveLimit;
+    LevelSetup setup = levelOfType(c.type, c.tiles, c.moveLimit, c.extra, c.balls);
     setup.targets = c.targets;
-    setup.extra = c.extra;
     screens.timeUp = c.timeUp;
     start(setup);
     if (c.timeBomb) {
@@ -52,19 +76,12 @@ TEST_P(LevelEnds, the_turn_after_the_move_decides_the_level_by_its_type)
     }
     swap(2, 1, 2, 2);
     run(2.0);  // the bonus time before the dialog
-    if (c.code < 0) {
-        EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
-        EXPECT_EQ(screens.winDialogs + screens.gameOverDialogs, 0);
-        return;
-    }
-    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
-    EXPECT_EQ(game::getLevelEndCode(), c.code);
+    expectLevelEnd(screens, c.code, c.won);
+    if (c.code < 0) return;
     // Bonus time only for a level won, or cleared (whose bonus may still lift it to its target),
     // with moves left.
     const bool bonus = (c.code == 0 || c.code == 9) && c.moveLimit > 1;
     EXPECT_EQ(screens.bonusSequences, bonus ? 1 : 0);
-    EXPECT_EQ(screens.winDialogs, c.won ? 1 : 0);
-    EXPECT_EQ(screens.gameOverDialogs, c.won ? 0 : 1);
 }
 
 const Rows kClearTiles = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {3, 3, 3, 1, 1}};
@@ -99,6 +116,71 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"puzzle_left_without_a_swap_by_its_last_move", "puzzle", {}, 1, {100000}, "", false, 10, false, false,
                 kPuzzleStuck}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+/// A level whose first target stands `offset` points above the score the board has when it
+/// settles after the move (a point below it, on it, or a point short of it).
+struct TargetEdgeCase {
+    const char* name;
+    const char* type;
+    Rows tiles;
+    int moveLimit;
+    std::string extra;
+    bool timeUp;
+    std::int64_t offset;
+    int code;  // the level-end code, -1 when the level goes on
+    bool won;
+};
+
+class FirstTargetEdges : public BoardTest, public ::testing::WithParamInterface<TargetEdgeCase> {};
+
+TEST_P(FirstTargetEdges, a_level_is_won_from_a_score_on_its_first_target_and_not_a_point_short_of_it)
+{
+    const TargetEdgeCase& c = GetParam();
+    const LevelSetup setup = levelOfType(c.type, c.tiles, c.moveLimit, c.extra);
+    screens.timeUp = c.timeUp;
+    screens.quietBonus = false;  // the moves left turn into points
+    start(setup);
+    // Each settle of the turn moves the targets onto the score, until the level is decided.
+    game::GGame* level = game::GGame::getInstance();
+    auto* onTarget = engine::EventListenerCustom::create(game::BoardEventNames::kFinDoStep, [level, &c](engine::EventCustom*) {
+        if (game::FieldMechanics::isLevelFinished()) return;
+        const std::int64_t first = level->getScore() + c.offset;
+        level->scoreTargets = {first, first + 1000000, first + 2000000};
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(onTarget, -1);
+    swap(2, 1, 2, 2);
+    run(2.0);
+    for (int second = 0; second < 30 && screens.winDialogs + screens.gameOverDialogs == 0 &&
+                         game::FieldMechanics::isLevelFinished();
+         ++second) {
+        run(1.0);  // the bonus before the dialog
+    }
+    director->getEventDispatcher()->removeEventListener(onTarget);
+    ASSERT_GT(level->getScore(), 0) << "the move scores";
+    expectLevelEnd(screens, c.code, c.won);
+    if (c.code < 0) return;
+    EXPECT_EQ(level->getScore() >= level->scoreTargets.front(), c.won) << "won with the first target reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FirstTargetEdges,
+    ::testing::Values(
+        TargetEdgeCase{"move_a_point_above", "move", {}, 1, "", false, -1, 0, true},
+        TargetEdgeCase{"move_on_target", "move", {}, 1, "", false, 0, 0, true},
+        TargetEdgeCase{"move_a_point_short_by_its_last_move", "move", {}, 1, "", false, 1, 1, false},
+        TargetEdgeCase{"move_a_point_short_with_moves_left", "move", {}, 10, "", false, 1, -1, false},
+        TargetEdgeCase{"clear_cleared_on_target", "clear", kClearTiles, 1, "", false, 0, 0, true},
+        TargetEdgeCase{"clear_cleared_a_point_short_by_its_last_move", "clear", kClearTiles, 1, "", false, 1, 3, false},
+        // The bonus turns the moves left into points: they lift a cleared level to its target.
+        TargetEdgeCase{"clear_cleared_a_point_short_with_moves_left", "clear", kClearTiles, 10, "", false, 1, 0, true},
+        TargetEdgeCase{"time_up_a_point_above", "time", {}, 0, "", true, -1, 0, true},
+        TargetEdgeCase{"time_up_on_target", "time", {}, 0, "", true, 0, 0, true},
+        TargetEdgeCase{"time_up_a_point_short", "time", {}, 0, "", true, 1, 2, false},
+        TargetEdgeCase{"ingrid_on_target", "ingrid", {}, 1, "", false, 0, 0, true},
+        TargetEdgeCase{"ingrid_a_point_short", "ingrid", {}, 1, "", false, 1, 8, false},
+        TargetEdgeCase{"collect_goal_on_target", "collect", {}, 1, kCollectRed, false, 0, 0, true},
+        TargetEdgeCase{"collect_goal_a_point_short", "collect", {}, 1, kCollectRed, false, 1, 1, false}),
+    [](const ::testing::TestParamInfo<TargetEdgeCase>& info) { return info.param.name; });
 
 TEST_F(BoardTest, a_puzzle_with_balls_but_no_move_left_ends_with_reason_10_at_once_keeping_its_moves)
 {
