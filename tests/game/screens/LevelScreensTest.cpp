@@ -881,3 +881,56 @@ TEST_F(LevelScreensTest, a_level_whose_end_dialog_does_not_load_ends_without_it)
         seededRun.reset();
     }
 }
+
+// Replays of a won level, booked as a level's end books them: the record keeps the best score
+// the level was won with, saved, and the map counts the stars of that score on the level's
+// button; a lost replay changes neither, whatever its score.
+TEST_F(LevelScreensTest, replays_keep_the_best_won_score_and_its_stars_on_the_record_and_the_map)
+{
+    struct Replay {
+        const char* what;
+        std::int64_t score;
+        bool won;
+        std::int64_t best;
+        int stars;
+    };
+    // Level 1's targets are 4500, 19500 and 26500.
+    const Replay replays[] = {
+        {"the first win, on the second target", 19500, true, 19500, 2},
+        {"a worse win, on the first target", 4500, true, 19500, 2},
+        {"a lost replay on the third target", 26500, false, 19500, 2},
+        {"a better win a point below the third target", 26499, true, 26499, 2},
+        {"a win on the third target", 26500, true, 26500, 3},
+        {"a worse win a point above the first target", 4501, true, 26500, 3},
+    };
+    makeDisplay();
+    ASSERT_EQ(game::LevelConfig::getInstance()->getScoreTargets(1), (std::vector<std::int64_t>{4500, 19500, 26500}));
+    engine::SpriteFrame* lit = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("star2.png");
+    ASSERT_NE(lit, nullptr);
+    for (const Replay& r : replays) {
+        SCOPED_TRACE(r.what);
+        game::GGame* level = game::GGame::getInstance();
+        ASSERT_TRUE(level->loadLevel(1));
+        display->setMode(GameDisplayScene::kModeGameplay);
+        run(0.1);
+        level->setScore(r.score);
+        std::int32_t code = r.won ? game::LevelEndReason::kGoalMet : game::LevelEndReason::kMovesUsedUp;
+        GameDisplayScene::postEvent(game::GameEvents::kEndGame, &code);
+        run(0.5);
+        ASSERT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        ASSERT_NE(game::findUserLevel(1), nullptr);
+        EXPECT_EQ(game::findUserLevel(1)->score, r.best);
+        EXPECT_EQ(game::LevelLayer::getLevelStars(1), r.stars);
+        const game::LevelBtnNode* button = display->getLevelLayer()->getLevelButton(1);
+        ASSERT_NE(button, nullptr);
+        int shown = 0;
+        for (const char* name : {"star_left", "star_middle", "star_right"}) {
+            const auto* star = dynamic_cast<const engine::Sprite*>(button->getChildByName(name));
+            if (star != nullptr && star->isFrameDisplayed(lit)) ++shown;
+        }
+        EXPECT_EQ(shown, r.stars) << "the stars on the map's button";
+        ASSERT_TRUE(readSavedRecord());
+        ASSERT_NE(game::findUserLevel(1), nullptr);
+        EXPECT_EQ(game::findUserLevel(1)->score, r.best) << "as saved";
+    }
+}
