@@ -23,6 +23,13 @@ void LevelStartPanel::setup()
     }
 }
 
+void LevelStartPanel::showStock()
+{
+    for (int tag = 0; tag <= kLastItemTag; ++tag) {
+        if (auto* item = dynamic_cast<PropNode*>(getChildByTag(tag))) item->showStock();
+    }
+}
+
 engine::studio::WidgetTouchCallback LevelStartPanel::findTouchCallback(const std::string& name)
 {
     static const PanelCallback<LevelStartPanel> kCallbacks[] = {{"CloseGame", &LevelStartPanel::onClose},

@@ -20,6 +20,8 @@ public:
 
     /// Sets up the booster items of the panel.
     void setup();
+    /// Shows the owned counts again on the booster items, keeping what is chosen.
+    void showStock();
 
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
 

@@ -56,6 +56,15 @@ void PropNode::refresh()
     if (checkMark != nullptr) checkMark->setVisible(false);
 }
 
+void PropNode::showStock()
+{
+    const bool chosen = selected;
+    refresh();
+    if (!chosen) return;
+    showChosen(true, ownedCount());
+    if (checkMark != nullptr) checkMark->setVisible(true);
+}
+
 engine::studio::WidgetTouchCallback PropNode::findTouchCallback(const std::string& name)
 {
     static const PanelCallback<PropNode> kCallbacks[] = {{"BuyProp", &PropNode::onBuyProp}};

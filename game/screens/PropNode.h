@@ -21,6 +21,9 @@ public:
     void setup();
     /// Brings the node up to date with the owned count and the lock.
     void refresh();
+    /// As `refresh` after the stock changed elsewhere (a pack bought in the shop), keeping the
+    /// choice: a chosen booster still shows its check mark and one fewer than owned.
+    void showStock();
 
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;
     /// "BuyProp": began plays the choice sound; ended chooses or unchooses the booster.

@@ -7,7 +7,9 @@
 #include "scene/Director.h"
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
+#include "screens/LevelStartPanel.h"
 #include "screens/PlatformBridge.h"
+#include "screens/StartLevelDialog.h"
 #include "screens/SuperMarketDialog.h"
 #include "screens/TipsTop.h"
 #include "shell/Economy.h"
@@ -152,6 +154,10 @@ void SuperMarket::buyItem(int tag)
 void SuperMarket::onItemBought(const std::string& /*itemId*/)
 {
     if (GameLayer::getInstance() != nullptr) BoosterScreens::get().refreshBoosterNodes();
+    // The shop may stand over a level's start dialog (its purchase dialog was short of gems):
+    // its items show the stock the pack added to.
+    StartLevelDialog* start = StartLevelDialog::getInstance();
+    if (auto* panel = start != nullptr ? dynamic_cast<LevelStartPanel*>(start->getPanel()) : nullptr) panel->showStock();
 }
 
 void SuperMarket::buyGemPack(int tag)

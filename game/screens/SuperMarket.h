@@ -63,7 +63,7 @@ public:
     void buyItem(int tag);
     /// Hands the gem pack of `tag` to the store (which grants nothing here).
     void buyGemPack(int tag);
-    /// After a purchase: a level on screen shows its booster counts again.
+    /// After a purchase: a level on screen, or a level start dialog, shows its booster counts again.
     void onItemBought(const std::string& itemId);
     /// A touch on the balance: every fifth one adds a gift of gems.
     void onBalanceLabelTap();

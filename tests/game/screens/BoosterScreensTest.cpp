@@ -24,6 +24,8 @@
 #include "screens/PausePanelDialog.h"
 #include "screens/PropNode.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/SuperMarket.h"
+#include "screens/SuperMarketDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/Economy.h"
 #include "shell/GGame.h"
@@ -738,6 +740,74 @@ TEST_F(BoosterScreensTest, the_pause_button_does_nothing_while_the_swap_booster_
     EXPECT_TRUE(settle());
     EXPECT_EQ(swap.first->getColumn(), 6);
     EXPECT_EQ(usesOf("8"), 1);
+}
+
+// The start panel's purchase dialog, one gem short, opens the shop over the start dialog; a pack
+// bought there adds to boosters the start panel shows. Back on it, every item shows the stock
+// the player now owns: no buy button for a booster owned, and a booster chosen before stays
+// chosen with one fewer shown.
+TEST_F(BoosterScreensTest, a_pack_bought_in_the_shop_over_the_start_dialog_shows_on_its_items)
+{
+    openDisplay();
+    if (HasFatalFailure()) return;
+    game::economyScreens().openGemShop = &game::openShop;
+    game::User* user = game::User::getInstance();
+    user->raiseLevel(10);
+    game::addUserBooster(50, 1 - game::getUserBoosterCount(50));
+    game::addUserBooster(5, -game::getUserBoosterCount(5));
+    game::addUserBooster(51, -game::getUserBoosterCount(51));
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(8));
+    run(0.6);
+    game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
+    ASSERT_NE(start, nullptr);
+    auto item = [start](int tag) { return dynamic_cast<game::PropNode*>(start->getPanel()->getChildByTag(tag)); };
+    ASSERT_TRUE(item(1) != nullptr && item(2) != nullptr && item(3) != nullptr);
+    item(1)->onBuyProp(nullptr, game::TouchType::ENDED);  // booster 50 chosen
+    ASSERT_TRUE(item(1)->isSelected());
+
+    // Booster 51 for 30 gems with 29: the shop opens; the pack of the three start boosters (two
+    // of each) is bought there with the balance's gift.
+    user->setCoins(29);
+    item(3)->onBuyProp(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    game::GameInBuyBoosterPanle* offer = purchasePanel();
+    ASSERT_NE(offer, nullptr);
+    offer->onGetBooster(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    game::SuperMarketDialog* shop = game::SuperMarketDialog::getInstance();
+    ASSERT_NE(shop, nullptr) << "one gem short: the shop opens";
+    user->addCoins(game::SuperMarket::kBalanceGift);
+    shop->getPanel()->buyItem(1);
+    ASSERT_EQ(game::getUserBoosterCount(51), 2);
+    shop->getPanel()->onExitShop(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    ASSERT_EQ(purchasePanel(), offer);
+    offer->onClose(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    ASSERT_EQ(game::StartLevelDialog::getInstance(), start);
+
+    struct Shown {
+        int tag;
+        const char* count;
+        bool buyButton;
+        bool chosen;
+    };
+    const Shown shown[] = {{1, "2", false, true}, {2, "2", false, false}, {3, "2", false, false}};
+    for (const Shown& row : shown) {
+        SCOPED_TRACE("booster " + item(row.tag)->getBoosterId());
+        EXPECT_EQ(text(item(row.tag)->getCountLabel()), row.count);
+        EXPECT_EQ(item(row.tag)->getBuyButton()->isVisible(), row.buyButton);
+        EXPECT_EQ(item(row.tag)->isSelected(), row.chosen);
+        EXPECT_EQ(item(row.tag)->getChildByName("right")->isVisible(), row.chosen) << "the check mark";
+        EXPECT_EQ(item(row.tag)->getChildByName("btn_1")->isVisible(), row.chosen) << "the chosen face";
+    }
+    // A tap on booster 51 now chooses it.
+    item(3)->onBuyProp(nullptr, game::TouchType::ENDED);
+    run(0.5);
+    EXPECT_EQ(purchasePanel(), nullptr) << "no purchase dialog for a booster owned";
+    EXPECT_TRUE(item(3)->isSelected());
+    EXPECT_EQ(start->getChosenBoosters().count("51"), 1u);
+    EXPECT_EQ(user->getCoins(), 29u);
 }
 
 }  // namespace
