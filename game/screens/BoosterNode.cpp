@@ -41,6 +41,8 @@ void BoosterNode::refresh()
     }
 }
 
+void BoosterNode::showInHand() { showChosen(true, ownedCount()); }
+
 engine::studio::WidgetTouchCallback BoosterNode::findTouchCallback(const std::string& name)
 {
     static const PanelCallback<BoosterNode> kCallbacks[] = {{"BuyProp", &BoosterNode::onBuyProp}};

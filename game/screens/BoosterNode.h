@@ -24,6 +24,8 @@ public:
     void setup();
     /// Shows the owned count, the buy button when none is owned, and leaves the in-hand look.
     void refresh();
+    /// The in-hand look: the chosen face and one fewer than owned.
+    void showInHand();
 
     /// A callable for each of its names; empty for any other name.
     engine::studio::WidgetTouchCallback findTouchCallback(const std::string& name) override;

@@ -133,6 +133,9 @@ public:
     void onBoosterUsed();
     /// Every booster button shows its owned count again.
     void refreshBoosterNodes();
+    /// As `refreshBoosterNodes` after the stock changed elsewhere (a pack bought in the shop):
+    /// the button of the booster in hand keeps its in-hand look.
+    void showBoosterStock();
     bool isBoosterModeActive() const override;
     bool isBoosterInHand() const override;
     /// The node that follows the booster over the board, or null outside booster mode.

@@ -174,6 +174,17 @@ void GameLayer::refreshBoosterNodes()
     }
 }
 
+void GameLayer::showBoosterStock()
+{
+    refreshBoosterNodes();
+    const std::int32_t inHand = booster_mode::boosterInHand();
+    if (inHand == 0) return;
+    for (int tag = 0; tag <= booster_mode::kLastButtonTag; ++tag) {
+        BoosterNode* button = boosterNode(tag);
+        if (button != nullptr && std::atoi(button->getBoosterId().c_str()) == inHand) button->showInHand();
+    }
+}
+
 bool GameLayer::isBoosterModeActive() const { return booster_mode::phase != kNoBooster; }
 
 bool GameLayer::isBoosterInHand() const { return booster_mode::boosterInHand() != 0; }

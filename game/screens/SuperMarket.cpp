@@ -3,7 +3,6 @@
 #include "action/MoveBy.h"
 #include "base/NotificationCenter.h"
 #include "board/BoardScreens.h"
-#include "pieces/BoosterScreens.h"
 #include "scene/Director.h"
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
@@ -153,7 +152,7 @@ void SuperMarket::buyItem(int tag)
 
 void SuperMarket::onItemBought(const std::string& /*itemId*/)
 {
-    if (GameLayer::getInstance() != nullptr) BoosterScreens::get().refreshBoosterNodes();
+    if (GameLayer* hud = GameLayer::getInstance()) hud->showBoosterStock();
     // The shop may stand over a level's start dialog (its purchase dialog was short of gems):
     // its items show the stock the pack added to.
     StartLevelDialog* start = StartLevelDialog::getInstance();

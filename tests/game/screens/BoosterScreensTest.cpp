@@ -222,6 +222,28 @@ protected:
         game::GameInBuyBoosterPanleDialog* dialog = game::GameInBuyBoosterPanleDialog::getInstance();
         return dialog != nullptr ? dialog->getPanle() : nullptr;
     }
+
+    /// The purchase dialog on show, paid one gem short: Buy opens the shop, where `gifts` of the
+    /// balance's gifts buy the pack of `packTag`; then the shop is left and the dialog closed.
+    void buyPackWhenOneGemShort(int gifts, int packTag)
+    {
+        game::GameInBuyBoosterPanle* offer = purchasePanel();
+        ASSERT_NE(offer, nullptr);
+        game::User* user = game::User::getInstance();
+        user->setCoins(static_cast<std::uint32_t>(offer->getPrice() - 1));
+        offer->onGetBooster(nullptr, game::TouchType::ENDED);
+        run(0.5);
+        game::SuperMarketDialog* shop = game::SuperMarketDialog::getInstance();
+        ASSERT_NE(shop, nullptr) << "one gem short: the shop opens";
+        user->addCoins(gifts * game::SuperMarket::kBalanceGift);
+        shop->getPanel()->buyItem(packTag);
+        shop->getPanel()->onExitShop(nullptr, game::TouchType::ENDED);
+        run(0.5);
+        ASSERT_EQ(purchasePanel(), offer) << "the purchase dialog waits under the shop";
+        offer->onClose(nullptr, game::TouchType::ENDED);
+        run(0.5);
+        ASSERT_EQ(purchasePanel(), nullptr);
+    }
 };
 
 TEST_F(BoosterScreensTest, a_booster_bought_from_its_button_strikes_a_tapped_ball_and_the_saved_record_shows_both)
@@ -767,23 +789,11 @@ TEST_F(BoosterScreensTest, a_pack_bought_in_the_shop_over_the_start_dialog_shows
 
     // Booster 51 for 30 gems with 29: the shop opens; the pack of the three start boosters (two
     // of each) is bought there with the balance's gift.
-    user->setCoins(29);
     item(3)->onBuyProp(nullptr, game::TouchType::ENDED);
     run(0.5);
-    game::GameInBuyBoosterPanle* offer = purchasePanel();
-    ASSERT_NE(offer, nullptr);
-    offer->onGetBooster(nullptr, game::TouchType::ENDED);
-    run(0.5);
-    game::SuperMarketDialog* shop = game::SuperMarketDialog::getInstance();
-    ASSERT_NE(shop, nullptr) << "one gem short: the shop opens";
-    user->addCoins(game::SuperMarket::kBalanceGift);
-    shop->getPanel()->buyItem(1);
+    buyPackWhenOneGemShort(1, 1);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(game::getUserBoosterCount(51), 2);
-    shop->getPanel()->onExitShop(nullptr, game::TouchType::ENDED);
-    run(0.5);
-    ASSERT_EQ(purchasePanel(), offer);
-    offer->onClose(nullptr, game::TouchType::ENDED);
-    run(0.5);
     ASSERT_EQ(game::StartLevelDialog::getInstance(), start);
 
     struct Shown {
@@ -807,7 +817,43 @@ TEST_F(BoosterScreensTest, a_pack_bought_in_the_shop_over_the_start_dialog_shows
     EXPECT_EQ(purchasePanel(), nullptr) << "no purchase dialog for a booster owned";
     EXPECT_TRUE(item(3)->isSelected());
     EXPECT_EQ(start->getChosenBoosters().count("51"), 1u);
-    EXPECT_EQ(user->getCoins(), 29u);
+    EXPECT_EQ(user->getCoins(), 29u) << "the gift paid for the pack, and nothing else was taken";
+}
+
+// A booster in hand stays in hand while another button's purchase dialog, one gem short, opens
+// the shop and a pack is bought there: back on the level, the button in hand still shows it in
+// hand, with one fewer than the new stock, and a tap on it puts it back.
+TEST_F(BoosterScreensTest, a_pack_bought_while_a_booster_is_in_hand_leaves_its_button_in_hand)
+{
+    enterLevelOne();
+    if (HasFatalFailure()) return;
+    game::economyScreens().openGemShop = &game::openShop;
+    game::BoosterNode* hand = buttonOwning(1, 2);
+    game::BoosterNode* none = buttonOwning(2, 0);
+    ASSERT_TRUE(hand != nullptr && none != nullptr);
+    tapButton(hand);
+    ASSERT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), kStrike);
+
+    tapButton(none);
+    run(0.6);
+    buyPackWhenOneGemShort(2, 2);  // two each of boosters 1, 7 and 8
+    if (HasFatalFailure()) return;
+
+    ASSERT_EQ(game::ControllerBoosters::getInstance()->getCurrentBoosterId(), kStrike) << "still in hand";
+    EXPECT_TRUE(hand->isSelected());
+    EXPECT_TRUE(hand->getChildByName("btn_1")->isVisible()) << "the in-hand face";
+    EXPECT_FALSE(hand->getChildByName("btn_2")->isVisible());
+    EXPECT_EQ(text(hand->getCountLabel()), "3");
+    EXPECT_FALSE(none->isSelected());
+    EXPECT_EQ(text(none->getCountLabel()), "2");
+    EXPECT_FALSE(none->getBuyButton()->isVisible());
+
+    tapButton(hand);
+    run(0.2);
+    EXPECT_EQ(game::ControllerBoosters::getInstance()->getCurrentBooster(), nullptr) << "a tap puts it back";
+    EXPECT_FALSE(hand->isSelected());
+    EXPECT_EQ(text(hand->getCountLabel()), "4");
+    EXPECT_EQ(game::getUserBoosterCount(kStrike), 4);
 }
 
 }  // namespace
