@@ -24,6 +24,7 @@
 #include "scene/Director.h"
 #include "screens/BoosterNode.h"
 #include "screens/Dialog.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameOverContinueDialog.h"
 #include "screens/GameOverDialog.h"
 #include "screens/GameTimer.h"
@@ -617,6 +618,9 @@ void GameLayer::putBoosterBack()
     // A level ended by its clock may end with a booster still in hand: it goes back unused.
     ControllerBoosters* boosters = ControllerBoosters::getInstance();
     if (boosters != nullptr && boosters->getCurrentBooster() != nullptr) boosters->finish(false);
+    // So may a booster's purchase dialog (the clock runs on under it): it sells nothing for the
+    // level that has ended, and does not stay over the end dialog's way back to the map.
+    if (GameInBuyBoosterPanleDialog* purchase = GameInBuyBoosterPanleDialog::getInstance()) purchase->hide();
 }
 
 void GameLayer::openWinDialog(const std::function<void()>& onClose)

@@ -155,7 +155,8 @@ private:
     engine::Vec2 overlayInField() const;
     void removeBoosterSprite();
 
-    /// Ends booster mode with the booster in hand unused, before an end dialog opens.
+    /// Ends booster mode with the booster in hand unused, and closes a booster purchase dialog
+    /// left open, before an end dialog opens.
     void putBoosterBack();
     void setupGoals();
     void buildBackdrop();

@@ -16,6 +16,7 @@
 #include "pieces/BaseBall.h"
 #include "screens/BackKey.h"
 #include "screens/BoosterNode.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverDialog.h"
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace {
@@ -67,6 +69,29 @@ protected:
         EXPECT_EQ(user->lives, lives);
         ASSERT_NE(game::findUserLevel(level), nullptr);
         EXPECT_EQ(game::findUserLevel(level)->score, score);
+    }
+
+    /// Level 9, played against the clock, with `owned` of booster 1 in stock; its button is
+    /// tapped (`whileOpen` sees what that opened) and the clock runs out. The button.
+    game::BoosterNode* tapBoosterUntilTheClockRunsOut(int owned, const std::function<void()>& whileOpen = {})
+    {
+        frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
+        std::vector<std::array<double, 3>> colours;
+        enterLevel(colours, true, 0, 7, 9);
+        if (HasFatalFailure()) return nullptr;
+        EXPECT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeTime);
+        EXPECT_TRUE(settle());
+        game::BoosterNode* button = game::GameLayer::getInstance()->boosterNode(1);
+        EXPECT_NE(button, nullptr);
+        if (button == nullptr) return nullptr;
+        game::addUserBooster(1, owned - game::getUserBoosterCount(1));
+        button->refresh();
+        button->onBuyProp(nullptr, game::TouchType::ENDED);
+        if (whileOpen) whileOpen();
+        for (int i = 0; i < 120 && !game::FieldMechanics::isLevelFinished(); ++i) run(1.0);
+        EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+        waitForEndDialog();
+        return button;
     }
 };
 
@@ -655,22 +680,13 @@ TEST_F(LevelScreensTest, the_win_dialog_of_a_level_opened_without_its_button_sho
 // neither it nor its button stays in hand over the end dialog.
 TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_before_the_end_dialog)
 {
-    frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
-    std::vector<std::array<double, 3>> colours;
-    enterLevel(colours, true, 0, 7, 9);  // level 9 plays against the clock
+    bool inHand = false;
+    game::BoosterNode* button =
+        tapBoosterUntilTheClockRunsOut(2, [&inHand] { inHand = game::GameLayer::getInstance()->isBoosterInHand(); });
     if (HasFatalFailure()) return;
-    ASSERT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeTime);
-    ASSERT_TRUE(settle());
-    game::GameLayer* hud = game::GameLayer::getInstance();
-    game::addUserBooster(1, 2);
-    game::BoosterNode* button = hud->boosterNode(1);
     ASSERT_NE(button, nullptr);
-    button->refresh();
-    button->onBuyProp(nullptr, game::TouchType::ENDED);
-    ASSERT_TRUE(hud->isBoosterInHand());
-    for (int i = 0; i < 120 && !game::FieldMechanics::isLevelFinished(); ++i) run(1.0);
-    ASSERT_TRUE(game::FieldMechanics::isLevelFinished());
-    waitForEndDialog();
+    ASSERT_TRUE(inHand);
+    game::GameLayer* hud = game::GameLayer::getInstance();
     ASSERT_NE(game::GameOverDialog::getInstance(), nullptr);
     EXPECT_FALSE(hud->isBoosterInHand());
     EXPECT_FALSE(hud->isBoosterModeActive());
@@ -678,6 +694,32 @@ TEST_F(LevelScreensTest, a_booster_in_hand_when_the_clock_runs_out_goes_back_bef
     EXPECT_FALSE(button->isSelected());
     EXPECT_EQ(dynamic_cast<engine::ui::TextBMFont*>(button->getCountLabel())->getString(), "2");
     EXPECT_EQ(game::getUserBoosterCount(1), 2);
+}
+
+// The clock runs on while a booster's purchase dialog is open over a time level. When it runs
+// out, the dialog closes with the level, having sold nothing: the end dialog does not open over
+// it, and the map it leads back to shows no purchase dialog of the level left.
+TEST_F(LevelScreensTest, a_purchase_dialog_open_when_the_clock_runs_out_closes_with_the_level)
+{
+    game::User* user = game::User::getInstance();
+    user->setCoins(500);
+    bool opened = false;
+    tapBoosterUntilTheClockRunsOut(0, [this, &opened] {
+        run(0.5);
+        opened = game::GameInBuyBoosterPanleDialog::getInstance() != nullptr;
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(opened) << "no stock: the purchase dialog opens";
+    game::GameOverDialog* lose = game::GameOverDialog::getInstance();
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(game::GameInBuyBoosterPanleDialog::getInstance(), nullptr) << "the purchase dialog has closed";
+    EXPECT_EQ(game::Dialog::getCurrentDialog(), lose);
+    tapNode(lose->getPanel()->getChildByName("game_back_btn"));
+    run(2.0);
+    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+    EXPECT_TRUE(game::Dialog::noDialogOpen()) << "no dialog of the level stays over the map";
+    EXPECT_EQ(user->getCoins(), 500u);
+    EXPECT_EQ(game::getUserBoosterCount(1), 0);
 }
 
 /// The player record as a new process would read it: what was saved last.
