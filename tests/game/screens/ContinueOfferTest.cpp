@@ -234,6 +234,62 @@ TEST_F(ContinueOfferTest, a_lost_level_bought_on_gets_five_moves_saves_the_spent
     EXPECT_EQ(user->getCoins(), 50u);
 }
 
+// A continue paid with exactly its price leaves no gem, saved at once; the level it buys on is
+// then won: the display agrees with the board all the way, and the win is booked once, with its
+// stars and the life Play took given back.
+TEST_F(ContinueOfferTest, a_continue_paid_with_exactly_its_price_lets_the_level_be_won_and_booked_once)
+{
+    game::User* user = game::User::getInstance();
+    user->maxLives = 5;
+    user->lives = 3;
+    user->nextLifeSeconds = 100000;  // no life comes in by the clock meanwhile
+    user->lifeTime = game::currentEpochSeconds();
+    int lives = 0;
+    std::vector<std::array<double, 3>> colours;
+    // Two moves: too few for the first star.
+    enterLevel(colours, false, 2, 7, 1, [&lives, user](game::StartLevelDialog*) { lives = user->lives; });
+    if (HasFatalFailure()) return;
+    ASSERT_LT(lives, user->maxLives);
+    ASSERT_EQ(user->lives, lives - 1) << "Play takes a life";
+    playBySwipes(11);
+    waitForEndDialog();
+    GameOverContinueDialog* offer = GameOverContinueDialog::getInstance();
+    ASSERT_NE(offer, nullptr);
+    user->setCoins(offer->getOffer().price);
+    tapNode(offer->getPanel()->getChildByName("buy_btn"));
+    run(0.5);
+    ASSERT_EQ(GameOverContinueDialog::getInstance(), nullptr);
+    EXPECT_EQ(user->getCoins(), 0u);
+    user->setCoins(999);
+    user->load();
+    EXPECT_EQ(user->getCoins(), 0u) << "the payment is saved at once";
+    ASSERT_TRUE(settle());
+    expectHudAgrees("after the continue");
+
+    // One move short of the first star: the next move wins.
+    game::GGame* level = game::GGame::getInstance();
+    level->setScore(level->scoreTargets.front() - 1);
+    game::GameLayer::getInstance()->onScoreChanged();
+    expectHudAgrees("one point short of the first star");
+    ASSERT_EQ(playBySwipes(12, 1), 1);
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr) << "the level bought on is won";
+    EXPECT_EQ(game::GameOverContinueDialog::getInstance(), nullptr);
+    expectWinDialogAgrees(0);
+    leaveWinDialogAndExpectBooked();
+    run(1.0);
+    EXPECT_EQ(user->lives, lives) << "the win gives back the life Play took, once";
+    const game::UserlevelsItem* booked = game::findUserLevel(1);
+    ASSERT_NE(booked, nullptr);
+    const std::int64_t score = booked->score;
+    user->resetToConstruction();
+    user->load();
+    EXPECT_EQ(user->lives, lives);
+    EXPECT_EQ(user->getCoins(), 0u);
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, score);
+}
+
 TEST_F(ContinueOfferTest, the_undo_the_bomb_turns_and_the_bombs_each_pay_their_item_and_let_the_level_go_on)
 {
     game::User* user = game::User::getInstance();
