@@ -28,9 +28,11 @@ bool LevelEndDialog::pressFeedback(engine::Node* panel, const char* buttonName, 
         if (button != nullptr) button->setScale(button->getScale() * kPressScale);
         return false;
     }
-    if (type != TouchType::ENDED) return false;  // a press that ends off the button changes nothing
+    // A press released off the button (or lost with the window's focus) is undone and does
+    // nothing; any other touch but its end changes nothing.
+    if (type != TouchType::ENDED && type != TouchType::CANCELED) return false;
     if (button != nullptr) button->setScale(button->getScale() / kPressScale);
-    return true;
+    return type == TouchType::ENDED;
 }
 
 void LevelEndDialog::rateGame()

@@ -21,7 +21,7 @@ public:
 
     void onHidden() override;
 
-    /// The press feedback of a dialog button: began enlarges it, ended restores it.
+    /// The press feedback of a dialog button: began enlarges it, ended or cancelled restores it.
     /// True when the touch is the end of a press (the handler acts then).
     static bool pressFeedback(engine::Node* panel, const char* buttonName, TouchType type);
     /// "onRate": remembers that the player was asked and opens the store's rating page.
