@@ -14,6 +14,7 @@
 #include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
+#include "board/PeriodicStrike.h"
 #include "board/ScoreCounter.h"
 #include "board/SideGoals.h"
 #include "board/SuperComboEffect.h"
@@ -275,8 +276,9 @@ std::int32_t BubbleMain::pauseState() const
 void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
+    // A strike wave holds the board before its struck cells fall: it waits as a moving board does.
     if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
-        screens.tutorialHasMask() || pauseState() != kPlaying) {
+        isSwirlBusy() || screens.tutorialHasMask() || pauseState() != kPlaying) {
         return;  // a level already decided (its bonus, its end dialog) is not paused either
     }
     pause = kPaused;

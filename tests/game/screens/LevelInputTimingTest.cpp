@@ -7,6 +7,7 @@
 #include "board/BubbleMain.h"
 #include "board/FieldMechanics.h"
 #include "board/MatchFinder.h"
+#include "board/PeriodicStrike.h"
 #include "pieces/ControllerBoosters.h"
 #include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
@@ -161,5 +162,42 @@ TEST_F(LevelInputTimingTest, a_booster_tapped_while_a_swap_moves_is_not_taken)
     }
 }
 
-}  // namespace
+// Level 49 strikes random cells after every sixth move: the wave holds the board for a moment,
+// then the struck cells fall and refill as after any clearing. The pause button pressed in that
+// moment waits, as it waits for a moving board; before, the pause dialog opened and behind it
+// the board fell and refilled while the level was paused.
+TEST_F(LevelInputTimingTest, the_pause_button_does_nothing_while_a_strike_wave_holds_the_board)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, 49);
+    if (HasFatalFailure()) return;
+    std::mt19937 random(3);
+    bool wave = false;
+    for (int moves = 0; moves < 12 && !wave; ++moves) {
+        ASSERT_TRUE(settle());
+        ASSERT_FALSE(game::FieldMechanics::isLevelFinished());
+        level_bot::Move move;
+        ASSERT_TRUE(level_bot::chooseMove(*game::BubbleField::getInstance(), random, move));
+        ASSERT_TRUE(swipeMove(move));
+        for (int i = 0; i < 2000 && !wave && !game::FieldMechanics::isBoardAtRest(); ++i) {
+            frame();
+            wave = game::isSwirlBusy();
+        }
+    }
+    ASSERT_TRUE(wave) << "a wave strikes after the sixth move";
+    tapNode(game::GameLayer::getInstance()->getChildByName("stopbtn"));
+    EXPECT_EQ(game::BubbleMain::getInstance()->pauseState(), game::BubbleMain::kPlaying);
+    run(0.3);
+    EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr) << "no pause dialog over the striking board";
+    if (game::PausePanelDialog::getInstance() != nullptr) game::PausePanelDialog::continueLevel();
+    ASSERT_TRUE(restWithin(10.0)) << "the board settles";
+    EXPECT_EQ(emptyCells(), 0) << "every struck cell holds a ball again";
+    tapNode(game::GameLayer::getInstance()->getChildByName("stopbtn"));
+    EXPECT_EQ(game::BubbleMain::getInstance()->pauseState(), game::BubbleMain::kPaused) << "the pause works again";
+    run(0.3);
+    EXPECT_NE(game::PausePanelDialog::getInstance(), nullptr);
+    game::PausePanelDialog::continueLevel();
+    run(0.2);
+}
 
+}  // namespace
