@@ -9,9 +9,11 @@
 #include "board/MatchFinder.h"
 #include "board/PeriodicStrike.h"
 #include "pieces/ControllerBoosters.h"
+#include "screens/BackKey.h"
 #include "screens/BoosterNode.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
+#include "screens/GameStartup.h"
 #include "screens/GameWinDialog.h"
 #include "screens/PausePanelDialog.h"
 #include "shell/PlayerRecords.h"
@@ -198,6 +200,72 @@ TEST_F(LevelInputTimingTest, the_pause_button_does_nothing_while_a_strike_wave_h
     EXPECT_NE(game::PausePanelDialog::getInstance(), nullptr);
     game::PausePanelDialog::continueLevel();
     run(0.2);
+}
+
+// Level 9 is played against a 60-second clock. However play is interrupted (the pause dialog,
+// the window sent to the background as the application does, both, the back key's question),
+// the clock stands still meanwhile and the display shows the seconds it left off at; once play
+// goes on the clock counts on from there and the board takes a swipe.
+TEST_F(LevelInputTimingTest, a_time_levels_clock_stands_still_through_each_interruption)
+{
+    const struct {
+        const char* name;
+        bool pause;
+        bool background;
+        bool backKey;  // the way back: the question, then its own "Continue"
+    } cases[] = {
+        {"paused", true, false, false},
+        {"in the background", false, true, false},
+        {"paused, then in the background", true, true, false},
+        {"paused, then the back key twice", true, false, true},
+    };
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, 9);
+    if (HasFatalFailure()) return;
+    game::GameTimer* clock = game::GameTimer::getInstance();
+    ASSERT_NE(clock, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settle());
+        run(2.5);
+        const int counted = clock->getTickCount();
+        if (c.pause) {
+            tapNode(game::GameLayer::getInstance()->getChildByName("stopbtn"));
+            run(0.3);
+            ASSERT_NE(game::PausePanelDialog::getInstance(), nullptr);
+        }
+        if (c.background) {
+            director->stopAnimation();
+            ASSERT_TRUE(game::enterBackground());
+            run(30.0);
+            director->startAnimation();
+            game::enterForeground();
+            frame();
+        }
+        if (c.pause) run(5.0);
+        EXPECT_EQ(clock->getTickCount(), counted) << "the clock stood still";
+        expectHudAgrees(c.name);
+        if (c.backKey) {
+            ASSERT_TRUE(game::BackKey::press());
+            run(0.3);
+            ASSERT_TRUE(game::BackKey::press());
+        } else if (c.pause) {
+            tapNode(game::PausePanelDialog::getInstance()->getPanel()->getChildByName("continue_btn"));
+        }
+        run(0.3);
+        EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr);
+        EXPECT_EQ(game::BubbleMain::getInstance()->pauseState(), game::BubbleMain::kPlaying);
+        run(1.0);
+        EXPECT_EQ(clock->getTickCount(), counted + 1) << "the clock counts on";
+        game::BubbleField* field = game::BubbleField::getInstance();
+        game::BubblePosition from;
+        game::BubblePosition to;
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(findSwap(true, from, to));
+        const int before = game::GGame::getInstance()->movesUsed;
+        swipe(centreOf(field->getBallAt(from.column, from.row)), centreOf(field->getBallAt(to.column, to.row)));
+        EXPECT_EQ(game::GGame::getInstance()->movesUsed, before + 1) << "the board takes a swipe";
+    }
 }
 
 }  // namespace
