@@ -14,7 +14,6 @@
 #include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
 #include "board/MatchFinder.h"
-#include "board/PeriodicStrike.h"
 #include "board/ScoreCounter.h"
 #include "board/SideGoals.h"
 #include "board/SuperComboEffect.h"
@@ -276,9 +275,10 @@ std::int32_t BubbleMain::pauseState() const
 void BubbleMain::pauseGame()
 {
     BoardScreens& screens = BoardScreens::get();
-    // A strike wave holds the board before its struck cells fall: it waits as a moving board does.
-    if (!isAnimationQueueIdle() || FieldMechanics::hasPendingSteps() || FlyingButterfly::isBusy() ||
-        isSwirlBusy() || screens.tutorialHasMask() || pauseState() != kPlaying) {
+    // A board that takes no swipe is not at rest either: a strike wave holding it before its
+    // struck cells fall, a reshuffle of a board left without a move.
+    if (!FieldMechanics::isBoardAtRest() || FlyingButterfly::isBusy() || screens.tutorialHasMask() ||
+        pauseState() != kPlaying) {
         return;  // a level already decided (its bonus, its end dialog) is not paused either
     }
     pause = kPaused;

@@ -47,8 +47,8 @@ public:
     /// The level intro closed: the board becomes ready and play starts.
     void startPlay();
     std::int32_t pauseState() const;
-    /// Pauses when the board is idle (no strike wave holding it either) and playing (not once
-    /// the level is decided).
+    /// Pauses when the board is at rest (it would take a swipe) and playing (not once the level
+    /// is decided).
     void pauseGame();
     void resumeGame();
     /// Clears the level end and resumes play (after the intro, a continue offer, a bought extra).

@@ -1,8 +1,10 @@
 // The move hint, the reshuffle of a board without moves, and the fill's bounds.
 
 #include "BoardTestSupport.h"
+#include "BoosterTestSupport.h"
 
 #include "board/BallGenerator.h"
+#include "board/BubbleMain.h"
 #include "board/LevelEnd.h"
 
 #include <algorithm>
@@ -86,6 +88,36 @@ TEST_F(BoardTest, a_board_without_a_move_is_reshuffled_into_one_that_has_a_move_
                       game::BoardGeometry::cellPosition(cell->getColumn(), cell->getRow()));
         }
     }
+}
+
+// A turn that leaves no move reshuffles the board: the balls gather in the middle and are dealt
+// anew, the board taking no swipe meanwhile. The pause waits for it as for a moving board; before,
+// the pause dialog opened and the reshuffle played behind it while the level was paused.
+TEST_F(BoardTest, pausing_waits_while_a_board_left_without_a_move_is_reshuffled)
+{
+    // Two rocket turrets leave the seeded refill after the move without a move.
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[1][1] = 27;
+    tiles[1][3] = 27;
+    LevelSetup setup = boardtest::movePuzzle(tiles);
+    setup.type = "move";
+    game::BubbleMain* main = start(setup);
+    swap(2, 4, 3, 4);  // the fixture's one move; none is left after it
+    ASSERT_TRUE(field()->getSuggest()->findMove().empty());
+    ASSERT_FALSE(game::FieldMechanics::isLevelFinished());
+    for (double t = 0; t < 2.0; t += 0.25) {
+        ASSERT_FALSE(game::FieldMechanics::isBoardReady()) << t << " s into the reshuffle";
+        main->pauseGame();
+        EXPECT_EQ(main->pauseState(), game::BubbleMain::kPlaying) << t << " s into the reshuffle";
+        if (main->pauseState() == game::BubbleMain::kPaused) main->resumeGame();
+        run(0.25);
+    }
+    run(1.0);
+    ASSERT_TRUE(game::FieldMechanics::isBoardReady());
+    ASSERT_FALSE(field()->getSuggest()->findMove().empty()) << "the reshuffled board has a move";
+    main->pauseGame();
+    EXPECT_EQ(main->pauseState(), game::BubbleMain::kPaused) << "the settled board pauses";
+    main->resumeGame();
 }
 
 struct HopelessBoard {
