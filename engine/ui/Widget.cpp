@@ -530,7 +530,10 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
 void Widget::callTouchCallback(TouchEventType type)
 {
     if (_touchEventCallback) {
-        _touchEventCallback(this, type);
+        // Called through a copy: the callback may replace itself, which would destroy it (and
+        // what it captured) while it still runs.
+        const TouchCallback callback = _touchEventCallback;
+        callback(this, type);
     }
 }
 
@@ -551,7 +554,8 @@ void Widget::releaseUpEvent()
     ScopedRetain guard(this);
     callTouchCallback(TouchEventType::ENDED);
     if (_clickEventListener) {
-        _clickEventListener(this);
+        const ClickCallback callback = _clickEventListener;  // it may replace itself too
+        callback(this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,43 @@ TEST_F(WidgetTouch, a_callback_may_remove_the_widget_it_belongs_to)
     EXPECT_EQ(events.back(), "click");
     EXPECT_EQ(scene->getChildrenCount(), before - 1);
     drawFrame();
+}
+
+
+TEST_F(WidgetTouch, a_callback_may_replace_itself_and_still_use_what_it_captured)
+{
+    // A name long enough to live on the heap with the callback that captures it.
+    const std::string reward = "the gold chest from the end of the first island";
+    const struct {
+        const char* name;
+        std::function<void()> install;
+    } cases[] = {
+        {"touch listener",
+         [&] {
+             widget->addTouchEventListener([this, reward](Ref*, TouchType type) {
+                 if (type != TouchType::ENDED) return;
+                 widget->addTouchEventListener(nullptr);
+                 events.push_back(reward);
+             });
+         }},
+        {"click listener",
+         [&] {
+             widget->addClickEventListener([this, reward](Ref*) {
+                 widget->addClickEventListener(nullptr);
+                 events.push_back(reward);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget->addTouchEventListener(nullptr);
+        widget->addClickEventListener(nullptr);
+        events.clear();
+        c.install();
+        tap({30, 30}, {30, 30});
+        tap({30, 30}, {30, 30});
+        EXPECT_EQ(events, std::vector<std::string>{reward}) << "once, then disarmed";
+    }
 }
 
 }  // namespace
