@@ -509,8 +509,14 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     const Vector<Node*> children = _children;  // keeps them alive while callbacks run
-    for (Node* child : children) releaseChild(child, cleanup);
-    _children.clear();
+    for (Node* child : children) {
+        // An earlier child's exit callbacks may have taken this one away already.
+        if (child->_parent == this) releaseChild(child, cleanup);
+    }
+    // Only the released children go: one that the exit callbacks added meanwhile stays.
+    const auto released = std::stable_partition(_children.begin(), _children.end(),
+                                                [this](Node* child) { return child->_parent == this; });
+    _children.erase(released, _children.end());
 }
 
 void Node::reorderChild(Node* child, int localZOrder)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,48 @@ TEST_F(NodeTest, removing_all_children_of_a_running_node_exits_and_cleans_each)
                                              "b:exit(running)", "b:cleanup"}));
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent->onExit();
+}
+
+TEST_F(NodeTest, removing_all_children_follows_what_an_exit_callback_changes_meanwhile)
+{
+    struct Case {
+        const char* name;
+        // Run by the first child's exit; may change the parent's children.
+        std::function<void(Node* parent, Node* sibling, Node* newcomer)> onFirstExit;
+        std::vector<std::string> expected;
+        bool newcomerStays;
+    };
+    const Case cases[] = {
+        {"it takes the sibling away",
+         [](Node* parent, Node* sibling, Node*) { parent->removeChild(sibling, true); },
+         {"a:exitStart", "a:exit(running)", "b:exitStart", "b:exit(running)", "b:cleanup", "a:cleanup"},
+         false},
+        {"it adds a newcomer",
+         [](Node* parent, Node*, Node* newcomer) { parent->addChild(newcomer); },
+         {"a:exitStart", "a:exit(running)", "n:enter", "a:cleanup", "b:exitStart", "b:exit(running)",
+          "b:cleanup"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->onEnter();
+        Node* first = NodeTestProbe::make(&log, "a");
+        Node* sibling = NodeTestProbe::make(&log, "b");
+        Node* newcomer = NodeTestProbe::make(&log, "n");
+        parent->addChild(first);
+        parent->addChild(sibling);
+        first->setOnExitCallback([&] { c.onFirstExit(parent, sibling, newcomer); });
+        log.clear();
+
+        parent->removeAllChildren();
+
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(parent->getChildren().data(),
+                  c.newcomerStays ? std::vector<Node*>{newcomer} : std::vector<Node*>{});
+        EXPECT_EQ(newcomer->getParent(), c.newcomerStays ? parent : nullptr);
+        parent->onExit();
+    }
 }
 
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
