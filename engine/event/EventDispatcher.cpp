@@ -346,6 +346,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         auto unregisterAll = [this, &releases](std::vector<EventListener*>& list) {
             for (auto it = list.begin(); it != list.end();) {
                 EventListener* listener = *it;
+                const bool wasRegistered = listener->isRegistered();
                 listener->setRegistered(false);
                 if (Node* node = listener->getAssociatedNode()) {
                     dissociateNodeAndEventListener(node, listener);
@@ -355,6 +356,9 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
                     it = list.erase(it);
                     releases.add(listener);
                 } else {
+                    // The end of the outermost dispatch takes it out, whatever event it carries;
+                    // once, however often it is removed meanwhile.
+                    if (wasRegistered) _toRemovedListeners.push_back(listener);
                     ++it;
                 }
             }

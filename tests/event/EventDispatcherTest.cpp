@@ -382,6 +382,36 @@ TEST_F(EventDispatcherTest, removing_every_listener_of_an_id_during_its_dispatch
     EXPECT_EQ(calls, (EventDispatcherTestLog{"negative", "positive"}));
 }
 
+TEST_F(EventDispatcherTest, listeners_of_another_name_removed_during_a_dispatch_are_released_when_it_ends)
+{
+    const struct {
+        const char* name;
+        void (*remove)(EventDispatcher*);
+    } cases[] = {
+        {"by their name", [](EventDispatcher* d) { d->removeCustomEventListeners("other"); }},
+        {"with every listener", [](EventDispatcher* d) { d->removeAllEventListeners(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        EventListenerCustom* other = custom("other", "other");
+        other->retain();
+        dispatcher->addEventListenerWithFixedPriority(other, 1);
+        dispatcher->addCustomEventListener("closing", [&](EventCustom*) { c.remove(dispatcher); });
+        PoolManager::getInstance()->getCurrentPool()->clear();
+
+        dispatcher->dispatchCustomEvent("closing");
+        EXPECT_EQ(other->getReferenceCount(), 1u) << "the dispatcher let go of it";
+
+        // Registered again, it hears each event once.
+        dispatcher->addEventListenerWithFixedPriority(other, 1);
+        dispatcher->dispatchCustomEvent("other");
+        EXPECT_EQ(calls, (EventDispatcherTestLog{"other"}));
+        dispatcher->removeAllEventListeners();
+        other->release();
+    }
+}
+
 TEST_F(EventDispatcherTest, a_listener_added_during_a_dispatch_waits_for_the_next_event)
 {
     bool added = false;
