@@ -33,12 +33,8 @@ void CheckBox::dispatchSelectChangedEvent(bool selected)
 {
     ScopedRetain guard(this);
     const EventType type = selected ? EventType::SELECTED : EventType::UNSELECTED;
-    if (_checkBoxEventCallback) {
-        _checkBoxEventCallback(this, type);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, int(type));
-    }
+    callReplaceable(_checkBoxEventCallback, this, type);
+    callReplaceable(_eventCallback, this, int(type));
     _legacyListener(this, int(type));
 }
 

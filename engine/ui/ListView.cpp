@@ -1,6 +1,7 @@
 #include "ui/ListView.h"
 
 #include "ui/LayoutParameter.h"
+#include "ui/WidgetSupport.h"
 #include "base/ScopedRetain.h"
 
 namespace engine::ui {
@@ -334,12 +335,8 @@ void ListView::raiseSelectedItemEvent(EventType type)
     if (_listViewEventListener && _listViewEventSelector) {
         (_listViewEventListener->*_listViewEventSelector)(this, code);
     }
-    if (_listViewEventCallback) {
-        _listViewEventCallback(this, type);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, code);
-    }
+    callReplaceable(_listViewEventCallback, this, type);
+    callReplaceable(_eventCallback, this, code);
 }
 
 // ---- positions of items ----------------------------------------------------------------------

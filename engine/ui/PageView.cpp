@@ -4,6 +4,7 @@
 
 #include "event/Touch.h"
 #include "base/ScopedRetain.h"
+#include "ui/WidgetSupport.h"
 
 namespace engine::ui {
 
@@ -293,12 +294,8 @@ void PageView::raisePageTurningEvent()
     if (_pageViewEventListener && _pageViewEventSelector) {
         (_pageViewEventListener->*_pageViewEventSelector)(this, static_cast<int>(EventType::TURNING));
     }
-    if (_eventCallbackPage) {
-        _eventCallbackPage(this, EventType::TURNING);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, static_cast<int>(EventType::TURNING));
-    }
+    callReplaceable(_eventCallbackPage, this, EventType::TURNING);
+    callReplaceable(_eventCallback, this, static_cast<int>(EventType::TURNING));
 }
 
 // ---- touches ---------------------------------------------------------------------------------

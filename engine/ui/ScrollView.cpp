@@ -10,6 +10,7 @@
 #include "platform/GLView.h"
 #include "scene/Director.h"
 #include "ui/ScrollViewBar.h"
+#include "ui/WidgetSupport.h"
 #include "base/ScopedRetain.h"
 
 namespace engine::ui {
@@ -247,12 +248,8 @@ void ScrollView::setInnerContainerPosition(const Vec2& position)
         }
     }
     ScopedRetain guard(this);
-    if (_scrollViewEventCallback) {
-        _scrollViewEventCallback(this, EventType::CONTAINER_MOVED);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, static_cast<int>(EventType::CONTAINER_MOVED));
-    }
+    callReplaceable(_scrollViewEventCallback, this, EventType::CONTAINER_MOVED);
+    callReplaceable(_eventCallback, this, static_cast<int>(EventType::CONTAINER_MOVED));
 }
 
 void ScrollView::moveInnerContainer(const Vec2& position)
@@ -885,12 +882,8 @@ void ScrollView::dispatchScrollEvent(EventType type)
     if (_scrollViewEventListener && _scrollViewEventSelector) {
         (_scrollViewEventListener->*_scrollViewEventSelector)(this, code);
     }
-    if (_scrollViewEventCallback) {
-        _scrollViewEventCallback(this, type);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, code);
-    }
+    callReplaceable(_scrollViewEventCallback, this, type);
+    callReplaceable(_eventCallback, this, code);
 }
 
 void ScrollView::raiseEdgeEvent(Edge edge, bool bounce)

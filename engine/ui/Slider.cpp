@@ -305,12 +305,8 @@ void Slider::dispatchPercentEvent(EventType type)
 {
     ScopedRetain guard(this);
     _legacyListener(this, int(EventType::ON_PERCENTAGE_CHANGED));
-    if (_eventCallbackSlider) {
-        _eventCallbackSlider(this, type);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, int(EventType::ON_PERCENTAGE_CHANGED));
-    }
+    callReplaceable(_eventCallbackSlider, this, type);
+    callReplaceable(_eventCallback, this, int(EventType::ON_PERCENTAGE_CHANGED));
 }
 
 // ---- states ----------------------------------------------------------------------------------
