@@ -469,7 +469,8 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    if (!child || _children.empty()) return;
+    // A child whose exit callbacks ask for its removal is already on its way out.
+    if (!child || _children.empty() || child->_beingReleased) return;
     const std::ptrdiff_t index = _children.getIndex(child);
     if (index >= 0) detachChild(child, static_cast<std::size_t>(index), cleanup);
 }
@@ -486,12 +487,14 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
 
 void Node::releaseChild(Node* child, bool doCleanup)
 {
+    child->_beingReleased = true;
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
+    child->_beingReleased = false;
 }
 
 void Node::detachChild(Node* child, std::size_t index, bool doCleanup)

@@ -576,6 +576,7 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
     bool _running = false;
     bool _isTransitionFinished = false;
+    bool _beingReleased = false;  ///< its parent is taking it away (its exit callbacks run)
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
     std::uint8_t _displayedOpacity = 255;

@@ -325,6 +325,38 @@ TEST_F(NodeTest, removing_all_children_follows_what_an_exit_callback_changes_mea
     }
 }
 
+TEST_F(NodeTest, a_child_whose_exit_callback_removes_it_leaves_once)
+{
+    const struct {
+        const char* name;
+        bool everyTime;  // or only the first time it leaves
+    } cases[] = {{"every time it leaves", true}, {"the first time it leaves", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->retain();
+        parent->onEnter();
+        Node* child = NodeTestProbe::make(&log, "c");
+        parent->addChild(child);
+        bool removedOnce = false;
+        child->setOnExitCallback([&, child] {
+            if (c.everyTime || !removedOnce) {
+                removedOnce = true;
+                child->removeFromParent();
+            }
+        });
+        PoolManager::getInstance()->getCurrentPool()->clear();  // the parent alone holds it
+        log.clear();
+
+        child->removeFromParent();
+
+        EXPECT_EQ(log, (std::vector<std::string>{"c:exitStart", "c:exit(running)", "c:cleanup"}));
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        parent->onExit();
+        parent->release();
+    }
+}
+
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
 {
     struct Case {
