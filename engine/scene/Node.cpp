@@ -88,6 +88,15 @@ Vec2 applyToPoint(const Mat4& m, const Vec2& point)
     return Vec2(v.x, v.y);
 }
 
+// Calls a life-cycle callback when it is set, through a copy: the callback may replace itself
+// (a one-shot callback clearing itself) while it runs.
+void callLifeCycleCallback(const std::function<void()>& callback)
+{
+    if (!callback) return;
+    const std::function<void()> running = callback;
+    running();
+}
+
 }  // namespace node
 }  // namespace
 
@@ -643,7 +652,7 @@ GLProgram* Node::getGLProgram() const
 
 void Node::onEnter()
 {
-    if (_onEnterCallback) _onEnterCallback();
+    node::callLifeCycleCallback(_onEnterCallback);
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onEnter();
     _isTransitionFinished = false;
     const Vector<Node*> children = _children;
@@ -654,7 +663,7 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
+    node::callLifeCycleCallback(_onEnterTransitionDidFinishCallback);
     _isTransitionFinished = true;
     const Vector<Node*> children = _children;
     for (Node* child : children) child->onEnterTransitionDidFinish();
@@ -662,14 +671,14 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
+    node::callLifeCycleCallback(_onExitTransitionDidStartCallback);
     const Vector<Node*> children = _children;
     for (Node* child : children) child->onExitTransitionDidStart();
 }
 
 void Node::onExit()
 {
-    if (_onExitCallback) _onExitCallback();
+    node::callLifeCycleCallback(_onExitCallback);
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
     pause();
     _running = false;

@@ -357,6 +357,40 @@ TEST_F(NodeTest, a_child_whose_exit_callback_removes_it_leaves_once)
     }
 }
 
+TEST_F(NodeTest, a_life_cycle_callback_that_replaces_itself_still_uses_what_it_captured)
+{
+    // A message long enough to live on the heap with the callback that captures it.
+    const std::string message = "welcome back to the third island, traveller";
+    using Setter = void (Node::*)(const std::function<void()>&);
+    const struct {
+        const char* name;
+        Setter set;
+    } cases[] = {
+        {"enter", &Node::setOnEnterCallback},
+        {"enter transition finished", &Node::setOnEnterTransitionDidFinishCallback},
+        {"exit transition started", &Node::setOnExitTransitionDidStartCallback},
+        {"exit", &Node::setOnExitCallback},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Node* parent = Node::create();
+        parent->onEnter();
+        parent->onEnterTransitionDidFinish();
+        Node* child = Node::create();
+        (child->*c.set)([this, child, set = c.set, message] {
+            (child->*set)(nullptr);  // once only
+            log.push_back(message);
+        });
+        for (int round = 0; round < 2; ++round) {
+            parent->addChild(child);
+            parent->removeChild(child, false);
+        }
+        EXPECT_EQ(log, std::vector<std::string>{message});
+        parent->onExit();
+    }
+}
+
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
 {
     struct Case {
