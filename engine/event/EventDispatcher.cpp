@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/ReplaceableCallback.h"
 #include "event/EventCustom.h"
 #include "event/EventListenerAcceleration.h"
 #include "event/EventListenerCustom.h"
@@ -679,7 +680,9 @@ bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& wal
     const EventTouch::EventCode code = event->getEventCode();
     if (code == EventTouch::EventCode::BEGAN) {
         if (touchListener->onTouchBegan) {
-            claimed = touchListener->onTouchBegan(touch, event);
+            // Through a copy: the callback may replace itself.
+            const auto began = touchListener->onTouchBegan;
+            claimed = began(touch, event);
             if (claimed && listener->isRegistered()) claimedTouches.push_back(touch);
         }
     } else if (std::find(claimedTouches.begin(), claimedTouches.end(), touch) !=
@@ -687,14 +690,14 @@ bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& wal
         claimed = true;
         switch (code) {
         case EventTouch::EventCode::MOVED:
-            if (touchListener->onTouchMoved) touchListener->onTouchMoved(touch, event);
+            callReplaceable(touchListener->onTouchMoved, touch, event);
             break;
         case EventTouch::EventCode::ENDED:
-            if (touchListener->onTouchEnded) touchListener->onTouchEnded(touch, event);
+            callReplaceable(touchListener->onTouchEnded, touch, event);
             event_dispatcher::eraseFirst(claimedTouches, touch);
             break;
         case EventTouch::EventCode::CANCELLED:
-            if (touchListener->onTouchCancelled) touchListener->onTouchCancelled(touch, event);
+            callReplaceable(touchListener->onTouchCancelled, touch, event);
             event_dispatcher::eraseFirst(claimedTouches, touch);
             break;
         case EventTouch::EventCode::BEGAN: break;
@@ -726,7 +729,7 @@ bool EventDispatcher::offerTouchesAllAtOnce(EventListener* listener, EventTouch*
     case EventTouch::EventCode::ENDED: callback = &touchListener->onTouchesEnded; break;
     case EventTouch::EventCode::CANCELLED: callback = &touchListener->onTouchesCancelled; break;
     }
-    if (callback && *callback) (*callback)(touches, event);
+    if (callback) callReplaceable(*callback, touches, event);
     return event->isStopped();
 }
 

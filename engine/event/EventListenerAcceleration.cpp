@@ -1,5 +1,6 @@
 #include "event/EventListenerAcceleration.h"
 
+#include "base/ReplaceableCallback.h"
 #include "event/EventAcceleration.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Eve
         // An empty callback is skipped rather than called (calling it would throw).
         if (!onAccelerationEvent) return;
         Acceleration sample = static_cast<EventAcceleration*>(event)->getAcceleration();
-        onAccelerationEvent(&sample, event);
+        callReplaceable(onAccelerationEvent, &sample, event);
     };
     if (!EventListener::init(Type::ACCELERATION, LISTENER_ID, route)) return false;
     onAccelerationEvent = callback;

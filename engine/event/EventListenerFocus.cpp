@@ -1,5 +1,6 @@
 #include "event/EventListenerFocus.h"
 
+#include "base/ReplaceableCallback.h"
 #include "event/EventFocus.h"
 
 namespace engine {
@@ -17,8 +18,7 @@ bool EventListenerFocus::init()
 {
     auto route = [this](Event* event) {
         auto* focusEvent = static_cast<EventFocus*>(event);
-        if (onFocusChanged)
-            onFocusChanged(focusEvent->getWidgetLoseFocus(), focusEvent->getWidgetGetFocus());
+        callReplaceable(onFocusChanged, focusEvent->getWidgetLoseFocus(), focusEvent->getWidgetGetFocus());
     };
     return EventListener::init(Type::FOCUS, LISTENER_ID, route);
 }

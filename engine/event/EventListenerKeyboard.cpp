@@ -1,5 +1,7 @@
 #include "event/EventListenerKeyboard.h"
 
+#include "base/ReplaceableCallback.h"
+
 namespace engine {
 
 const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__cc_keyboard";
@@ -16,7 +18,7 @@ bool EventListenerKeyboard::init()
     auto route = [this](Event* event) {
         auto* keyEvent = static_cast<EventKeyboard*>(event);
         const auto& callback = keyEvent->isPressed() ? onKeyPressed : onKeyReleased;
-        if (callback) callback(keyEvent->getKeyCode(), event);
+        callReplaceable(callback, keyEvent->getKeyCode(), event);
     };
     return EventListener::init(Type::KEYBOARD, LISTENER_ID, route);
 }

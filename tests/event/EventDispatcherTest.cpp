@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "event/EventDispatcher.h"
 #include "event/EventKeyboard.h"
 #include "event/EventListenerAcceleration.h"
+#include "event/EventFocus.h"
 #include "event/EventListenerCustom.h"
+#include "event/EventListenerFocus.h"
 #include "event/EventListenerKeyboard.h"
 #include "event/EventListenerTouchAllAtOnce.h"
 #include "event/EventListenerTouchOneByOne.h"
@@ -726,6 +729,77 @@ TEST_F(EventDispatcherTest, an_acceleration_listener_without_a_callback_is_skipp
         EventListenerAcceleration::create([&](Acceleration* a, Event*) { seen = a->y; }), 2);
     EXPECT_NO_THROW(dispatcher->dispatchEvent(&event));
     EXPECT_EQ(seen, -0.25);
+}
+
+TEST_F(EventDispatcherTest, a_listener_callback_that_replaces_itself_still_uses_what_it_captured)
+{
+    // A message long enough to live on the heap with the callback that captures it.
+    const std::string message = "the board is ready for the next swap, player";
+    // Registers `listener` with its callback `member` set to one that clears itself, then
+    // records the message.
+    auto armOnce = [&](auto* listener, auto member) {
+        listener->*member = [this, listener, member, message](auto&&...) {
+            listener->*member = nullptr;
+            calls.push_back(message);
+        };
+        dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    };
+    Touch touch;
+    const auto touchTwice = [&] { touchSequence(&touch); };
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        std::function<void()> raise;
+    } cases[] = {
+        {"touch began",
+         [&] {
+             auto* listener = EventListenerTouchOneByOne::create();
+             listener->onTouchBegan = [this, listener, message](Touch*, Event*) {
+                 listener->onTouchBegan = [](Touch*, Event*) { return false; };
+                 calls.push_back(message);
+                 return false;
+             };
+             dispatcher->addEventListenerWithFixedPriority(listener, 1);
+         },
+         touchTwice},
+        {"touch ended",
+         [&] {
+             auto* listener = EventListenerTouchOneByOne::create();
+             listener->onTouchBegan = [](Touch*, Event*) { return true; };
+             armOnce(listener, &EventListenerTouchOneByOne::onTouchEnded);
+         },
+         touchTwice},
+        {"touches ended all at once",
+         [&] { armOnce(EventListenerTouchAllAtOnce::create(), &EventListenerTouchAllAtOnce::onTouchesEnded); },
+         touchTwice},
+        {"key released",
+         [&] { armOnce(EventListenerKeyboard::create(), &EventListenerKeyboard::onKeyReleased); },
+         [&] {
+             EventKeyboard released(7, false);
+             dispatcher->dispatchEvent(&released);
+         }},
+        {"acceleration",
+         [&] { armOnce(EventListenerAcceleration::create(nullptr), &EventListenerAcceleration::onAccelerationEvent); },
+         [&] {
+             EventAcceleration event{Acceleration()};
+             dispatcher->dispatchEvent(&event);
+         }},
+        {"focus changed",
+         [&] { armOnce(EventListenerFocus::create(), &EventListenerFocus::onFocusChanged); },
+         [&] {
+             EventFocus event(nullptr, nullptr);
+             dispatcher->dispatchEvent(&event);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatcher->removeAllEventListeners();
+        calls.clear();
+        c.arm();
+        c.raise();
+        c.raise();
+        EXPECT_EQ(calls, EventDispatcherTestLog{message}) << "once, then disarmed";
+    }
 }
 
 TEST_F(EventDispatcherTest, a_node_given_another_dispatcher_leaves_its_listeners_behind)
