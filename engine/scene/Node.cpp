@@ -11,6 +11,7 @@
 
 #include "action/ActionManager.h"
 #include "base/Log.h"
+#include "base/ReplaceableCallback.h"
 #include "event/EventDispatcher.h"
 #include "event/Touch.h"
 #include "math/AffineTransform.h"
@@ -86,15 +87,6 @@ Vec2 applyToPoint(const Mat4& m, const Vec2& point)
     Vec4 v(point.x, point.y, 0.0f, 1.0f);
     m.transformVector(&v);
     return Vec2(v.x, v.y);
-}
-
-// Calls a life-cycle callback when it is set, through a copy: the callback may replace itself
-// (a one-shot callback clearing itself) while it runs.
-void callLifeCycleCallback(const std::function<void()>& callback)
-{
-    if (!callback) return;
-    const std::function<void()> running = callback;
-    running();
 }
 
 }  // namespace node
@@ -652,7 +644,7 @@ GLProgram* Node::getGLProgram() const
 
 void Node::onEnter()
 {
-    node::callLifeCycleCallback(_onEnterCallback);
+    callReplaceable(_onEnterCallback);
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onEnter();
     _isTransitionFinished = false;
     const Vector<Node*> children = _children;
@@ -663,7 +655,7 @@ void Node::onEnter()
 
 void Node::onEnterTransitionDidFinish()
 {
-    node::callLifeCycleCallback(_onEnterTransitionDidFinishCallback);
+    callReplaceable(_onEnterTransitionDidFinishCallback);
     _isTransitionFinished = true;
     const Vector<Node*> children = _children;
     for (Node* child : children) child->onEnterTransitionDidFinish();
@@ -671,14 +663,14 @@ void Node::onEnterTransitionDidFinish()
 
 void Node::onExitTransitionDidStart()
 {
-    node::callLifeCycleCallback(_onExitTransitionDidStartCallback);
+    callReplaceable(_onExitTransitionDidStartCallback);
     const Vector<Node*> children = _children;
     for (Node* child : children) child->onExitTransitionDidStart();
 }
 
 void Node::onExit()
 {
-    node::callLifeCycleCallback(_onExitCallback);
+    callReplaceable(_onExitCallback);
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
     pause();
     _running = false;

@@ -10,6 +10,7 @@
 #include "scene/Director.h"
 #include "ui/Layout.h"
 #include "ui/LayoutComponent.h"
+#include "base/ReplaceableCallback.h"
 #include "base/ScopedRetain.h"
 
 namespace engine::ui {
@@ -529,12 +530,7 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
 
 void Widget::callTouchCallback(TouchEventType type)
 {
-    if (_touchEventCallback) {
-        // Called through a copy: the callback may replace itself, which would destroy it (and
-        // what it captured) while it still runs.
-        const TouchCallback callback = _touchEventCallback;
-        callback(this, type);
-    }
+    callReplaceable(_touchEventCallback, this, type);
 }
 
 void Widget::pushDownEvent()
@@ -553,10 +549,7 @@ void Widget::releaseUpEvent()
 {
     ScopedRetain guard(this);
     callTouchCallback(TouchEventType::ENDED);
-    if (_clickEventListener) {
-        const ClickCallback callback = _clickEventListener;  // it may replace itself too
-        callback(this);
-    }
+    callReplaceable(_clickEventListener, this);
 }
 
 void Widget::cancelUpEvent()

@@ -2,14 +2,13 @@
 
 // Small pieces shared by the widget classes: cap-inset restriction, fitting a renderer to the
 // content size, the ignore-size rules of nine-slice widgets, a retain held across a callback,
-// the legacy (target, member function) event listener, and calling a replaceable callback.
+// and the legacy (target, member function) event listener.
 
 #include "base/Ref.h"
+#include "base/ReplaceableCallback.h"
 #include "math/Rect.h"
 #include "base/ScopedRetain.h"
 #include "ui/Widget.h"
-
-#include <utility>
 
 namespace engine::ui {
 
@@ -74,15 +73,5 @@ struct LegacyEventListener {
         if (target && selector) (target->*selector)(sender, code);
     }
 };
-
-/// Calls `callback` when it is set, through a copy: the callback may replace itself (through
-/// the widget's setter) while it runs, which would otherwise destroy it mid-call.
-template <typename Callback, typename... Args>
-void callReplaceable(const Callback& callback, Args&&... args)
-{
-    if (!callback) return;
-    const Callback running = callback;
-    running(std::forward<Args>(args)...);
-}
 
 }  // namespace engine::ui
