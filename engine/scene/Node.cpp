@@ -430,7 +430,7 @@ void Node::welcomeChild(Node* child)
 {
     if (_running) {
         child->onEnter();
-        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+        if (_isTransitionFinished && child->_parent == this) child->onEnterTransitionDidFinish();
     }
     // Only the newcomer's branch takes on this node's colour and opacity: the rest of the tree
     // already shows them, and walking it again made each addition cost the whole subtree.
@@ -644,11 +644,17 @@ GLProgram* Node::getGLProgram() const
 
 void Node::onEnter()
 {
+    Node* const parent = _parent;
     callReplaceable(_onEnterCallback);
+    // Taken away by its own enter callback: that removal has exited it already.
+    if (parent && _parent != parent) return;
     if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onEnter();
     _isTransitionFinished = false;
     const Vector<Node*> children = _children;
-    for (Node* child : children) child->onEnter();
+    for (Node* child : children) {
+        // An earlier child's enter may have taken this one away.
+        if (child->_parent == this) child->onEnter();
+    }
     resume();
     _running = true;
 }

@@ -146,6 +146,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform,
 void ProtectedNode::onEnter()
 {
     Node::onEnter();
+    if (!isRunning()) return;  // taken away by its own enter callback
     const Vector<Node*> children = _protectedChildren;
     for (Node* child : children) child->onEnter();
 }

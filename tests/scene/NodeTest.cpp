@@ -14,6 +14,7 @@
 #include "scene/Camera.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
+#include "scene/ProtectedNode.h"
 #include "scene/Scene.h"
 #include "scene/Scheduler.h"
 #include "support/GLTestContext.h"
@@ -387,6 +388,43 @@ TEST_F(NodeTest, a_life_cycle_callback_that_replaces_itself_still_uses_what_it_c
             parent->removeChild(child, false);
         }
         EXPECT_EQ(log, std::vector<std::string>{message});
+        parent->onExit();
+    }
+}
+
+TEST_F(NodeTest, a_child_taken_away_while_entering_stays_out_of_the_running_scene)
+{
+    struct Case {
+        const char* name;
+        bool bySibling;  // taken away by an earlier sibling's enter, else by its own
+    };
+    const Case cases[] = {{"by its own enter callback", false}, {"by an earlier sibling's enter", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        Node* sibling = NodeTestProbe::make(&log, "s");
+        ProtectedNode* child = ProtectedNode::create();  // as widgets are, with inner parts
+        Node* part = Node::create();
+        child->addProtectedChild(part);
+        child->scheduleUpdate();
+        Node* remover = c.bySibling ? sibling : child;
+        // Kept for later (no cleanup), as a game keeps a panel it shows again.
+        remover->setOnEnterCallback([parent, child] { parent->removeChild(child, false); });
+        if (c.bySibling) {
+            parent->addChild(sibling);
+            parent->addChild(child);
+            parent->onEnter();
+            parent->onEnterTransitionDidFinish();
+        } else {
+            parent->onEnter();
+            parent->onEnterTransitionDidFinish();
+            parent->addChild(child);
+        }
+
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_FALSE(child->isRunning());
+        EXPECT_TRUE(Director::getInstance()->getScheduler()->isTargetPaused(child)) << "its update waits";
+        EXPECT_FALSE(part->isRunning());
         parent->onExit();
     }
 }
