@@ -6,6 +6,7 @@
 #include "scene/Node.h"
 
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -31,11 +32,13 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::removeAllActions()
 {
-    for (ActionTargetEntry* entry = _first; entry;) {
-        ActionTargetEntry* next = entry->next;
-        removeAllActionsFromTarget(entry->target);
-        entry = next;
-    }
+    // The nodes are held until every entry is gone: a node released with its entry may run a
+    // destructor that stops the actions of another node, whose entry would go under the walk.
+    std::vector<Node*> targets;
+    for (ActionTargetEntry* entry = _first; entry; entry = entry->next) targets.push_back(entry->target);
+    for (Node* target : targets) target->retain();
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+    for (Node* target : targets) target->release();
 }
 
 ActionTargetEntry* ActionManager::findEntry(const Node* target) const
@@ -97,17 +100,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
 
 void ActionManager::update(float dt)
 {
-    for (ActionTargetEntry* entry = _first; entry;) {
-        _currentTarget = entry;
-        _currentTargetSalvaged = false;
+    _currentTarget = _first;
+    _currentTargetSalvaged = false;
+    while (ActionTargetEntry* entry = _currentTarget) {
         if (!entry->paused && entry->actions) updateEntry(entry, dt);
-        ActionTargetEntry* next = entry->next;
-        if (_currentTargetSalvaged && (!entry->actions || entry->actions->count == 0)) {
-            deleteHashElement(entry);
-        }
-        entry = next;
+        const bool emptied = _currentTargetSalvaged && (!entry->actions || entry->actions->count == 0);
+        // The next entry is current before this one goes: releasing this one's node may run a
+        // destructor that stops the next node's actions, and the current entry stays (emptied)
+        // until its own turn is over.
+        _currentTarget = entry->next;
+        _currentTargetSalvaged = false;
+        if (emptied) deleteHashElement(entry);
     }
-    _currentTarget = nullptr;
 }
 
 void ActionManager::updateEntry(ActionTargetEntry* entry, float dt)

@@ -6,6 +6,7 @@
 #include "action/ActionTestSupport.h"
 
 #include <climits>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -280,6 +281,42 @@ TEST_F(ActionManagerTest, keeps_a_node_alive_until_its_actions_have_finished)
     EXPECT_NE(manager->getActionByTag(Action::kInvalidTag, node), nullptr);
     frame(0.5f);  // finishes; the entry goes and takes the node with it (ASan checks the rest)
     EXPECT_EQ(manager->getActionByTag(Action::kInvalidTag, node), nullptr);
+}
+
+/// A node that stops another node's actions as it goes, as a screen tidies up a panel it kept.
+class ActionManagerTidyingNode : public Node {
+public:
+    ~ActionManagerTidyingNode() override
+    {
+        if (other) other->stopAllActions();
+    }
+    Node* other = nullptr;
+};
+
+TEST_F(ActionManagerTest, a_node_whose_entry_goes_may_stop_the_actions_of_the_next_node)
+{
+    const struct {
+        const char* name;
+        std::function<void()> letGo;  // ends the first node's entry, which holds the node alone
+    } cases[] = {
+        {"its last action finishes", [this] { frames({0.0f, 0.5f}); }},
+        {"every action is removed", [this] { manager->removeAllActions(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* first = new ActionManagerTidyingNode();
+        Node* next = Node::create();
+        first->other = next;
+        manager->addAction(ProgressRecorder::make(0.1f, nullptr), first, false);
+        manager->addAction(recorder("next", 10.0f), next, false);
+        first->release();
+
+        c.letGo();
+
+        EXPECT_EQ(manager->getActionByTag(Action::kInvalidTag, next), nullptr);
+        EXPECT_EQ(next->getReferenceCount(), 1u) << "its entry let go of it";
+        frame(0.1f);
+    }
 }
 
 TEST_F(ActionManagerTest, removing_an_action_that_is_not_running_changes_nothing)
