@@ -247,12 +247,8 @@ void TextField::dispatchIMEEvent(EventType type)
 {
     ScopedRetain guard(this);
     _legacyListener(this, int(type));
-    if (_eventCallbackTextField) {
-        _eventCallbackTextField(this, type);
-    }
-    if (_eventCallback) {
-        _eventCallback(this, int(type));
-    }
+    callReplaceable(_eventCallbackTextField, this, type);
+    callReplaceable(_eventCallback, this, int(type));
 }
 
 // ---- fitting ---------------------------------------------------------------------------------

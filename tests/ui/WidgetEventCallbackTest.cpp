@@ -1,5 +1,6 @@
-// The event callbacks of the widget classes (check box, slider, scroll, list and page views)
-// may replace themselves while they run, as the touch and click callbacks of every widget may.
+// The event callbacks of the widget classes (check box, slider, scroll, list and page views,
+// text field) may replace themselves while they run, as every widget's touch and click
+// callbacks may.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "ui/PageView.h"
 #include "ui/ScrollView.h"
 #include "ui/Slider.h"
+#include "ui/TextField.h"
 
 namespace engine::test {
 namespace {
@@ -24,6 +26,7 @@ using ui::ListView;
 using ui::PageView;
 using ui::ScrollView;
 using ui::Slider;
+using ui::TextField;
 using ui::Widget;
 
 // A name long enough to live on the heap with the callback that captures it.
@@ -102,6 +105,19 @@ TEST_F(WidgetEventCallbackTest, a_callback_that_replaces_itself_still_uses_what_
              return std::function<void()>([this, view] {
                  view->scrollToPage(view->getCurPageIndex() == 0 ? 1 : 0);
                  frames(30);
+             });
+         }},
+        {"text field",
+         [&] {
+             TextField* field = TextField::create();
+             field->ignoreContentAdaptWithSize(false);
+             field->setContentSize(Size(40, 20));
+             placeAndArm(field, Vec2(32, 32));
+             return std::function<void()>([this, field] {
+                 field->attachWithIME();
+                 frame();
+                 field->detachWithIME();
+                 frame();
              });
          }},
     };
