@@ -1,5 +1,6 @@
 #include "board/PeriodicStrike.h"
 
+#include "board/BoardScreens.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
@@ -76,6 +77,9 @@ void runSwirl()
     std::vector<BubbleCell*> targets;
     field->collectCells([](BubbleCell* cell, std::int32_t, std::int32_t) { return isSwirlTarget(cell); }, targets);
     for (std::int32_t i = 0; i < strikesPerWave; ++i) strikeSwirlCell(targets);
+    // The struck cells are plain now, tiles and all, and no points come with them: the display
+    // counts them at once.
+    BoardScreens::get().updateCounters();
     busy = true;
     field->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(kSwirlWaveSeconds),
                                                             engine::CallFunc::create(finishSwirl)));

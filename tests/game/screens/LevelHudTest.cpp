@@ -11,6 +11,7 @@
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
+#include "board/PeriodicStrike.h"
 #include "board/SideGoals.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverContinueDialog.h"
@@ -291,4 +292,38 @@ TEST_F(ScoreBarStarsTest, each_star_lights_on_its_target_and_not_a_point_below_i
             }
         }
     }
+}
+
+using SwirlHudTest = screenstest::LevelPlayTest;
+
+// A swirl strikes cells after a move and makes them plain, jelly and all, without points: the
+// tiles count of a clear level shows the tiles it cleared once the board rests.
+TEST_F(SwirlHudTest, tiles_a_swirl_clears_show_in_the_count_once_the_board_rests)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false, 0, 7, 4);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeClear);
+    startHudChecks();
+    // A swirl of two strikes after every move.
+    game::armSwirl(true, 1, 2);
+    std::mt19937 random(7);
+    int struckTiles = 0;
+    for (int move = 0; move < 8 && struckTiles == 0; ++move) {
+        ASSERT_TRUE(settle());
+        if (game::FieldMechanics::isLevelFinished()) break;
+        level_bot::Move chosen;
+        ASSERT_TRUE(level_bot::chooseMove(*game::BubbleField::getInstance(), random, chosen));
+        ASSERT_TRUE(swipeMove(chosen));
+        // Frames up to the swirl's wave, which strikes as it starts.
+        std::int32_t before = game::BubbleField::getInstance()->countClearGoalCells();
+        for (int i = 0; i < 400 && !game::isSwirlBusy(); ++i) {
+            before = game::BubbleField::getInstance()->countClearGoalCells();
+            frame();
+        }
+        if (game::isSwirlBusy()) struckTiles = before - game::BubbleField::getInstance()->countClearGoalCells();
+        ASSERT_TRUE(settle());
+        expectHudAgrees("after move " + std::to_string(move + 1));
+    }
+    EXPECT_GT(struckTiles, 0) << "a swirl struck a tile";
 }
