@@ -261,7 +261,9 @@ void BubbleMain::postUpdateMoves()
 void BubbleMain::startPlay()
 {
     BoardScreens::get().startTutorialStep();
-    FieldMechanics::setBoardReady(true);
+    // A board dealt without a move is reshuffled as the level opens: it takes a swipe once its
+    // balls have reached their cells, not while they still fly to them.
+    if (!FieldMechanics::isRemixing()) FieldMechanics::setBoardReady(true);
     resumeAfterDialog();
 }
 

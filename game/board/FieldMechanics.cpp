@@ -57,6 +57,8 @@ struct State {
     BubbleSuggest* suggest = nullptr;
     std::deque<Step> pendingSteps;
     bool boardReady = false;
+    /// The balls of a reshuffle are on their way to their new cells.
+    bool remixing = false;
     bool levelFinished = false;
     bool suggestionStepTwoPending = false;
     std::unique_ptr<BallList> activatedBalls;
@@ -131,6 +133,7 @@ void animateRemix(const std::shared_ptr<BallList>& collected)
                     if (j + 1 == all.size()) {
                         moved->runAction(engine::Sequence::createWithTwoActions(
                             settle, engine::CallFunc::create([] {
+                                state().remixing = false;
                                 setBoardReady(true);
                                 // A clock that ran out while the balls were dealt found the board
                                 // waiting, and left the level to be decided now.
@@ -202,12 +205,14 @@ void shutdown()
     disableAnimationQueue();
     clearPendingSteps();
     s.activatedBalls.reset();
+    s.remixing = false;
     s.field = nullptr;
     s.suggest = nullptr;
 }
 
 void setBoardReady(bool ready) { field_mechanics::state().boardReady = ready; }
 bool isBoardReady() { return field_mechanics::state().boardReady; }
+bool isRemixing() { return field_mechanics::state().remixing; }
 bool isLevelFinished() { return field_mechanics::state().levelFinished; }
 
 void onLevelFinished()
@@ -398,6 +403,7 @@ void remix()
         endLevelAfterFailedRemix();
         return;
     }
+    s.remixing = true;
     animateRemix(collected);
 }
 

@@ -45,6 +45,9 @@ void shutdown();
 
 void setBoardReady(bool ready);
 bool isBoardReady();
+/// True while the balls of a reshuffle move to their new cells: the board is made ready when
+/// they arrive.
+bool isRemixing();
 /// True when the board has no move, fall or burst left to play out and takes a swap.
 bool isBoardAtRest();
 bool isLevelFinished();

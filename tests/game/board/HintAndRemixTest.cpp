@@ -120,6 +120,36 @@ TEST_F(BoardTest, pausing_waits_while_a_board_left_without_a_move_is_reshuffled)
     main->resumeGame();
 }
 
+// A level whose board is dealt without a move opens with a reshuffle: the balls gather in the
+// middle and fly to their new cells. Play starting meanwhile (the level's intro closing) leaves
+// the board refusing swipes until they arrive; before, it took one, and the swapped balls' flight
+// fought the reshuffle's, leaving a ball drawn over another cell than the one it is in.
+class OpeningReshuffle : public BoardTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OpeningReshuffle, a_board_reshuffled_as_the_level_opens_takes_no_swipe_until_its_balls_are_dealt)
+{
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(4, 4);
+    setup.crysMap = {{1, 2, 3, 4}, {3, 4, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
+    start(setup);  // play starts at once
+    run(GetParam());
+    EXPECT_FALSE(game::FieldMechanics::isBoardReady()) << GetParam() << " s into the reshuffle";
+    game::ToolBallSwapper* swapper = game::ToolBallSwapper::getInstance();
+    swapper->onBallTouch(ballAt(1, 1));
+    swapper->onBallClick(ballAt(2, 1));
+    run(3.0);
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    for (const auto& rowCells : field()->getCells()) {
+        for (const game::BubbleCell* cell : rowCells) {
+            EXPECT_EQ(cell->getBallRaw()->getPosition(),
+                      game::BoardGeometry::cellPosition(cell->getColumn(), cell->getRow()))
+                << "the ball of cell " << cell->getColumn() << "," << cell->getRow();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, OpeningReshuffle, ::testing::Values(0.1, 0.9, 1.5));
+
 struct HopelessBoard {
     const char* name;
     Rows tiles;
