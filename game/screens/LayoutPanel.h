@@ -93,4 +93,18 @@ Panel* loadPanelLayout(const char* fileName)
 /// True when a touch of `type` is the end of a press on the widget (the handlers act then).
 inline bool isTouchEnd(TouchType type) { return type == TouchType::ENDED; }
 
+/// A button grown by `scale` while pressed: the press's start grows it, its end or a press
+/// released off it (or lost with the window's focus) puts it back. True only for the end of a
+/// press on the button, when its handler acts; `button` may be null.
+inline bool buttonPressFeedback(engine::Node* button, TouchType type, float scale)
+{
+    if (type == TouchType::BEGAN) {
+        if (button != nullptr) button->setScale(button->getScaleX() * scale, button->getScaleY() * scale);
+        return false;
+    }
+    if (type != TouchType::ENDED && type != TouchType::CANCELED) return false;
+    if (button != nullptr) button->setScale(button->getScaleX() / scale, button->getScaleY() / scale);
+    return type == TouchType::ENDED;
+}
+
 }  // namespace game

@@ -23,16 +23,7 @@ void LevelEndDialog::onHidden()
 
 bool LevelEndDialog::pressFeedback(engine::Node* panel, const char* buttonName, TouchType type)
 {
-    auto* button = dynamic_cast<engine::ui::Button*>(panel->getChildByName(buttonName));
-    if (type == TouchType::BEGAN) {
-        if (button != nullptr) button->setScale(button->getScale() * kPressScale);
-        return false;
-    }
-    // A press released off the button (or lost with the window's focus) is undone and does
-    // nothing; any other touch but its end changes nothing.
-    if (type != TouchType::ENDED && type != TouchType::CANCELED) return false;
-    if (button != nullptr) button->setScale(button->getScale() / kPressScale);
-    return type == TouchType::ENDED;
+    return buttonPressFeedback(dynamic_cast<engine::ui::Button*>(panel->getChildByName(buttonName)), type, kPressScale);
 }
 
 void LevelEndDialog::rateGame()

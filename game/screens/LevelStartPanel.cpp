@@ -47,15 +47,7 @@ void LevelStartPanel::onClose(engine::Ref* /*sender*/, TouchType type)
 void LevelStartPanel::onPlay(engine::Ref* /*sender*/, TouchType type)
 {
     auto* button = dynamic_cast<engine::ui::Button*>(getChildByName("play"));
-    if (type == TouchType::BEGAN) {
-        if (button != nullptr) button->setScale(button->getScale() * kStartPressScale);
-        return;
-    }
-    if (type == TouchType::CANCELED && button != nullptr) {
-        button->setScale(button->getScale() / kStartPressScale);  // released off it: the press is undone
-    }
-    if (!isTouchEnd(type)) return;
-    if (button != nullptr) button->setScale(button->getScale() / kStartPressScale);
+    if (!buttonPressFeedback(button, type, kStartPressScale)) return;
     GameDisplayScene* display = GameDisplayScene::getInstance();
     if (display != nullptr) display->setTouchBlocked(true);
     if (!ShopLayer::useLife()) {

@@ -249,21 +249,14 @@ engine::studio::WidgetTouchCallback MenuLayer::findTouchCallback(const std::stri
 
 void MenuLayer::onGameBegin(engine::Ref*, TouchType type)
 {
-    if (type == TouchType::BEGAN) {
-        playEffect("onclick");
-        menu_layer::multiplyScale(playButton, menu_layer::kPlayPressScale);
-    } else if (type == TouchType::ENDED) {
-        menu_layer::multiplyScale(playButton, 1.0f / menu_layer::kPlayPressScale);
-        if (playButton != nullptr) playButton->setVisible(false);
-        // The lives countdown runs only with the map: the lives due on the record's clock while
-        // the menu was shown come in now, and the countdown goes on from that clock.
-        User::getInstance()->applyLivesRefill();
-        if (GameDisplayScene* scene = GameDisplayScene::create()) {
-            engine::Director::getInstance()->replaceScene(scene);
-        }
-    } else if (type == TouchType::CANCELED) {
-        // Released off it: the press is undone.
-        menu_layer::multiplyScale(playButton, 1.0f / menu_layer::kPlayPressScale);
+    if (type == TouchType::BEGAN) playEffect("onclick");
+    if (!buttonPressFeedback(playButton, type, menu_layer::kPlayPressScale)) return;
+    if (playButton != nullptr) playButton->setVisible(false);
+    // The lives countdown runs only with the map: the lives due on the record's clock while the
+    // menu was shown come in now, and the countdown goes on from that clock.
+    User::getInstance()->applyLivesRefill();
+    if (GameDisplayScene* scene = GameDisplayScene::create()) {
+        engine::Director::getInstance()->replaceScene(scene);
     }
 }
 
@@ -274,17 +267,11 @@ void MenuLayer::onLinkSocial(engine::Ref*, TouchType type)
 
 void MenuLayer::onRate(engine::Ref*, TouchType type)
 {
-    engine::Node* rate = getChildByName("RateButton");
-    if (type == TouchType::BEGAN) {
-        menu_layer::multiplyScale(rate, menu_layer::kRatePressScale);
-        playEffect("onclick");
-    } else if (type == TouchType::ENDED) {
-        menu_layer::multiplyScale(rate, 1.0f / menu_layer::kRatePressScale);
-        User::getInstance()->setRateOnce(true);
-        openStoreRatingPage();
-    } else if (type == TouchType::CANCELED) {
-        menu_layer::multiplyScale(rate, 1.0f / menu_layer::kRatePressScale);  // released off it
-    }
+    const bool ended = buttonPressFeedback(getChildByName("RateButton"), type, menu_layer::kRatePressScale);
+    if (type == TouchType::BEGAN) playEffect("onclick");
+    if (!ended) return;
+    User::getInstance()->setRateOnce(true);
+    openStoreRatingPage();
 }
 
 void MenuLayer::onSound(engine::Ref*, TouchType type)

@@ -60,9 +60,13 @@ void PropNode::showStock()
 {
     const bool chosen = selected;
     refresh();
-    if (!chosen) return;
-    showChosen(true, ownedCount());
-    if (checkMark != nullptr) checkMark->setVisible(true);
+    if (chosen) showChoice(true);
+}
+
+void PropNode::showChoice(bool chosen)
+{
+    showChosen(chosen, ownedCount());
+    if (checkMark != nullptr) checkMark->setVisible(chosen);
 }
 
 engine::studio::WidgetTouchCallback PropNode::findTouchCallback(const std::string& name)
@@ -89,8 +93,7 @@ void PropNode::onBuyProp(engine::Ref* /*sender*/, TouchType type)
     StartLevelDialog* dialog = StartLevelDialog::getInstance();
     if (dialog == nullptr) return;
     dialog->toggleBooster(boosterId);
-    showChosen(!selected, ownedCount());
-    if (checkMark != nullptr) checkMark->setVisible(selected);
+    showChoice(!selected);
 }
 
 }  // namespace game

@@ -33,6 +33,8 @@ public:
     static std::string boosterIdForTag(int tag);
 
 private:
+    /// The chosen or idle face with its count, and the check mark of a chosen booster.
+    void showChoice(bool chosen);
     engine::Sprite* checkMark = nullptr;
 };
 
