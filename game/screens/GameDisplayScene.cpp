@@ -94,6 +94,14 @@ GameDisplayScene::~GameDisplayScene()
     engine::safeRelease(touchBlocker);
 }
 
+// The run's end takes the scene away before the record is saved for the last time: a level won
+// on it goes into the record first, while its dialog and board still stand.
+void GameDisplayScene::onExit()
+{
+    recordPendingWin();
+    engine::Scene::onExit();
+}
+
 bool GameDisplayScene::init()
 {
     // 1. The menu's background picture is not needed any more.

@@ -40,6 +40,9 @@ public:
 
     ~GameDisplayScene() override;
     bool init() override;
+    /// Leaving the running scene (the director ends the run and takes the scene with it) books
+    /// a won level whose result is still to come (`recordPendingWin`).
+    void onExit() override;
 
     virtual int getCurMode() const { return mode; }
     virtual void setCurMode(int value) { mode = value; }

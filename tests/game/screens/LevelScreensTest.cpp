@@ -822,6 +822,33 @@ TEST_F(LevelScreensTest, a_win_saved_while_its_bonus_plays_is_kept_and_booked_wi
     EXPECT_EQ(game::findUserLevel(7)->score, finalScore) << "as saved";
 }
 
+// A game ended while the win dialog is on screen (a terminating signal, the session closing):
+// the director ends the run at the next frame and takes its scene with it, and then the record is
+// saved for the last time. The record saved then holds the win.
+TEST_F(LevelScreensTest, a_win_whose_dialog_is_open_when_the_run_ends_is_kept)
+{
+    game::User* user = game::User::getInstance();
+    loadWithLivesBelowTheMaximum();
+    std::vector<std::array<double, 3>> colours;
+    std::vector<level_bot::Move> line;
+    enterLevelOneToWin(colours, line);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(user->lives, 2);
+    playLine(line);
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr);
+    const std::int64_t score = game::GGame::getInstance()->getScore();
+
+    director->end();
+    frame(true);  // the run's last frame
+    ASSERT_TRUE(user->save());
+    ASSERT_TRUE(readSavedRecord());
+    EXPECT_EQ(user->getLevel(), 2) << "the won level is passed";
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, score);
+    EXPECT_EQ(user->lives, 3) << "the life taken by Play comes back with the win";
+}
+
 // A level left from its win dialog shows the map at once and is booked a moment later. A touch
 // on the map in that moment (a slow frame delivers it late) must not take the win from the level:
 // a level button loads its own level for its start dialog, and the map's way back leaves the
