@@ -36,6 +36,13 @@ bool scoreTest()
     return false;
 }
 
+// A cleared level is won when its score has reached the first target.
+bool clearedAtTarget()
+{
+    const GGame* level = GGame::getInstance();
+    return level->scoreTargets.empty() || level->getScore() >= level->scoreTargets.front();
+}
+
 bool movesLeft()
 {
     const GGame* level = GGame::getInstance();
@@ -153,11 +160,9 @@ void decideLevelEnd(std::int32_t code)
 
 void showLevelEndDialog()
 {
-    const GGame* level = GGame::getInstance();
     std::int32_t& code = level_end::levelEndCode;
     if (code == LevelEndReason::kCleared) {
-        const bool below = !level->scoreTargets.empty() && level->getScore() < level->scoreTargets.front();
-        code = below ? LevelEndReason::kClearedBelowTarget : LevelEndReason::kGoalMet;
+        code = level_end::clearedAtTarget() ? LevelEndReason::kGoalMet : LevelEndReason::kClearedBelowTarget;
     }
     BoardScreens& screens = BoardScreens::get();
     screens.finishTutorial();
@@ -174,6 +179,12 @@ void showLevelEndDialog()
     } else {
         screens.openGameOverDialog(onClose);
     }
+}
+
+bool isLevelWinDecided()
+{
+    const std::int32_t code = level_end::levelEndCode;
+    return code == LevelEndReason::kGoalMet || (code == LevelEndReason::kCleared && level_end::clearedAtTarget());
 }
 
 void armTimeBombStep() { level_end::timeBombArmed = true; }

@@ -40,6 +40,9 @@ bool timeBombStep(std::int32_t delta);
 /// Raised by a valid swap: the next countdown of the time bombs counts.
 void armTimeBombStep();
 std::int32_t getLevelEndCode();
+/// True when the ended level can only be won: its goal was met, or it was cleared below its first
+/// target and its bonus has since brought the score to the target (the bonus only adds points).
+bool isLevelWinDecided();
 void clearLevelEndCode();
 /// True when the code ends the level at once, without bonus time.
 bool endsAtOnce(std::int32_t code);

@@ -369,9 +369,9 @@ void GameDisplayScene::recordWin(const std::function<void()>& then)
 void GameDisplayScene::recordPendingWin()
 {
     const bool winShown = mode == kModeGameplay && GameWinDialog::getInstance() != nullptr;
-    // A level whose goal is met turns its moves left into points before its win dialog opens.
-    const bool wonInBonus = mode == kModeGameplay && FieldMechanics::isLevelFinished() &&
-                            getLevelEndCode() == LevelEndReason::kGoalMet;
+    // A level whose goal is met turns its moves left into points before its win dialog opens; so
+    // does a level cleared below its target, which is won once those points reach the target.
+    const bool wonInBonus = mode == kModeGameplay && FieldMechanics::isLevelFinished() && isLevelWinDecided();
     const bool wonAndLeaving = leavingLevel && endCode == 0;
     if (!User::getInstance()->isLoaded() || (!winShown && !wonInBonus && !wonAndLeaving)) return;
     recordWin(nullptr);

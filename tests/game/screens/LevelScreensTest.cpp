@@ -849,6 +849,44 @@ TEST_F(LevelScreensTest, a_win_whose_dialog_is_open_when_the_run_ends_is_kept)
     EXPECT_EQ(user->lives, 3) << "the life taken by Play comes back with the win";
 }
 
+// A clear level whose last tile goes with too few points is decided by its bonus: once the moves
+// left have lifted the score to the first target, the level can only end won. Should the game go
+// to the background (or be closed) from then on, the record it saves holds the win.
+TEST_F(LevelScreensTest, a_clear_level_its_bonus_has_lifted_to_the_target_is_kept_as_won_when_saved_in_the_bonus)
+{
+    frameSeconds = 1.0 / 20.0;  // the board's animations end the same in fewer frames
+    game::User* user = game::User::getInstance();
+    loadWithLivesBelowTheMaximum();
+    user->raiseLevel(4);
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false, 0, 7, 4);
+    if (HasFatalFailure()) return;
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_EQ(level->type, game::GGame::kTypeClear);
+    ASSERT_EQ(user->lives, 2);
+    ASSERT_TRUE(settle());
+    const std::int64_t target = level->scoreTargets.front();
+    ASSERT_LT(level->getScore(), target);
+    // The last tile cleared with every move left and too few points.
+    game::decideLevelEnd(game::LevelEndReason::kCleared);
+    for (int i = 0; i < 30 / frameSeconds && level->getScore() < target; ++i) frame();
+    ASSERT_GE(level->getScore(), target) << "the bonus has reached the target";
+    ASSERT_EQ(game::GameWinDialog::getInstance(), nullptr) << "the bonus still plays";
+
+    ASSERT_TRUE(game::enterBackground());
+    // Had this process been ended in the background.
+    ASSERT_TRUE(readSavedRecord());
+    EXPECT_EQ(user->getLevel(), 5) << "the won level is passed";
+    EXPECT_NE(game::findUserLevel(4), nullptr);
+    EXPECT_EQ(user->lives, 3) << "the life taken by Play comes back with the win";
+
+    // The game comes back and the bonus ends in the win dialog: the win is not counted again.
+    game::enterForeground();
+    waitForEndDialog();
+    ASSERT_NE(game::GameWinDialog::getInstance(), nullptr);
+    closeWinAndExpectBooked(4, 5, 3, level->getScore());
+}
+
 // A level left from its win dialog shows the map at once and is booked a moment later. A touch
 // on the map in that moment (a slow frame delivers it late) must not take the win from the level:
 // a level button loads its own level for its start dialog, and the map's way back leaves the
