@@ -1,5 +1,6 @@
 #include "ui/PageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "event/Touch.h"
@@ -56,6 +57,41 @@ void PageView::addPage(Layout* page)
     if (_curPageIdx == -1) {
         _curPageIdx = 0;
     }
+    _doLayoutDirty = true;
+}
+
+void PageView::removeChild(Node* child, bool cleanup)
+{
+    if (auto* page = dynamic_cast<Layout*>(child); page && child->getParent() == this) {
+        forgetPage(page);
+    }
+    Layout::removeChild(child, cleanup);
+}
+
+void PageView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    const Vector<Layout*> pages = _pages;
+    for (Layout* page : pages) {
+        forgetPage(page);
+    }
+    Layout::removeAllChildrenWithCleanup(cleanup);
+}
+
+void PageView::forgetPage(Layout* page)
+{
+    const long index = static_cast<long>(_pages.getIndex(page));
+    if (index < 0) {
+        return;
+    }
+    // The page in view stays in view when an earlier one goes; the ends are noted again at once,
+    // as a drag may come before the next layout.
+    if (index < _curPageIdx) {
+        --_curPageIdx;
+    }
+    _pages.eraseObject(page);
+    _curPageIdx = std::min(_curPageIdx, static_cast<long>(_pages.size()) - 1);
+    _leftBoundaryChild = _pages.front();
+    _rightBoundaryChild = _pages.back();
     _doLayoutDirty = true;
 }
 

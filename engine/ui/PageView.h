@@ -57,6 +57,9 @@ public:
     Type getLayoutType() const override { return Type::ABSOLUTE; }
     void doLayout() override;
     void onSizeChanged() override;
+    /// A page taken out of the view stops being one of its pages.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void onEnter() override;
     void update(float dt) override;
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -73,6 +76,7 @@ protected:
     virtual void handleReleaseLogic(Touch* touch);
 
 private:
+    void forgetPage(Layout* page);
     void updateAllPagesPosition();
     void updateAllPagesSize();
     void movePages(const Vec2& offset);

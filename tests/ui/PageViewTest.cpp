@@ -159,5 +159,52 @@ TEST_F(PageViewTest, a_custom_threshold_replaces_half_the_width)
     EXPECT_EQ(view->getCurPageIndex(), 2);
 }
 
+TEST_F(PageViewTest, a_page_taken_out_of_the_view_is_no_longer_one_of_its_pages)
+{
+    const struct {
+        const char* name;
+        long current;
+        long removed;  // -1: every child at once
+        std::size_t pagesLeft;
+        long currentLeft;
+        long shownPage;  // the page of the three now at the origin, -1 for none
+    } cases[] = {
+        {"the current last page: the one before it shows", 2, 2, 2, 1, 1},
+        {"a page before the current one: the same page stays in view", 1, 0, 2, 0, 1},
+        {"a page after the current one", 0, 2, 2, 0, 0},
+        {"every child", 1, -1, 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageView* view = addPageView(3, c.current);
+        std::vector<Layout*> pages(view->getPages().begin(), view->getPages().end());
+        Layout* removed = c.removed >= 0 ? pages[std::size_t(c.removed)] : nullptr;
+        if (removed) {
+            removed->retain();
+            removed->removeFromParent();
+        } else {
+            view->removeAllChildren();
+        }
+        frame();
+        EXPECT_EQ(view->getPages().size(), c.pagesLeft);
+        EXPECT_FALSE(removed && view->getPages().contains(removed));
+        EXPECT_EQ(view->getCurPageIndex(), c.currentLeft);
+        if (c.shownPage >= 0) {
+            EXPECT_NEAR(pages[std::size_t(c.shownPage)]->getPositionX(), 0.0f, kTouchTolerance);
+        }
+        // A drag and its release move only the pages still in the view.
+        const Vec2 removedAt = removed ? removed->getPosition() : Vec2::ZERO;
+        drag({45, 30}, {-4, 0}, 6);
+        frames(15);
+        if (removed) {
+            EXPECT_EQ(removed->getPosition(), removedAt);
+            removed->release();
+        }
+        EXPECT_EQ(turns, c.pagesLeft > 0 ? 1 : 0);
+        view->removeFromParent();
+        turns = 0;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
