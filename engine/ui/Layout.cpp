@@ -74,6 +74,23 @@ void rectangleInClipSpace(const Size& size, const Mat4& modelView, Vec2 (&corner
 
 using namespace layout_clipping;
 
+namespace {
+namespace layout_touch {
+
+/// Whether `target` lies anywhere below `node`; `target` itself is never followed.
+bool holdsDescendant(const Node* node, const Node* target)
+{
+    for (const Node* child : node->getChildren()) {
+        if (child == target || holdsDescendant(child, target)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace layout_touch
+}  // namespace
+
 int Layout::_layer = -1;
 
 Layout* Layout::create()
@@ -138,6 +155,19 @@ void Layout::removeChild(Node* child, bool cleanup)
 {
     Widget::removeChild(child, cleanup);
     _doLayoutDirty = true;
+}
+
+void Layout::interceptTouchOf(Widget* child)
+{
+    _isInterceptTouch = true;
+    _interceptedChild = child;
+}
+
+void Layout::dropInterceptionOfLostChild()
+{
+    if (_isInterceptTouch && !layout_touch::holdsDescendant(this, _interceptedChild)) {
+        _isInterceptTouch = false;
+    }
 }
 
 void Layout::removeAllChildren()

@@ -125,10 +125,18 @@ protected:
     /// Gives a widget child the parameter kind the layout type needs when it lacks it.
     void supplyMissingLayoutParameter(Widget* child);
 
+    /// A scrolling container takes over the touch that began on `child`, one of its descendants.
+    void interceptTouchOf(Widget* child);
+    /// A child taken out of the container while pressed never reports its touch's end, so the
+    /// container would go on ignoring its own touches: a touch that begins on the container
+    /// itself clears such an interception.
+    void dropInterceptionOfLostChild();
+
     bool _isInterceptTouch = false;
     bool _doLayoutDirty = true;  // a layout pass runs before the next drawing
 
 private:
+    const Widget* _interceptedChild = nullptr;  // compared only, never followed: it may be gone
     void stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
     void scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
     /// Visits children and protected children around drawing the layout itself, z-order first.

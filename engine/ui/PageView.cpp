@@ -338,7 +338,9 @@ void PageView::raisePageTurningEvent()
 
 bool PageView::onTouchBegan(Touch* touch, Event* event)
 {
-    return Layout::onTouchBegan(touch, event);
+    const bool claimed = Layout::onTouchBegan(touch, event);
+    dropInterceptionOfLostChild();
+    return claimed;
 }
 
 void PageView::onTouchMoved(Touch* touch, Event* event)
@@ -376,7 +378,7 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
     switch (type) {
     case TouchEventType::BEGAN:
         _touchBeganPosition = touch->getLocation();
-        _isInterceptTouch = true;
+        interceptTouchOf(sender);
         break;
     case TouchEventType::MOVED: {
         const Vec2 travel = sender->getTouchBeganPosition() - touch->getLocation();

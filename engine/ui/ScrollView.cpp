@@ -695,6 +695,7 @@ void ScrollView::setScrollBarAutoHideTime(float seconds)
 bool ScrollView::onTouchBegan(Touch* touch, Event* event)
 {
     const bool claimed = Layout::onTouchBegan(touch, event);
+    dropInterceptionOfLostChild();
     if (!_isInterceptTouch && _hitted) {
         handlePressLogic(touch);
     }
@@ -735,7 +736,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     }
     switch (type) {
     case TouchEventType::BEGAN:
-        _isInterceptTouch = true;
+        interceptTouchOf(sender);
         _touchBeganPosition = touch->getLocation();
         handlePressLogic(touch);
         break;

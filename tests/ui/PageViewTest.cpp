@@ -35,6 +35,17 @@ protected:
         view->addEventListener([this](Ref*, PageView::EventType) { ++turns; });
         return view;
     }
+    /// A touchable widget covering `page`.
+    Widget* addButton(Layout* page)
+    {
+        Widget* button = Widget::create();
+        button->setContentSize(Size(40, 40));
+        button->setAnchorPoint(Vec2::ZERO);
+        button->setTouchEnabled(true);
+        page->addChild(button);
+        frame();
+        return button;
+    }
     static float pageX(PageView* view, long index) { return view->getPages().at(std::size_t(index))->getPositionX(); }
 
     int turns = 0;
@@ -102,12 +113,7 @@ TEST_F(PageViewTest, the_first_and_last_pages_hold_against_the_edges)
 TEST_F(PageViewTest, a_child_keeps_its_press_until_the_finger_travels_five_points_along_the_pages)
 {
     PageView* view = addPageView(3, 1);
-    Widget* button = Widget::create();
-    button->setContentSize(Size(40, 40));
-    button->setAnchorPoint(Vec2::ZERO);
-    button->setTouchEnabled(true);
-    view->getPages().at(1)->addChild(button);
-    frame();
+    Widget* button = addButton(view->getPages().at(1));
     touchBegin(30, 30);
     const struct {
         const char* name;
@@ -129,6 +135,19 @@ TEST_F(PageViewTest, a_child_keeps_its_press_until_the_finger_travels_five_point
     frames(15);
     EXPECT_EQ(turns, 1);
     EXPECT_EQ(view->getCurPageIndex(), 1);
+}
+
+TEST_F(PageViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_the_view)
+{
+    PageView* view = addPageView(3, 1);
+    Widget* button = addButton(view->getPages().at(1));
+    touchBegin(30, 30);
+    button->removeFromParent();
+    touchEnd(30, 30);
+    drag({45, 30}, {-4, 0}, 6);
+    frames(15);
+    EXPECT_EQ(view->getCurPageIndex(), 2);
+    EXPECT_EQ(turns, 1);
 }
 
 TEST_F(PageViewTest, pages_are_added_once_and_the_first_becomes_current)

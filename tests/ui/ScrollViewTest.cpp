@@ -55,6 +55,18 @@ protected:
         return view;
     }
 
+    /// A touchable widget covering the whole 40 × 400 container of `view`.
+    Widget* addTouchableContent(ScrollView* view)
+    {
+        Widget* child = Widget::create();
+        child->setContentSize(Size(40, 400));
+        child->setAnchorPoint(Vec2::ZERO);
+        child->setTouchEnabled(true);
+        view->addChild(child);
+        frame();
+        return child;
+    }
+
     static float containerY(ScrollView* view) { return view->getInnerContainerPosition().y; }
 
     std::vector<int> events;
@@ -287,12 +299,7 @@ TEST_F(ScrollViewTest, every_listener_hears_each_event_with_the_same_code_except
 TEST_F(ScrollViewTest, a_child_keeps_its_press_until_the_finger_travels_seven_points_along_the_scroll)
 {
     ScrollView* view = addView(Size(40, 400));
-    Widget* child = Widget::create();
-    child->setContentSize(Size(40, 400));
-    child->setAnchorPoint(Vec2::ZERO);
-    child->setTouchEnabled(true);
-    view->addChild(child);
-    frame();
+    Widget* child = addTouchableContent(view);
     touchBegin(30, 20);
     EXPECT_TRUE(child->isHighlighted());
     const struct {
@@ -314,6 +321,29 @@ TEST_F(ScrollViewTest, a_child_keeps_its_press_until_the_finger_travels_seven_po
     }
     touchEnd(45, 35);
     EXPECT_FALSE(view->isTouchIntercepting());
+}
+
+TEST_F(ScrollViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_the_view)
+{
+    // The child's touch never ends where the view can hear it: the list is rebuilt under the
+    // finger. The next drag on the view itself still scrolls it.
+    for (bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged ? "taken out after the view took over the drag" : "taken out while pressed");
+        ScrollView* view = addView(Size(40, 400));
+        addTouchableContent(view);
+        touchBegin(30, 20);
+        if (dragged) {
+            touchMove(30, 30);
+        }
+        view->removeAllChildren();
+        touchEnd(30, 30);
+        frames(90);  // any glide has ended
+        const float before = containerY(view);
+        drag({30, 15}, {0, 2}, 5);
+        EXPECT_NEAR(containerY(view) - before, 10.0f, kDragTolerance);
+        EXPECT_FALSE(view->isTouchIntercepting());
+        view->removeFromParent();
+    }
 }
 
 TEST_F(ScrollViewTest, directions_get_their_bars)
