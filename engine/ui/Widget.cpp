@@ -484,7 +484,9 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/)
     if (_propagateTouchEvents) {
         propagateTouchEvent(TouchEventType::ENDED, this, touch);
     }
-    bool stillOnWidget = _highlight;
+    // A widget disabled or hidden (or under a disabled or hidden one) while pressed is not
+    // clicked by the release: the press ends as cancelled.
+    const bool stillOnWidget = _highlight && acceptsTouches();
     setHighlighted(false);
     if (stillOnWidget) {
         releaseUpEvent();

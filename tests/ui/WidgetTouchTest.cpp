@@ -215,6 +215,41 @@ TEST_F(WidgetTouch, disabled_or_hidden_ancestors_and_clipping_parents_refuse_the
     }
 }
 
+TEST_F(WidgetTouch, a_widget_that_stops_taking_touches_while_pressed_is_not_clicked_on_release)
+{
+    ui::Layout* panel = ui::Layout::create();
+    panel->setContentSize(Size(64, 64));
+    scene->addChild(panel);
+    widget->retain();
+    widget->removeFromParent();
+    panel->addChild(widget);
+    widget->release();
+    drawFrame();
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;  // false while the finger is down, true to restore
+        bool restoredBeforeRelease;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"disabled", [&](bool on) { widget->setEnabled(on); }, false, {"began", "canceled"}},
+        {"hidden", [&](bool on) { widget->setVisible(on); }, false, {"began", "canceled"}},
+        {"its panel disabled", [&](bool on) { panel->setEnabled(on); }, false, {"began", "canceled"}},
+        {"its panel hidden", [&](bool on) { panel->setVisible(on); }, false, {"began", "canceled"}},
+        {"disabled and enabled again", [&](bool on) { widget->setEnabled(on); }, true, {"began", "ended", "click"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        touchBegin(30, 30);
+        c.set(false);
+        if (c.restoredBeforeRelease) c.set(true);
+        touchEnd(30, 30);
+        c.set(true);
+        EXPECT_EQ(events, c.events);
+        EXPECT_FALSE(widget->isHighlighted());
+    }
+}
+
 TEST_F(WidgetTouch, the_topmost_widget_swallows_the_touch_unless_it_refuses_it)
 {
     RecordingWidget* top = RecordingWidget::create();
