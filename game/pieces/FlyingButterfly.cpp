@@ -8,6 +8,7 @@
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
 #include "board/FieldMechanics.h"
+#include "board/SideGoals.h"
 #include "board/WheelRoll.h"
 #include "pieces/BallImage.h"
 #include "pieces/BaseBall.h"
@@ -232,6 +233,10 @@ void FlyingButterfly::onArrive()
         AnimationEvent* event = AnimationEvent::make(AnimationEvent::kDestroy, target->getColumn(), target->getRow());
         event->score = kTargetScore;
         state.collected.push_back(event);
+        // A ball of a collect goal's colour counts for it, as one a line clears does: it flies
+        // to the goal's icon as well.
+        countColourGoal(1, target->getColour());
+        countSecondColourGoal(1, target->getColour());
     }
     // 2. The hint stops.
     if (field != nullptr && field->getSuggest() != nullptr) field->getSuggest()->stopHint();
