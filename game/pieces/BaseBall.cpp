@@ -7,6 +7,7 @@
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
 #include "board/BubbleSuggest.h"
+#include "board/SideGoals.h"
 #include "board/ToolBallSwapper.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BallImage.h"
@@ -330,6 +331,10 @@ void BaseBall::explode(std::int32_t delayTicks, bool alreadyRegistered)
     }
     if (!alreadyRegistered) addRunningAnimation(this);
     BubbleField* field = BubbleField::getInstance();
+    // A ball of a collect goal's colour that does not fly to the goal (a time bomb, a butterfly)
+    // was counted all the same: its goal's slot shows the count now, as a landing ball's does.
+    const bool goalColour = colour != 0 && (colour == sideGoalColour() || colour == sideGoalSecondColour());
+    if (goalColour && !isGoalBall()) BoardScreens::get().updateCollectGoal(true);
     // A wheel rolls on and a butterfly flies off; either leaves its cell soon.
     const bool rolls = kind == BallKind::kWheel && obstacleHooks().startWheelRoll && obstacleHooks().startWheelRoll(this);
     if (!rolls && kind == BallKind::kButterfly && field != nullptr && field->getSuggest() != nullptr) {

@@ -25,6 +25,15 @@ struct DestroyedBalls : game::PlayStatistics {
     void boosterUsed(const std::string&) override {}
 };
 
+/// Screens that keep what the goal slot showed when the goal's balls last landed on its icon.
+struct GoalIconScreens : boardtest::RecordingScreens {
+    std::string shown;
+    void updateCollectGoal(bool delivered) override
+    {
+        if (delivered) shown = game::getSideGoalText(1);
+    }
+};
+
 class CollectCountTest : public BoardTest {
 protected:
     void SetUp() override
@@ -55,6 +64,7 @@ protected:
         field()->placeBall(game::createBallByCode(code), column, row);
     }
     DestroyedBalls destroyed;
+    GoalIconScreens icon;
 };
 
 // The bottom row's line of three red balls (its first a red butterfly) goes when (2, 1) is
@@ -69,6 +79,24 @@ TEST_F(CollectCountTest, red_balls_a_butterfly_clears_count_for_the_red_goal)
     settle();
     ASSERT_GT(destroyed.byColour[1], 3) << "the butterflies cleared red balls";
     EXPECT_EQ(game::getSideGoalText(1), std::to_string(destroyed.byColour[1]) + "/40");
+}
+
+// A line of orange balls fires the vertical line ball among them; its blast takes the red time
+// bomb above it, the one red ball of the move.
+TEST_F(CollectCountTest, a_red_time_bomb_cleared_shows_in_the_red_goals_count_once_the_board_rests)
+{
+    game::BoardScreens::install(&icon);
+    startCollect({{4, 5, 6, 4, 5}, {1, 6, 2, 6, 4}, {2, 2, 3, 3, 6}}, 10,
+                 R"(,"collectionModeCrystalsColor":"1","collectionModeCrystalsTotal":"40")");
+    place(0, 2, 152);
+    place(0, 1, 301);
+    ballAt(0, 1)->setBombTimer(9);
+    swap(2, 1, 2, 2);
+    run(3.0);
+    settle();
+    ASSERT_GE(destroyed.byColour[1], 1);
+    EXPECT_EQ(game::getSideGoalText(1), std::to_string(destroyed.byColour[1]) + "/40");
+    EXPECT_EQ(icon.shown, game::getSideGoalText(1)) << "what the goal's slot shows at rest";
 }
 
 }  // namespace collect_count_test
