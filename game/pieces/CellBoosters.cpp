@@ -191,6 +191,10 @@ void onSwapFadedIn()
     if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->swapFirst = nullptr;
     FieldMechanics::resolveBoard();
     finishBooster(true);
+    // Balls that made no line leave the board settled at once: the turn ends there as after any
+    // settle, so a clock run out meanwhile decides the level and a board the swap left without a
+    // move is remixed, or its puzzle lost.
+    if (BubbleMain* main = BubbleMain::getInstance()) main->checkTurnEnd();
 }
 
 void animateSwap(BaseBall* first, BaseBall* second)

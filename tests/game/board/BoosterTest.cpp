@@ -127,6 +127,69 @@ TEST_F(BoosterTest, the_swap_exchanges_any_two_balls_in_two_taps_and_a_second_ta
     EXPECT_EQ(uses("swap"), 1);
 }
 
+/// A swap booster's exchange that makes no line, on a board whose level it decides.
+struct LinelessSwapCase {
+    const char* name;
+    LevelSetup setup;
+    int columns[2];        // the two balls exchanged, on row `row`
+    int row;
+    bool clockRunsOut;     // the clock of a time level runs out while the balls change places
+    const char* board;     // after the exchange
+    int code;              // the level-end code
+};
+
+class LinelessSwap : public BoosterTest, public ::testing::WithParamInterface<LinelessSwapCase> {};
+
+// The exchanged balls settle at once, and the turn ends there as after a swipe: the board never
+// stands waiting for a swipe it cannot take, nor with its clock out and the level undecided.
+TEST_P(LinelessSwap, a_swap_without_a_line_ends_the_turn_and_decides_the_level)
+{
+    const LinelessSwapCase& c = GetParam();
+    start(c.setup);
+    const auto swapBooster = makeBooster("8", "swap");
+    ASSERT_TRUE(controller()->select(swapBooster.get()));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(c.columns[0], c.row), false));
+    ASSERT_TRUE(controller()->applyToCell(field()->getCell(c.columns[1], c.row), false));
+    if (c.clockRunsOut) {
+        frame();
+        screens.timeUp = true;
+        game::BubbleMain::getInstance()->checkTurnEnd();  // as the clock does when it runs out
+    }
+    run(1.0);
+    settle();
+    EXPECT_EQ(board(), c.board) << "the balls changed places and made no line";
+    EXPECT_EQ(uses("swap"), 1);
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), c.code);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
+LevelSetup linelessPuzzle()
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(2, 3);
+    setup.crysMap = {{0, 1, 0}, {1, 2, 1}};  // the one move: (1, 0) down onto (1, 1)
+    return setup;
+}
+
+LevelSetup timeLevelBelowItsTarget()
+{
+    LevelSetup setup = movePuzzle();
+    setup.type = "time";
+    setup.moveLimit = 0;
+    setup.targets = {50, 100000, 200000};
+    return setup;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LinelessSwap,
+    ::testing::Values(LinelessSwapCase{"puzzle_left_without_a_move", linelessPuzzle(), {0, 1}, 1, false, ".1./211",
+                                       game::LevelEndReason::kPuzzleNoMove},
+                      LinelessSwapCase{"time_level_whose_clock_ran_out", timeLevelBelowItsTarget(), {0, 4}, 0, true,
+                                       "52341/23451/34512/45123/55154", game::LevelEndReason::kTimeUp}),
+    [](const ::testing::TestParamInfo<LinelessSwapCase>& info) { return info.param.name; });
+
 // The clock of a time level may run out while the swap booster's balls change places (the
 // second fades in at its new cell): the level waits for the swap to play out, as it waits for a
 // swipe, and the line the swap makes counts for the outcome.
