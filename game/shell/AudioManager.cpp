@@ -68,23 +68,31 @@ void AudioManager::playBackgroundMusic(const std::string& file, bool loop, float
     _musicId = AudioEngine::play2d(file, loop, volume);
     _musicPlaying = true;
     _currentMusicFile = file;
+    _seekOnStart = 0.0f;
+    _pauseOnStart = false;
     if (startTime != 0.0f && !AudioEngine::setCurrentTime(_musicId, startTime)) {
-        seekWhenStarted(_musicId, startTime);
+        _seekOnStart = startTime;
+        applyWhenStarted(_musicId);
     }
     watchFinish(_musicId);
 }
 
-void AudioManager::seekWhenStarted(int id, float time)
+void AudioManager::applyWhenStarted(int id)
 {
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     scheduler->unscheduleUpdate(this);
     scheduler->schedulePerFrame(
-        [this, id, time, scheduler](float) {
+        [this, id, scheduler](float) {
             if (id == _musicId && AudioEngine::isPlayingId(id) &&
                 AudioEngine::getState(id) == engine::experimental::AudioInstanceState::INITIALIZING) {
                 return;  // not started yet
             }
-            if (id == _musicId) AudioEngine::setCurrentTime(id, time);
+            if (id == _musicId) {
+                if (_seekOnStart != 0.0f) AudioEngine::setCurrentTime(id, _seekOnStart);
+                if (_pauseOnStart) AudioEngine::pause(id);
+            }
+            _seekOnStart = 0.0f;
+            _pauseOnStart = false;
             scheduler->unscheduleUpdate(this);
         },
         this, 0, false);
@@ -94,11 +102,17 @@ void AudioManager::pauseBackgroundMusic()
 {
     if (_musicId != -1) {
         AudioEngine::pause(_musicId);
+        if (AudioEngine::isPlayingId(_musicId) &&
+            AudioEngine::getState(_musicId) == engine::experimental::AudioInstanceState::INITIALIZING) {
+            _pauseOnStart = true;
+            applyWhenStarted(_musicId);
+        }
     }
 }
 
 void AudioManager::resumeBackgroundMusic()
 {
+    _pauseOnStart = false;
     if (_musicId != -1) {
         AudioEngine::resume(_musicId);
     }

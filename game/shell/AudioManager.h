@@ -49,10 +49,10 @@ public:
 private:
     AudioManager() = default;
     void watchFinish(int id);
-    /// The engine refuses a seek until an instance has started, a frame or more after
-    /// play2d: seeks music `id` to `time` on the first frame it plays (nothing once another
-    /// track took its place or it ended).
-    void seekWhenStarted(int id, float time);
+    /// The engine refuses a seek or a pause until an instance has started, a frame or more
+    /// after play2d: applies the seek and the pause asked for meanwhile to music `id` on the
+    /// first frame it plays (nothing once another track took its place or it ended).
+    void applyWhenStarted(int id);
 
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
@@ -60,6 +60,8 @@ private:
     int _musicId = -1;
     std::string _currentMusicFile;
     bool _musicPlaying = false;
+    float _seekOnStart = 0.0f;
+    bool _pauseOnStart = false;
     std::vector<int> _effectIds;
 };
 

@@ -163,4 +163,36 @@ TEST_F(SoundTable, a_rewarded_video_pauses_the_music_until_it_closes)
     EXPECT_FALSE(audio.isMusicPaused());
 }
 
+TEST_F(SoundTable, a_track_chosen_while_the_music_is_paused_starts_paused)
+{
+    // A rewarded video shows over the map and the level's music is chosen meanwhile: the new
+    // track must not sound until the video is over.
+    audio_test::Tone track;
+    track.seconds = 3.0;
+    ASSERT_TRUE(audio_test::writeTone(folder.temp / "lobby.mp3", audio_test::SoundKind::MP3, track));
+    AudioManager* manager = AudioManager::getInstance();
+    SafeAudio::playMusicByName("lobby");
+    audio.pauseMusic();
+    SafeAudio::playMusicByName("gameplay");
+    const int id = manager->getMusicId();
+    ASSERT_GE(id, 0);
+    audio_test::runFrames(3.0, [&] {
+        return AudioEngine::getState(id) == engine::experimental::AudioInstanceState::PAUSED;
+    });
+    EXPECT_EQ(AudioEngine::getState(id), engine::experimental::AudioInstanceState::PAUSED);
+    audio.resumeMusic();
+    EXPECT_EQ(AudioEngine::getState(id), engine::experimental::AudioInstanceState::PLAYING);
+
+    // Back before the track started: it plays as soon as it can.
+    audio.pauseMusic();
+    SafeAudio::playMusicByName("lobby");
+    audio.resumeMusic();
+    const int lobby = manager->getMusicId();
+    audio_test::runFrames(3.0, [&] {
+        return AudioEngine::getState(lobby) != engine::experimental::AudioInstanceState::INITIALIZING;
+    });
+    audio_test::runFrames(0.1);
+    EXPECT_EQ(AudioEngine::getState(lobby), engine::experimental::AudioInstanceState::PLAYING);
+}
+
 }  // namespace
