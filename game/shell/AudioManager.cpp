@@ -66,7 +66,8 @@ void AudioManager::playBackgroundMusic(const std::string& file, bool loop, float
         _musicPlaying = false;
     }
     _musicId = AudioEngine::play2d(file, loop, volume);
-    _musicPlaying = true;
+    // A refused start plays nothing: the next request for the track tries again.
+    _musicPlaying = _musicId != AudioEngine::INVALID_AUDIO_ID;
     _currentMusicFile = file;
     _seekOnStart = 0.0f;
     _pauseOnStart = false;

@@ -25,7 +25,8 @@ public:
 
     /// Starts decoding a file ahead of its first play.
     void preload(const std::string& file);
-    /// Starts the background track; a request for the track already playing keeps it running.
+    /// Starts the background track; a request for the track already playing keeps it running,
+    /// one the engine refused is started afresh.
     /// A start time other than 0 is applied as soon as the engine has started the track.
     void playBackgroundMusic(const std::string& file, bool loop, float volume, float startTime);
     void pauseBackgroundMusic();

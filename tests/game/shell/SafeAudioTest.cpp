@@ -134,6 +134,24 @@ TEST_F(SoundTable, music_asked_to_start_at_a_time_seeks_there_once_the_engine_ha
     EXPECT_FALSE(manager->isMusicPlaying());
 }
 
+TEST_F(SoundTable, music_refused_while_every_voice_is_busy_starts_when_asked_again)
+{
+    // A burst of effects holds every instance the engine has as the map's music is asked for;
+    // once they are over, the map asking again for its track must start it.
+    AudioManager* manager = AudioManager::getInstance();
+    std::vector<int> effects;
+    for (unsigned i = 0; i < AudioEngine::kMaxInstances; ++i) {
+        effects.push_back(manager->playEffect("onclick.mp3", true, 1.0f));
+        ASSERT_GE(effects.back(), 0);
+    }
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_FALSE(manager->isMusicPlaying()) << "nothing started";
+    for (int id : effects) AudioEngine::stop(id);
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_TRUE(manager->isMusicPlaying());
+    EXPECT_TRUE(AudioEngine::isPlayingId(manager->getMusicId()));
+}
+
 TEST_F(SoundTable, toggling_the_sound_twice_restores_the_switch)
 {
     initSoundSettings();
