@@ -244,6 +244,9 @@ void AudioEngineImpl::update(float)
         else if (entry.second->hasFinished()) finished.push_back(entry.first);
     }
     for (int audioId : removed) deletePlayer(audioId);
+    // A finish callback may end the engine: the pass keeps this back end until it is over and
+    // reports nothing more of it once it was ended.
+    retain();
     for (int audioId : finished) {
         AudioPlayer* player = findPlayer(audioId);
         // A sound stopped by an earlier callback of this pass is stopped, not finished: the
@@ -252,8 +255,13 @@ void AudioEngineImpl::update(float)
         releaseSource(*player);
         const AudioPlayer::FinishCallback callback = player->getFinishCallback();
         if (callback) callback(audioId, AudioEngine::filePathOf(audioId));
+        if (AudioEngine::getImpl() != this) {
+            release();
+            return;
+        }
         deletePlayer(audioId);
     }
+    release();
     if (_players.empty()) {
         _updateUnscheduled = true;
         _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);

@@ -559,3 +559,23 @@ TEST_F(AudioEngineTest, a_stream_whose_file_changed_after_its_decode_ends_instea
     EXPECT_TRUE(finished);
     EXPECT_EQ(logs.countContaining(path), 1);
 }
+
+TEST_F(AudioEngineTest, a_finish_callback_may_end_the_engine)
+{
+    // The closing jingle's end shuts the sound down; another sound ending in the same pass
+    // is left to the ended engine.
+    const std::string path = tone440(0.1);
+    bool ended = false;
+    const int jingle = AudioEngine::play2d(path);
+    const int other = AudioEngine::play2d(path);
+    ASSERT_GE(jingle, 0);
+    ASSERT_GE(other, 0);
+    AudioEngine::setFinishCallback(jingle, [&](int, const std::string&) {
+        ended = true;
+        AudioEngine::end();
+    });
+    runFrames(3.0, [&] { return ended; });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0u);
+    EXPECT_GE(AudioEngine::play2d(path), 0) << "the next sound starts afresh";
+}
