@@ -177,6 +177,9 @@ bool BoosterTurnBack::restoreFrame()
     removeAllBalls(*field);
     field->buildGrid(level->tileMap);
     field->fillBalls(true);
+    // Placing the saved ingredients counts them as spawned once more; the saved counters
+    // already hold them.
+    level->ingredients = frame->ingredients;
     restoreTimers(*frame, *field);
     restoreRunes(*frame);
     // The cells are drawn before the obstacles come back, so these keep their own looks.

@@ -138,6 +138,25 @@ TEST_F(UndoTest, undo_in_a_collect_level_brings_the_goal_counters_back_exactly)
     EXPECT_EQ(game::getSideGoalText(1), "4/20");
 }
 
+TEST_F(UndoTest, undo_in_an_ingredient_level_keeps_every_ingredient_still_to_come)
+{
+    // Two ingredients to bring down: one stands on the board from the start, one is to come.
+    LevelSetup setup = moveLevel();
+    setup.type = "ingrid";
+    setup.crysMap[0][0] = 8;
+    setup.extra = R"(,"ingredients":["2"])";
+    start(setup);
+    const game::IngredientCounter before = game::GGame::getInstance()->ingredients.at(8);
+    ASSERT_EQ(before.toSpawn, 1);
+    playTheMove();
+    ASSERT_TRUE(undo());
+    settle();
+    const game::IngredientCounter after = game::GGame::getInstance()->ingredients.at(8);
+    EXPECT_EQ(after.toSpawn, before.toSpawn) << "the ingredient on the restored board was taken from those to come";
+    EXPECT_EQ(after.collected, before.collected);
+    EXPECT_EQ(ballAt(0, 0)->getColour(), 8);
+}
+
 TEST_F(UndoTest, a_snapshot_outside_collect_levels_holds_no_collect_counters)
 {
     start(moveLevel());
