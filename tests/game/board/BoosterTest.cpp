@@ -138,6 +138,9 @@ struct LinelessSwapCase {
     int code;              // the level-end code
 };
 
+// Names a case by its name in failure output.
+void PrintTo(const LinelessSwapCase& c, std::ostream* out) { *out << c.name; }
+
 class LinelessSwap : public BoosterTest, public ::testing::WithParamInterface<LinelessSwapCase> {};
 
 // The exchanged balls settle at once, and the turn ends there as after a swipe: the board never
