@@ -117,7 +117,6 @@ void Animate3D::startWithTarget(Node* target)
 
 void Animate3D::bindTargets(Node* target)
 {
-    _boundBones.clear();
     releaseBoundNodes();
     auto* sprite = dynamic_cast<Sprite3D*>(target);
     for (const auto& entry : _clip->getTracks()) {
@@ -126,7 +125,7 @@ void Animate3D::bindTargets(Node* target)
             Skeleton3D* skeleton = sprite->getSkeleton();
             if (!skeleton) continue;
             if (Bone3D* bone = skeleton->getBoneByName(name)) {
-                _boundBones[bone] = &entry.second;
+                if (_boundBones.insert_or_assign(bone, &entry.second).second) bone->retain();
                 continue;
             }
         }
@@ -135,10 +134,12 @@ void Animate3D::bindTargets(Node* target)
     }
 }
 
-// The posed nodes are retained: one may leave the tree (and lose its last other owner) while
-// the clip plays.
+// The posed nodes and bones are retained: a node may leave the tree (and lose its last other
+// owner), and a sprite may load another model and drop its skeleton, while the clip plays.
 void Animate3D::releaseBoundNodes()
 {
+    for (const auto& entry : _boundBones) entry.first->release();
+    _boundBones.clear();
     for (const auto& entry : _boundNodes) entry.first->release();
     _boundNodes.clear();
 }

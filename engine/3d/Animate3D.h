@@ -89,7 +89,7 @@ private:
     CurveInterpolation _rotationKind = CurveInterpolation::QuatSlerp;
     CurveInterpolation _scaleKind = CurveInterpolation::Linear;
     int _quality = 2;
-    std::unordered_map<Bone3D*, const Animation3D::BoneTracks*> _boundBones;
+    std::unordered_map<Bone3D*, const Animation3D::BoneTracks*> _boundBones;  // bones retained
     std::unordered_map<Node*, const Animation3D::BoneTracks*> _boundNodes;  // nodes retained
     float _framesPerSecond = 30.0f;
     std::unordered_map<int, ValueMap> _frameUserData;

@@ -254,6 +254,21 @@ TEST_F(SkeletalAnimation, a_node_posed_by_a_clip_may_be_removed_while_it_plays)
     EXPECT_FALSE(action->isDone());  // the clip, held by the running actions, still plays
 }
 
+// Loading another model into a sprite whose clip plays drops the skeleton the clip was posing;
+// the clip plays on.
+TEST_F(SkeletalAnimation, a_sprite_may_load_another_model_while_its_clip_plays)
+{
+    Animate3D* action = Animate3D::create(clip);
+    strip->runAction(action);
+    action->step(0.0f);
+    action->step(0.25f);
+    ASSERT_TRUE(strip->initWithFile("strip.c3b"));
+    PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the old skeleton
+    action->step(0.25f);
+    EXPECT_FALSE(action->isDone());
+    strip->stopAllActions();
+}
+
 TEST_F(SkeletalAnimation, a_clip_is_read_once_per_file_and_name)
 {
     EXPECT_EQ(Animation3D::create("strip.c3b", "move"), clip);
