@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
 #include "particle3d/Particle3DAffector.h"
 #include "particle3d/ParticleSystem3D.h"
 #include "particle3d/pu/PUAffector.h"
@@ -204,6 +206,22 @@ TEST_F(TechniqueTest, a_clone_copies_techniques_and_components_and_is_not_starte
     emitter->setEmissionRate(new PUDynamicAttributeFixed(1.0f));
     EXPECT_EQ(copiedEmitter->getEmissionRate()->getValue(0.0f), 33.0f);
     EXPECT_EQ(copiedTechnique->getState(), ParticleSystem3D::State::Running);
+}
+
+TEST_F(TechniqueTest, particles_of_a_removed_emitter_live_on_beside_those_of_its_replacement) {
+    system->startParticleSystem();
+    step(0.2f);
+    const std::vector<PUParticle3D*> old = live();
+    ASSERT_FALSE(old.empty());
+    const float oldHeight = old[0]->position.y;
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the technique holds the only reference
+    technique->removeAllEmitters();
+    PUPointEmitter* replacement = PUPointEmitter::create();
+    replacement->setName("spray");
+    technique->addEmitter(replacement);
+    step(0.1f);
+    EXPECT_NEAR(old[0]->position.y, oldHeight + 1.0f, 1e-4f);
+    EXPECT_GT(technique->getAliveParticleCount(), static_cast<int>(old.size()));
 }
 
 TEST(PUEmitter, forced_emission_emits_the_whole_rate_once_per_run) {

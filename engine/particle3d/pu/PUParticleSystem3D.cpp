@@ -286,7 +286,25 @@ PUObserver* PUParticleSystem3D::getObserver(const std::string& name) const {
     return pu_system::findByName(_observers, name);
 }
 
-void PUParticleSystem3D::removeAllEmitters() { pu_system::releaseAll(_emitters); }
+void PUParticleSystem3D::removeAllEmitters() {
+    // The particles already emitted live on; they must not reach back to an emitter that is gone.
+    const auto forgetRemoved = [this](const Particle3DPool& pool) {
+        for (Particle3D* base : pool.activeParticles()) {
+            auto* particle = static_cast<PUParticle3D*>(base);
+            if (std::find(_emitters.begin(), _emitters.end(), particle->sourceEmitter) != _emitters.end()) {
+                particle->sourceEmitter = nullptr;
+            }
+        }
+    };
+    forgetRemoved(_particlePool);
+    for (const auto& [name, pool] : _emittedEmitterPools) {
+        forgetRemoved(pool);
+    }
+    for (const auto& [name, pool] : _emittedSystemPools) {
+        forgetRemoved(pool);
+    }
+    pu_system::releaseAll(_emitters);
+}
 void PUParticleSystem3D::removeAllObservers() { pu_system::releaseAll(_observers); }
 void PUParticleSystem3D::removeAllBehaviourTemplates() { pu_system::releaseAll(_behaviourTemplates); }
 
