@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
 #include "particle3d/pu/PUDoAffectorEventHandler.h"
 #include "particle3d/pu/PUDoEnableComponentEventHandler.h"
 #include "particle3d/pu/PUDoExpireEventHandler.h"
@@ -234,6 +236,29 @@ TEST_F(HandlerTest, placement_emits_from_the_named_emitter_at_the_event_particle
     placement->release();  // the technique must not call a destroyed listener afterwards
     b->forceEmission(b->getEmitter("spare"), 1);
     EXPECT_EQ(b->getAliveParticleCount(), 3);
+}
+
+TEST_F(HandlerTest, placement_follows_the_named_emitter_when_its_technique_replaces_it) {
+    b->update(0.1f);
+    PUDoPlacementParticleEventHandler* placement = PUDoPlacementParticleEventHandler::create();
+    placement->setForceEmitterName("spare");
+    placement->setNumberOfParticles(2);
+    PUParticle3D event;
+    placement->handle(a, &event, 0.1f);
+    ASSERT_EQ(b->getAliveParticleCount(), 2);
+    placement->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // b holds the only reference to "spare"
+    b->removeAllEmitters();
+    placement->handle(a, &event, 0.1f);  // no emitter of that name: nothing is placed
+    EXPECT_EQ(b->getAliveParticleCount(), 2);
+    PUPointEmitter* replacement = PUPointEmitter::create();
+    replacement->setName("spare");
+    b->addEmitter(replacement);
+    event.position = Vec3(4.0f, 5.0f, 6.0f);
+    placement->handle(a, &event, 0.1f);
+    EXPECT_EQ(b->getAliveParticleCount(), 4);
+    EXPECT_EQ(b->getParticlePool().activeParticles().back()->position, event.position);
+    placement->release();
 }
 
 TEST_F(HandlerTest, an_on_clear_observer_fires_once_when_the_last_particle_is_gone) {

@@ -1,6 +1,8 @@
 #include "particle3d/pu/PUDoPlacementParticleEventHandler.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "particle3d/pu/PUComponentSearch.h"
 #include "particle3d/pu/PUEmitter.h"
@@ -49,8 +51,15 @@ void PUDoPlacementParticleEventHandler::handle(PUParticleSystem3D* technique, PU
         _found = true;
     }
     if (_emitterSystem) {
-        _baseParticle = particle;
-        _emitterSystem->forceEmission(_forceEmitter, _numberOfParticles);
+        // The technique may have replaced its emitters since: use the one of that name it holds now.
+        const std::vector<PUEmitter*>& emitters = _emitterSystem->getEmitters();
+        if (std::find(emitters.begin(), emitters.end(), _forceEmitter) == emitters.end()) {
+            _forceEmitter = _emitterSystem->getEmitter(_forceEmitterName);
+        }
+        if (_forceEmitter) {
+            _baseParticle = particle;
+            _emitterSystem->forceEmission(_forceEmitter, _numberOfParticles);
+        }
     }
     _baseParticle = nullptr;
 }
