@@ -103,12 +103,15 @@ void Animate3D::removeFromSharedTables()
 
 void Animate3D::stop()
 {
+    _fadedOut = false;
     removeFromSharedTables();
     ActionInterval::stop();
 }
 
 void Animate3D::startWithTarget(Node* target)
 {
+    // Only a repeat starts a clip again the moment it ends; any other start brings it back.
+    if (!isDone()) _fadedOut = false;
     const bool newTarget = target != getTarget();
     ActionInterval::startWithTarget(target);
     if (newTarget) bindTargets(target);
@@ -146,6 +149,7 @@ void Animate3D::releaseBoundNodes()
 
 void Animate3D::startCrossFade(Node* target)
 {
+    if (_fadedOut) return;  // a repeat starting the next pass of a clip that faded out
     animate3d::SharedTables& shared = animate3d::tables();
     auto running = shared.running.find(target);
     if (running == shared.running.end()) {
@@ -192,6 +196,8 @@ bool Animate3D::advanceFade(float t)
             _fadeElapsed = kTransitionTime;
             _weight = 0.0f;
             shared.fadingOut.erase(target);
+            // Run inside another action, the target cannot stop it: it stays faded out.
+            _fadedOut = true;
             target->stopAction(this);
             return false;
         }
@@ -203,7 +209,7 @@ void Animate3D::update(float t)
 {
     if (!getTarget()) return;
     retain();  // stopping removes the action from its manager
-    const bool alive = advanceFade(t);
+    const bool alive = !_fadedOut && advanceFade(t);
     if (alive) {
         const float previous = _previousFraction;
         _previousFraction = t;

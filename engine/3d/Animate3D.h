@@ -85,6 +85,9 @@ private:
     bool _reversed = false;
     float _fadeElapsed = 0.0f;
     float _previousFraction = 0.0f;
+    /// Faded out under another clip while an enclosing action (a repeat) keeps running it: it
+    /// poses nothing and takes no part in fades until it is stopped.
+    bool _fadedOut = false;
     CurveInterpolation _translationKind = CurveInterpolation::Linear;
     CurveInterpolation _rotationKind = CurveInterpolation::QuatSlerp;
     CurveInterpolation _scaleKind = CurveInterpolation::Linear;

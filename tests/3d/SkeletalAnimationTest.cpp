@@ -182,6 +182,45 @@ TEST_F(SkeletalAnimation, a_second_clip_cross_fades_in_over_a_tenth_of_a_second)
     second->release();
 }
 
+// Clips repeat inside a repeating action (as a layout plays them): the clip that faded out
+// stays out when its repeat comes round, and the new one keeps playing alone.
+TEST_F(SkeletalAnimation, a_repeating_clip_that_faded_out_stays_out_at_its_next_pass)
+{
+    Animate3D* idle = Animate3D::create(clip);
+    Animate3D* walk = Animate3D::create(clip);
+    RepeatForever* idling = RepeatForever::create(idle);
+    RepeatForever* walking = RepeatForever::create(walk);
+    strip->runAction(idling);
+    idling->step(0.0f);
+    idling->step(0.5f);
+    strip->runAction(walking);
+    walking->step(0.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        idling->step(0.05f);
+        walking->step(0.05f);
+    }
+    ASSERT_EQ(walk->getPhase(), Animate3D::Phase::Playing);
+    for (int frame = 0; frame < 8; ++frame) {  // idle's pass ends and begins again
+        idling->step(0.1f);
+        walking->step(0.1f);
+        EXPECT_EQ(walk->getPhase(), Animate3D::Phase::Playing) << frame;
+        EXPECT_EQ(walk->getWeight(), 1.0f) << frame;
+        EXPECT_LE(idle->getWeight(), 0.0f) << frame;
+    }
+    // Run again, the idle clip comes back over the walk.
+    idling->retain();
+    strip->stopAction(idling);
+    strip->runAction(idling);
+    idling->release();
+    for (int frame = 0; frame < 6; ++frame) {
+        idling->step(0.05f);
+        walking->step(0.05f);
+    }
+    EXPECT_EQ(idle->getPhase(), Animate3D::Phase::Playing);
+    EXPECT_EQ(idle->getWeight(), 1.0f);
+    strip->stopAllActions();
+}
+
 TEST_F(SkeletalAnimation, an_attach_node_follows_its_bone)
 {
     EXPECT_EQ(strip->getAttachNode("no such bone"), nullptr);
