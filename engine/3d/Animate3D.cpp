@@ -161,6 +161,13 @@ void Animate3D::startCrossFade(Node* target)
     }
     Animate3D* other = running->second;
     if (other == this) return;
+    auto fadingIn = shared.fadingIn.find(target);
+    if (fadingIn != shared.fadingIn.end() && fadingIn->second != this) {
+        // A clip still fading in gives way too: it fades out from the weight it reached.
+        Animate3D* interrupted = fadingIn->second;
+        interrupted->_phase = Phase::FadingOut;
+        interrupted->_fadeElapsed = (1.0f - interrupted->_weight) * kTransitionTime;
+    }
     shared.fadingOut[target] = other;
     other->_phase = Phase::FadingOut;
     other->_fadeElapsed = 0.0f;
@@ -195,7 +202,7 @@ bool Animate3D::advanceFade(float t)
         if (_weight <= 0.0f) {
             _fadeElapsed = kTransitionTime;
             _weight = 0.0f;
-            shared.fadingOut.erase(target);
+            animate3d::eraseIfIs(shared.fadingOut, target, this);
             // Run inside another action, the target cannot stop it: it stays faded out.
             _fadedOut = true;
             target->stopAction(this);

@@ -182,6 +182,35 @@ TEST_F(SkeletalAnimation, a_second_clip_cross_fades_in_over_a_tenth_of_a_second)
     second->release();
 }
 
+// A third clip started while the second is still fading in: the second fades out again from
+// where it got to, and the third ends up playing alone.
+TEST_F(SkeletalAnimation, a_clip_replaced_while_it_fades_in_fades_out_again)
+{
+    Animate3D* clips[] = {Animate3D::create(clip), Animate3D::create(clip), Animate3D::create(clip)};
+    const auto stepAll = [&](float dt) {
+        for (Animate3D* each : clips) {
+            if (!each->isDone()) each->step(dt);
+        }
+    };
+    for (Animate3D* each : clips) each->retain();
+    strip->runAction(clips[0]);
+    clips[0]->step(0.0f);
+    strip->runAction(clips[1]);
+    clips[1]->step(0.0f);
+    stepAll(0.025f);
+    stepAll(0.025f);
+    ASSERT_NEAR(clips[1]->getWeight(), 0.25f, 1e-4f);
+    strip->runAction(clips[2]);
+    clips[2]->step(0.0f);
+    for (int frame = 0; frame < 6; ++frame) stepAll(0.025f);
+    EXPECT_EQ(clips[2]->getPhase(), Animate3D::Phase::Playing);
+    EXPECT_EQ(clips[2]->getWeight(), 1.0f);
+    EXPECT_LE(clips[1]->getWeight(), 0.0f);
+    EXPECT_LE(clips[0]->getWeight(), 0.0f);
+    strip->stopAllActions();
+    for (Animate3D* each : clips) each->release();
+}
+
 // Clips repeat inside a repeating action (as a layout plays them): the clip that faded out
 // stays out when its repeat comes round, and the new one keeps playing alone.
 TEST_F(SkeletalAnimation, a_repeating_clip_that_faded_out_stays_out_at_its_next_pass)
