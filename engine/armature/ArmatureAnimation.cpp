@@ -207,7 +207,11 @@ void ArmatureAnimation::deliverEvents()
         _armature->retain();
         _armature->autorelease();
     }
-    while (!_frameEventQueue.empty()) {
+    // A receiver may build the armature afresh, replacing this animation: it lives to the end of
+    // the delivery and delivers nothing more once replaced.
+    retain();
+    const auto replaced = [this] { return _armature && _armature->getAnimation() != this; };
+    while (!_frameEventQueue.empty() && !replaced()) {
         const FrameEvent event = _frameEventQueue.front();
         _frameEventQueue.pop_front();
         _ignoreFrameEvent = true;
@@ -218,7 +222,7 @@ void ArmatureAnimation::deliverEvents()
         }
         _ignoreFrameEvent = false;
     }
-    while (!_movementEventQueue.empty()) {
+    while (!_movementEventQueue.empty() && !replaced()) {
         const MovementEvent event = _movementEventQueue.front();
         _movementEventQueue.pop_front();
         if (_movementEventListener) {
@@ -226,6 +230,7 @@ void ArmatureAnimation::deliverEvents()
             listener(event.armature, event.type, event.movementID);
         }
     }
+    release();
 }
 
 void ArmatureAnimation::forgetBone(Bone* bone)

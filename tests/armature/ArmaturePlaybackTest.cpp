@@ -232,6 +232,28 @@ TEST_F(ArmaturePlaybackTest, a_bone_removed_by_a_frame_event_gets_no_later_event
     body = nullptr;
 }
 
+// A receiver that builds the armature afresh (init again) drops the animation that called it:
+// the events that animation still held are not delivered, and the new one plays.
+TEST_F(ArmaturePlaybackTest, a_receiver_may_rebuild_the_armature_it_hears_from)
+{
+    animation->play("marks", 0, 0);
+    advance(5);
+    events.clear();
+    animation->setFrameEventCallFunc([this](Bone*, const std::string& name, int, int) {
+        events.push_back(name);
+        armature->init("mover");
+        PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the old bone
+    });
+    armature->update(20 * kFrame);  // past the key frames at 10 and 20, both with events
+    EXPECT_EQ(events, (std::vector<std::string>{"E1"}));
+    animation = armature->getAnimation();
+    body = armature->getBone("body");
+    ASSERT_NE(body, nullptr);
+    animation->play("slide", 0, 0);
+    advance(12);
+    EXPECT_NEAR(x(), 100, 1e-3f);
+}
+
 TEST_F(ArmaturePlaybackTest, receivers_may_replace_themselves_while_they_run)
 {
     // Each receiver drops itself, then reads what it captured (kept on the heap by its size).
