@@ -333,6 +333,7 @@ bool BubbleMain::turnBack()
 
 void BubbleMain::addTimeToBombs(std::int32_t n)
 {
+    BoosterTurnBack::addBombTurns(n);  // an undo must not take the given turns back
     if (!timeBombStep(n)) resumeAfterLostTurn();
 }
 

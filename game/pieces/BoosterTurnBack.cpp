@@ -204,4 +204,10 @@ void BoosterTurnBack::syncMovesUsed()
     if (turn_back::currentFrame != nullptr) turn_back::currentFrame->movesUsed = GGame::getInstance()->movesUsed;
 }
 
+void BoosterTurnBack::addBombTurns(std::int32_t turns)
+{
+    if (turn_back::currentFrame == nullptr) return;
+    for (TimerListData& timer : turn_back::currentFrame->timers) timer.countdown += turns;
+}
+
 }  // namespace game

@@ -25,6 +25,8 @@ bool apply(BubbleCell* cell, bool testOnly);
 bool restoreFrame();
 /// Moves given back to the player stay given: the current frame takes the level's count.
 void syncMovesUsed();
+/// Turns given to the time bombs stay given: every bomb of the current frame takes `turns` more.
+void addBombTurns(std::int32_t turns);
 /// True when an undo is available.
 bool canUndo();
 /// The snapshot a restore brings back, or null.

@@ -1,9 +1,10 @@
 // The undo of the last move beyond balls and kinds: chests keep what the move did to them, the
-// collect counters and turrets come back exactly, moves given back stay given, and the turn-back
-// bought after a lost level plays on from the board before the last move.
+// collect counters and turrets come back exactly, moves and bomb turns given back stay given,
+// and the turn-back bought after a lost level plays on from the board before the last move.
 
 #include "BoosterTestSupport.h"
 
+#include "board/LevelEnd.h"
 #include "board/SideGoals.h"
 #include "pieces/BallFactory.h"
 #include "pieces/BoosterTurnBack.h"
@@ -203,6 +204,28 @@ TEST_F(UndoTest, moves_given_back_stay_given_after_an_undo)
     ASSERT_TRUE(game::BoosterTurnBack::restoreFrame());
     EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0);
     settle();
+}
+
+// The turns bought for the time bombs after one went off stay bought when the player then takes
+// the move back, as bought moves do.
+TEST_F(UndoTest, bomb_turns_bought_after_a_bomb_went_off_stay_given_after_an_undo)
+{
+    game::BubbleMain* main = start(moveLevel());
+    game::BaseBall* bomb = ballAt(4, 0);  // out of the move's line and fall
+    bomb->setSpecialKind(game::BallKind::kTimeBomb, false);
+    bomb->setBombTimer(1);
+    playTheMove();
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeBomb);
+    main->addTimeToBombs(5);
+    settle();
+    ASSERT_FALSE(game::FieldMechanics::isLevelFinished());
+    ASSERT_EQ(ballAt(4, 0)->getBombTimer(), 5);
+    ASSERT_TRUE(undo());
+    ASSERT_EQ(ballAt(4, 0)->getSpecialKind(), game::BallKind::kTimeBomb);
+    EXPECT_EQ(ballAt(4, 0)->getBombTimer(), 6) << "the turn before the move and the five bought";
+    playTheMove();
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished()) << "the bomb has turns left";
+    EXPECT_EQ(ballAt(4, 0)->getBombTimer(), 5);
 }
 
 TEST_F(UndoTest, the_turn_back_after_a_lost_level_plays_on_from_the_board_before_the_last_move)
