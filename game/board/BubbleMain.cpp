@@ -10,6 +10,7 @@
 #include "board/BoardRules.h"
 #include "board/BoardScreens.h"
 #include "board/BubbleField.h"
+#include "board/DeathCrystalChain.h"
 #include "board/FieldMechanics.h"
 #include "board/FloatingWordsLayer.h"
 #include "board/LevelEnd.h"
@@ -326,6 +327,7 @@ void BubbleMain::resumeAfterLostTurn()
 bool BubbleMain::turnBack()
 {
     if (!BoosterTurnBack::canUndo()) return false;
+    clearDeathCrystals();  // a chain under way ends with the board it spread over
     resumeAfterDialog();
     FieldMechanics::restartAfterUndo();
     return true;

@@ -271,6 +271,26 @@ TEST_F(SpecialsTest, a_death_crystal_in_a_swept_row_cancels_the_sweep_loses_the_
     EXPECT_EQ(countKind(game::BallKind::kDeathCrystal), 25) << "every ball linked to the crystal turns";
 }
 
+// The turn-back bought after a crystal went off brings the board from before the move and ends
+// the chain: the crystals spread no further and hold none of the balls the undo took away.
+TEST_F(SpecialsTest, the_turn_back_after_a_death_crystal_went_off_brings_the_board_back_and_ends_the_chain)
+{
+    Rows balls = diagonalBoard(101, 152);
+    balls[0][2] = 16;
+    balls[3][2] = 3;  // no line on the board before the move
+    startWith(balls);
+    const std::string before = board();
+    swap(3, 2, 2, 2);
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kDeathCrystals);
+    run(0.3);  // the chain under way
+    ASSERT_GT(countKind(game::BallKind::kDeathCrystal), 1);
+    ASSERT_TRUE(game::BubbleMain::getInstance()->turnBack());
+    run(2.0);
+    settle();
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(board(), before);
+}
+
 TEST_F(SpecialsTest, disarmed_death_crystals_no_longer_stop_a_sweep)
 {
     Rows balls = diagonalBoard(101, 152);
