@@ -174,6 +174,24 @@ std::vector<BubbleCell*> BubbleSuggest::findMove()
             }
         }
     }
+    // A wheel rolls off with whatever ball is swapped into it: a board with no other move still
+    // has that one, and the hint shows the wheel.
+    for (std::int32_t row : rows) {
+        for (std::int32_t column : columns) {
+            BubbleCell* wheel = bubble_suggest::at(copy, column, row);
+            if (wheel == nullptr || !wheel->hasMovableBall() || wheel->getBall()->getSpecialKind() != BallKind::kWheel) {
+                continue;
+            }
+            for (const BubblePosition& d : bubble_suggest::kDirections) {
+                const BubbleCell* partner = bubble_suggest::at(copy, column + d.column, row + d.row);
+                if (partner != nullptr && partner->hasMovableBall()) {
+                    cells = {wheel};
+                    signature = current;
+                    return cells;
+                }
+            }
+        }
+    }
     signature = current;
     return cells;
 }

@@ -150,6 +150,22 @@ TEST_P(OpeningReshuffle, a_board_reshuffled_as_the_level_opens_takes_no_swipe_un
 
 INSTANTIATE_TEST_SUITE_P(Moments, OpeningReshuffle, ::testing::Values(0.1, 0.9, 1.5));
 
+// A wheel rolls off with whatever ball is swiped into it, so a board whose only swap moves a
+// wheel still has a move: it keeps its balls and hints the wheel. Before, the wheel was not
+// counted as a move, so such a board was reshuffled (and a puzzle left so was lost).
+TEST_F(BoardTest, a_board_whose_only_swap_moves_a_wheel_keeps_its_balls_and_hints_the_wheel)
+{
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(4, 4);
+    setup.crysMap = {{1, 2, 3, 4}, {3, 11, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
+    start(setup);
+    run(2.0);
+    EXPECT_EQ(board(), "1234/311:1012/1234/3412") << "the board was reshuffled";
+    ASSERT_EQ(ballAt(1, 1)->getSpecialKind(), game::BallKind::kWheel);
+    EXPECT_EQ(field()->getSuggest()->findMove(), std::vector<game::BubbleCell*>{field()->getCell(1, 1)});
+    EXPECT_TRUE(game::wouldSwapBallsMatch({1, 1}, {2, 1}, field()->getCells())) << "the swipe it hints is taken";
+}
+
 struct HopelessBoard {
     const char* name;
     Rows tiles;
