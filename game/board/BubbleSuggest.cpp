@@ -174,18 +174,20 @@ std::vector<BubbleCell*> BubbleSuggest::findMove()
             }
         }
     }
-    // A wheel rolls off with whatever ball is swapped into it: a board with no other move still
-    // has that one, and the hint shows the wheel.
+    // A wheel rolls off with whatever ball is swapped into it, and a colour cube goes off when
+    // swapped into a reflector as into any ball: a board with no other move still has those, and
+    // the hint shows the wheel or the cube.
     for (std::int32_t row : rows) {
         for (std::int32_t column : columns) {
-            BubbleCell* wheel = bubble_suggest::at(copy, column, row);
-            if (wheel == nullptr || !wheel->hasMovableBall() || wheel->getBall()->getSpecialKind() != BallKind::kWheel) {
-                continue;
-            }
+            BubbleCell* lead = bubble_suggest::at(copy, column, row);
+            if (lead == nullptr || !lead->hasMovableBall()) continue;
+            const std::int32_t kind = lead->getBall()->getSpecialKind();
+            if (kind != BallKind::kWheel && kind != BallKind::kColourCube) continue;
             for (const BubblePosition& d : bubble_suggest::kDirections) {
                 const BubbleCell* partner = bubble_suggest::at(copy, column + d.column, row + d.row);
-                if (partner != nullptr && partner->hasMovableBall()) {
-                    cells = {wheel};
+                if (partner == nullptr || !partner->hasMovableBall()) continue;
+                if (kind == BallKind::kWheel || partner->getBall()->getSpecialKind() == BallKind::kReflector) {
+                    cells = {lead};
                     signature = current;
                     return cells;
                 }

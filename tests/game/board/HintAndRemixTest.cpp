@@ -150,21 +150,41 @@ TEST_P(OpeningReshuffle, a_board_reshuffled_as_the_level_opens_takes_no_swipe_un
 
 INSTANTIATE_TEST_SUITE_P(Moments, OpeningReshuffle, ::testing::Values(0.1, 0.9, 1.5));
 
-// A wheel rolls off with whatever ball is swiped into it, so a board whose only swap moves a
-// wheel still has a move: it keeps its balls and hints the wheel. Before, the wheel was not
-// counted as a move, so such a board was reshuffled (and a puzzle left so was lost).
-TEST_F(BoardTest, a_board_whose_only_swap_moves_a_wheel_keeps_its_balls_and_hints_the_wheel)
+// A wheel rolls off with whatever ball is swiped into it, and a colour cube swiped into a
+// reflector goes off as into any ball: a board whose only swap is such a pair still has a move,
+// so it keeps its balls and the hint shows the wheel or the cube. Before, neither pair counted
+// as a move, so such a board was reshuffled (and a puzzle left so was lost).
+struct LoneSpecialMove {
+    const char* name;
+    Rows balls;
+    const char* board;
+    game::BubblePosition lead;
+    game::BubblePosition partner;
+};
+
+class LoneSpecialMoves : public BoardTest, public ::testing::WithParamInterface<LoneSpecialMove> {};
+
+TEST_P(LoneSpecialMoves, a_board_whose_only_swap_moves_the_special_keeps_its_balls_and_hints_it)
 {
+    const LoneSpecialMove& c = GetParam();
     LevelSetup setup;
     setup.tileMap = boardtest::plainTiles(4, 4);
-    setup.crysMap = {{1, 2, 3, 4}, {3, 11, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}};
+    setup.crysMap = c.balls;
     start(setup);
     run(2.0);
-    EXPECT_EQ(board(), "1234/311:1012/1234/3412") << "the board was reshuffled";
-    ASSERT_EQ(ballAt(1, 1)->getSpecialKind(), game::BallKind::kWheel);
-    EXPECT_EQ(field()->getSuggest()->findMove(), std::vector<game::BubbleCell*>{field()->getCell(1, 1)});
-    EXPECT_TRUE(game::wouldSwapBallsMatch({1, 1}, {2, 1}, field()->getCells())) << "the swipe it hints is taken";
+    EXPECT_EQ(board(), c.board) << "the board was reshuffled";
+    EXPECT_EQ(field()->getSuggest()->findMove(),
+              std::vector<game::BubbleCell*>{field()->getCell(c.lead.column, c.lead.row)});
+    EXPECT_TRUE(game::wouldSwapBallsMatch(c.lead, c.partner, field()->getCells())) << "the swipe it hints is taken";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LoneSpecialMoves,
+    ::testing::Values(LoneSpecialMove{"wheel", {{1, 2, 3, 4}, {3, 11, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}},
+                                      "1234/311:1012/1234/3412", {1, 1}, {2, 1}},
+                      LoneSpecialMove{"cube_beside_reflectors", {{555, 12, 3, 4}, {12, 4, 1, 2}, {1, 2, 3, 4}, {3, 4, 1, 2}},
+                                      "7:412:1234/12:12412/1234/3412", {0, 0}, {1, 0}}),
+    [](const ::testing::TestParamInfo<LoneSpecialMove>& info) { return info.param.name; });
 
 struct HopelessBoard {
     const char* name;
