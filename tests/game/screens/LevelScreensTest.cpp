@@ -93,6 +93,10 @@ protected:
         waitForEndDialog();
         return button;
     }
+
+    /// Level 1 won by its line from a record with three lives (Play takes one), up to its win
+    /// dialog. The win's score.
+    std::int64_t winLevelOneFromThreeLives();
 };
 
 TEST_F(LevelScreensTest, a_won_level_from_the_map_shows_its_stars_and_leads_back_to_the_map_with_the_head_walking_on)
@@ -741,6 +745,20 @@ void loadWithLivesBelowTheMaximum()
     user->lifeTime = game::currentEpochSeconds();
 }
 
+std::int64_t LevelScreensTest::winLevelOneFromThreeLives()
+{
+    loadWithLivesBelowTheMaximum();
+    std::vector<std::array<double, 3>> colours;
+    std::vector<level_bot::Move> line;
+    enterLevelOneToWin(colours, line);
+    if (HasFatalFailure()) return 0;
+    EXPECT_EQ(game::User::getInstance()->lives, 2);
+    playLine(line);
+    waitForEndDialog();
+    EXPECT_NE(game::GameWinDialog::getInstance(), nullptr);
+    return game::GGame::getInstance()->getScore();
+}
+
 }  // namespace
 
 // A win is booked when the level's bookkeeping runs, after its dialog has closed. Should the game
@@ -749,17 +767,10 @@ void loadWithLivesBelowTheMaximum()
 TEST_F(LevelScreensTest, a_win_saved_while_its_dialog_is_open_is_kept_and_counted_once)
 {
     game::User* user = game::User::getInstance();
-    loadWithLivesBelowTheMaximum();
-    std::vector<std::array<double, 3>> colours;
-    std::vector<level_bot::Move> line;
-    enterLevelOneToWin(colours, line);
+    const std::int64_t score = winLevelOneFromThreeLives();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(user->lives, 2);
-    playLine(line);
-    waitForEndDialog();
     game::GameWinDialog* win = game::GameWinDialog::getInstance();
     ASSERT_NE(win, nullptr);
-    const std::int64_t score = game::GGame::getInstance()->getScore();
 
     ASSERT_TRUE(game::enterBackground());
     // Had this process been ended in the background.
@@ -828,16 +839,9 @@ TEST_F(LevelScreensTest, a_win_saved_while_its_bonus_plays_is_kept_and_booked_wi
 TEST_F(LevelScreensTest, a_win_whose_dialog_is_open_when_the_run_ends_is_kept)
 {
     game::User* user = game::User::getInstance();
-    loadWithLivesBelowTheMaximum();
-    std::vector<std::array<double, 3>> colours;
-    std::vector<level_bot::Move> line;
-    enterLevelOneToWin(colours, line);
+    const std::int64_t score = winLevelOneFromThreeLives();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(user->lives, 2);
-    playLine(line);
-    waitForEndDialog();
     ASSERT_NE(game::GameWinDialog::getInstance(), nullptr);
-    const std::int64_t score = game::GGame::getInstance()->getScore();
 
     director->end();
     frame(true);  // the run's last frame
