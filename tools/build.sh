@@ -11,12 +11,9 @@ shift || true
 # Further arguments are passed to the build (for instance: --target base_tests).
 case "$kind" in
   test)
-    # Line tables are all the sanitizers' reports need to name functions, files and lines; full
-    # debug information made every compile a quarter slower and every object larger. A tree for
-    # stepping through in a debugger can be configured with "-O1 -g" by hand.
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
       -DCOPPER_SANITIZE=ON -DCOPPER_FUZZ=ON -DCOPPER_TESTS=ON -DCOPPER_BENCH=OFF >/dev/null
     cmake --build "$dir" "$@"
     ;;
