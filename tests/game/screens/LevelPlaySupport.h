@@ -160,7 +160,8 @@ protected:
         } else if (level.type == game::GGame::kTypeClear) {
             rows = {points, "Clear every tile under the sweets"};
         } else if (level.type == game::GGame::kTypeIngredients) {
-            rows = {points, "Bring every cherry and acorn\nto the bottom"};
+            // Levels bring cherries, acorns or both: the row names neither kind.
+            rows = {points, "Bring every ingredient\nto the bottom"};
         } else if (level.type == game::GGame::kTypePuzzle) {
             rows = {"Solve the puzzle\nbefore the moves run out", ""};
         } else {
