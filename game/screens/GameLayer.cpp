@@ -33,6 +33,7 @@
 #include "screens/PausePanelDialog.h"
 #include "screens/PlatformBridge.h"
 #include "screens/ProgressBar.h"
+#include "screens/SuperMarketDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
@@ -618,9 +619,11 @@ void GameLayer::putBoosterBack()
     // A level ended by its clock may end with a booster still in hand: it goes back unused.
     ControllerBoosters* boosters = ControllerBoosters::getInstance();
     if (boosters != nullptr && boosters->getCurrentBooster() != nullptr) boosters->finish(false);
-    // So may a booster's purchase dialog (the clock runs on under it): it sells nothing for the
-    // level that has ended, and does not stay over the end dialog's way back to the map.
+    // So may a booster's purchase dialog (the clock runs on under it), with the shop it opened
+    // when the gems fell short: they sell nothing for the level that has ended, and do not stay
+    // over the end dialog's way back to the map.
     if (GameInBuyBoosterPanleDialog* purchase = GameInBuyBoosterPanleDialog::getInstance()) purchase->hide();
+    if (SuperMarketDialog* shop = SuperMarketDialog::getInstance()) shop->hide();
 }
 
 void GameLayer::openWinDialog(const std::function<void()>& onClose)

@@ -30,6 +30,7 @@
 #include "screens/PausePanelDialog.h"
 #include "screens/ProgressBar.h"
 #include "screens/StartLevelDialog.h"
+#include "screens/SuperMarketDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/GGame.h"
 #include "shell/GameConfig.h"
@@ -92,6 +93,22 @@ protected:
         EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
         waitForEndDialog();
         return button;
+    }
+
+    /// From the lose dialog of a level whose clock ran out under a purchase: the dialog is the
+    /// one on show, its way back leads to a map no dialog of the level covers, and the record
+    /// still holds `gems` and no booster 1.
+    void leaveByTheLoseDialogHavingBoughtNothing(std::uint32_t gems)
+    {
+        game::GameOverDialog* lose = game::GameOverDialog::getInstance();
+        ASSERT_NE(lose, nullptr);
+        EXPECT_EQ(game::Dialog::getCurrentDialog(), lose);
+        tapNode(lose->getPanel()->getChildByName("game_back_btn"));
+        run(2.0);
+        EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
+        EXPECT_TRUE(game::Dialog::noDialogOpen()) << "no dialog of the level stays over the map";
+        EXPECT_EQ(game::User::getInstance()->getCoins(), gems);
+        EXPECT_EQ(game::getUserBoosterCount(1), 0);
     }
 
     /// Level 1 won by its line from a record with three lives (Play takes one), up to its win
@@ -714,16 +731,30 @@ TEST_F(LevelScreensTest, a_purchase_dialog_open_when_the_clock_runs_out_closes_w
     });
     if (HasFatalFailure()) return;
     ASSERT_TRUE(opened) << "no stock: the purchase dialog opens";
-    game::GameOverDialog* lose = game::GameOverDialog::getInstance();
-    ASSERT_NE(lose, nullptr);
     EXPECT_EQ(game::GameInBuyBoosterPanleDialog::getInstance(), nullptr) << "the purchase dialog has closed";
-    EXPECT_EQ(game::Dialog::getCurrentDialog(), lose);
-    tapNode(lose->getPanel()->getChildByName("game_back_btn"));
-    run(2.0);
-    EXPECT_EQ(display->getMode(), GameDisplayScene::kModeMap);
-    EXPECT_TRUE(game::Dialog::noDialogOpen()) << "no dialog of the level stays over the map";
-    EXPECT_EQ(user->getCoins(), 500u);
-    EXPECT_EQ(game::getUserBoosterCount(1), 0);
+    leaveByTheLoseDialogHavingBoughtNothing(500);
+}
+
+// A purchase one gem short opens the shop over the purchase dialog, and the clock runs on under
+// both. When it runs out, the shop closes with the level too: the end dialog is the one on show,
+// and the map it leads back to is not covered by the shop the level opened. Nothing was sold.
+TEST_F(LevelScreensTest, a_shop_opened_for_want_of_gems_when_the_clock_runs_out_closes_with_the_level)
+{
+    game::User* user = game::User::getInstance();
+    bool shopOpened = false;
+    tapBoosterUntilTheClockRunsOut(0, [this, user, &shopOpened] {
+        run(0.5);
+        game::GameInBuyBoosterPanleDialog* dialog = game::GameInBuyBoosterPanleDialog::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        user->setCoins(79);  // the booster costs 80
+        dialog->getPanle()->onGetBooster(nullptr, game::TouchType::ENDED);
+        run(0.5);
+        shopOpened = game::SuperMarketDialog::getInstance() != nullptr;
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shopOpened) << "one gem short: the shop opens";
+    EXPECT_EQ(game::SuperMarketDialog::getInstance(), nullptr) << "the shop has closed";
+    leaveByTheLoseDialogHavingBoughtNothing(79);
 }
 
 /// The player record as a new process would read it: what was saved last.
