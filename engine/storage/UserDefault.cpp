@@ -303,7 +303,9 @@ void UserDefault::Store::load()
 }
 
 // Moves the damaged file to a name no earlier copy holds, then writes the settings that could
-// be read, so the store on disk is whole again.
+// be read, so the store on disk is whole again. When they cannot be written (a full disk), the
+// damaged file comes back in its place, the copy staying aside where a link allows it: the next
+// start reads them from it again, where it would otherwise find no settings at all.
 void UserDefault::Store::keepDamagedFileAside(const std::string& error)
 {
     const std::string keptAs = DamagedCopies::moveAside(settingsPath);
@@ -316,7 +318,14 @@ void UserDefault::Store::keepDamagedFileAside(const std::string& error)
     log("UserDefault: '%s' is damaged (%s); %zu readable settings kept, the file is kept as '%s'",
         settingsPath.c_str(), error.c_str(), values.size(), keptAs.c_str());
     dirty = true;
-    save();
+    if (save()) return;
+    if (::link(keptAs.c_str(), settingsPath.c_str()) == 0 || ::rename(keptAs.c_str(), settingsPath.c_str()) == 0) {
+        log("UserDefault: the readable settings cannot be written; '%s' stays in place until they are",
+            settingsPath.c_str());
+    } else {
+        log("UserDefault: the readable settings cannot be written, nor '%s' put back: %s", keptAs.c_str(),
+            std::strerror(errno));
+    }
 }
 
 void UserDefault::Store::removeLeftoverTemporaryFiles() const

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -112,6 +114,31 @@ private:
     __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct _saved[2]{};
     bool _lowered = false;
+};
+
+/// For its lifetime, this process writes as onto a full disk: every write that would make a
+/// file longer fails (EFBIG, as ENOSPC would), while files are still made, renamed and removed.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        _signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &_saved);
+        rlimit none = _saved;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _signal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit _saved{};
+    void (*_signal)(int) = SIG_DFL;
 };
 
 }  // namespace storagetest

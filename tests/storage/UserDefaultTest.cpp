@@ -289,6 +289,23 @@ TEST_F(UserDefaultStore, a_damaged_file_keeps_its_readable_settings_and_is_set_a
     EXPECT_EQ(restart()->getIntegerForKey("level", -1), 12);
 }
 
+// Setting a damaged file aside is only safe once its readable settings are written again: on a
+// full disk the file stays where the next start reads them.
+TEST_F(UserDefaultStore, a_damaged_file_stays_in_place_while_its_readable_settings_cannot_be_written)
+{
+    const std::string damaged = "copper-lark settings 1\nint level 12\nint coins x\n";
+    writeFile(settingsPath(), damaged);
+    {
+        storagetest::FullDisk full;
+        EXPECT_EQ(store()->getIntegerForKey("level", -1), 12);
+        EXPECT_FALSE(store()->flush());
+        UserDefault::destroyInstance();
+    }
+    EXPECT_EQ(readFile(settingsPath()), damaged);
+    EXPECT_EQ(readFile(settingsPath() + ".unreadable"), damaged) << "its copy stays aside all the same";
+    EXPECT_EQ(restart()->getIntegerForKey("level", -1), 12) << "the next start has the readable settings";
+}
+
 TEST_F(UserDefaultStore, later_damaged_files_never_replace_an_earlier_copy)
 {
     const std::string copies[] = {"copper-lark settings 1\nint a 1\n", "copper-lark settings 1\nint b 2\n",
