@@ -163,6 +163,9 @@ void HttpAsynConnection::startRequest(const UrlRequest& request)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _finish = false;
+        _responseHeader.clear();
+        _responseCode = 0;
+        _statusString.clear();
         _responseData.clear();
         _getDataTime = 0;
         _responseError.reset();

@@ -42,8 +42,8 @@ public:
     HttpAsynConnection(const HttpAsynConnection&) = delete;
     HttpAsynConnection& operator=(const HttpAsynConnection&) = delete;
 
-    /// Starts `request`: clears the response, the chunk count and both errors and schedules the
-    /// connection on the run loop. When it cannot start, `connError` is set and `finish` is
+    /// Starts `request`: clears the response (status, header fields and body), the chunk count
+    /// and both errors and schedules the connection on the run loop. When it cannot start, `connError` is set and `finish` is
     /// already true.
     void startRequest(const UrlRequest& request);
 
@@ -66,7 +66,8 @@ public:
     int getDataTime() const;
     /// HTTP status code (0 before a response).
     int getResponseCode() const;
-    /// Text of the status: "OK" for 200, else the standard reason phrase of the code.
+    /// Text of the status: "OK" for 200, else the standard reason phrase of the code ("" before a
+    /// response).
     std::string getStatusString() const;
     /// Set when the status is not 2xx: domain "CCBackendDomain", the status as code,
     /// "Bad HTTP Response Code" as description.

@@ -33,6 +33,17 @@ protected:
 
     void fetch(const std::string& url) { fetch(UrlRequest{url}); }
 
+    // A URL on a port nothing listens on any more: its connection is refused.
+    static std::string refusedUrl()
+    {
+        int port;
+        {
+            LocalHttpServer closed([](const LocalHttpServer::Request&, LocalHttpServer::Connection&) {});
+            port = closed.port();
+        }
+        return "http://127.0.0.1:" + std::to_string(port) + "/";
+    }
+
     std::string body() const
     {
         const std::vector<char> data = connection.getResponseData();
@@ -167,14 +178,26 @@ TEST_F(HttpAsynConnectionTest, a_server_that_never_answers_times_out)
 
 TEST_F(HttpAsynConnectionTest, a_refused_connection_is_a_connection_error)
 {
-    int port;
-    {
-        LocalHttpServer closed([](const LocalHttpServer::Request&, LocalHttpServer::Connection&) {});
-        port = closed.port();
-    }
-    fetch("http://127.0.0.1:" + std::to_string(port) + "/");
+    fetch(refusedUrl());
     ASSERT_NE(connection.getConnError(), nullptr);
     EXPECT_EQ(connection.getResponseCode(), 0);
+}
+
+// A caller judging a request by its status must not take the answer of an earlier request on
+// the same connection for that of a request that failed.
+TEST_F(HttpAsynConnectionTest, a_failed_request_keeps_nothing_of_the_previous_response)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+        out.send(LocalHttpServer::response(200, "first", {"X-Kind: first"}));
+    });
+    fetch(server.url("/"));
+    ASSERT_EQ(connection.getResponseCode(), 200);
+    fetch(refusedUrl());
+    ASSERT_NE(connection.getConnError(), nullptr);
+    EXPECT_EQ(connection.getResponseCode(), 0);
+    EXPECT_EQ(connection.getStatusString(), "");
+    EXPECT_TRUE(connection.getResponseHeader().empty());
+    EXPECT_EQ(body(), "");
 }
 
 TEST_F(HttpAsynConnectionTest, tls_trusts_only_the_pinned_certificate_or_the_system_store)
