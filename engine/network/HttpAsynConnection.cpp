@@ -93,6 +93,7 @@ struct HttpAsynConnection::Transfer {
 
     int blockCode = 0;
     HeaderFields blockFields;
+    bool answered = false;  // the header of the response arrived whole
 
     ~Transfer()
     {
@@ -124,7 +125,9 @@ struct HttpAsynConnection::Transfer {
     {
         const bool interim = blockCode < 200;
         const bool followed = blockCode >= 300 && blockCode < 400 && hasValue("Location");
-        if (!interim && !followed) owner->didReceiveResponse(blockCode, blockFields);
+        if (interim || followed) return;
+        answered = true;
+        owner->didReceiveResponse(blockCode, blockFields);
     }
 
     // Whether the block holds the field with a value, its name in any case (HTTP/2 sends lower
@@ -209,7 +212,10 @@ void HttpAsynConnection::startRequest(const UrlRequest& request)
 
     Transfer* transfer = _conn.get();
     const bool added = _runLoop->add(easy, [this, transfer](CURLcode result) {
-        if (result == CURLE_OK) {
+        if (result == CURLE_OK && !transfer->answered) {
+            // libcurl takes a connection closed inside the header for the end of the answer.
+            didFailWithError({TRANSFER_DOMAIN, CURLE_PARTIAL_FILE, "the answer ended inside its header"});
+        } else if (result == CURLE_OK) {
             connectionDidFinishLoading();
         } else {
             const std::string text = transfer->errorText[0] ? transfer->errorText

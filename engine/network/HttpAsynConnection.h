@@ -72,7 +72,7 @@ public:
     /// Set when the status is not 2xx: domain "CCBackendDomain", the status as code,
     /// "Bad HTTP Response Code" as description.
     std::unique_ptr<NetworkError> getResponseError() const;
-    /// Set when the connection failed (refused, timed out, TLS refused, ...).
+    /// Set when the connection failed (refused, timed out, TLS refused, the answer cut short, ...).
     std::unique_ptr<NetworkError> getConnError() const;
     /// Whether the request has ended (success or failure).
     bool isFinish() const;

@@ -123,6 +123,33 @@ TEST_F(HttpAsynConnectionTest, a_chunked_body_arrives_piece_by_piece)
     EXPECT_EQ(connection.getResponseError(), nullptr);
 }
 
+// An answer the server cuts short is a failed connection, wherever it stops: libcurl itself
+// accepts a header cut before its end.
+TEST_F(HttpAsynConnectionTest, an_answer_cut_short_is_a_connection_error)
+{
+    const struct {
+        const char* label;
+        const char* bytes;
+    } kCases[] = {
+        {"inside a header field", "HTTP/1.1 200 OK\r\nContent-Len"},
+        {"after the status line", "HTTP/1.1 200 OK\r\n"},
+        {"after an interim answer", "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"inside a sized body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nhalf"},
+        {"inside a chunked body", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        LocalHttpServer server([&c](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+            out.send(c.bytes);
+        });
+        fetch(server.url("/"));
+        const auto error = connection.getConnError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->domain, HttpAsynConnection::TRANSFER_DOMAIN);
+        EXPECT_NE(error->code, 0);
+    }
+}
+
 TEST_F(HttpAsynConnectionTest, a_followed_redirect_is_not_the_response)
 {
     // Header names are case-insensitive (HTTP/2 sends them all in lower case).
