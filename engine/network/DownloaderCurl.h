@@ -20,7 +20,8 @@ class DownloaderCurlImpl;
 /// final name and a later task for the same path resumes where it stopped.
 ///
 /// The callbacks run inside `processEvents`, on the thread that calls it (the engine thread,
-/// once per frame, in a game). A task whose server answers with a status of 400 or more fails.
+/// once per frame, in a game). A task whose server answers with a status of 400 or more fails,
+/// and so does one whose answer is cut short, in its header as in its body.
 class DownloaderCurl {
 public:
     /// Error codes given to the finish callback.

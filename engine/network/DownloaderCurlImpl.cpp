@@ -56,6 +56,7 @@ struct DownloaderCurlImpl::SessionTask {
     bool statusChecked = false;
     bool fileError = false;
     int fileErrno = 0;
+    bool headerComplete = false;  // the header of the last answer arrived whole
     char errorText[CURL_ERROR_SIZE] = {0};
 
     ~SessionTask()
@@ -71,6 +72,17 @@ struct DownloaderCurlImpl::SessionTask {
         curl_off_t length = -1;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         return length < 0 ? -1 : resumeOffset + length;
+    }
+
+    // A status line starts an answer's header (redirects and interim answers have their own);
+    // the empty line ends it.
+    static size_t onHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* task = static_cast<SessionTask*>(user);
+        const std::string line(data, size * count);
+        if (line.compare(0, 5, "HTTP/") == 0) task->headerComplete = false;
+        else if (line == "\r\n" || line == "\n") task->headerComplete = true;
+        return size * count;
     }
 
     static size_t onData(char* data, size_t size, size_t count, void* user)
@@ -156,6 +168,8 @@ bool DownloaderCurlImpl::startTask(std::unique_ptr<SessionTask> session)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, session->errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &SessionTask::onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, session.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &SessionTask::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, session.get());
     if (session->resumeOffset > 0) {
         // Asked as a plain range, so that a server sending the whole file again is accepted
         // (didWriteData then starts the temporary file over).
@@ -273,6 +287,11 @@ void DownloaderCurlImpl::didComplete(SessionTask& task, int result)
     std::unique_ptr<SessionTask> owned = std::move(_taskDict[task.easy]);
     _taskDict.erase(task.easy);
     curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &task.status);
+    if (result == CURLE_OK && !task.headerComplete) {
+        // libcurl takes a connection closed inside the header for the end of the answer.
+        result = CURLE_PARTIAL_FILE;
+        std::snprintf(task.errorText, sizeof task.errorText, "the answer ended inside its header");
+    }
 
     if (task.fileError) {
         reportFinish(task.task(), DownloaderCurl::ERROR_FILE_OP_FAILED, task.fileErrno,

@@ -232,6 +232,42 @@ TEST_F(DownloaderCurlTest, an_error_status_fails_the_task_and_keeps_the_old_file
     EXPECT_EQ(contents(path + ".tmp"), "<missing>");
 }
 
+// libcurl takes a connection closed inside the header for the end of the answer: the task
+// must still fail, and a file task must leave its final name alone and keep what it had.
+TEST_F(DownloaderCurlTest, an_answer_cut_inside_its_header_fails_the_task)
+{
+    const std::string path = directory + "cut.bin";
+    const std::string resumedPath = directory + "resumed.bin";
+    std::ofstream(resumedPath + ".tmp") << payload().substr(0, 400);
+    const struct {
+        const char* label;
+        const char* bytes;
+        std::string storagePath;  // empty: a data task
+    } kCases[] = {
+        {"data task", "HTTP/1.1 200 OK\r\nContent-Len", ""},
+        {"file task", "HTTP/1.1 200 OK\r\n", path},
+        {"resumed file task", "HTTP/1.1 206 Partial Content\r\n", resumedPath},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        LocalHttpServer server([&c](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+            out.send(c.bytes);
+        });
+        finished.clear();
+        auto downloader = makeDownloader();
+        if (c.storagePath.empty()) {
+            downloader->createDownloadDataTask(server.url("/file"));
+        } else {
+            downloader->createDownloadFileTask(server.url("/file"), c.storagePath);
+        }
+        runToEnd(*downloader);
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0].code, DownloaderCurl::ERROR_IMPL_INTERNAL);
+        if (!c.storagePath.empty()) EXPECT_EQ(contents(c.storagePath), "<missing>");
+    }
+    EXPECT_EQ(contents(resumedPath + ".tmp"), payload().substr(0, 400)) << "kept for a later resume";
+}
+
 TEST_F(DownloaderCurlTest, a_server_that_hangs_times_out)
 {
     LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
