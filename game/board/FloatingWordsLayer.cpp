@@ -60,6 +60,8 @@ constexpr float kWordSeconds = 1.3f;
 
 constexpr int kDigitWidth = 24;
 constexpr int kDigitHeight = 29;
+// The digits pictures start at the minus sign of a loss ("-./0123456789").
+constexpr char kFirstDigitCharacter = '-';
 constexpr float kScoreScale = 1.8f;
 constexpr int kScoreRise = 45;
 constexpr float kScoreSeconds = 0.8f;
@@ -159,7 +161,7 @@ void FloatingWordsLayer::showScore(std::int64_t score, std::int32_t colour, std:
     const std::string digits = "score_" + std::to_string(colour) + ".png";
     // Looked for first, as the board's other pictures are: a missing one is reported once.
     engine::Label* label = engine::FileUtils::getInstance()->isFileExist(digits)
-                               ? engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, '0')
+                               ? engine::Label::createWithCharMap(digits, kDigitWidth, kDigitHeight, kFirstDigitCharacter)
                                : nullptr;
     if (label != nullptr) {
         label->setString(std::to_string(score));

@@ -1379,13 +1379,17 @@ void word(cairo_t* cr, const Canvas& c)
     text(cr, words, c.cx(), c.cy(), c.h * 0.62, fill, fill.shade(0.7), c.h * 0.04);
 }
 
-// Ten digit cells of the score font, "0" to "9", each cell the picture's height.
+// The cells of a digit font in character order, from the character "first" ("0" by default)
+// to "9", sharing the picture's width; "first=-" adds the minus sign of a loss (with '.' and '/'
+// between it and the digits).
 void digits(cairo_t* cr, const Canvas& c)
 {
-    const double cell = c.w / 10;
+    const std::string first = c.picture.settings.text("first", "0");
+    const char start = first.size() == 1 && first[0] <= '0' ? first[0] : '0';
+    const double cell = c.w / ('9' - start + 1);
     const Colour fill = ballColour(c.colour());
-    for (int digit = 0; digit < 10; ++digit) {
-        text(cr, std::to_string(digit), cell * (digit + 0.5), c.cy(), c.h * 0.9, fill,
+    for (char character = start; character <= '9'; ++character) {
+        text(cr, std::string(1, character), cell * (character - start + 0.5), c.cy(), c.h * 0.9, fill,
              fill.shade(-0.65), c.h * 0.14);
     }
 }

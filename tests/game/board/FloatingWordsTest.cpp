@@ -193,6 +193,26 @@ TEST_F(FloatingWordsTest, a_score_rises_from_the_cells_centre_in_its_colour)
     EXPECT_EQ(game::FloatingWordsLayer::lastScoreColour(), 4);
 }
 
+// A minus ball's line takes points off the score: its number shows the minus sign before the
+// digits, and every digit of a gain has its cell.
+TEST_F(FloatingWordsTest, a_loss_shows_its_minus_sign_and_every_digit_has_its_cell)
+{
+    for (const std::int64_t score : {std::int64_t{-500}, std::int64_t{1234567890}}) {
+        SCOPED_TRACE(score);
+        words->showScore(score, 2, 0, 0);
+        auto* item = dynamic_cast<game::FloatingItem*>(words->getChildren().back());
+        ASSERT_NE(item, nullptr);
+        auto* label = static_cast<engine::Label*>(item->getContent());
+        const std::string text = std::to_string(score);
+        ASSERT_EQ(label->getString(), text);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, 24.0f * static_cast<float>(text.size()));
+        ASSERT_EQ(label->getLettersInfo().size(), text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            EXPECT_TRUE(label->getLettersInfo()[i].valid) << "'" << text[i] << "' has no cell";
+        }
+    }
+}
+
 TEST_F(FloatingWordsTest, an_item_without_a_given_rise_rises_by_its_own_height)
 {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("good.png");
