@@ -20,6 +20,7 @@
 #include "ui/TextBMFont.h"
 
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -31,6 +32,9 @@ ShopLayer* registeredBar = nullptr;
 constexpr float kSpinnerTurnSeconds = 3.1f;
 constexpr int kShopItemPage = 1;
 constexpr int kShopGemPage = 2;
+// The gem count stands centred between the gem and the plus button, which leave it this much
+// room; a longer balance shrinks into it instead of running under the button.
+constexpr float kGemCountWidth = 90.0f;
 
 // The widget below `node` (itself included) whose callback name is `callbackName`, or null.
 engine::ui::Widget* findByCallback(engine::Node* node, const std::string& callbackName)
@@ -164,6 +168,10 @@ void ShopLayer::setLabel(const char* name, std::int64_t value)
 {
     if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(getChildByName(name))) {
         label->setString(std::to_string(value));
+        if (std::string(name) == "DiamondNum") {
+            const float width = label->getContentSize().width;
+            label->setScale(width > top_bar::kGemCountWidth ? top_bar::kGemCountWidth / width : 1.0f);
+        }
     }
 }
 

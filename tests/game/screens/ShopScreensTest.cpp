@@ -16,6 +16,7 @@
 #include "2d/Sprite.h"
 #include "shell/Economy.h"
 #include "shell/GameConfig.h"
+#include "shell/GameEvents.h"
 #include "shell/Localization.h"
 #include "support/GLTestContext.h"
 #include "text/Label.h"
@@ -334,6 +335,31 @@ TEST_F(ShopScreensTest, the_balance_gift_on_a_nearly_full_balance_keeps_it_full)
     for (int i = 0; i < SuperMarket::kBalanceTapsPerGift; ++i) tapCentreOf(shopPanel()->getBalanceLabel());
     EXPECT_EQ(user->getCoins(), kFull);
     EXPECT_EQ(shopPanel()->getBalanceLabel()->getString(), std::to_string(kFull)) << "as the record holds it";
+}
+
+// The top bar's gem count stands between the gem and the plus button drawn over its right end:
+// a balance of five digits and more (two gem packs bought) keeps every digit clear of both.
+TEST_F(ShopScreensTest, the_top_bar_gem_count_keeps_clear_of_the_gem_and_the_plus_button_at_any_balance)
+{
+    makeDisplay();
+    if (HasFatalFailure()) return;
+    game::ShopLayer* bar = game::ShopLayer::getInstance();
+    ASSERT_NE(bar, nullptr);
+    const engine::Node* count = bar->getChildByName("DiamondNum");
+    const engine::Node* gem = bar->getChildByName("gem");
+    const engine::Node* plus = findByCallback(bar, "OpenGemsShop");
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(plus, nullptr);
+    for (const std::uint32_t balance : {300u, 6800u, 13300u, 4294967295u}) {
+        SCOPED_TRACE(balance);
+        game::GameEvents::postCount(game::GameEvents::kOnCurrencyBalanceChanged, static_cast<int>(balance));
+        ASSERT_EQ(static_cast<const engine::ui::TextBMFont*>(count)->getString(), std::to_string(balance));
+        const engine::Rect shown = count->getBoundingBox();
+        EXPECT_GE(shown.getMinX(), gem->getBoundingBox().getMaxX());
+        EXPECT_LE(shown.getMaxX(), plus->getBoundingBox().getMinX());
+        if (balance == 300u) EXPECT_FLOAT_EQ(count->getScale(), 1.0f) << "a short balance keeps its size";
+    }
 }
 
 TEST_F(ShopScreensTest, gem_packs_and_the_gem_purchase_panel_grant_nothing)
