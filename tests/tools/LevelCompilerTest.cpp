@@ -122,6 +122,27 @@ std::string fileContent(const std::string& path)
     return text.str();
 }
 
+// A folder saved by a Windows editor: every file begins with a byte-order mark and ends its lines
+// with CR LF. The set reads as the same files without them.
+TEST(LevelSet, files_saved_with_a_byte_order_mark_and_windows_line_endings_read_as_without)
+{
+    const auto windows = [](const std::string& text) {
+        std::string out = "\xEF\xBB\xBF";
+        for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    SourceFolder plain(kGoodLevel);
+    SourceFolder saved(windows(kGoodLevel), windows("1 100 200 300\n"));
+    saved.folder.write("src/locations.txt", windows("# id from to lock\n1 1 1 0\n"));
+    const level_compiler::LevelSet expected = level_compiler::readLevelSet(plain.folder.path("src"));
+    const level_compiler::LevelSet read = level_compiler::readLevelSet(saved.folder.path("src"));
+    const level_compiler::LevelSource& level = read.levels.at(1);
+    EXPECT_EQ(level.title, expected.levels.at(1).title);
+    EXPECT_EQ(level_compiler::levelJson(level), level_compiler::levelJson(expected.levels.at(1)));
+    ASSERT_EQ(read.locations.size(), 1u);
+    EXPECT_EQ(read.locations[0].to, 1);
+}
+
 TEST(LevelCompiler, a_compiled_level_loads_through_the_game_with_the_source_parameters)
 {
     std::string source = kGoodLevel;

@@ -45,7 +45,7 @@ void writeGrid(Writer& out, const char* key, const Grid& grid)
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
-    std::istringstream in(text);
+    std::istringstream in(withoutByteOrderMark(text));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out.push_back(line);

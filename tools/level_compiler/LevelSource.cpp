@@ -155,7 +155,7 @@ public:
 
     void parse(const std::string& text)
     {
-        std::istringstream in(text);
+        std::istringstream in(withoutByteOrderMark(text));
         std::string raw;
         int lineNumber = 0;
         const KeyRule* grid = nullptr;
@@ -409,6 +409,12 @@ std::string tokenOfBallCode(std::int32_t code)
         if (colour >= 1 && colour <= 6) return std::string(1, entry.letter) + std::to_string(colour);
     }
     return "?";
+}
+
+std::string withoutByteOrderMark(const std::string& text)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    return text.compare(0, mark.size(), mark) == 0 ? text.substr(mark.size()) : text;
 }
 
 int levelNumberOfFileName(const std::string& fileName)

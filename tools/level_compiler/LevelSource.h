@@ -55,6 +55,9 @@ struct LevelSource {
 /// ("level_012.txt" is level 12). Throws SourceError on bad input.
 LevelSource parseLevelSource(const std::string& file, const std::string& text);
 
+/// `text` without the UTF-8 byte-order mark an editor may have saved before its first line.
+std::string withoutByteOrderMark(const std::string& text);
+
 /// The level number of a source file name "level_<n>.txt"; 0 when the name has another form.
 int levelNumberOfFileName(const std::string& fileName);
 
