@@ -78,6 +78,13 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
          "the map \"balls\" places a piece on a no-cell (column 0)"},
         {"a tutorial piece on a no-cell", head + "  .._\ntutorial:\n  . . h2\n", 7,
          "the map \"tutorial\" places a piece on a no-cell (column 2)"},
+        // A count of 0 is read by the game as no count at all.
+        {"a move limit of 0", "type: move\nmoves: 0\ncolours: 4\ntiles:\n  ...\n", 2,
+         "\"0\" is not a number from 1 to 100000000"},
+        {"a swirl period of 0", "type: move\nmoves: 10\ncolours: 4\nswirl_period: 0\ntiles:\n  ...\n", 4,
+         "\"0\" is not a number from 1 to 100000000"},
+        {"a bomb count of 0", "type: move\nmoves: 10\ncolours: 4\ntime_bombs: 1\nbomb_timer: 0\ntiles:\n  ...\n", 5,
+         "\"0\" is not a number from 1 to 100000000"},
     };
     for (const BadLine& c : cases) {
         try {

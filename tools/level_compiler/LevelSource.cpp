@@ -257,7 +257,10 @@ private:
         }
         case ValueKind::Integer:
         case ValueKind::Text:
-            _level.scalars[rule.member] = {number(line, value, 0, 100000000), rule.kind == ValueKind::Text};
+            // Every count starts at 1: the game reads a 0 as not given and puts its own default in
+            // its place (a swirl every 7 turns, generated time bombs at 15), or plays it as it
+            // stands (placed time bombs that go off on the first move).
+            _level.scalars[rule.member] = {number(line, value, 1, 100000000), rule.kind == ValueKind::Text};
             if (std::string(rule.key) == "swirl_period") _level.scalars["isSwirlActive"] = {1, false};
             break;
         case ValueKind::Flag:
