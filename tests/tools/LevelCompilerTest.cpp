@@ -85,6 +85,11 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
          "\"0\" is not a number from 1 to 100000000"},
         {"a bomb count of 0", "type: move\nmoves: 10\ncolours: 4\ntime_bombs: 1\nbomb_timer: 0\ntiles:\n  ...\n", 5,
          "\"0\" is not a number from 1 to 100000000"},
+        // A placed time bomb without a count goes off on the first move.
+        {"a placed time bomb without a count", head + "  ...\n  ...\nballs:\n  . . .\n  1 t2 .\n", 9,
+         "a placed time bomb needs \"bomb_timer\""},
+        {"a time bomb on the tutorial board without a count", head + "  ...\ntutorial:\n  t1 . .\n", 7,
+         "a placed time bomb needs \"bomb_timer\""},
     };
     for (const BadLine& c : cases) {
         try {
@@ -92,6 +97,26 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const SourceError& error) {
             EXPECT_EQ(error.describe(), "levels/level_007.txt:" + std::to_string(c.line) + ": " + c.message) << c.name;
+        }
+    }
+}
+
+// What each check lets through at its edge.
+TEST(LevelSource, accepts_each_check_at_its_boundary)
+{
+    const std::string head = "type: move\nmoves: 1\ncolours: 4\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a placed time bomb counting from bomb_timer", head + "bomb_timer: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
+        {"a placed time bomb beside generated ones", head + "time_bombs: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseLevelSource("levels/level_007.txt", c.text);
+        } catch (const SourceError& error) {
+            ADD_FAILURE() << c.name << ": " << error.describe();
         }
     }
 }

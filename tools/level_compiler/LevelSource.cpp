@@ -338,6 +338,15 @@ private:
         if (_level.type == "clear" && !hasClearGoalCell()) {
             fail(_level.keyLines.at("tiles"), "a clear level needs jelly (or a big rune) on its board");
         }
+        // A placed time bomb counts down from the level's bomb count; without one (neither
+        // "bomb_timer" nor generated time bombs, which start at 15) it goes off on the first move.
+        if (_level.keyLines.count("bomb_timer") == 0 && _level.scalar("bombGen") == 0) {
+            for (const char* key : {"balls", "tutorial"}) {
+                if (const int row = rowWithTimeBomb(std::string(key) == "balls" ? _level.balls : _level.tutorial)) {
+                    fail(_level.keyLines.at(key) + row, "a placed time bomb needs \"bomb_timer\"");
+                }
+            }
+        }
         // A ball placed where the board has no cell is never shown nor played.
         for (const char* key : {"balls", "tutorial"}) {
             const Grid& pieces = std::string(key) == "balls" ? _level.balls : _level.tutorial;
@@ -351,6 +360,18 @@ private:
                 }
             }
         }
+    }
+
+    // The 1-based row of the map's first time bomb; 0 when it places none.
+    static int rowWithTimeBomb(const Grid& pieces)
+    {
+        constexpr std::int32_t kTimeBombBase = 300;  // "t<c>" is 300 + the colour
+        for (std::size_t row = 0; row < pieces.size(); ++row) {
+            for (std::int32_t code : pieces[row]) {
+                if (code > kTimeBombBase && code <= kTimeBombBase + 6) return static_cast<int>(row) + 1;
+            }
+        }
+        return 0;
     }
 
     bool hasClearGoalCell() const
