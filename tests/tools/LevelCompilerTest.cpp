@@ -90,6 +90,12 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
          "a placed time bomb needs \"bomb_timer\""},
         {"a time bomb on the tutorial board without a count", head + "  ...\ntutorial:\n  t1 . .\n", 7,
          "a placed time bomb needs \"bomb_timer\""},
+        // No ball of a colour that is not drawn comes down: the goal could never be met.
+        {"a goal colour not in play", "type: collect\nmoves: 10\ncolours: 4\ngoal_colour: 5 20\ntiles:\n  ...\n", 4,
+         "goal colour 5 is not in play (\"colours: 4\")"},
+        {"a second goal colour not in play",
+         "type: collect\nmoves: 10\ncolours: 5\ngoal_colour: 1 20\ngoal_colour2: 6 20\ntiles:\n  ...\n", 5,
+         "goal colour 6 is not in play (\"colours: 5\")"},
     };
     for (const BadLine& c : cases) {
         try {
@@ -111,6 +117,8 @@ TEST(LevelSource, accepts_each_check_at_its_boundary)
     } cases[] = {
         {"a placed time bomb counting from bomb_timer", head + "bomb_timer: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
         {"a placed time bomb beside generated ones", head + "time_bombs: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
+        {"goals of the last colour in play",
+         "type: collect\nmoves: 1\ncolours: 4\ngoal_colour: 4 9\ngoal_colour2: 4 9\ntiles:\n  ...\n"},
     };
     for (const auto& c : cases) {
         try {

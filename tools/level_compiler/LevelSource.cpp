@@ -338,6 +338,14 @@ private:
         if (_level.type == "clear" && !hasClearGoalCell()) {
             fail(_level.keyLines.at("tiles"), "a clear level needs jelly (or a big rune) on its board");
         }
+        // The goal counts balls of a colour that is not drawn: it can never be met.
+        for (const char* key : {"goal_colour", "goal_colour2"}) {
+            const std::int64_t colour = _level.scalar(findKey(key)->secondMember);
+            if (colour > _level.scalar("numberOfColours")) {
+                fail(_level.keyLines.at(key), "goal colour " + std::to_string(colour) + " is not in play (\"colours: " +
+                                                  std::to_string(_level.scalar("numberOfColours")) + "\")");
+            }
+        }
         // A placed time bomb counts down from the level's bomb count; without one (neither
         // "bomb_timer" nor generated time bombs, which start at 15) it goes off on the first move.
         if (_level.keyLines.count("bomb_timer") == 0 && _level.scalar("bombGen") == 0) {
