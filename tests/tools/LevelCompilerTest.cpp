@@ -96,6 +96,9 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         {"a second goal colour not in play",
          "type: collect\nmoves: 10\ncolours: 5\ngoal_colour: 1 20\ngoal_colour2: 6 20\ntiles:\n  ...\n", 5,
          "goal colour 6 is not in play (\"colours: 5\")"},
+        // Only the period turns the swirl on.
+        {"a swirl count without a period", "type: move\nmoves: 10\ncolours: 4\nswirl_count: 2\ntiles:\n  ...\n", 4,
+         "\"swirl_count\" needs \"swirl_period\""},
     };
     for (const BadLine& c : cases) {
         try {

@@ -346,6 +346,10 @@ private:
                                                   std::to_string(_level.scalar("numberOfColours")) + "\")");
             }
         }
+        // Only a swirl period turns the swirl on: a count alone would leave the board still.
+        if (_level.keyLines.count("swirl_count") != 0 && _level.keyLines.count("swirl_period") == 0) {
+            fail(_level.keyLines.at("swirl_count"), "\"swirl_count\" needs \"swirl_period\"");
+        }
         // A placed time bomb counts down from the level's bomb count; without one (neither
         // "bomb_timer" nor generated time bombs, which start at 15) it goes off on the first move.
         if (_level.keyLines.count("bomb_timer") == 0 && _level.scalar("bombGen") == 0) {
