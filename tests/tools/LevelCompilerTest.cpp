@@ -99,6 +99,9 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         // Only the period turns the swirl on.
         {"a swirl count without a period", "type: move\nmoves: 10\ncolours: 4\nswirl_count: 2\ntiles:\n  ...\n", 4,
          "\"swirl_count\" needs \"swirl_period\""},
+        // Won by the first move: nothing is to be brought down.
+        {"an ingredient level without an ingredient", "type: ingrid\nmoves: 10\ncolours: 4\ningredients: 0 0\ntiles:\n  ...\n",
+         4, "an ingredient level needs at least one acorn or nut"},
     };
     for (const BadLine& c : cases) {
         try {
@@ -120,6 +123,7 @@ TEST(LevelSource, accepts_each_check_at_its_boundary)
     } cases[] = {
         {"a placed time bomb counting from bomb_timer", head + "bomb_timer: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
         {"a placed time bomb beside generated ones", head + "time_bombs: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
+        {"an ingredient level of nuts alone", "type: ingrid\nmoves: 1\ncolours: 4\ningredients: 0 1\ntiles:\n  ...\n"},
         {"goals of the last colour in play",
          "type: collect\nmoves: 1\ncolours: 4\ngoal_colour: 4 9\ngoal_colour2: 4 9\ntiles:\n  ...\n"},
     };

@@ -350,6 +350,11 @@ private:
         if (_level.keyLines.count("swirl_count") != 0 && _level.keyLines.count("swirl_period") == 0) {
             fail(_level.keyLines.at("swirl_count"), "\"swirl_count\" needs \"swirl_period\"");
         }
+        // An ingredient level with nothing to bring down is won by its first move.
+        if (_level.type == "ingrid" && std::all_of(_level.ingredients.begin(), _level.ingredients.end(),
+                                                   [](const std::string& count) { return count == "0"; })) {
+            fail(_level.keyLines.at("ingredients"), "an ingredient level needs at least one acorn or nut");
+        }
         // A placed time bomb counts down from the level's bomb count; without one (neither
         // "bomb_timer" nor generated time bombs, which start at 15) it goes off on the first move.
         if (_level.keyLines.count("bomb_timer") == 0 && _level.scalar("bombGen") == 0) {
