@@ -78,6 +78,11 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
          "the map \"balls\" places a piece on a no-cell (column 0)"},
         {"a tutorial piece on a no-cell", head + "  .._\ntutorial:\n  . . h2\n", 7,
          "the map \"tutorial\" places a piece on a no-cell (column 2)"},
+        // The board leaves a cell that holds no ball empty: the piece would never come into play.
+        {"a ball on stone", head + "  .#.\nballs:\n  . 2 .\n", 7,
+         "the map \"balls\" places a piece on a cell that holds none (column 1)"},
+        {"a tutorial piece on a big rune's lower cell", head + "  RR.\n  RR.\ntutorial:\n  R . .\n  . D .\n", 9,
+         "the map \"tutorial\" places a piece on a cell that holds none (column 1)"},
         // A count of 0 is read by the game as no count at all.
         {"a move limit of 0", "type: move\nmoves: 0\ncolours: 4\ntiles:\n  ...\n", 2,
          "\"0\" is not a number from 1 to 100000000"},
@@ -123,6 +128,8 @@ TEST(LevelSource, accepts_each_check_at_its_boundary)
     } cases[] = {
         {"a placed time bomb counting from bomb_timer", head + "bomb_timer: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
         {"a placed time bomb beside generated ones", head + "time_bombs: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
+        {"pieces in the cells that hide them and a rune on its own cell",
+         head + "tiles:\n  RRhY\n  RR..\nballs:\n  R . 1 x2\n  . . . .\n"},
         {"an ingredient level of nuts alone", "type: ingrid\nmoves: 1\ncolours: 4\ningredients: 0 1\ntiles:\n  ...\n"},
         {"goals of the last colour in play",
          "type: collect\nmoves: 1\ncolours: 4\ngoal_colour: 4 9\ngoal_colour2: 4 9\ntiles:\n  ...\n"},

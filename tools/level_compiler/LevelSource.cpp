@@ -374,9 +374,27 @@ private:
                              "the map \"" + std::string(key) + "\" places a piece on a no-cell (column " +
                                  std::to_string(column) + ")");
                     }
+                    // Nor is one placed on a cell that holds no ball (stone, crate, steel, ice, ...).
+                    if (pieces[row][column] != 0 && !holdsPiece(_level.tiles[row][column], pieces[row][column])) {
+                        fail(_level.keyLines.at(key) + 1 + static_cast<int>(row),
+                             "the map \"" + std::string(key) + "\" places a piece on a cell that holds none (column " +
+                                 std::to_string(column) + ")");
+                    }
                 }
             }
         }
+    }
+
+    // Whether the board puts a placed piece on a cell of `kind`: cells that hold no ball are
+    // skipped, but for the two that hide the ball they hold and a big rune's own cell.
+    static bool holdsPiece(std::int32_t kind, std::int32_t code)
+    {
+        constexpr std::int32_t kAntiFreeze = 21;
+        constexpr std::int32_t kBushTrap = 29;
+        constexpr std::int32_t kBigRuneCell = 23;
+        constexpr std::int32_t kBigRunePiece = 2000;
+        if (kind == kBigRuneCell) return code == kBigRunePiece;
+        return !game::BubbleCell::isBlockingKindCode(kind) || kind == kAntiFreeze || kind == kBushTrap;
     }
 
     // The 1-based row of the map's first time bomb; 0 when it places none.
