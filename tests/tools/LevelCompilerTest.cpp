@@ -27,7 +27,7 @@ const std::string kGoodLevel =
     "moves: 21\n"
     "colours: 5\n"
     "goal_colour: 2 30\n"
-    "goal_obstacle: blocked 4\n"
+    "goal_obstacle: blocked 1\n"
     "time_bombs: 1\n"
     "hint1: 1,0 1,1\n"
     "\n"
@@ -101,6 +101,13 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         {"a second goal colour not in play",
          "type: collect\nmoves: 10\ncolours: 5\ngoal_colour: 1 20\ngoal_colour2: 6 20\ntiles:\n  ...\n", 5,
          "goal colour 6 is not in play (\"colours: 5\")"},
+        // Each jelly or block cell counts once, and none is made during a game.
+        {"more jelly to break than the board has",
+         "type: collect\nmoves: 10\ncolours: 4\ngoal_obstacle: back 4\ntiles:\n  .jJ\n  k#.\n", 4,
+         "the goal asks for 4 \"back\", the board has 3"},
+        {"more blocks to break than the board has",
+         "type: collect\nmoves: 10\ncolours: 4\ngoal_obstacle: blocked 4\ntiles:\n  #S.\n  bj.\n", 4,
+         "the goal asks for 4 \"blocked\", the board has 3"},
         // Only the period turns the swirl on.
         {"a swirl count without a period", "type: move\nmoves: 10\ncolours: 4\nswirl_count: 2\ntiles:\n  ...\n", 4,
          "\"swirl_count\" needs \"swirl_period\""},
@@ -130,6 +137,10 @@ TEST(LevelSource, accepts_each_check_at_its_boundary)
         {"a placed time bomb beside generated ones", head + "time_bombs: 1\ntiles:\n  ...\nballs:\n  t1 . .\n"},
         {"pieces in the cells that hide them and a rune on its own cell",
          head + "tiles:\n  RRhY\n  RR..\nballs:\n  R . 1 x2\n  . . . .\n"},
+        {"as much jelly and as many blocks to break as the board has",
+         "type: collect\nmoves: 1\ncolours: 4\ngoal_obstacle: back 3\ntiles:\n  .jJ\n  k#.\n"},
+        {"as many blocks to break as the board has",
+         "type: collect\nmoves: 1\ncolours: 4\ngoal_obstacle: blocked 3\ntiles:\n  #S.\n  bj.\n"},
         {"an ingredient level of nuts alone", "type: ingrid\nmoves: 1\ncolours: 4\ningredients: 0 1\ntiles:\n  ...\n"},
         {"goals of the last colour in play",
          "type: collect\nmoves: 1\ncolours: 4\ngoal_colour: 4 9\ngoal_colour2: 4 9\ntiles:\n  ...\n"},
@@ -152,7 +163,7 @@ TEST(LevelSource, reads_maps_tokens_goals_and_hints_into_level_file_members)
     EXPECT_EQ(level.tutorial, (level_compiler::Grid{{0, 1, 2, 0}, {2, 103, 204, 1}, {1, 0, 555, 305}}));
     EXPECT_EQ(level.hint1, (level_compiler::Grid{{1, 0}, {1, 1}}));
     EXPECT_EQ(level.scalar("collectionModeCrystalsColor"), 2);
-    EXPECT_EQ(level.scalar("collectionModeBlocksTotal"), 4);
+    EXPECT_EQ(level.scalar("collectionModeBlocksTotal"), 1);
     EXPECT_EQ(level.texts.at("collectionModeBlocksType"), "blocked");
 }
 

@@ -346,6 +346,19 @@ private:
                                                   std::to_string(_level.scalar("numberOfColours")) + "\")");
             }
         }
+        // Jelly and blocks are never made during a game, and each cell of them counts once
+        // towards its goal: a goal of more than the board holds can never be met.
+        if (_level.keyLines.count("goal_obstacle") != 0) {
+            const std::string& name = _level.texts.at("collectionModeBlocksType");
+            const std::int64_t wanted = _level.scalar("collectionModeBlocksTotal");
+            const int cells = name == "back" ? countCells(game::BubbleCell::isClearGoalKindCode)
+                              : name == "blocked" ? countCells(isBlockKind)
+                                                  : -1;
+            if (cells >= 0 && wanted > cells) {
+                fail(_level.keyLines.at("goal_obstacle"), "the goal asks for " + std::to_string(wanted) + " \"" + name +
+                                                              "\", the board has " + std::to_string(cells));
+            }
+        }
         // Only a swirl period turns the swirl on: a count alone would leave the board still.
         if (_level.keyLines.count("swirl_count") != 0 && _level.keyLines.count("swirl_period") == 0) {
             fail(_level.keyLines.at("swirl_count"), "\"swirl_count\" needs \"swirl_period\"");
@@ -383,6 +396,16 @@ private:
                 }
             }
         }
+    }
+
+    // Stone and crates, alone or over jelly: the cells the "blocked" goal counts once each.
+    static bool isBlockKind(std::int32_t kind) { return kind == 6 || kind == 9 || kind == 10 || (kind >= 13 && kind <= 18); }
+
+    int countCells(bool (*kindCounts)(std::int32_t)) const
+    {
+        int count = 0;
+        for (const auto& row : _level.tiles) count += static_cast<int>(std::count_if(row.begin(), row.end(), kindCounts));
+        return count;
     }
 
     // Whether the board puts a placed piece on a cell of `kind`: cells that hold no ball are
