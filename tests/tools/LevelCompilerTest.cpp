@@ -78,6 +78,10 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
          "the map \"balls\" places a piece on a no-cell (column 0)"},
         {"a tutorial piece on a no-cell", head + "  .._\ntutorial:\n  . . h2\n", 7,
          "the map \"tutorial\" places a piece on a no-cell (column 2)"},
+        {"an entry mark on a no-cell", head + "  _..\n  ...\nmarks:\n  v..\n  ...\n", 8,
+         "the map \"marks\" marks a no-cell (column 0)"},
+        {"an exit mark on a no-cell", head + "  ...\n  .._\nmarks:\n  ...\n  .xx\n", 9,
+         "the map \"marks\" marks a no-cell (column 2)"},
         // The board leaves a cell that holds no ball empty: the piece would never come into play.
         {"a ball on stone", head + "  .#.\nballs:\n  . 2 .\n", 7,
          "the map \"balls\" places a piece on a cell that holds none (column 1)"},

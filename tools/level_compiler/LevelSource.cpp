@@ -377,6 +377,16 @@ private:
                 }
             }
         }
+        // Balls entering or acorns leaving through a no-cell never do: with every entry on a
+        // no-cell the board drains and the game ends with moves left.
+        for (std::size_t row = 0; row < _level.marks.size(); ++row) {
+            for (std::size_t column = 0; column < _level.marks[row].size(); ++column) {
+                if (_level.marks[row][column] != 0 && _level.tiles[row][column] == 0) {
+                    fail(_level.keyLines.at("marks") + 1 + static_cast<int>(row),
+                         "the map \"marks\" marks a no-cell (column " + std::to_string(column) + ")");
+                }
+            }
+        }
         // A ball placed where the board has no cell is never shown nor played.
         for (const char* key : {"balls", "tutorial"}) {
             const Grid& pieces = std::string(key) == "balls" ? _level.balls : _level.tutorial;
