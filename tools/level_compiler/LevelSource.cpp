@@ -335,8 +335,9 @@ private:
             fail(_level.keyLines.count("colours") ? _level.keyLines.at("colours") : 1, "\"colours\" must be 3 to 6");
         }
         // A clear level is won when no jelly is left: one without any is won by its first move.
-        if (_level.type == "clear" && !hasClearGoalCell()) {
-            fail(_level.keyLines.at("tiles"), "a clear level needs jelly (or a big rune) on its board");
+        // A big rune counts only the jelly of the cells it covers, and "R" cells are none.
+        if (_level.type == "clear" && countCells(game::BubbleCell::isClearGoalKindCode) == 0) {
+            fail(_level.keyLines.at("tiles"), "a clear level needs jelly on its board (a big rune counts only over jelly)");
         }
         // The goal counts balls of a colour that is not drawn: it can never be met.
         for (const char* key : {"goal_colour", "goal_colour2"}) {
@@ -440,17 +441,6 @@ private:
             }
         }
         return 0;
-    }
-
-    bool hasClearGoalCell() const
-    {
-        constexpr std::int32_t kBigRune = 23;  // counted by the clear goal through the rune's cells
-        for (const auto& row : _level.tiles) {
-            for (std::int32_t kind : row) {
-                if (game::BubbleCell::isClearGoalKindCode(kind) || kind == kBigRune) return true;
-            }
-        }
-        return false;
     }
 
     std::string _file;
