@@ -74,6 +74,10 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         // Won by the first move: nothing is left to clear.
         {"a clear level without jelly", "type: clear\nmoves: 10\ncolours: 4\ntiles:\n  ...\n  .#.\n", 4,
          "a clear level needs jelly on its board (a big rune counts only over jelly)"},
+        {"a puzzle without balls", "type: puzzle\nmoves: 5\ncolours: 4\ntiles:\n  ...\n", 4,
+         "a puzzle level needs balls on its board (\"balls\")"},
+        {"a puzzle whose balls are all drawn at random", "type: puzzle\nmoves: 5\ncolours: 4\ntiles:\n  ...\nballs:\n  . . .\n",
+         6, "a puzzle level needs balls on its board (\"balls\")"},
         {"a clear level whose only goal is a big rune on its own cells",
          "type: clear\nmoves: 10\ncolours: 4\ntiles:\n  RR.\n  RR.\nballs:\n  R . .\n  . . .\n", 4,
          "a clear level needs jelly on its board (a big rune counts only over jelly)"},

@@ -339,6 +339,12 @@ private:
         if (_level.type == "clear" && countCells(game::BubbleCell::isClearGoalKindCode) == 0) {
             fail(_level.keyLines.at("tiles"), "a clear level needs jelly on its board (a big rune counts only over jelly)");
         }
+        // A puzzle's board holds only the balls its source places: without any there is nothing
+        // to play.
+        if (_level.type == "puzzle" && countPieces(_level.balls) + countPieces(_level.tutorial) == 0) {
+            fail(_level.keyLines.count("balls") ? _level.keyLines.at("balls") : _level.keyLines.at("tiles"),
+                 "a puzzle level needs balls on its board (\"balls\")");
+        }
         // The goal counts balls of a colour that is not drawn: it can never be met.
         for (const char* key : {"goal_colour", "goal_colour2"}) {
             const std::int64_t colour = _level.scalar(findKey(key)->secondMember);
@@ -416,6 +422,13 @@ private:
     {
         int count = 0;
         for (const auto& row : _level.tiles) count += static_cast<int>(std::count_if(row.begin(), row.end(), kindCounts));
+        return count;
+    }
+
+    static int countPieces(const Grid& pieces)
+    {
+        int count = 0;
+        for (const auto& row : pieces) count += static_cast<int>(row.size() - std::count(row.begin(), row.end(), 0));
         return count;
     }
 
