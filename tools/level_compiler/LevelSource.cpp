@@ -280,6 +280,10 @@ private:
                                 static_cast<std::int32_t>(number(line, part.substr(comma + 1), 0, kMaxSide - 1))});
             }
             if (hint.size() != 2) fail(line, "a hint names the two cells of one move");
+            // A swipe moves a ball onto a neighbouring cell: a hint of two cells apart shows no move.
+            if (std::abs(hint[0][0] - hint[1][0]) + std::abs(hint[0][1] - hint[1][1]) != 1) {
+                fail(line, "the two cells of a hint are not neighbours");
+            }
             break;
         }
         case ValueKind::Numbers:
