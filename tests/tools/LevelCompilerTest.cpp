@@ -76,6 +76,11 @@ TEST(LevelSource, names_the_file_and_line_of_each_bad_source_line)
         // Won by the first move: nothing is left to clear.
         {"a clear level without jelly", "type: clear\nmoves: 10\ncolours: 4\ntiles:\n  ...\n  .#.\n", 4,
          "a clear level needs jelly on its board (a big rune counts only over jelly)"},
+        // The board skips such a rune.
+        {"a big rune leaving the board", head + "  ..R\n  ..R\nballs:\n  . . R\n  . . .\n", 8,
+         "a big rune's 2 x 2 block leaves the board (column 2)"},
+        {"big runes overlapping", head + "  RRR\n  RRR\n  ...\nballs:\n  R R .\n  . . .\n  . . .\n", 9,
+         "a big rune's 2 x 2 block overlaps another (column 1)"},
         {"a puzzle without balls", "type: puzzle\nmoves: 5\ncolours: 4\ntiles:\n  ...\n", 4,
          "a puzzle level needs balls on its board (\"balls\")"},
         {"a puzzle whose balls are all drawn at random", "type: puzzle\nmoves: 5\ncolours: 4\ntiles:\n  ...\nballs:\n  . . .\n",

@@ -398,6 +398,7 @@ private:
                 }
             }
         }
+        checkBigRunes();
         // A ball placed where the board has no cell is never shown nor played.
         for (const char* key : {"balls", "tutorial"}) {
             const Grid& pieces = std::string(key) == "balls" ? _level.balls : _level.tutorial;
@@ -427,6 +428,30 @@ private:
         int count = 0;
         for (const auto& row : _level.tiles) count += static_cast<int>(std::count_if(row.begin(), row.end(), kindCounts));
         return count;
+    }
+
+    // A big rune covers the 2 x 2 block below and right of its "R" piece. The board skips a
+    // rune whose block leaves the board or overlaps another.
+    void checkBigRunes()
+    {
+        constexpr std::int32_t kBigRunePiece = 2000;
+        const std::size_t rows = _level.tiles.size();
+        const std::size_t columns = _level.tiles.front().size();
+        std::vector<std::vector<bool>> covered(rows, std::vector<bool>(columns, false));
+        for (std::size_t row = 0; row < _level.balls.size(); ++row) {
+            for (std::size_t column = 0; column < columns; ++column) {
+                if (_level.balls[row][column] != kBigRunePiece) continue;
+                const int line = _level.keyLines.at("balls") + 1 + static_cast<int>(row);
+                const std::string where = " (column " + std::to_string(column) + ")";
+                if (row + 1 >= rows || column + 1 >= columns) fail(line, "a big rune's 2 x 2 block leaves the board" + where);
+                for (std::size_t r = row; r <= row + 1; ++r) {
+                    for (std::size_t c = column; c <= column + 1; ++c) {
+                        if (covered[r][c]) fail(line, "a big rune's 2 x 2 block overlaps another" + where);
+                        covered[r][c] = true;
+                    }
+                }
+            }
+        }
     }
 
     static int countPieces(const Grid& pieces)
