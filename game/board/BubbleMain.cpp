@@ -212,6 +212,7 @@ void BubbleMain::setEdgeEffectsVisible(bool visible)
 void BubbleMain::startLevel()
 {
     pause = kNotStarted;
+    disarmTimeBombStep();
     setupSideGoalsFromLevel();
     armLevelType();
     moveListener = bubble_main::directorDispatcher()->addCustomEventListener(

@@ -189,6 +189,8 @@ bool isLevelWinDecided()
 
 void armTimeBombStep() { level_end::timeBombArmed = true; }
 
+void disarmTimeBombStep() { level_end::timeBombArmed = false; }
+
 bool timeBombStep(std::int32_t delta)
 {
     if (delta < 0 && !level_end::timeBombArmed) return false;

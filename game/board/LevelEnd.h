@@ -39,6 +39,9 @@ void showLevelEndDialog();
 bool timeBombStep(std::int32_t delta);
 /// Raised by a valid swap: the next countdown of the time bombs counts.
 void armTimeBombStep();
+/// Drops a countdown still owed to a move whose turn never ended (the board stopped by the
+/// level's end): a new level, or the board from before that move, owes none.
+void disarmTimeBombStep();
 std::int32_t getLevelEndCode();
 /// True when the ended level can only be won: its goal was met, or it was cleared below its first
 /// target and its bonus has since brought the score to the target (the bonus only adds points).

@@ -1,8 +1,9 @@
 // The end of a level by its type's rules, decided after a settled turn.
 
-#include "BoardTestSupport.h"
+#include "BoosterTestSupport.h"
 
 #include "board/LevelEnd.h"
+#include "pieces/BallFactory.h"
 #include "board/SideGoals.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -229,6 +230,70 @@ TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)
     EXPECT_EQ(screens.gameOverDialogs, 1);
     EXPECT_EQ(screens.winDialogs, 0);
 }
+
+/// How the level before ended: its move reached the target, used its last move, or swept two
+/// line balls into the death crystals of the top row (the board stops; the turn never ends).
+enum class PreviousEnd { kWon, kMovesUsedUp, kDeathCrystals };
+
+class NextLevelBombs : public boardtest::BoosterTest, public ::testing::WithParamInterface<PreviousEnd> {
+protected:
+    void place(int column, int row, int code)
+    {
+        field()->getCell(column, row)->removeBall();
+        field()->placeBall(game::createBallByCode(code), column, row);
+    }
+    void playLevelBefore(PreviousEnd end)
+    {
+        LevelSetup setup = boardtest::movePuzzle();
+        setup.type = "move";
+        setup.targets = {end == PreviousEnd::kWon ? 50 : 100000};
+        setup.moveLimit = end == PreviousEnd::kMovesUsedUp ? 1 : 20;
+        game::BubbleMain* main = start(setup);
+        if (end == PreviousEnd::kDeathCrystals) {
+            place(1, 2, 101);
+            place(2, 2, 152);
+            place(1, 0, 16);
+            place(2, 0, 16);
+            game::ToolBallSwapper::getInstance()->onBallTouch(ballAt(2, 2));
+            game::ToolBallSwapper::getInstance()->onBallClick(ballAt(1, 2));
+        } else {
+            game::ToolBallSwapper::getInstance()->onBallTouch(ballAt(2, 4));
+            game::ToolBallSwapper::getInstance()->onBallClick(ballAt(3, 4));
+        }
+        run(3.0);
+        ASSERT_TRUE(game::FieldMechanics::isLevelFinished());
+        root->removeChild(main);
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+};
+
+// The next level's time bombs count down for its own moves only: a turn that ends without a
+// swap (a strike) counts none of them, however the level before ended.
+TEST_P(NextLevelBombs, the_next_level_counts_its_time_bombs_down_only_for_its_own_moves)
+{
+    playLevelBefore(GetParam());
+    if (HasFatalFailure()) return;
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.type = "move";
+    start(setup);
+    ballAt(4, 0)->setSpecialKind(game::BallKind::kTimeBomb, false);
+    ballAt(4, 0)->setBombTimer(3);
+    const auto strike = boardtest::makeBooster("1", "strike");
+    ASSERT_TRUE(useOn(*strike, 0, 4));
+    EXPECT_EQ(countKind(game::BallKind::kTimeBomb), 1);
+    EXPECT_EQ(ballAt(4, 0)->getBombTimer(), 3);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+}
+
+std::string previousEndName(const ::testing::TestParamInfo<PreviousEnd>& info)
+{
+    static const char* const kNames[] = {"won", "moves_used_up", "death_crystals"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NextLevelBombs,
+                         ::testing::Values(PreviousEnd::kWon, PreviousEnd::kMovesUsedUp, PreviousEnd::kDeathCrystals),
+                         previousEndName);
 
 struct ObstacleGoalCase {
     const char* name;
