@@ -17,13 +17,14 @@ namespace game {
 namespace {
 namespace game_frame_data {
 
-/// The visible chest balls, rows from the top, each from the left.
+/// The chest balls, rows from the top, each from the left; a chest a cover hides is kept too,
+/// or the rebuilt board would give it back its lost hit points.
 SavedChests saveChests(const BubbleField& field)
 {
     SavedChests chests;
     for (const auto& rowCells : field.getCells()) {
         for (const BubbleCell* cell : rowCells) {
-            BaseBall* ball = cell->getBall();
+            BaseBall* ball = cell->getBallRaw();
             if (ball == nullptr || ball->getSpecialKind() != BallKind::kChest) continue;
             chests.positions.emplace_back(cell->getColumn(), cell->getRow());
             chests.balls.pushBack(ball);

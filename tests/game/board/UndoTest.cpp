@@ -90,6 +90,23 @@ INSTANTIATE_TEST_SUITE_P(Chests, ChestUndo,
                                            ChestCase{"an_opened_chest_does_not_come_back", 1, 0}),
                          [](const ::testing::TestParamInfo<ChestCase>& info) { return info.param.name; });
 
+// A chest an anti-freeze cover hides (or a grown bush) keeps the hit points it had lost before
+// the move, as one in view does.
+TEST_F(UndoTest, a_hidden_chest_comes_back_with_the_hit_points_it_had)
+{
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[0][4] = 21;  // out of the move's line and fall
+    start(moveLevel(tiles));
+    field()->placeBall(game::createBallByCode(17), 4, 0);
+    static_cast<game::ChestBall*>(field()->getCell(4, 0)->getBallRaw())->setHitPoints(2);
+    playTheMove();
+    ASSERT_TRUE(undo());
+    const game::BaseBall* restored = field()->getCell(4, 0)->getBallRaw();
+    ASSERT_TRUE(game::isChestBall(restored));
+    EXPECT_EQ(kindAt(4, 0), 21);
+    EXPECT_EQ(static_cast<const game::ChestBall*>(restored)->getHitPoints(), 2);
+}
+
 struct SpecialCase {
     const char* name;
     std::int32_t code;  // the level code of the ball
