@@ -37,14 +37,39 @@ constexpr std::int64_t kObstaclePoints = 100;
 constexpr std::int32_t kSpiderKind = 24;
 constexpr std::int32_t kTurretKind = 27;
 
+/// The kind a layered floor shows once its top layer has gone (ice keeps the kind it froze).
+constexpr std::int32_t kLayerBelow[][2] = {{4, 3},   {7, 3},   {8, 4},   {9, 3},   {10, 4},
+                                           {14, 3},  {15, 4},  {16, 13}, {17, 14}, {18, 15}};
+constexpr int kMostLayers = 5;
+
 std::int64_t orDefault(std::int64_t points, std::int64_t fallback) { return points != 0 ? points : fallback; }
+
+std::int32_t layerBelow(const BubbleCell* cell, std::int32_t kind)
+{
+    if (kind == 11) return cell->getPreviousKind();
+    for (const auto& entry : kLayerBelow) {
+        if (entry[0] == kind) return entry[1];
+    }
+    return 1;
+}
+
+/// Every layer the floor loses at once counts for a collect level's obstacle goal, as it would
+/// when blasts and lines take the layers one by one.
+void countLostLayers(const BubbleCell* cell)
+{
+    std::int32_t kind = cell->getKindRaw();
+    for (int layer = 0; layer < kMostLayers && kind != 1 && kind != 0; ++layer) {
+        countObstacleGoal(kind);
+        kind = layerBelow(cell, kind);
+    }
+}
 
 /// The floor of the cell scores, counts for a collect level's obstacle goal and becomes plain
 /// (portals keep their kind).
 void clearFloor(BubbleCell* cell, std::int64_t points)
 {
     scoreCell(cell, orDefault(points, projectilePointsForKind(cell->getKindRaw())));
-    countObstacleGoal(cell->getKindRaw());
+    countLostLayers(cell);
     cell->setKind(1);
 }
 

@@ -238,6 +238,7 @@ struct GoalHitCase {
     int kind;          // the struck cell's kind
     int code;          // the ball on it; 0 for none
     const char* goal;  // the obstacle the collect level asks for
+    int under = 0;     // the kind the cell had before it took `kind` (ice keeps it); 0 for none
 };
 
 class ProjectileGoalHits : public TurretTest, public ::testing::WithParamInterface<GoalHitCase> {};
@@ -251,6 +252,7 @@ TEST_P(ProjectileGoalHits, an_obstacle_a_projectile_takes_off_counts_once_for_th
     start(setup);
     game::BubbleCell* cell = field()->getCell(1, 1);
     cell->removeBall();
+    if (c.under != 0) cell->setKind(c.under);
     cell->setKind(c.kind);
     if (c.code != 0) field()->placeBall(game::createBallByCode(c.code), 1, 1);
     game::StruckBalls struck;
@@ -266,7 +268,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoalHitCase{"a_crate", 6, 0, "blocked"}, GoalHitCase{"a_crate_on_jelly", 9, 0, "blocked"},
                       GoalHitCase{"jelly", 3, 3, "back"}, GoalHitCase{"a_rope", 5, 3, "antimove"},
                       GoalHitCase{"ice", 11, 0, "infection"}, GoalHitCase{"a_covered_ball", 21, 3, "antifreez"},
-                      GoalHitCase{"an_anti_freeze_generator", 22, 0, "antifreez"}),
+                      GoalHitCase{"an_anti_freeze_generator", 22, 0, "antifreez"},
+                      // Every layer the cell loses counts, as when blasts and lines take them one by
+                      // one: the jelly under a cover, and a double layer as the single one it leaves.
+                      GoalHitCase{"a_double_jelly", 4, 3, "back"}, GoalHitCase{"jelly_under_a_rope", 7, 3, "back"},
+                      GoalHitCase{"jelly_under_a_crate", 9, 0, "back"},
+                      GoalHitCase{"jelly_under_a_double_crate", 17, 0, "back"},
+                      GoalHitCase{"a_double_crate", 16, 0, "blocked"},
+                      GoalHitCase{"jelly_under_ice", 11, 0, "back", 3}),
     [](const ::testing::TestParamInfo<GoalHitCase>& info) { return info.param.name; });
 
 }  // namespace turret_test
