@@ -89,6 +89,11 @@ void releaseAntiMoveForCarrier(BubbleCell* carrier)
     const BaseBall* ball = carrier->getBall();
     if (carrier->isAntiMoveKind() && ball != nullptr && (ball->isIngredient() || isChestBall(ball))) {
         carrier->onHitFromNeighbour();
+        // The board's own cell loses the layer as well, as the redraw of the copy's cell shows:
+        // the ball that falls in after the carrier is free.
+        BubbleField* field = BubbleField::getInstance();
+        BubbleCell* live = field != nullptr ? field->getCell(carrier->getColumn(), carrier->getRow()) : nullptr;
+        if (live != nullptr && live != carrier && live->isAntiMoveKind()) live->onHitFromNeighbour();
     }
 }
 

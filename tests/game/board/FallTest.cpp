@@ -5,6 +5,7 @@
 
 #include "board/BallTrajectory.h"
 #include "board/FallSimulation.h"
+#include "pieces/BallFactory.h"
 
 namespace {
 
@@ -140,5 +141,44 @@ TEST_F(BoardTest, a_swap_that_clears_balls_settles_with_every_cell_full_and_no_l
     EXPECT_EQ(field()->getCell(0, 0)->getBallRaw(), nullptr) << "a hole gets no ball";
     director->getEventDispatcher()->removeEventListener(listener);
 }
+
+/// A chest or an ingredient on an anti-move cell, with the cell under it emptied.
+struct CarrierCase {
+    const char* name;
+    int tile;       // the anti-move kind the carrier stands on
+    int code;       // the carrier
+    int kindAfter;  // the kind the cell keeps once the carrier has fallen out
+};
+
+class AntiMoveCarriers : public BoardTest, public ::testing::WithParamInterface<CarrierCase> {};
+
+// The carrier breaks the anti-move layer and falls out; the layer is gone from the board as from
+// the screen, so the ball that falls in after it can be swapped.
+TEST_P(AntiMoveCarriers, a_carrier_breaks_the_anti_move_layer_of_its_cell_on_the_board_too)
+{
+    const CarrierCase& c = GetParam();
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(4, 3);
+    setup.tileMap[1][1] = c.tile;
+    setup.crysMap = {{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {1, 2, 3}};
+    start(setup);
+    field()->getCell(1, 1)->removeBall();
+    game::BaseBall* carrier = game::createBallByCode(c.code);
+    field()->placeBall(carrier, 1, 1);
+    field()->getCell(1, 2)->removeBall();
+    game::FieldMechanics::fallAndRefill();
+    settle();
+    EXPECT_EQ(ballAt(1, 2), carrier) << "the carrier fell out";
+    EXPECT_EQ(kindAt(1, 1), c.kindAfter);
+    EXPECT_TRUE(field()->getCell(1, 1)->hasMovableBall()) << "the ball that fell in can be swapped";
+    const int tag = 1000 + 1 + 1 * 3;
+    EXPECT_EQ(field()->getEffectNode()->getChildByTag(tag), nullptr) << "no anti-move layer drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, AntiMoveCarriers,
+                         ::testing::Values(CarrierCase{"a_chest_on_a_rope", 5, 17, 1},
+                                           CarrierCase{"an_ingredient_on_a_rope_over_jelly", 7, 8, 3}),
+                         [](const ::testing::TestParamInfo<CarrierCase>& info) { return info.param.name; });
 
 }  // namespace
