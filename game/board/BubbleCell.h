@@ -48,6 +48,8 @@ public:
     std::int32_t getKind() const { return kind; }
     std::int32_t getKindRaw() const { return kind; }
     std::int32_t getPreviousKind() const { return previousKind; }
+    /// Gives a rebuilt frozen cell back the kind under its ice (no event, no redraw).
+    void setPreviousKind(std::int32_t under) { previousKind = under; }
     /// The ball, or null on kinds 21 and 29 (a hidden ball).
     BaseBall* getBall() const;
     /// The ball whatever the kind.

@@ -39,6 +39,17 @@ void hold(GameFrameData*& slot, GameFrameData* frame)
     slot = frame;
 }
 
+/// Frozen cells get back the kind their ice froze (jelly stays jelly under the ice).
+void restoreUnderIce(const GameFrameData& frame, BubbleField& field)
+{
+    for (std::size_t r = 0; r < frame.previousKinds.size(); ++r) {
+        for (std::size_t c = 0; c < frame.previousKinds[r].size(); ++c) {
+            BubbleCell* cell = field.getCell(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r));
+            if (cell != nullptr && cell->getKind() == 11) cell->setPreviousKind(frame.previousKinds[r][c]);
+        }
+    }
+}
+
 void restoreLevelRecord(const GameFrameData& frame, GGame& level)
 {
     level.crysMap = frame.ballCodes;
@@ -176,6 +187,7 @@ bool BoosterTurnBack::restoreFrame()
     markRuneAnchors(*frame, *level);
     removeAllBalls(*field);
     field->buildGrid(level->tileMap);
+    restoreUnderIce(*frame, *field);
     field->fillBalls(true);
     // Placing the saved ingredients counts them as spawned once more; the saved counters
     // already hold them.

@@ -75,6 +75,7 @@ GameFrameData* GameFrameData::clone(const GameFrameData* frame)
     if (copy == nullptr) return nullptr;
     copy->ballCodes = frame->ballCodes;
     copy->cellKinds = frame->cellKinds;
+    copy->previousKinds = frame->previousKinds;
     copy->score = frame->score;
     copy->movesUsed = frame->movesUsed;
     copy->ingredients = frame->ingredients;
@@ -98,16 +99,19 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
     for (const auto& rowCells : field->getCells()) {
         std::vector<std::int32_t> codes;
         std::vector<std::int32_t> kinds;
+        std::vector<std::int32_t> underIce;
         for (const BubbleCell* cell : rowCells) {
             const BaseBall* ball = cell->getBallRaw();
             codes.push_back(encodeBallCode(ball));
             kinds.push_back(cell->getKindRaw());
+            underIce.push_back(cell->getPreviousKind());
             if (ball != nullptr && ball->getSpecialKind() == BallKind::kTimeBomb) {
                 frame->timers.push_back({cell->getColumn(), cell->getRow(), ball->getBombTimer()});
             }
         }
         frame->ballCodes.push_back(std::move(codes));
         frame->cellKinds.push_back(std::move(kinds));
+        frame->previousKinds.push_back(std::move(underIce));
     }
     frame->score = level->getScore();
     frame->movesUsed = level->movesUsed;

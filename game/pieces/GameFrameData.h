@@ -60,6 +60,8 @@ public:
 
     GGame::IntRows ballCodes;
     GGame::IntRows cellKinds;
+    /// Per cell, the kind under its ice (1 where it holds none).
+    GGame::IntRows previousKinds;
     std::int64_t score = 0;
     std::int32_t movesUsed = 0;
     std::map<std::int32_t, IngredientCounter> ingredients;

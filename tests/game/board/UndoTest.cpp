@@ -107,6 +107,23 @@ TEST_F(UndoTest, a_hidden_chest_comes_back_with_the_hit_points_it_had)
     EXPECT_EQ(static_cast<const game::ChestBall*>(restored)->getHitPoints(), 2);
 }
 
+// Ice keeps the kind it froze over: after an undo the frozen jelly is still jelly under the ice,
+// and a blast that melts the ice gives it back.
+TEST_F(UndoTest, frozen_jelly_is_still_jelly_under_the_ice_after_an_undo)
+{
+    Rows tiles = boardtest::plainTiles(5, 5);
+    tiles[0][4] = 3;  // out of the move's line and fall
+    start(moveLevel(tiles));
+    field()->getCell(4, 0)->setKind(11);
+    playTheMove();
+    ASSERT_TRUE(undo());
+    game::BubbleCell* ice = field()->getCell(4, 0);
+    ASSERT_EQ(ice->getKind(), 11);
+    EXPECT_TRUE(ice->isClearGoalKind());
+    ice->onHitByExplosion();
+    EXPECT_EQ(ice->getKind(), 3);
+}
+
 struct SpecialCase {
     const char* name;
     std::int32_t code;  // the level code of the ball
