@@ -139,8 +139,10 @@ std::string Node::getDescription() const
 void Node::setLocalZOrder(int localZOrder)
 {
     if (_localZOrder == localZOrder) return;
-    _localZOrder = localZOrder;
+    // The parent is asked first: a parent that skips a child whose z-order is unchanged (a
+    // sprite batch) must still see the old one.
     if (_parent) _parent->reorderChild(this, localZOrder);
+    _localZOrder = localZOrder;
     if (_eventDispatcher) _eventDispatcher->setDirtyForNode(this);
 }
 

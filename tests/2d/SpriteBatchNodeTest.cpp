@@ -79,6 +79,26 @@ TEST_F(SpriteBatching, orders_the_atlas_by_z_with_negative_children_before_their
     EXPECT_EQ(atlasOrder(), (std::vector<std::string>{"C-1", "C", "C+2", "B", "A"}));
 }
 
+TEST_F(SpriteBatching, a_child_given_a_new_z_order_of_its_own_is_drawn_in_its_new_place)
+{
+    // Two sprites over the same pixels: the red one first, the green one above it.
+    Sprite* red = addSprite(batch, 0, "red");
+    Sprite* green = Sprite::createWithTexture(texture, Rect(4, 0, 4, 4));
+    green->setName("green");
+    batch->addChild(green, 0);
+    for (Sprite* sprite : {red, green}) {
+        sprite->setScale(4);
+        sprite->setPosition(32, 32);
+    }
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kGreen);
+
+    red->setLocalZOrder(1);
+    drawFrame();
+    EXPECT_EQ(atlasOrder(), (std::vector<std::string>{"green", "red"}));
+    EXPECT_EQ(readPixel(32, 32), kRed);
+}
+
 TEST_F(SpriteBatching, removing_a_sprite_keeps_the_indices_contiguous)
 {
     std::vector<Sprite*> sprites;
