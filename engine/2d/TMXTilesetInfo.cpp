@@ -1,19 +1,23 @@
 #include "2d/TMXTilesetInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
 namespace {
 namespace tmx_tileset {
 
-// Tiles along one axis: (extent - margin + spacing) / (tile + spacing), truncated.
+// Tiles along one axis: (extent - margin + spacing) / (tile + spacing), truncated; at most the
+// largest int (a tile set file may give tiles far smaller than a pixel).
 int tilesAlong(float extent, int margin, int spacing, float tile)
 {
     const float step = tile + float(spacing);
     if (step <= 0) return 0;
     const float count = (extent - float(margin) + float(spacing)) / step;
-    return count > 0 ? static_cast<int>(count) : 0;
+    if (!(count > 0)) return 0;
+    return count < 2147483648.0f ? static_cast<int>(count) : std::numeric_limits<int>::max();
 }
 
 }  // namespace tmx_tileset
@@ -35,7 +39,8 @@ std::uint32_t TMXTilesetInfo::tileCount() const
 {
     const int columns = tmx_tileset::tilesAlong(imageSize.width, margin, spacing, tileSize.width);
     const int rows = tmx_tileset::tilesAlong(imageSize.height, margin, spacing, tileSize.height);
-    return std::uint32_t(columns) * std::uint32_t(rows);
+    const std::uint64_t count = std::uint64_t(columns) * std::uint64_t(rows);
+    return std::uint32_t(std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace engine

@@ -145,6 +145,28 @@ TEST_F(TMXParsing, tile_rectangles_step_over_margin_and_spacing)
     EXPECT_EQ(tileset.tileCount(), 4u);
 }
 
+TEST_F(TMXParsing, tiles_too_small_to_count_give_the_largest_count_and_their_rectangles)
+{
+    // A tile set file may give any size: tiles of 1e-20 pixels fit more often than an int counts.
+    struct Case {
+        Size tileSize;
+        std::uint32_t count;
+        Rect fourth;
+    };
+    const Case cases[] = {
+        {Size(1e-20f, 16), 2147483647u, Rect(3 * 1e-20f, 0, 1e-20f, 16)},
+        {Size(16, 1e-20f), 4294967295u, Rect(0, 1e-20f, 16, 1e-20f)},
+    };
+    for (const Case& c : cases) {
+        TMXTilesetInfo tileset;
+        tileset.firstGid = 1;
+        tileset.tileSize = c.tileSize;
+        tileset.imageSize = Size(48, 16);
+        EXPECT_EQ(tileset.tileCount(), c.count) << c.tileSize.width;
+        EXPECT_EQ(tileset.getRectForGID(1 + 3), c.fourth) << c.tileSize.width;
+    }
+}
+
 TEST_F(TMXParsing, text_that_is_not_a_map_fails)
 {
     EXPECT_EQ(parse(""), nullptr);
