@@ -22,6 +22,9 @@ namespace tmx_layer {
 
 bool isOdd(float value)
 {
+    // From 2^24 on every float is an even whole number (a layer offset may be any number; NaN is
+    // not odd either).
+    if (!(std::fabs(value) < 16777216.0f)) return false;
     const auto whole = static_cast<long long>(value);
     return whole % 2 == 1;
 }

@@ -137,6 +137,24 @@ TEST_F(TiledMapDrawing, layers_take_their_index_among_visible_layers_and_empty_o
     }
 }
 
+TEST_F(TiledMapDrawing, a_staggered_layer_is_shifted_half_a_tile_on_odd_rows_of_offset_however_far)
+{
+    // Offsets in tiles; a float beyond 2^24 is a whole even number, past 2^63 too.
+    struct Case {
+        const char* y;
+        Vec2 position;
+    };
+    const Case cases[] = {{"3", Vec2(8, -24)}, {"1e19", Vec2(0, -8e19f)}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        const std::string y = std::string(" y=\"") + c.y + "\"";
+        TMXTiledMap* map = show(tmxMap("staggered", 1, 1, 16, 16, tileLayer("far", 1, 1, {1}, TileEncoding::BASE64, y)));
+        ASSERT_NE(map, nullptr) << c.y;
+        EXPECT_EQ(map->getLayer("far")->getPosition(), c.position) << c.y;
+        drawFrame();
+    }
+}
+
 TEST_F(TiledMapDrawing, cell_positions_and_vertex_z_follow_the_map_geometry)
 {
     writePng("tiles.png", threeTiles(64, 32));  // room for 32 × 32 and 64 × 32 tiles
