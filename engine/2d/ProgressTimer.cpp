@@ -171,11 +171,14 @@ bool ProgressTimer::radialHit(const Vec2& top, const Vec2& sweep, float alpha, V
         return true;
     }
     float minT = std::numeric_limits<float>::max();
+    // The top edge runs from the first corner (top right, or top left when reversed) to the
+    // other; the share of it up to the midpoint's x.
+    const float split = _reverseDirection ? _midpoint.x : 1 - _midpoint.x;
     for (int i = 0; i <= 4; ++i) {
         Vec2 a = boundaryTexCoord(i % 4);
         Vec2 b = boundaryTexCoord((i + 3) % 4);
-        if (i == 0) b = a + (b - a) * (1 - _midpoint.x);
-        if (i == 4) a = a + (b - a) * (1 - _midpoint.x);
+        if (i == 0) b = a + (b - a) * split;
+        if (i == 4) a = a + (b - a) * split;
         float s = 0, t = 0;
         if (!Vec2::isLineIntersect(a, b, _midpoint, sweep, &s, &t)) continue;
         if ((i == 0 || i == 4) && (s < 0 || s > 1)) continue;

@@ -164,6 +164,31 @@ TEST_F(ProgressDrawing, a_radial_sweep_turns_about_a_midpoint_moved_since_it_was
     EXPECT_EQ(readPixel(35, 20), kWhite);  // low in the thin wedge rising from the new midpoint
 }
 
+TEST_F(ProgressDrawing, a_reversed_radial_sweep_about_an_off_centre_midpoint_covers_its_share)
+{
+    // Turned anticlockwise about a midpoint left or right of the centre, the sweep still splits
+    // the top edge at the midpoint: nearly full shows nearly all, nearly empty shows a sliver.
+    struct Case {
+        Vec2 midpoint;
+        float percentage;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Vec2(0.25f, 0.75f), 95, "WWWW"}, {Vec2(0.75f, 0.75f), 95, "WWWW"},
+        {Vec2(0.8f, 0.2f), 5, ".W.."},    {Vec2(0.2f, 0.2f), 5, "...."},
+        {Vec2(0.3f, 0.6f), 50, "W.W."},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        ProgressTimer* timer = whiteTimer();
+        timer->setReverseDirection(true);
+        timer->setMidpoint(c.midpoint);
+        timer->setPercentage(c.percentage);
+        drawFrame();
+        EXPECT_EQ(quadrants(), c.shown) << c.midpoint.x << "," << c.midpoint.y << " at " << c.percentage;
+    }
+}
+
 TEST_F(ProgressDrawing, colour_and_opacity_go_to_the_sprite_and_recolour_every_vertex)
 {
     ProgressTimer* timer = whiteTimer();
