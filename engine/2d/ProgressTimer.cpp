@@ -174,6 +174,7 @@ bool ProgressTimer::radialHit(const Vec2& top, const Vec2& sweep, float alpha, V
     // The top edge runs from the first corner (top right, or top left when reversed) to the
     // other; the share of it up to the midpoint's x.
     const float split = _reverseDirection ? _midpoint.x : 1 - _midpoint.x;
+    int atMidpoint = -1;
     for (int i = 0; i <= 4; ++i) {
         Vec2 a = boundaryTexCoord(i % 4);
         Vec2 b = boundaryTexCoord((i + 3) % 4);
@@ -182,10 +183,17 @@ bool ProgressTimer::radialHit(const Vec2& top, const Vec2& sweep, float alpha, V
         float s = 0, t = 0;
         if (!Vec2::isLineIntersect(a, b, _midpoint, sweep, &s, &t)) continue;
         if ((i == 0 || i == 4) && (s < 0 || s > 1)) continue;
-        if (t >= 0 && t < minT) {
+        // A border through a midpoint on it meets the sweep at the midpoint; it counts only
+        // when the sweep leaves the square nowhere ahead.
+        if (t == 0 && atMidpoint < 0) atMidpoint = i;
+        if (t > 0 && t < minT) {
             minT = t;
             *index = i;
         }
+    }
+    if (minT == std::numeric_limits<float>::max() && atMidpoint >= 0) {
+        minT = 0;
+        *index = atMidpoint;
     }
     *hit = _midpoint + (sweep - _midpoint) * minT;
     return true;

@@ -189,6 +189,33 @@ TEST_F(ProgressDrawing, a_reversed_radial_sweep_about_an_off_centre_midpoint_cov
     }
 }
 
+TEST_F(ProgressDrawing, a_radial_sweep_about_a_midpoint_on_the_border_ends_where_it_leaves_the_sprite)
+{
+    // The border through the midpoint meets the sweep at the midpoint itself; the sweep ends
+    // where it leaves the sprite ahead, or covers all it has passed when it points outside.
+    struct Case {
+        Vec2 midpoint;
+        bool reverse;
+        float percentage;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Vec2(0.5f, 0), false, 5, "...."}, {Vec2(0.5f, 0), false, 60, ".W.W"}, {Vec2(0.5f, 0), false, 90, ".WWW"},
+        {Vec2(0, 0.5f), false, 5, "...."}, {Vec2(0, 0), false, 10, "W..."},   {Vec2(0, 0), false, 80, "WWWW"},
+        {Vec2(1, 0), true, 10, ".W.."},    {Vec2(1, 0.5f), true, 95, "WWWW"},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        ProgressTimer* timer = whiteTimer();
+        timer->setReverseDirection(c.reverse);
+        timer->setMidpoint(c.midpoint);
+        timer->setPercentage(c.percentage);
+        drawFrame();
+        EXPECT_EQ(quadrants(), c.shown) << c.midpoint.x << "," << c.midpoint.y << (c.reverse ? " reversed" : "")
+                                        << " at " << c.percentage;
+    }
+}
+
 TEST_F(ProgressDrawing, colour_and_opacity_go_to_the_sprite_and_recolour_every_vertex)
 {
     ProgressTimer* timer = whiteTimer();
