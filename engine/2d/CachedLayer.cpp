@@ -13,6 +13,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderQueue.h"
 #include "renderer/RenderTarget.h"
+#include "renderer/RenderTargetDepthStencil.h"
 #include "renderer/TrianglesCommand.h"
 #include "renderer/VertexTypes.h"
 #include "renderer/Renderer.h"
@@ -82,11 +83,15 @@ bool CachedLayer::prepareTarget()
     _cacheValid = false;
     experimental::FrameBuffer* frameBuffer = experimental::FrameBuffer::create(1, width, height);
     experimental::RenderTarget* target = experimental::RenderTarget::create(width, height);
-    if (frameBuffer == nullptr || target == nullptr) {
+    // Depth and stencil of its own, as the window has: a clipping node among the children
+    // masks with the stencil.
+    experimental::RenderTargetDepthStencil* depthStencil = experimental::RenderTargetDepthStencil::create(width, height);
+    if (frameBuffer == nullptr || target == nullptr || depthStencil == nullptr) {
         log("CachedLayer: cannot make a %ux%u texture to draw into", width, height);
         return false;
     }
     frameBuffer->attachRenderTarget(target);
+    frameBuffer->attachDepthStencilTarget(depthStencil);
     frameBuffer->setKeptBetweenFrames(true);
     frameBuffer->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 0.0f));
     // Texels map one to one onto pixels: no filtering can blur them.
@@ -107,7 +112,7 @@ void CachedLayer::beginDrawing()
     glViewport(_savedViewport[0], _savedViewport[1], _savedViewport[2], _savedViewport[3]);
     const bool scissorWasOn = glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
     if (scissorWasOn) glDisable(GL_SCISSOR_TEST);
-    GL::clearBuffers(GL_COLOR_BUFFER_BIT, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
+    GL::clearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0);
     if (scissorWasOn) glEnable(GL_SCISSOR_TEST);
 }
 

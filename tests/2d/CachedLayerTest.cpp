@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "2d/CachedLayer.h"
+#include "2d/ClippingNode.h"
+#include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "SpriteTestSupport.h"
@@ -175,6 +177,41 @@ TEST_F(CachedLayerDrawing, draws_its_children_again_only_when_they_change)
         EXPECT_NE(window(), before) << change.what;
         drawFrame();
         EXPECT_EQ(cached->getRedrawCount(), redraws) << change.what;
+    }
+}
+
+TEST_F(CachedLayerDrawing, a_clipping_node_among_its_children_clips_as_on_the_window)
+{
+    // A backdrop, and over it a tile shown only in the left half of the window (or, inverted,
+    // only in the right half), drawn straight onto the window and then through the layer.
+    for (bool inverted : {false, true}) {
+        auto addClippedPicture = [&](Node* parent) {
+            addPicture(parent, true);
+            DrawNode* leftHalf = DrawNode::create();
+            const Vec2 corners[4] = {Vec2(0, 0), Vec2(32, 0), Vec2(32, 64), Vec2(0, 64)};
+            leftHalf->drawPolygon(corners, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+            ClippingNode* clip = ClippingNode::create(leftHalf);
+            clip->setInverted(inverted);
+            Sprite* tile = Sprite::createWithTexture(tiles[1]);
+            tile->setScale(10.0f);
+            tile->setPosition(32, 32);
+            clip->addChild(tile);
+            parent->addChild(clip);
+        };
+        scene->removeAllChildren();
+        addClippedPicture(scene);
+        drawFrame();
+        const std::vector<std::uint8_t> direct = window();
+
+        scene->removeAllChildren();
+        CachedLayer* cached = CachedLayer::create();
+        cached->setOpaque(true);
+        addClippedPicture(cached);
+        scene->addChild(cached);
+        for (int frame = 0; frame < 2; ++frame) {
+            drawFrame();
+            EXPECT_EQ(largestDifference(window(), direct), 0) << (inverted ? "inverted, " : "") << "frame " << frame;
+        }
     }
 }
 
