@@ -232,7 +232,10 @@ void CachedLayer::visit(Renderer* renderer, const Mat4& parentTransform, std::ui
     for (Node* child : _children) child->visit(renderer, _modelViewTransform, flags);
     _director->popModelView();
     renderer->popGroup();
+    // The texture holds the children as seen through the projection and the camera's view of
+    // the pass that drew them: a camera that moves or turns sees them anew.
     _look.clear();
+    cached_layer::append(_look, _director->getMatrix(MatrixStackType::PROJECTION));
     const bool recorded = recordLook(renderer, _childrenCommand.getRenderQueueID(), _look, 0);
     if (!recorded || _look != _drawnLook) _cacheValid = false;
     if (!_cacheValid) {

@@ -35,7 +35,8 @@ class FrameBuffer;
 /// (a label given another text, a button pressed, a grandchild moved or hidden). A child that
 /// draws in any other way (custom, batch, primitive or mesh commands) is drawn again every
 /// frame. Changes no command shows (texels of a texture rewritten in place, a program's
-/// uniforms) need `invalidate()`; so does nothing else. A new window size draws them again.
+/// uniforms) need `invalidate()`; so does nothing else. A new window size, or a projection
+/// changed by the camera (moved, turned, zoomed), draws them again.
 class CachedLayer : public Node {
 public:
     /// An empty layer, autoreleased; null on failure.

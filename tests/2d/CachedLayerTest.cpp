@@ -9,6 +9,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "SpriteTestSupport.h"
+#include "scene/Camera.h"
 
 namespace engine::test {
 namespace {
@@ -212,6 +213,37 @@ TEST_F(CachedLayerDrawing, a_clipping_node_among_its_children_clips_as_on_the_wi
             drawFrame();
             EXPECT_EQ(largestDifference(window(), direct), 0) << (inverted ? "inverted, " : "") << "frame " << frame;
         }
+    }
+}
+
+TEST_F(CachedLayerDrawing, follows_the_camera_and_draws_again_only_when_it_moves)
+{
+    // The window as drawn straight, with the camera at home and moved by a quarter of the window.
+    Camera* camera = scene->getDefaultCamera();
+    const Vec3 home = camera->getPosition3D();
+    const Vec3 places[] = {home, home + Vec3(-16, -16, 0)};
+    addPicture(scene, true);
+    std::vector<std::uint8_t> direct[2];
+    for (int i = 0; i < 2; ++i) {
+        camera->setPosition3D(places[i]);
+        drawFrame();
+        direct[i] = window();
+    }
+    ASSERT_NE(direct[0], direct[1]);
+
+    camera->setPosition3D(home);
+    scene->removeAllChildren();
+    CachedLayer* cached = CachedLayer::create();  // blended: the moved backdrop leaves a gap
+    addPicture(cached, true);
+    scene->addChild(cached);
+    std::int64_t redraws = 0;
+    for (int i : {0, 1, 1, 0}) {
+        const bool moved = camera->getPosition3D() != places[i];
+        camera->setPosition3D(places[i]);
+        drawFrame();
+        EXPECT_EQ(largestDifference(window(), direct[i]), 0) << "camera at place " << i;
+        if (moved || redraws == 0) ++redraws;
+        EXPECT_EQ(cached->getRedrawCount(), redraws) << "camera at place " << i;
     }
 }
 
