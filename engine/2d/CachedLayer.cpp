@@ -83,15 +83,11 @@ bool CachedLayer::prepareTarget()
     _cacheValid = false;
     experimental::FrameBuffer* frameBuffer = experimental::FrameBuffer::create(1, width, height);
     experimental::RenderTarget* target = experimental::RenderTarget::create(width, height);
-    // Depth and stencil of its own, as the window has: a clipping node among the children
-    // masks with the stencil.
-    experimental::RenderTargetDepthStencil* depthStencil = experimental::RenderTargetDepthStencil::create(width, height);
-    if (frameBuffer == nullptr || target == nullptr || depthStencil == nullptr) {
+    if (frameBuffer == nullptr || target == nullptr) {
         log("CachedLayer: cannot make a %ux%u texture to draw into", width, height);
         return false;
     }
     frameBuffer->attachRenderTarget(target);
-    frameBuffer->attachDepthStencilTarget(depthStencil);
     frameBuffer->setKeptBetweenFrames(true);
     frameBuffer->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 0.0f));
     // Texels map one to one onto pixels: no filtering can blur them.
@@ -237,6 +233,13 @@ void CachedLayer::visit(Renderer* renderer, const Mat4& parentTransform, std::ui
     _look.clear();
     cached_layer::append(_look, _director->getMatrix(MatrixStackType::PROJECTION));
     const bool recorded = recordLook(renderer, _childrenCommand.getRenderQueueID(), _look, 0);
+    // Children that draw more than quads and triangles (a clipping node masks with the stencil)
+    // get a depth and stencil target of their own, as the window has; quads and triangles alone
+    // need none, and the texture keeps its memory.
+    if (!recorded && _frameBuffer->getDepthStencilTarget() == nullptr) {
+        auto* depthStencil = experimental::RenderTargetDepthStencil::create(_targetWidth, _targetHeight);
+        if (depthStencil != nullptr) _frameBuffer->attachDepthStencilTarget(depthStencil);
+    }
     if (!recorded || _look != _drawnLook) _cacheValid = false;
     if (!_cacheValid) {
         drawChildren(renderer);
