@@ -59,6 +59,10 @@ int formatOf(SoundKind kind)
     case SoundKind::OGG: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     case SoundKind::FLAC: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
     case SoundKind::MP3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    case SoundKind::WAV_U8: return SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    case SoundKind::WAV_24: return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    case SoundKind::WAV_FLOAT: return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    case SoundKind::WAV_DOUBLE: return SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
     }
     return 0;
 }

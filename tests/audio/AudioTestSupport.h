@@ -13,8 +13,8 @@
 
 namespace audio_test {
 
-/// Containers the fixtures are written in.
-enum class SoundKind { WAV, OGG, FLAC, MP3 };
+/// Containers the fixtures are written in (wave files in 16-bit samples unless named).
+enum class SoundKind { WAV, OGG, FLAC, MP3, WAV_U8, WAV_24, WAV_FLOAT, WAV_DOUBLE };
 
 /// A sine tone to write.
 struct Tone {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -100,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"ogg_stereo_44100.ogg", SoundKind::OGG, 2, 44100, 0.05, 0},
                       DecodeCase{"flac_mono_48000.flac", SoundKind::FLAC, 1, 48000, 0.01, 0},
                       DecodeCase{"mp3_mono_44100.mp3", SoundKind::MP3, 1, 44100, 0.05, 1152},
-                      DecodeCase{"mp3_stereo_48000.mp3", SoundKind::MP3, 2, 48000, 0.05, 1152}),
+                      DecodeCase{"mp3_stereo_48000.mp3", SoundKind::MP3, 2, 48000, 0.05, 1152},
+                      DecodeCase{"wav_u8_mono_22050.wav", SoundKind::WAV_U8, 1, 22050, 0.02, 0},
+                      DecodeCase{"wav_24_stereo_44100.wav", SoundKind::WAV_24, 2, 44100, 0.01, 0},
+                      DecodeCase{"wav_float_mono_44100.wav", SoundKind::WAV_FLOAT, 1, 44100, 0.01, 0},
+                      DecodeCase{"wav_double_stereo_48000.wav", SoundKind::WAV_DOUBLE, 2, 48000, 0.01, 0}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -133,6 +138,23 @@ TEST(SoundDecoder, refuses_missing_empty_and_corrupt_files_with_one_line_naming_
         EXPECT_EQ(SoundDecoder::open(path), nullptr);
         EXPECT_EQ(logs.countContaining(c.name), 1);
         EXPECT_EQ(SoundDecoder::openMemory(c.bytes.data(), c.bytes.size()), nullptr);
+    }
+}
+
+TEST(SoundDecoder, floating_point_samples_beyond_full_scale_clip)
+{
+    const std::string path = fixtureDirectory() + "/loud-float.wav";
+    Tone tone;
+    tone.amplitude = 1.5;
+    tone.seconds = 0.05;
+    ASSERT_TRUE(writeTone(path, SoundKind::WAV_FLOAT, tone));
+    std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(path);
+    ASSERT_NE(decoder, nullptr);
+    const std::vector<float> samples = decodeAll(*decoder);
+    ASSERT_EQ(samples.size(), 2205u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double written = 1.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 44100.0);
+        ASSERT_NEAR(samples[i], std::clamp(written, -1.0, 32767.0 / 32768.0), 0.001) << "sample " << i;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/Log.h"
@@ -43,10 +45,18 @@ sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t memoryTell(void* user) { return static_cast<Cursor*>(user)->position; }
 
+// A floating-point sample as a 16-bit one: 1.0 is full scale, louder samples clip and NaN is
+// silence.
+std::int16_t fullScaleSample(float value)
+{
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::round(value * 32767.0f), -32768.0f, 32767.0f));
+}
+
 // Every libsndfile function the decoder calls.
 #define COPPER_SNDFILE_FUNCTIONS(X)                                                               \
     X(sf_open) X(sf_open_virtual) X(sf_strerror) X(sf_command) X(sf_close) X(sf_readf_short)      \
-    X(sf_error) X(sf_seek)
+    X(sf_error) X(sf_seek) X(sf_readf_float)
 
 /// The decoder's libsndfile functions, found in the library when the first sound is decoded
 /// instead of linked: a program that plays no sound never loads it nor the codec libraries
@@ -148,8 +158,12 @@ bool SndfileSoundDecoder::takeFormat(std::string* error)
         *error = "unknown length";
         return false;
     }
-    // Float sources keep their level (1.0 is full scale) and clip instead of wrapping.
+    // Samples the library converts from floats (lossy codecs) clip instead of wrapping. It
+    // hands the samples of a floating-point file to a 16-bit read unscaled (0.5 becomes 0), so
+    // those files are read as floats and scaled here (see readFrames).
     sndfile_decoder::sndfile().sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    _floatSamples = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
     _format.channels = info.channels;
     _format.sampleRate = info.samplerate;
     _format.frames = info.frames;
@@ -164,9 +178,21 @@ SndfileSoundDecoder::~SndfileSoundDecoder()
 std::int64_t SndfileSoundDecoder::readFrames(std::int16_t* out, std::int64_t frames)
 {
     if (frames <= 0) return 0;
-    const sf_count_t read = sndfile_decoder::sndfile().sf_readf_short(_file, out, frames);
+    const sf_count_t read = _floatSamples ? readFloatFrames(out, frames)
+                                          : sndfile_decoder::sndfile().sf_readf_short(_file, out, frames);
     if (read < 0) return -1;
     if (read == 0 && sndfile_decoder::sndfile().sf_error(_file) != SF_ERR_NO_ERROR) return -1;
+    return read;
+}
+
+std::int64_t SndfileSoundDecoder::readFloatFrames(std::int16_t* out, std::int64_t frames)
+{
+    const std::size_t channels = static_cast<std::size_t>(_format.channels);
+    _floatFrames.resize(static_cast<std::size_t>(frames) * channels);
+    const sf_count_t read = sndfile_decoder::sndfile().sf_readf_float(_file, _floatFrames.data(), frames);
+    for (std::size_t i = 0; read > 0 && i < static_cast<std::size_t>(read) * channels; ++i) {
+        out[i] = sndfile_decoder::fullScaleSample(_floatFrames[i]);
+    }
     return read;
 }
 

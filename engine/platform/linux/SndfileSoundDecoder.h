@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -40,9 +41,13 @@ private:
     SndfileSoundDecoder() = default;
     // Checks the opened file's format; false (with `error` set) when it is out of range.
     bool takeFormat(std::string* error);
+    // readFrames for a file of floating-point samples: read as floats, scaled to 16 bits.
+    std::int64_t readFloatFrames(std::int16_t* out, std::int64_t frames);
 
     sf_private_tag* _file = nullptr;
     MemoryCursor _cursor;
+    bool _floatSamples = false;        // the file stores floating-point samples
+    std::vector<float> _floatFrames;   // their frames of the current read
 };
 
 }  // namespace engine
