@@ -64,6 +64,11 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
         two = spawn::paddedTo(two, oneDuration);
     } else if (twoDuration > oneDuration) {
         one = spawn::paddedTo(one, twoDuration);
+    } else if (oneDuration == 0.0f) {
+        // Two instant actions: each is updated at every frame of the spawn, so alone they would
+        // be performed on its first frame and again on its last; behind a delay each runs once.
+        one = spawn::paddedTo(one, 0.0f);
+        two = spawn::paddedTo(two, 0.0f);
     }
     if (!one || !two) return false;
     assignRetained(_one, one);

@@ -10,6 +10,7 @@
 #include "action/RotateTo.h"
 
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -175,6 +176,37 @@ TEST_F(CompositeActionTest, a_spawn_starts_and_stops_both_actions)
     Vector<FiniteTimeAction*> three;
     for (const char* name : {"x", "y", "z"}) three.pushBack(recorder(name, 1));
     EXPECT_EQ(runFrames(Spawn::create(three), {0.0f})[0], (Events{"x update 0", "y update 0", "z update 0"}));
+}
+
+TEST_F(CompositeActionTest, a_spawn_of_instant_actions_performs_each_once)
+{
+    struct Case {
+        const char* name;
+        std::function<Spawn*()> make;
+        Events calls;
+    };
+    const std::vector<Case> cases = {
+        {"alone", [&] { return Spawn::create(call("f"), nullptr); }, {"f call"}},
+        {"two", [&] { return Spawn::createWithTwoActions(call("f"), call("g")); }, {"f call", "g call"}},
+        {"three", [&] { return Spawn::create(call("f"), call("g"), call("h"), nullptr); }, {"f call", "g call", "h call"}},
+    };
+    for (const Case& c : cases) {
+        for (float dt : {0.016f, 100.0f}) {
+            // The spawn itself and a copy on the first frame, a reverse on its last.
+            for (int variant = 0; variant < 3; ++variant) {
+                SCOPED_TRACE(std::string(c.name) + " variant " + std::to_string(variant) + " dt " + std::to_string(dt));
+                Spawn* spawn = c.make();
+                Action* action = variant == 0 ? spawn : variant == 1 ? spawn->clone() : spawn->reverse();
+                ASSERT_NE(action, nullptr);
+                const auto frames = runFrames(action, {dt, dt, dt});
+                Events all;
+                for (const Events& e : frames) all.insert(all.end(), e.begin(), e.end());
+                EXPECT_EQ(all, c.calls);
+                if (variant != 2) EXPECT_EQ(frames[0], c.calls);
+                EXPECT_FALSE(running(action));
+            }
+        }
+    }
 }
 
 // ---- Repeat ---------------------------------------------------------------------------------------
