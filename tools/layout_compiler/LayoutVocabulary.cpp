@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +25,7 @@ struct Shape {
     enum class Kind { Fixed, NodeByClass, TimelineByProperty };
     Kind kind = Kind::Fixed;
     bool anyName = false;
+    bool numbers = false;  ///< every attribute holds a number (a position, a scale, a colour)
     std::set<std::string> attributes;
     std::map<std::string, const Shape*> children;
 };
@@ -55,10 +58,17 @@ Shape extended(Shape base, const Names& attributes, const Children& children = {
 
 const Shape kNode = special(Shape::Kind::NodeByClass);
 const Shape kTimeline = special(Shape::Kind::TimelineByProperty);
-const Shape kPair = shape({"X", "Y"});
-const Shape kScalePair = shape({"ScaleX", "ScaleY"});
-const Shape kTriple = shape({"X", "Y", "Z"});
-const Shape kColour = shape({"A", "R", "G", "B"});
+/// `s` whose attributes all hold numbers.
+Shape numeric(Shape s)
+{
+    s.numbers = true;
+    return s;
+}
+
+const Shape kPair = numeric(shape({"X", "Y"}));
+const Shape kScalePair = numeric(shape({"ScaleX", "ScaleY"}));
+const Shape kTriple = numeric(shape({"X", "Y", "Z"}));
+const Shape kColour = numeric(shape({"A", "R", "G", "B"}));
 const Shape kResource = shape({"Path", "Plist", "Type"});
 const Shape kBlend = shape({"Src", "Dst"});
 const Shape kInnerSize = shape({"Width", "Height"});
@@ -256,6 +266,16 @@ std::string describe(const XMLElement* element, const Shape& declared)
     return std::string("a ") + (className ? className : "class-less") + " node";
 }
 
+/// Whether `text` is a decimal number a float holds and nothing else: the readers would take "12px"
+/// as 12 and "" or "wide" as 0.
+bool isNumber(const char* text)
+{
+    if (*text == '\0' || std::string(text).find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    return *end == '\0' && std::isfinite(value);
+}
+
 /// Deeper than the compiler accepts; the compiler reports it.
 constexpr int kDeepest = 200;
 
@@ -266,6 +286,10 @@ LayoutVocabulary::UnknownName check(const XMLElement* element, const Shape& decl
     for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
         if (!s.anyName && s.attributes.count(a->Name()) == 0) {
             return {a->GetLineNum(), "unknown setting '" + std::string(a->Name()) + "' on " + describe(element, declared)};
+        }
+        if (s.numbers && !isNumber(a->Value())) {
+            return {a->GetLineNum(), "setting '" + std::string(a->Name()) + "' on " + describe(element, declared) +
+                                         " needs a number, not \"" + a->Value() + "\""};
         }
     }
     for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {

@@ -20,7 +20,8 @@ public:
     };
 
     /// The first unknown attribute or element under the <Layout> element `layout`, in document
-    /// order; an empty message when every name is known. Nodes of a class whose reader is not
+    /// order, or the first setting of a position, size, scale or colour that is not a number;
+    /// an empty message when every name is known. Nodes of a class whose reader is not
     /// listed here (one a game registers) are checked for their child nodes only.
     static UnknownName firstUnknownName(const tinyxml2::XMLElement* layout);
 };
