@@ -20,7 +20,6 @@
 #include "ui/TextBMFont.h"
 
 #include <functional>
-#include <string>
 
 namespace game {
 
@@ -164,13 +163,13 @@ void ShopLayer::showSwitches()
     if (musicToggle != nullptr) musicToggle->setSelected(!user->musicEnabled);
 }
 
-void ShopLayer::setLabel(const char* name, std::int64_t value)
+void ShopLayer::setLabel(const char* name, std::int64_t value, float room)
 {
     if (auto* label = dynamic_cast<engine::ui::TextBMFont*>(getChildByName(name))) {
         label->setString(std::to_string(value));
-        if (std::string(name) == "DiamondNum") {
+        if (room > 0.0f) {
             const float width = label->getContentSize().width;
-            label->setScale(width > top_bar::kGemCountWidth ? top_bar::kGemCountWidth / width : 1.0f);
+            label->setScale(width > room ? room / width : 1.0f);
         }
     }
 }
@@ -187,7 +186,7 @@ void ShopLayer::onEnter()
     centre->addObserver(this, engine::callFuncOSelector(&ShopLayer::onLivesChanged), GameEvents::kOnLifesChanged,
                         nullptr);
     // Both counters start from the record: the map posts the lives only on its next tick.
-    setLabel("DiamondNum", User::getInstance()->getCoins());
+    setLabel("DiamondNum", User::getInstance()->getCoins(), top_bar::kGemCountWidth);
     setLabel("tilinum", User::getInstance()->lives);
 }
 
@@ -202,7 +201,7 @@ void ShopLayer::onExit()
 void ShopLayer::onCurrencyChanged(engine::Ref* value)
 {
     std::uint32_t balance = 0;
-    if (GameEvents::readBalance(value, balance)) setLabel("DiamondNum", balance);
+    if (GameEvents::readBalance(value, balance)) setLabel("DiamondNum", balance, top_bar::kGemCountWidth);
 }
 
 void ShopLayer::onLivesChanged(engine::Ref* value)

@@ -88,7 +88,8 @@ private:
 
     void bindLayout();
     void showSwitches();
-    void setLabel(const char* name, std::int64_t value);
+    /// Shows `value` in the counter `name`; with `room`, a longer count shrinks to that width.
+    void setLabel(const char* name, std::int64_t value, float room = 0.0f);
     void onCurrencyChanged(engine::Ref* value);
     void onLivesChanged(engine::Ref* value);
 
