@@ -9,20 +9,30 @@
 #include "shell/Tools.h"
 #include "shell/Utils.h"
 
+#include "base/HeldReference.h"
+
 #include <algorithm>
+#include <memory>
 
 namespace game {
 namespace {
 namespace special_combinations {
 
 /// The two balls of the last "SUPER T+T" (compared only, never dereferenced) and their rows.
+/// The pair holds its balls: a ball that went away could otherwise leave its address to a new
+/// ball, and a later armed bomb at that address would go off over the pair's wider area.
 struct SuperPair {
-    const BaseBall* first = nullptr;
-    const BaseBall* second = nullptr;
+    std::shared_ptr<BaseBall> first;
+    std::shared_ptr<BaseBall> second;
     std::int32_t firstRow = 0;
     std::int32_t secondRow = 0;
 };
-SuperPair lastSuperPair;
+/// Never destroyed: the pair lets go of its balls when the next level starts, not at exit.
+SuperPair& lastSuperPair()
+{
+    static auto* pair = new SuperPair();
+    return *pair;
+}
 
 bool inBoard(const CellGrid& grid, std::int32_t column, std::int32_t row)
 {
@@ -181,7 +191,8 @@ bool buildTwoBombs(PairBuild& build)
                         std::max(pa.column, pb.column) + 1, std::max(pa.row, pb.row) + 1};
     build.areas = {area};
     if (build.apply) {
-        lastSuperPair = {build.a, build.b, pa.row, pb.row};
+        lastSuperPair() = {engine::holdReference(build.a), engine::holdReference(build.b),
+                           pa.row, pb.row};
         if (!sweepBand(build, area, 2)) return false;
         countSpecialGoal("bomb", build.a);
         countSpecialGoal("bomb", build.b);
@@ -455,7 +466,7 @@ SweepObstacleHooks& sweepObstacleHooks()
     return hooks;
 }
 
-void clearLastSuperPair() { special_combinations::lastSuperPair = {}; }
+void clearLastSuperPair() { special_combinations::lastSuperPair() = {}; }
 
 BubbleCombinations* findSwapCombination(const CellGrid& grid, const std::vector<BaseBall*>& balls, bool apply)
 {
@@ -528,8 +539,8 @@ BubbleCombinations* findTimerBoom(const CellGrid& grid, std::int32_t column, std
     std::int32_t target = 0;
     switch (kind) {
     case BallKind::kFiredBomb: {
-        const SuperPair& pair = lastSuperPair;
-        const bool paired = ball == pair.first || ball == pair.second;
+        const SuperPair& pair = lastSuperPair();
+        const bool paired = ball == pair.first.get() || ball == pair.second.get();
         area = !paired ? around(cell, 1, 1) : pair.firstRow == pair.secondRow ? around(cell, 1, 2) : around(cell, 2, 1);
         break;
     }

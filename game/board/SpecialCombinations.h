@@ -53,7 +53,7 @@ void activateSpecialBall(const CellGrid& grid, ClaimGrid& claims, BubblePosition
 std::int32_t pickRandomBoardColour(const CellGrid& grid);
 /// Paints up to 10 random recolourable balls of other colours in the partner's colour.
 void paintFromCrystal(const CellGrid& grid, BaseBall* crystal, BaseBall* partner);
-/// Forgets the last "SUPER T+T" pair (level start).
+/// Forgets the last "SUPER T+T" pair and lets go of its balls (level start).
 void clearLastSuperPair();
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "board/LevelEnd.h"
 #include "board/SpecialCombinations.h"
 #include "pieces/BallFactory.h"
+#include "pieces/BoosterTurnBack.h"
 
 #include <array>
 #include <sstream>
@@ -258,6 +259,40 @@ TEST_F(SpecialsTest, two_swapped_bombs_go_off_again_as_armed_bombs_in_the_next_p
         for (const game::BubbleCell* cell : rowCells) empty += cell->getBallRaw() == nullptr ? 1 : 0;
     }
     EXPECT_GE(empty, 20);
+}
+
+TEST_F(SpecialsTest, a_bomb_armed_after_a_pair_of_bombs_went_off_goes_off_over_its_own_square)
+{
+    Rows balls = {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 1}, {3, 4, 5, 6, 1, 2}, {4, 5, 201, 202, 2, 3},
+                  {5, 6, 1, 2, 3, 4}, {6, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}};
+    startWith(balls);
+    const game::BaseBall* pair[] = {ballAt(2, 3), ballAt(3, 3)};
+    swap(2, 3, 3, 3);
+    ASSERT_EQ(countKind(game::BallKind::kBomb) + countKind(game::BallKind::kFiredBomb), 0);
+    // Later moves let go of the undo snapshots that still showed the pair.
+    game::BoosterTurnBack::clear();
+    run(0.5);
+    // The pair is known by its balls, so they stay allocated while it is remembered: a ball made
+    // later can never take the address of one of them and pass for it.
+    for (const game::BaseBall* ball : pair) {
+        EXPECT_FALSE(holdsBall(ball));
+        EXPECT_GE(ball->getReferenceCount(), 1u);
+    }
+    // A bomb made and armed later in the middle of the board sweeps its own 3 x 3 square.
+    const int column = 2, row = 3;
+    place(column, row, 1201);
+    ASSERT_EQ(ballAt(column, row)->getCountdown(), 0);
+    game::BubbleCombinations* boom = game::findTimerBoom(field()->getCells(), column, row);
+    ASSERT_NE(boom, nullptr);
+    std::vector<game::BubblePosition> swept = boom->balls;
+    if (boom->hasEmptyCells()) {
+        for (const game::BubblePosition& p : boom->getEmptyCells()) swept.push_back(p);
+    }
+    EXPECT_EQ(swept.size(), 9u);
+    for (const game::BubblePosition& p : swept) {
+        EXPECT_LE(std::abs(p.column - column), 1) << p.column << "," << p.row;
+        EXPECT_LE(std::abs(p.row - row), 1) << p.column << "," << p.row;
+    }
 }
 
 TEST_F(SpecialsTest, a_death_crystal_in_a_swept_row_cancels_the_sweep_loses_the_level_and_spreads)
