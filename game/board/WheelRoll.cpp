@@ -129,7 +129,10 @@ void rollWheel()
 bool startWheelRoll(BaseBall* wheel)
 {
     using namespace wheel_roll;
-    if (wheel == nullptr || rolling) return false;
+    // Once the level is decided the board's settles drive the bonus, which takes them before any
+    // other listener: a wheel would wait for one for good, its picture left standing over the
+    // ball that falls into its cell. A wheel struck then bursts where it stands.
+    if (wheel == nullptr || rolling || FieldMechanics::isLevelFinished()) return false;
     wheel->retain();
     rollingWheel = wheel;
     rolling = true;

@@ -27,7 +27,8 @@ constexpr float kWheelFarEdge = 694.0f;
 constexpr float kWheelNearEdge = -100.0f;
 
 /// A cleared wheel starts waiting for the board to settle; true when it took over the ball's
-/// burst (the wheel ball stays on the field until it has rolled away).
+/// burst (the wheel ball stays on the field until it has rolled away). False once the level is
+/// decided: the wheel then bursts as any ball.
 bool startWheelRoll(BaseBall* wheel);
 /// The "FIN_DO_STEP" callback (also called without event when the roll has ended).
 void onWheelStepFinished(engine::EventCustom* event);

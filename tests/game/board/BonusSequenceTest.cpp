@@ -5,6 +5,7 @@
 
 #include "board/BonusSequence.h"
 #include "board/LevelEnd.h"
+#include "board/WheelRoll.h"
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 
@@ -248,6 +249,34 @@ TEST_F(BonusTest, the_last_phase_sets_off_only_the_specials_on_the_board_when_it
     EXPECT_NE(newcomer->getParent(), nullptr) << "and is still on the board";
     newcomer->release();
     EXPECT_FALSE(game::isBonusSequenceRunning());
+}
+
+TEST_F(BonusTest, a_wheel_struck_by_a_bonus_blast_bursts_where_it_stands_and_nothing_is_left_rolling)
+{
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(3, 5);
+    // A wheel at the right end of the bottom row; the line ball the last phase sets off stands
+    // at its left end.
+    setup.crysMap = {{4, 5, 6, 4, 5}, {5, 6, 4, 6, 4}, {4, 5, 6, 5, game::BallColour::kWheel}};
+    setup.moveLimit = 5;
+    start(setup);
+    ballAt(0, 2)->setSpecialKind(game::BallKind::kHorizontalLine, false);
+    game::BaseBall* wheel = ballAt(4, 2);
+    ASSERT_EQ(wheel->getSpecialKind(), game::BallKind::kWheel);
+    wheel->retain();
+    game::GGame::getInstance()->movesUsed = 5;  // no star: straight to the line ball
+    game::FieldMechanics::onLevelFinished();
+    int done = 0;
+    game::startBonusSequence([&done] { ++done; });
+    for (int i = 0; i < 3000 && done == 0; ++i) frame();
+    run(2.0);
+    settle();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(countKind(game::BallKind::kWheel), 0) << "the blast took the wheel";
+    EXPECT_FALSE(game::isWheelRolling()) << "a wheel waits for a settle of the board that the bonus takes";
+    EXPECT_EQ(wheel->getParent(), nullptr) << "the wheel's picture stays on the board over the ball in its cell";
+    EXPECT_TRUE(everyFillableCellHoldsABall());
+    wheel->release();
 }
 
 }  // namespace bonus_sequence_test
