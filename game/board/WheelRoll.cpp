@@ -158,7 +158,15 @@ void onWheelStepFinished(engine::EventCustom* event)
         return;
     }
     stopListening();
-    FieldMechanics::resolveBoard();
+    // The settle the wheel waited for went to it alone. When the roll sets nothing off, the board
+    // has settled again at once: that settle is told as any other, so the turn ends and the level
+    // is judged (a puzzle emptied by the wheel is won).
+    FieldMechanics::resolveAfterActivation(
+        [] {
+            FieldMechanics::setBoardReady(true);
+            FieldMechanics::onNextStep();
+        },
+        false, nullptr);
 }
 
 BubblePosition chooseWheelDirection(const CellGrid& grid, BubblePosition from, BubblePosition direction,

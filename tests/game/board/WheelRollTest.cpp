@@ -159,5 +159,26 @@ TEST_F(BoardTest, a_wheel_taken_off_mid_roll_lets_go_of_the_balls_it_had_yet_to_
     wheel->release();
 }
 
+// The settle a wheel waits for is its own: the board is judged after the roll, when it has
+// settled again. A roll that sets nothing off must not leave the turn without that judgement.
+TEST_F(BoardTest, a_puzzle_emptied_by_a_wheel_that_rolls_over_nothing_is_won)
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = {{1, 1, 1}};
+    setup.crysMap = {{0, game::BallColour::kWheel, 2}};
+    setup.moveLimit = 5;
+    start(setup);
+    swap(1, 0, 2, 0);  // the wheel takes its partner, then rolls over an empty board
+    for (int step = 0; step < 10 && screens.winDialogs == 0; ++step) {
+        run(1.0);
+        settle();
+    }
+    EXPECT_EQ(board(), "...");
+    EXPECT_FALSE(game::isWheelRolling());
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(screens.winDialogs, 1) << "the puzzle is solved, but its board stands empty with no end";
+}
+
 }  // namespace wheel_roll_test
 }  // namespace
