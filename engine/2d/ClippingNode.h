@@ -16,8 +16,9 @@ class GLProgram;
 /// nested clipping nodes use consecutive bits and a pixel passes only when every level lets it.
 /// With an alpha threshold below 1 the stencil's texels whose alpha is not above it do not count.
 ///
-/// Nesting deeper than the frame buffer's stencil bits cannot be masked: such a node logs once
-/// and draws its children unclipped (and its stencil not at all).
+/// Nesting deeper than the stencil bits of the frame buffer drawn into (a camera's frame buffer
+/// may have none) cannot be masked: such a node logs once and draws its children unclipped (and
+/// its stencil not at all).
 class ClippingNode : public Node {
 public:
     /// A clipping node without stencil, autoreleased; null when init fails.

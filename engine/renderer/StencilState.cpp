@@ -8,8 +8,6 @@ namespace engine::GL {
 namespace {
 namespace stencil_state {
 
-int cachedStencilBits = -1;
-
 unsigned int readUnsigned(GLenum name)
 {
     GLint value = 0;
@@ -46,15 +44,7 @@ void restoreStencilState(const StencilState& state)
     setStencilTest(state.testEnabled);
 }
 
-int stencilBits()
-{
-    if (stencil_state::cachedStencilBits < 0) {
-        stencil_state::cachedStencilBits = static_cast<int>(stencil_state::readUnsigned(GL_STENCIL_BITS));
-    }
-    return stencil_state::cachedStencilBits;
-}
-
-void forgetStencilBits() { stencil_state::cachedStencilBits = -1; }
+int stencilBits() { return static_cast<int>(stencil_state::readUnsigned(GL_STENCIL_BITS)); }
 
 void setStencilTest(bool enabled)
 {

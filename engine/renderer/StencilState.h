@@ -25,10 +25,9 @@ StencilState captureStencilState();
 /// Puts back the stencil part of `state` (the depth write mask is left alone).
 void restoreStencilState(const StencilState& state);
 
-/// Bits of the current frame buffer's stencil; read from GL once per context and kept.
+/// Bits of the stencil of the frame buffer bound now, read from GL at each call: a camera's
+/// or a layer's frame buffer may have another stencil than the window, or none.
 int stencilBits();
-/// Forgets the kept stencil bit count (after the surface changes).
-void forgetStencilBits();
 
 /// glEnable/glDisable(GL_STENCIL_TEST).
 void setStencilTest(bool enabled);

@@ -9,7 +9,10 @@
 #include "2d/Sprite.h"
 #include "SpriteTestSupport.h"
 #include "base/Log.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/StencilState.h"
+#include "scene/Camera.h"
 
 namespace engine::test {
 namespace {
@@ -145,6 +148,38 @@ TEST_F(ClippingDrawing, nesting_deeper_than_the_stencil_bits_logs_once_and_draws
     int warnings = 0;
     for (const std::string& line : lines) warnings += line.find("stencil bits") != std::string::npos;
     EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(ClippingNode::getCurrentStencilLayer(), -1);
+}
+
+TEST_F(ClippingDrawing, a_camera_frame_buffer_without_stencil_draws_unclipped_and_the_window_still_clips)
+{
+    // A camera drawing into a blue frame buffer that has no stencil, before the window's camera.
+    experimental::FrameBuffer* buffer = experimental::FrameBuffer::create(1, kSize, kSize);
+    ASSERT_NE(buffer, nullptr);
+    buffer->attachRenderTarget(experimental::RenderTargetRenderBuffer::create(kSize, kSize));
+    buffer->setClearColor(Color4F(0, 0, 1, 1));
+    Camera* offscreen = Camera::create();
+    offscreen->setFrameBufferObject(buffer);
+    offscreen->setCameraFlag(CameraFlag::USER1);
+    scene->addChild(offscreen);
+    // Each camera sees a clipping node with a red square over the lower left quarter, clipped
+    // to the middle of the window.
+    for (CameraFlag flag : {CameraFlag::USER1, CameraFlag::DEFAULT}) {
+        ClippingNode* clipper = ClippingNode::create(rectangle(16, 16, 48, 48));
+        clipper->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+        clipper->setCameraMask(static_cast<unsigned short>(flag));
+        scene->addChild(clipper);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        drawFrame();
+        EXPECT_EQ(readPixel(20, 20), kRed) << "frame " << frame;
+        EXPECT_EQ(readPixel(4, 4), kClear) << "frame " << frame;
+        EXPECT_EQ(readPixel(40, 40), kClear) << "frame " << frame;
+        ASSERT_TRUE(buffer->applyFBO());
+        EXPECT_EQ(readPixel(4, 4), kRed) << "frame " << frame << ": no stencil, nothing clipped";
+        EXPECT_EQ(readPixel(40, 40), kBlue) << "frame " << frame << ": the stencil is not drawn as colour";
+        experimental::FrameBuffer::applyDefaultFBO();
+    }
     EXPECT_EQ(ClippingNode::getCurrentStencilLayer(), -1);
 }
 
