@@ -1,5 +1,6 @@
 #include "2d/MotionStreak.h"
 
+#include "2d/Sprite.h"
 #include "base/Ref.h"
 #include "math/PolylineStrip.h"
 #include "renderer/BuiltinShaders.h"
@@ -172,9 +173,12 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, std::uint32_t
 
 void MotionStreak::onDraw(const Mat4& transform)
 {
+    // Without a texture the ribbon shows its colours alone (texture name 0 would sample black).
+    // Looked up before the program is bound: making the white texture may bind another one.
+    Texture2D* texture = _texture ? _texture : Sprite::whiteTexture();
     GLProgram* program = getGLProgram();
     if (!GL::beginClientDraw(program, transform, _blendFunc)) return;
-    GL::bindTexture2D(_texture ? _texture->getName() : 0);
+    GL::bindTexture2D(texture ? texture->getName() : 0);
     const std::size_t count = std::size_t(_nuPoints) * 2;
     _drawVertices.resize(count);
     for (std::size_t i = 0; i < count; ++i) {

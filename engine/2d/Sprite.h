@@ -41,6 +41,9 @@ public:
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
     /// A sprite showing a frame; null for a null frame.
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    /// The 2x2 white texture drawn in place of none, kept in the director's texture cache; null
+    /// without a cache.
+    static Texture2D* whiteTexture();
     /// A sprite showing the cached frame of that name; null when the name is not cached.
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
@@ -182,7 +185,6 @@ protected:
     void flipVertices(bool alongX);
     void mirrorPolygon(bool alongX);
     bool addChildToBatch(Node* child);
-    static Texture2D* whiteTexture();
 
     // What a frame's move and draw read comes first: dirty flags, texture, culling result,
     // blend, the polygon's arrays and the command that carries them.

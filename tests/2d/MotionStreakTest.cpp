@@ -66,6 +66,29 @@ TEST_F(MotionStreakDrawing, the_ribbon_fades_over_the_fade_time_and_then_disappe
     EXPECT_EQ(drawFrame(), 0);
 }
 
+TEST_F(MotionStreakDrawing, without_a_texture_the_ribbon_shows_its_colour)
+{
+    // Given no texture, or the path of a file that is not there.
+    for (const bool fromPath : {false, true}) {
+        scene->removeAllChildren();
+        MotionStreak* streak =
+            fromPath ? MotionStreak::create(1.0f, 4.0f, 16.0f, Color3B(255, 0, 0), "missing.png")
+                     : MotionStreak::create(1.0f, 4.0f, 16.0f, Color3B(255, 0, 0), static_cast<Texture2D*>(nullptr));
+        ASSERT_NE(streak, nullptr);
+        EXPECT_EQ(streak->getTexture(), nullptr);
+        scene->addChild(streak);
+        streak->setPosition(8, 32);
+        frames(1);
+        streak->setPosition(56, 32);
+        EXPECT_EQ(frames(1), 1);
+        const Rgba ribbon = readPixel(32, 32);
+        EXPECT_GT(ribbon[0], 240) << (fromPath ? "missing file" : "null texture");
+        EXPECT_EQ(ribbon[1], 0);
+        EXPECT_EQ(ribbon[2], 0);
+        EXPECT_EQ(readPixel(32, 50), kClear);
+    }
+}
+
 TEST_F(MotionStreakDrawing, a_head_that_barely_moves_keeps_one_point_and_draws_nothing)
 {
     MotionStreak* streak = redStreak(-1);  // a fifth of the stroke: 3.2 points
