@@ -294,10 +294,22 @@ void Texture2D::applyFilters(bool mipmapped)
 {
     GLint minFilter = _antialiasEnabled ? GL_LINEAR : GL_NEAREST;
     if (mipmapped) minFilter = _antialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    GLint magFilter = _antialiasEnabled ? GL_LINEAR : GL_NEAREST;
+    GLint wrapS = GL_CLAMP_TO_EDGE;
+    GLint wrapT = GL_CLAMP_TO_EDGE;
+    // A texture uploaded again (its picture reloaded) samples as its owner set it; a filter
+    // that reads mipmaps is kept only when the new upload has them.
+    if (_texParams) {
+        const bool readsMipmaps = _texParams->minFilter != GL_NEAREST && _texParams->minFilter != GL_LINEAR;
+        if (mipmapped || !readsMipmaps) minFilter = GLint(_texParams->minFilter);
+        magFilter = GLint(_texParams->magFilter);
+        wrapS = GLint(_texParams->wrapS);
+        wrapT = GLint(_texParams->wrapT);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _antialiasEnabled ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) log("Texture2D: OpenGL error 0x%04X setting filters", error);
 }
@@ -462,6 +474,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
 
 void Texture2D::setTexParameters(const TexParams& params)
 {
+    _texParams = params;
     if (_name == 0) return;
     GL::bindTexture2D(_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(params.minFilter));
@@ -474,6 +487,10 @@ void Texture2D::setAliasTexParameters()
 {
     if (!_antialiasEnabled) return;
     _antialiasEnabled = false;
+    if (_texParams) {
+        _texParams->minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+        _texParams->magFilter = GL_NEAREST;
+    }
     if (_name == 0) return;
     GL::bindTexture2D(_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
@@ -484,6 +501,10 @@ void Texture2D::setAntiAliasTexParameters()
 {
     if (_antialiasEnabled) return;
     _antialiasEnabled = true;
+    if (_texParams) {
+        _texParams->minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        _texParams->magFilter = GL_LINEAR;
+    }
     if (_name == 0) return;
     GL::bindTexture2D(_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Ref.h"
@@ -87,7 +88,8 @@ public:
     /// an empty text, an unknown vertical alignment or failed rendering.
     bool initWithString(const char* text, const FontDefinition& definition);
 
-    /// Binds and sets filters and wraps.
+    /// Binds and sets filters and wraps; they are kept for later uploads into this texture (a
+    /// reload of its picture), as the alias switch below is.
     void setTexParameters(const TexParams& params);
     /// Switches to nearest filtering (once).
     void setAliasTexParameters();
@@ -157,6 +159,7 @@ private:
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
     bool _antialiasEnabled = true;
+    std::optional<TexParams> _texParams;  // set by setTexParameters, then kept up to date
     GLProgram* _shaderProgram = nullptr;
     std::unique_ptr<NinePatchInfo> _ninePatchInfo;
 };

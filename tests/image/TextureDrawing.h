@@ -45,8 +45,9 @@ inline GLuint textureDrawingProgram()
 }
 
 /// Texels of `texture` as drawn into a `width` x `height` viewport: [row from the top][column].
+/// Texture coordinates run from 0 to `extent` across it (beyond 1 the texture's wrap shows).
 inline std::vector<std::vector<Rgba>> drawTexture(GLuint texture, int width, int height,
-                                                  GLenum target = GL_TEXTURE_2D)
+                                                  GLenum target = GL_TEXTURE_2D, GLfloat extent = 1.0f)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -60,7 +61,7 @@ inline std::vector<std::vector<Rgba>> drawTexture(GLuint texture, int width, int
     glUniform1i(glGetUniformLocation(textureDrawingProgram(), "u_texture"), 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     const GLfloat positions[] = {-1, 1, -1, -1, 1, 1, 1, -1};
-    const GLfloat texCoords[] = {0, 0, 0, 1, 1, 0, 1, 1};
+    const GLfloat texCoords[] = {0, 0, 0, extent, extent, 0, extent, extent};
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);

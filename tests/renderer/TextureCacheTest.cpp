@@ -145,6 +145,33 @@ TEST_F(TextureCacheFiles, an_unloaded_texture_keeps_its_object_and_size_and_relo
     texture->release();
 }
 
+TEST_F(TextureCacheFiles, a_reloaded_texture_keeps_the_filters_and_wraps_it_was_given)
+{
+    // Red left column, green right column, drawn twice across 8 pixels: repeated and nearest.
+    fixtures::writeFile(_dir.file("stripes.png"),
+                        fixtures::makeRgbaPng(2, 1, Bytes{255, 0, 0, 255, 0, 255, 0, 255}));
+    const test::Rgba r{255, 0, 0, 255};
+    const test::Rgba g{0, 255, 0, 255};
+    const std::vector<test::Rgba> tiled{r, r, g, g, r, r, g, g};
+    // Set at once, or as linear filters that the alias switch then made nearest.
+    for (const bool aliasAfter : {false, true}) {
+        Texture2D* texture = _cache->addImage("stripes.png");
+        ASSERT_NE(texture, nullptr);
+        if (aliasAfter) {
+            texture->setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+            texture->setAliasTexParameters();
+        } else {
+            texture->setTexParameters({GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT});
+        }
+        ASSERT_EQ(test::drawTexture(texture->getName(), 8, 1, GL_TEXTURE_2D, 2.0f)[0], tiled);
+        ASSERT_TRUE(_cache->unloadTexture("stripes.png"));
+        ASSERT_TRUE(_cache->reloadTexture("stripes.png"));
+        EXPECT_EQ(test::drawTexture(texture->getName(), 8, 1, GL_TEXTURE_2D, 2.0f)[0], tiled)
+            << (aliasAfter ? "linear, then the alias switch" : "nearest");
+        _cache->removeTextureForKey("stripes.png");
+    }
+}
+
 TEST_F(TextureCacheFiles, delivers_asynchronous_loads_on_later_frames)
 {
     std::vector<Texture2D*> delivered;
