@@ -27,7 +27,6 @@ void setProgramRecursively(Node* node, GLProgram* program)
 }  // namespace clipping_node
 }  // namespace
 
-int ClippingNode::s_layer = -1;
 int ClippingNode::s_visitDepth = 0;
 
 ClippingNode* ClippingNode::create()
@@ -170,8 +169,8 @@ void ClippingNode::applyAlphaThreshold()
 void ClippingNode::onBeforeVisit()
 {
     // 1. This pass's bit, and every bit up to it.
-    ++s_layer;
-    const unsigned int mask = 1u << (static_cast<unsigned int>(s_layer) % 32u);
+    const int layer = GL::pushStencilLayer();
+    const unsigned int mask = 1u << (static_cast<unsigned int>(layer) % 32u);
     _layerMaskUpToCurrent = static_cast<int>(mask | (mask - 1));
     // 2. What to put back afterwards.
     _saved = GL::captureStencilState();
@@ -199,7 +198,7 @@ void ClippingNode::onAfterDrawStencil()
 void ClippingNode::onAfterVisit()
 {
     GL::restoreStencilState(_saved);
-    --s_layer;
+    GL::popStencilLayer();
 }
 
 void ClippingNode::drawFullScreenQuadClearStencil()

@@ -52,7 +52,7 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override;
 
     /// The stencil bit the innermost clipping pass in progress uses; -1 outside every pass.
-    static int getCurrentStencilLayer() { return s_layer; }
+    static int getCurrentStencilLayer() { return GL::currentStencilLayer(); }
 
 private:
     void visitUnclipped(Renderer* renderer, std::uint32_t flags);
@@ -73,7 +73,6 @@ private:
     CustomCommand _afterDrawStencilCommand;
     CustomCommand _afterVisitCommand;
 
-    static int s_layer;       // render time: raised by each pass's first command
     static int s_visitDepth;  // visit time: clipping nodes being visited
 };
 

@@ -8,6 +8,8 @@ namespace engine::GL {
 namespace {
 namespace stencil_state {
 
+int layer = -1;
+
 unsigned int readUnsigned(GLenum name)
 {
     GLint value = 0;
@@ -43,6 +45,12 @@ void restoreStencilState(const StencilState& state)
     glStencilMask(state.writeMask);
     setStencilTest(state.testEnabled);
 }
+
+int currentStencilLayer() { return stencil_state::layer; }
+
+int pushStencilLayer() { return ++stencil_state::layer; }
+
+void popStencilLayer() { --stencil_state::layer; }
 
 int stencilBits() { return static_cast<int>(stencil_state::readUnsigned(GL_STENCIL_BITS)); }
 

@@ -16,6 +16,7 @@
 #include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
+#include "renderer/StencilState.h"
 #include "scene/Director.h"
 
 namespace engine::ui {
@@ -90,8 +91,6 @@ bool holdsDescendant(const Node* node, const Node* target)
 
 }  // namespace layout_touch
 }  // namespace
-
-int Layout::_layer = -1;
 
 Layout* Layout::create()
 {
@@ -342,8 +341,9 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 void Layout::onBeforeVisitStencil()
 {
     // 7. This layer's bit, and the bits of every layer below it.
-    _layer++;
-    _mask = 1u << (static_cast<unsigned>(_layer) % 32u);
+    // The bits are counted with the clipping nodes', so either kind of mask nests in the other.
+    const int layer = GL::pushStencilLayer();
+    _mask = 1u << (static_cast<unsigned>(layer) % 32u);
     _layerMask = _mask | (_mask - 1);
 
     GLint value = 0;
@@ -415,7 +415,7 @@ void Layout::onAfterVisitStencil()
     if (!_saved.testEnabled) {
         glDisable(GL_STENCIL_TEST);
     }
-    _layer--;
+    GL::popStencilLayer();
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags)

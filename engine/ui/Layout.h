@@ -235,8 +235,6 @@ private:
     bool _passFocusToChild = true;
     bool _isFocusPassing = false;
     bool _inFocusSearch = false;  // guards against focus bouncing between nested layouts forever
-
-    static int _layer;
 };
 
 }  // namespace engine::ui

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "2d/ClippingNode.h"
+#include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteTestSupport.h"
@@ -62,6 +64,49 @@ TEST_F(LayoutClipping, children_draw_only_inside_every_enclosing_clipping_rectan
             EXPECT_EQ(inner->getClippingRect().origin, Vec2(20, 20));
             EXPECT_EQ(inner->getClippingRect().size, Size(20, 20));
         }
+    }
+}
+
+TEST_F(LayoutClipping, a_stencil_layout_and_a_clipping_node_nest_in_each_other)
+{
+    // A clipping node keeping the rectangle from the origin to (width, height).
+    auto clipper = [](float width, float height) {
+        DrawNode* shape = DrawNode::create();
+        const Vec2 corners[4] = {Vec2(0, 0), Vec2(width, 0), Vec2(width, height), Vec2(0, height)};
+        shape->drawPolygon(corners, 4, Color4F(1, 1, 1, 1), 0, Color4F(0, 0, 0, 0));
+        return ClippingNode::create(shape);
+    };
+    for (const bool layoutInside : {true, false}) {
+        SCOPED_TRACE(layoutInside ? "layout in a clipping node" : "clipping node in a layout");
+        scene->removeAllChildren();
+        // The outer mask keeps the left half, the inner one the bottom half.
+        Node* outer = nullptr;
+        Node* inner = nullptr;
+        if (layoutInside) {
+            outer = clipper(32, 64);
+            scene->addChild(outer);
+            inner = clippedLayout(outer, {0, 0}, {64, 32}, Layout::ClippingType::STENCIL);
+        } else {
+            outer = clippedLayout(scene, {0, 0}, {32, 64}, Layout::ClippingType::STENCIL);
+            inner = clipper(64, 32);
+            outer->addChild(inner);
+        }
+        inner->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 64, 64));
+        // Drawn after the inner mask, inside the outer one only: a band across the top.
+        LayerColor* after = LayerColor::create(Color4B(0, 0, 255, 255), 64, 16);
+        after->setPosition(0, 40);
+        outer->addChild(after, 5);
+        drawFrame();
+        const struct {
+            int x, y;
+            Rgba colour;
+        } probes[] = {
+            {16, 16, kGreen}, {48, 16, kClear}, {16, 48, kBlue}, {48, 48, kClear}, {48, 36, kClear},
+        };
+        for (const auto& p : probes) {
+            EXPECT_EQ(readPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(ClippingNode::getCurrentStencilLayer(), -1);
     }
 }
 
