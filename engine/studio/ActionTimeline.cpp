@@ -64,9 +64,12 @@ void ActionTimeline::step(float dt)
     if (static_cast<float>(std::fabs(_time - currentTime)) < kFrameInterval) return;
     // 4-5. Inside the range: step to the frame reached.
     const auto endOffset = static_cast<float>(_time - static_cast<double>(_endFrame) * kFrameInterval);
+    const unsigned jumps = _jumps;
     if (endOffset < kFrameInterval) {
         _currentFrame = static_cast<int>(_time / static_cast<double>(kFrameInterval));
         stepToFrame(_currentFrame);
+        // A frame-event listener that moved playback ends the step where it put it.
+        if (_jumps != jumps) return;
         emitFrameEndCallbacks(_currentFrame);
         if (endOffset >= 0) emitLastFrame();
         return;
@@ -81,6 +84,7 @@ void ActionTimeline::step(float dt)
     if (_currentFrame != _endFrame) {
         _currentFrame = _endFrame;
         stepToFrame(_endFrame);
+        if (_jumps != jumps) return;
         emitFrameEndCallbacks(_endFrame);
         emitLastFrame();
     }
@@ -141,14 +145,20 @@ void ActionTimeline::setCurrentFrame(int frameIndex)
 void ActionTimeline::gotoFrame(int frameIndex)
 {
     if (_target == nullptr) return;
+    ++_jumps;
     const Vector<Timeline*> timelines = _timelineList;
     for (Timeline* timeline : timelines) timeline->gotoFrame(frameIndex);
 }
 
 void ActionTimeline::stepToFrame(int frameIndex)
 {
+    const unsigned jumps = _jumps;
     const Vector<Timeline*> timelines = _timelineList;
-    for (Timeline* timeline : timelines) timeline->stepToFrame(frameIndex);
+    for (Timeline* timeline : timelines) {
+        timeline->stepToFrame(frameIndex);
+        // A frame-event listener jumped elsewhere: every track is already there.
+        if (_jumps != jumps) return;
+    }
 }
 
 void ActionTimeline::addTimeline(Timeline* timeline)

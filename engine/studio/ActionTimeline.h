@@ -136,6 +136,8 @@ private:
     int _startFrame = 0;
     int _endFrame = 0;
     bool _loop = false;
+    /// Counts the jumps of every track (gotoFrame), so a step sees a listener's jump.
+    unsigned _jumps = 0;
     std::function<void(Frame*)> _frameEventListener;
     std::function<void()> _lastFrameListener;
     std::map<int, std::map<std::string, std::function<void()>>> _frameEndCallbacks;

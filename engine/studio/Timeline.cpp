@@ -12,6 +12,7 @@ Timeline::~Timeline()
 void Timeline::gotoFrame(int frameIndex)
 {
     if (_frames.empty()) return;
+    ++_jumps;
     binarySearchKeyFrame(static_cast<std::uint32_t>(frameIndex));
     apply(static_cast<std::uint32_t>(frameIndex));
 }
@@ -19,8 +20,9 @@ void Timeline::gotoFrame(int frameIndex)
 void Timeline::stepToFrame(int frameIndex)
 {
     if (_frames.empty()) return;
+    const unsigned jumps = _jumps;
     updateCurrentKeyFrame(static_cast<std::uint32_t>(frameIndex));
-    apply(static_cast<std::uint32_t>(frameIndex));
+    if (_jumps == jumps) apply(static_cast<std::uint32_t>(frameIndex));
 }
 
 void Timeline::addFrame(Frame* frame)
@@ -161,7 +163,12 @@ void Timeline::updateCurrentKeyFrame(std::uint32_t f)
                 (from->getFrameIndex() < f && f < to->getFrameIndex())) {
                 break;
             }
-            if (from->isEnterWhenPassed()) from->onEnter(to, static_cast<int>(from->getFrameIndex()));
+            if (from->isEnterWhenPassed()) {
+                const unsigned jumps = _jumps;
+                from->onEnter(to, static_cast<int>(from->getFrameIndex()));
+                // The event's listener jumped this track elsewhere: the walk is over.
+                if (_jumps != jumps) return;
+            }
         }
         // 5. The last key frame tweens towards itself.
         if (_fromIndex == n - 1) to = from;

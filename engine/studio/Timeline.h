@@ -67,6 +67,8 @@ private:
     std::uint32_t _toIndex = 0;
     std::uint32_t _betweenDuration = 0;
     int _actionTag = 0;
+    /// Counts the jumps (gotoFrame), so a forward walk sees one made by an event's listener.
+    unsigned _jumps = 0;
     ActionTimeline* _actionTimeline = nullptr;
     Node* _node = nullptr;
 };

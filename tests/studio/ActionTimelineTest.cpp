@@ -169,6 +169,31 @@ TEST_F(ActionTimelineTest, event_frames_reach_the_listener_even_when_a_step_jump
     }
 }
 
+TEST_F(ActionTimelineTest, a_frame_event_that_rewinds_and_pauses_leaves_the_node_at_the_rewound_frame)
+{
+    // Speed 1 reaches the "stomp" key frame; speed 3 jumps over it (24 -> 27).
+    for (float speed : {1.0f, 3.0f}) {
+        std::vector<std::string> events;
+        std::vector<int> frameEnds;
+        action->setFrameEventCallFunc([&](timeline::Frame* frame) {
+            events.push_back(static_cast<timeline::EventFrame*>(frame)->getEvent());
+            action->gotoFrameAndPause(0);
+        });
+        action->addFrameEndCallback(0, "rewound", [&] { frameEnds.push_back(0); });
+        action->setTimeSpeed(speed);
+        action->gotoFrameAndPlay(0, 60, false);
+        steps(30);
+        EXPECT_EQ(events, std::vector<std::string>({"stomp"})) << "speed " << speed;
+        EXPECT_TRUE(frameEnds.empty()) << "speed " << speed;
+        EXPECT_FALSE(action->isPlaying());
+        EXPECT_EQ(action->getCurrentFrame(), 0);
+        EXPECT_EQ(hero->getPosition(), Vec2(0, 0)) << "speed " << speed;
+        EXPECT_EQ(hero->getScaleX(), 1.0f) << "speed " << speed;
+        EXPECT_EQ(hero->getColor(), Color3B(255, 0, 0)) << "speed " << speed;
+        EXPECT_TRUE(hero->isVisible()) << "speed " << speed;
+    }
+}
+
 TEST_F(ActionTimelineTest, an_event_frame_outside_the_played_range_never_emits)
 {
     std::vector<std::string> events;
