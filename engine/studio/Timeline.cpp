@@ -21,8 +21,12 @@ void Timeline::stepToFrame(int frameIndex)
 {
     if (_frames.empty()) return;
     const unsigned jumps = _jumps;
-    updateCurrentKeyFrame(static_cast<std::uint32_t>(frameIndex));
-    if (_jumps == jumps) apply(static_cast<std::uint32_t>(frameIndex));
+    const auto f = static_cast<std::uint32_t>(frameIndex);
+    // A step back passes no key frame: the one in force is found as by a jump, and an event
+    // frame found there is not handed out again.
+    if (f < _currentKeyFrameIndex) findKeyFrame(f, false);
+    else updateCurrentKeyFrame(f);
+    if (_jumps == jumps) apply(f);
 }
 
 void Timeline::addFrame(Frame* frame)
@@ -80,7 +84,9 @@ void Timeline::apply(std::uint32_t frameIndex)
     _currentKeyFrame->apply(percent);
 }
 
-void Timeline::binarySearchKeyFrame(std::uint32_t f)
+void Timeline::binarySearchKeyFrame(std::uint32_t f) { findKeyFrame(f, true); }
+
+void Timeline::findKeyFrame(std::uint32_t f, bool enterEvents)
 {
     const std::size_t n = _frames.size();
     Frame* from = nullptr;
@@ -126,7 +132,7 @@ void Timeline::binarySearchKeyFrame(std::uint32_t f)
     // 4. Enter the key frame in force when it changed.
     if (needEnter || from != _currentKeyFrame) {
         _currentKeyFrame = from;
-        _currentKeyFrame->onEnter(to, static_cast<int>(f));
+        if (enterEvents || !from->isEnterWhenPassed()) _currentKeyFrame->onEnter(to, static_cast<int>(f));
     }
 }
 

@@ -26,8 +26,8 @@ public:
 
     /// Jumps to `frameIndex` (random access); nothing without frames.
     virtual void gotoFrame(int frameIndex);
-    /// Steps forward to `frameIndex`, entering the event frames passed over; nothing without
-    /// frames.
+    /// Steps forward to `frameIndex`, entering the event frames passed over; a step back finds
+    /// the key frame in force as gotoFrame does but hands out no event. Nothing without frames.
     virtual void stepToFrame(int frameIndex);
 
     const Vector<Frame*>& getFrames() const { return _frames; }
@@ -59,6 +59,9 @@ protected:
 
 private:
     std::uint32_t frameIndexAt(std::size_t position) const;
+    /// The binary search of binarySearchKeyFrame; an event frame found is entered only with
+    /// `enterEvents`.
+    void findKeyFrame(std::uint32_t frameIndex, bool enterEvents);
 
     Vector<Frame*> _frames;
     Frame* _currentKeyFrame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "StudioTestSupport.h"
 #include "studio/ActionTimeline.h"
+#include "studio/ComExtensionData.h"
 #include "studio/FrameKinds.h"
 
 namespace engine::studio::test {
@@ -344,6 +345,50 @@ TEST_F(FrameTest, a_track_keeps_stepping_after_key_frames_before_the_current_one
     track->removeFrame(frames[1]);
     track->stepToFrame(25);
     EXPECT_EQ(node->getPosition(), Vec2(20, 0));
+}
+
+TEST_F(FrameTest, moving_the_current_frame_back_steps_the_tracks_back_without_stray_events)
+{
+    // A node moving one point per frame over 0..60, with events at 10, 30 and 50.
+    Node* node = Node::create();
+    ComExtensionData::attachTo(node, "", 3);
+    ActionTimeline* action = ActionTimeline::create();
+    action->setDuration(60);
+    timeline::Timeline* moves = timeline::Timeline::create();
+    timeline::Timeline* events = timeline::Timeline::create();
+    moves->setActionTag(3);
+    events->setActionTag(3);
+    for (int index : {0, 30, 60}) {
+        auto* frame = timeline::PositionFrame::create();
+        frame->setFrameIndex(static_cast<std::uint32_t>(index));
+        frame->setPosition(Vec2(static_cast<float>(index), 0));
+        moves->addFrame(frame);
+    }
+    for (int index : {10, 30, 50}) {
+        auto* frame = timeline::EventFrame::create();
+        frame->setFrameIndex(static_cast<std::uint32_t>(index));
+        frame->setEvent(std::to_string(index));
+        events->addFrame(frame);
+    }
+    action->addTimeline(moves);
+    action->addTimeline(events);
+    std::vector<std::string> heard;
+    action->setFrameEventCallFunc([&](timeline::Frame* frame) {
+        heard.push_back(static_cast<timeline::EventFrame*>(frame)->getEvent());
+    });
+    action->startWithTarget(node);
+    action->gotoFrameAndPlay(0, 60, false);
+    for (int i = 0; i < 40; ++i) action->step(kFrame);
+    ASSERT_EQ(heard, std::vector<std::string>({"10", "30"}));
+    heard.clear();
+    action->setCurrentFrame(20);
+    for (int i = 0; i < 3 && action->getCurrentFrame() == 20; ++i) action->step(kFrame);
+    ASSERT_EQ(action->getCurrentFrame(), 21);
+    EXPECT_EQ(node->getPosition(), Vec2(21, 0));
+    EXPECT_TRUE(heard.empty());
+    for (int i = 0; i < 45; ++i) action->step(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>({"30", "50"}));
+    EXPECT_EQ(node->getPosition(), Vec2(60, 0));
 }
 
 TEST_F(FrameTest, tween_types_shape_the_fraction_and_short_custom_curves_stay_linear)
