@@ -299,7 +299,9 @@ Spawn* ActionNode::rebuildActions()
         if (steps.empty()) continue;
         if (Sequence* sequence = Sequence::create(steps)) sequences.pushBack(sequence);
     }
-    // 3. The old actions go.
+    // 3. The old actions go; one still running on the target stops with them, since nothing
+    //    could stop it afterwards.
+    stop();
     safeRelease(_runningAction);
     safeRelease(_actionSpawn);
     // 4. The new spawn.

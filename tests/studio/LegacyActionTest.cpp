@@ -202,6 +202,26 @@ TEST_F(LegacyActionTest, a_looping_animation_starts_again_until_stopped)
     EXPECT_FLOAT_EQ(child->getScaleX(), restarted);
 }
 
+TEST_F(LegacyActionTest, an_animation_whose_unit_time_changes_while_it_plays_still_stops_and_replays)
+{
+    readAnimation("Pace.json", R"({"actionlist": [{"name": "slide", "unittime": 0.1,
+        "actionnodelist": [{"ActionTag": 7, "actionframelist": [
+            {"frameid": 0, "positionx": 0, "positiony": 0}, {"frameid": 10, "positionx": 100, "positiony": 0}]}]}]})");
+    ActionObject* slide = ActionManagerEx::getInstance()->playActionByName("Pace.json", "slide");
+    ASSERT_NE(slide, nullptr);
+    run(0.3);
+    slide->setUnitTime(0.05f);
+    slide->stop();
+    const Vec2 stopped = child->getPosition();
+    run(0.5);
+    EXPECT_EQ(child->getPosition(), stopped);
+    // Played again at the new pace, the widget ends on the last key frame.
+    slide->play();
+    run(0.6);
+    EXPECT_FALSE(slide->isPlaying());
+    EXPECT_EQ(child->getPosition(), Vec2(100, 0));
+}
+
 TEST_F(LegacyActionTest, one_frame_object_adds_a_frame_per_group_and_one_frame_builds_nothing)
 {
     readAnimation("One.json", R"({"actionlist": [{"name": "a", "actionnodelist": [{"ActionTag": 7,
