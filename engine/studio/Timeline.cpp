@@ -13,6 +13,7 @@ void Timeline::gotoFrame(int frameIndex)
 {
     if (_frames.empty()) return;
     ++_jumps;
+    _frameReached = static_cast<std::uint32_t>(frameIndex);
     binarySearchKeyFrame(static_cast<std::uint32_t>(frameIndex));
     apply(static_cast<std::uint32_t>(frameIndex));
 }
@@ -23,8 +24,10 @@ void Timeline::stepToFrame(int frameIndex)
     const unsigned jumps = _jumps;
     const auto f = static_cast<std::uint32_t>(frameIndex);
     // A step back passes no key frame: the one in force is found as by a jump, and an event
-    // frame found there is not handed out again.
-    if (f < _currentKeyFrameIndex) findKeyFrame(f, false);
+    // frame found there is handed out only when the step lands on it.
+    const bool back = f < _frameReached;
+    _frameReached = f;
+    if (back) findKeyFrame(f, false);
     else updateCurrentKeyFrame(f);
     if (_jumps == jumps) apply(f);
 }
@@ -66,6 +69,14 @@ Timeline* Timeline::clone()
     copy->setActionTag(_actionTag);
     for (Frame* frame : _frames) copy->addFrame(frame->clone());
     return copy;
+}
+
+void Timeline::enterKeyFrame(Frame* frame, Frame* next, int frameIndex)
+{
+    const bool wasEntering = _entering;
+    _entering = true;
+    frame->onEnter(next, frameIndex);
+    _entering = wasEntering;
 }
 
 std::uint32_t Timeline::frameIndexAt(std::size_t position) const
@@ -129,10 +140,15 @@ void Timeline::findKeyFrame(std::uint32_t f, bool enterEvents)
         _currentKeyFrameIndex = from->getFrameIndex();
         _betweenDuration = to->getFrameIndex() - from->getFrameIndex();
     }
-    // 4. Enter the key frame in force when it changed.
-    if (needEnter || from != _currentKeyFrame) {
+    // 4. Enter the key frame in force when it changed, and an event frame on the very frame
+    //    jumped to on every jump there: each play or loop from it starts a pass that hears it.
+    //    Not from inside an entry: a listener that jumps to its own event's frame hears it once.
+    const bool eventHere = from->isEnterWhenPassed() && from->getFrameIndex() == f && !_entering;
+    if (needEnter || from != _currentKeyFrame || eventHere) {
         _currentKeyFrame = from;
-        if (enterEvents || !from->isEnterWhenPassed()) _currentKeyFrame->onEnter(to, static_cast<int>(f));
+        if (enterEvents || eventHere || !from->isEnterWhenPassed()) {
+            enterKeyFrame(_currentKeyFrame, to, static_cast<int>(f));
+        }
     }
 }
 
@@ -171,7 +187,7 @@ void Timeline::updateCurrentKeyFrame(std::uint32_t f)
             }
             if (from->isEnterWhenPassed()) {
                 const unsigned jumps = _jumps;
-                from->onEnter(to, static_cast<int>(from->getFrameIndex()));
+                enterKeyFrame(from, to, static_cast<int>(from->getFrameIndex()));
                 // The event's listener jumped this track elsewhere: the walk is over.
                 if (_jumps != jumps) return;
             }
@@ -182,7 +198,7 @@ void Timeline::updateCurrentKeyFrame(std::uint32_t f)
     }
     // 6. Enter the key frame in force.
     _currentKeyFrame = from;
-    _currentKeyFrame->onEnter(to, static_cast<int>(f));
+    enterKeyFrame(_currentKeyFrame, to, static_cast<int>(f));
 }
 
 }  // namespace engine::studio::timeline

@@ -27,7 +27,8 @@ public:
     /// Jumps to `frameIndex` (random access); nothing without frames.
     virtual void gotoFrame(int frameIndex);
     /// Steps forward to `frameIndex`, entering the event frames passed over; a step back finds
-    /// the key frame in force as gotoFrame does but hands out no event. Nothing without frames.
+    /// the key frame in force as gotoFrame does, handing out only an event on `frameIndex`.
+    /// Nothing without frames.
     virtual void stepToFrame(int frameIndex);
 
     const Vector<Frame*>& getFrames() const { return _frames; }
@@ -59,9 +60,11 @@ protected:
 
 private:
     std::uint32_t frameIndexAt(std::size_t position) const;
-    /// The binary search of binarySearchKeyFrame; an event frame found is entered only with
-    /// `enterEvents`.
+    /// The binary search of binarySearchKeyFrame; without `enterEvents` an event frame found
+    /// is entered only when it lies on `frameIndex`.
     void findKeyFrame(std::uint32_t frameIndex, bool enterEvents);
+    /// Enters `frame`, noting that an entry is under way while it runs.
+    void enterKeyFrame(Frame* frame, Frame* next, int frameIndex);
 
     Vector<Frame*> _frames;
     Frame* _currentKeyFrame = nullptr;
@@ -72,6 +75,10 @@ private:
     int _actionTag = 0;
     /// Counts the jumps (gotoFrame), so a forward walk sees one made by an event's listener.
     unsigned _jumps = 0;
+    /// The frame last jumped or stepped to, so a step back is told from a step forward.
+    std::uint32_t _frameReached = 0;
+    /// Whether a key frame is being entered (its event's listener may jump this track).
+    bool _entering = false;
     ActionTimeline* _actionTimeline = nullptr;
     Node* _node = nullptr;
 };

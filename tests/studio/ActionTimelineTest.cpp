@@ -324,7 +324,44 @@ TEST_F(ActionTimelineTest, goto_frame_and_pause_keeps_the_end_frame)
     EXPECT_EQ(action->getCurrentFrame(), 30);
 }
 
-class FrameTest : public StudioFixture {};
+class FrameTest : public StudioFixture {
+protected:
+    /// A timeline of `duration` frames bound to `node` (action tag 3): a track moving it one
+    /// point per frame through key frames at `moves` (none: no such track), and event key
+    /// frames at `events`, each named after its index and heard in `heard`.
+    ActionTimeline* timelineOn(Node* node, int duration, std::initializer_list<int> moves,
+                               std::initializer_list<int> events)
+    {
+        ComExtensionData::attachTo(node, "", 3);
+        ActionTimeline* action = ActionTimeline::create();
+        action->setDuration(duration);
+        timeline::Timeline* moveTrack = timeline::Timeline::create();
+        timeline::Timeline* eventTrack = timeline::Timeline::create();
+        moveTrack->setActionTag(3);
+        eventTrack->setActionTag(3);
+        for (int index : moves) {
+            auto* frame = timeline::PositionFrame::create();
+            frame->setFrameIndex(static_cast<std::uint32_t>(index));
+            frame->setPosition(Vec2(static_cast<float>(index), 0));
+            moveTrack->addFrame(frame);
+        }
+        for (int index : events) {
+            auto* frame = timeline::EventFrame::create();
+            frame->setFrameIndex(static_cast<std::uint32_t>(index));
+            frame->setEvent(std::to_string(index));
+            eventTrack->addFrame(frame);
+        }
+        action->addTimeline(moveTrack);
+        action->addTimeline(eventTrack);
+        action->setFrameEventCallFunc([this](timeline::Frame* frame) {
+            heard.push_back(static_cast<timeline::EventFrame*>(frame)->getEvent());
+        });
+        action->startWithTarget(node);
+        return action;
+    }
+
+    std::vector<std::string> heard;
+};
 
 TEST_F(FrameTest, a_track_keeps_stepping_after_key_frames_before_the_current_one_are_removed)
 {
@@ -349,46 +386,60 @@ TEST_F(FrameTest, a_track_keeps_stepping_after_key_frames_before_the_current_one
 
 TEST_F(FrameTest, moving_the_current_frame_back_steps_the_tracks_back_without_stray_events)
 {
-    // A node moving one point per frame over 0..60, with events at 10, 30 and 50.
     Node* node = Node::create();
-    ComExtensionData::attachTo(node, "", 3);
-    ActionTimeline* action = ActionTimeline::create();
-    action->setDuration(60);
-    timeline::Timeline* moves = timeline::Timeline::create();
-    timeline::Timeline* events = timeline::Timeline::create();
-    moves->setActionTag(3);
-    events->setActionTag(3);
-    for (int index : {0, 30, 60}) {
-        auto* frame = timeline::PositionFrame::create();
-        frame->setFrameIndex(static_cast<std::uint32_t>(index));
-        frame->setPosition(Vec2(static_cast<float>(index), 0));
-        moves->addFrame(frame);
-    }
-    for (int index : {10, 30, 50}) {
-        auto* frame = timeline::EventFrame::create();
-        frame->setFrameIndex(static_cast<std::uint32_t>(index));
-        frame->setEvent(std::to_string(index));
-        events->addFrame(frame);
-    }
-    action->addTimeline(moves);
-    action->addTimeline(events);
-    std::vector<std::string> heard;
-    action->setFrameEventCallFunc([&](timeline::Frame* frame) {
-        heard.push_back(static_cast<timeline::EventFrame*>(frame)->getEvent());
-    });
-    action->startWithTarget(node);
+    ActionTimeline* action = timelineOn(node, 60, {0, 30, 60}, {10, 30, 50});
     action->gotoFrameAndPlay(0, 60, false);
     for (int i = 0; i < 40; ++i) action->step(kFrame);
     ASSERT_EQ(heard, std::vector<std::string>({"10", "30"}));
+    // Each rewind: the frame it goes back to, the frame the next step reaches, the events it
+    // hands out.
+    struct Rewind {
+        int to, reached;
+        std::vector<std::string> events;
+    };
+    const Rewind rewinds[] = {{29, 30, {"30"}}, {20, 21, {}}};
+    for (const Rewind& r : rewinds) {
+        heard.clear();
+        action->setCurrentFrame(r.to);
+        for (int i = 0; i < 3 && action->getCurrentFrame() == r.to; ++i) action->step(kFrame);
+        ASSERT_EQ(action->getCurrentFrame(), r.reached);
+        EXPECT_EQ(node->getPosition(), Vec2(static_cast<float>(r.reached), 0)) << "back to " << r.to;
+        EXPECT_EQ(heard, r.events) << "back to " << r.to;
+    }
     heard.clear();
-    action->setCurrentFrame(20);
-    for (int i = 0; i < 3 && action->getCurrentFrame() == 20; ++i) action->step(kFrame);
-    ASSERT_EQ(action->getCurrentFrame(), 21);
-    EXPECT_EQ(node->getPosition(), Vec2(21, 0));
-    EXPECT_TRUE(heard.empty());
     for (int i = 0; i < 45; ++i) action->step(kFrame);
     EXPECT_EQ(heard, std::vector<std::string>({"30", "50"}));
     EXPECT_EQ(node->getPosition(), Vec2(60, 0));
+}
+
+TEST_F(FrameTest, an_event_on_the_start_frame_is_heard_on_every_pass_and_every_replay)
+{
+    ActionTimeline* action = timelineOn(Node::create(), 10, {}, {0});
+    // Played once, then played again from the start.
+    for (std::size_t play = 1; play <= 2; ++play) {
+        action->gotoFrameAndPlay(0, 10, false);
+        for (int i = 0; i < 15; ++i) action->step(kFrame);
+        EXPECT_EQ(heard.size(), play);
+    }
+    // Looping: once when it starts and once at each restart.
+    heard.clear();
+    std::size_t restarts = 0;
+    action->gotoFrameAndPlay(0, 10, true);
+    for (int i = 0; i < 40; ++i) {
+        action->step(kFrame);
+        if (action->getCurrentFrame() == 0) ++restarts;
+    }
+    ASSERT_GE(restarts, 3u);
+    EXPECT_EQ(heard.size(), 1 + restarts);
+    // A listener that pauses on the frame of the event it hears hears it once.
+    heard.clear();
+    action->setFrameEventCallFunc([&](timeline::Frame*) {
+        heard.push_back("paused");
+        action->gotoFrameAndPause(0);
+    });
+    action->gotoFrameAndPlay(0, 10, false);
+    EXPECT_EQ(heard, std::vector<std::string>({"paused"}));
+    EXPECT_FALSE(action->isPlaying());
 }
 
 TEST_F(FrameTest, tween_types_shape_the_fraction_and_short_custom_curves_stay_linear)
