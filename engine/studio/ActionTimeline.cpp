@@ -77,6 +77,11 @@ void ActionTimeline::step(float dt)
     // 6. Past the end: loop or stop on the end frame.
     _playing = _loop;
     if (_loop) {
+        // A long step past the end still passes the event frames up to the end of this pass.
+        if (_currentFrame < _endFrame) {
+            stepToFrame(_endFrame);
+            if (_jumps != jumps) return;
+        }
         gotoFrameAndPlay(_startFrame, _endFrame, true);
         return;
     }

@@ -442,6 +442,24 @@ TEST_F(FrameTest, an_event_on_the_start_frame_is_heard_on_every_pass_and_every_r
     EXPECT_FALSE(action->isPlaying());
 }
 
+TEST_F(FrameTest, a_long_step_past_the_end_of_a_loop_hands_out_the_events_it_passed_first)
+{
+    Node* node = Node::create();
+    ActionTimeline* action = timelineOn(node, 60, {0, 60}, {5, 20, 45, 55, 60});
+    int lastFrames = 0;
+    action->setLastFrameCallFunc([&] { ++lastFrames; });
+    action->setTimeSpeed(25.0f);
+    action->gotoFrameAndPlay(0, 60, true);
+    action->step(kFrame);  // 24
+    action->step(kFrame);  // 49
+    action->step(kFrame);  // past the end: back to 0
+    action->step(kFrame);  // 24
+    EXPECT_EQ(heard, std::vector<std::string>({"5", "20", "45", "55", "60", "5", "20"}));
+    EXPECT_EQ(action->getCurrentFrame(), 24);
+    EXPECT_EQ(node->getPosition(), Vec2(24, 0));
+    EXPECT_EQ(lastFrames, 0);  // the end frame was passed, never stood on
+}
+
 TEST_F(FrameTest, tween_types_shape_the_fraction_and_short_custom_curves_stay_linear)
 {
     struct Case {
