@@ -551,7 +551,14 @@ void NavMesh::update(float deltaTime)
     for (NavMeshAgent* agent : agents) agent->release();
     for (NavMeshObstacle* obstacle : _obstacles) obstacle->preUpdate(deltaTime);
     if (_crowd) _crowd->update(deltaTime, nullptr);
-    if (_tileCache) _tileCache->update(deltaTime, _navMesh);
+    // One call of the tile cache rebuilds a single tile and takes new obstacle changes only once
+    // every tile queued before is rebuilt: it is called until every tile touched by this frame's
+    // changes is rebuilt, so an obstacle blocks (or frees) its whole place at this update and
+    // the changes of obstacles moved every frame do not pile up until the cache refuses them.
+    bool upToDate = false;
+    while (_tileCache && !upToDate) {
+        if (dtStatusFailed(_tileCache->update(deltaTime, _navMesh, &upToDate))) break;
+    }
     for (NavMeshAgent* agent : _agents) agent->postUpdate(deltaTime);
     for (NavMeshObstacle* obstacle : _obstacles) obstacle->postUpdate(deltaTime);
 }

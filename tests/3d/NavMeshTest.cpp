@@ -25,12 +25,12 @@ protected:
         return mesh;
     }
 
-    // A post of radius 0.8 and height 2 in the corridor along x, on the straight way from
-    // (2, 0, 2) to (14, 0, 2); null when the mesh refuses it.
-    NavMeshObstacle* postOn(NavMesh* mesh)
+    // A post of radius 0.8 and height 2 in the corridor along x, by default on the straight way
+    // from (2, 0, 2) to (14, 0, 2); null when the mesh refuses it.
+    NavMeshObstacle* postOn(NavMesh* mesh, const Vec3& at = Vec3(8, 0, 1.5f))
     {
         Node* post = Node::create();
-        post->setPosition3D(Vec3(8, 0, 1.5f));
+        post->setPosition3D(at);
         scene->addChild(post);
         NavMeshObstacle* obstacle = NavMeshObstacle::create(0.8f, 2.0f);
         post->addComponent(obstacle);
@@ -80,6 +80,41 @@ TEST_F(NavMeshTest, an_obstacle_on_the_floor_bends_the_path_around_it_until_it_m
     EXPECT_EQ(path.size(), 2u);
     EXPECT_EQ(NavMeshObstacle::create(0.0f, 2.0f), nullptr);
     EXPECT_FALSE(mesh->addNavMeshObstacle(NavMeshObstacle::create(1.0f, 2.0f)));  // on no node
+}
+
+// With tiles 2.4 units wide each post straddles four of them, and the tile cache rebuilds one
+// tile a call: a post must still block its whole place from the next update on, and posts
+// moved every frame must stay in the cache.
+TEST_F(NavMeshTest, posts_straddling_tiles_block_their_whole_place_at_each_update_while_they_move)
+{
+    NavMeshBuildSettings settings;
+    settings.tileSize = 8;
+    NavMesh* mesh = useMesh(lShapedFloor(settings));
+    ASSERT_NE(mesh, nullptr);
+    auto blocks = [&](const NavMeshObstacle* post) {
+        const Vec3 at = post->getOwner()->getPosition3D();
+        std::vector<Vec3> path;
+        return !mesh->findPath(at - Vec3(2, 0, 0), at + Vec3(2, 0, 0), path) || path.size() > 2;
+    };
+    std::vector<NavMeshObstacle*> posts;
+    for (float x : {4.8f, 9.6f, 14.4f}) {  // on tile corners
+        posts.push_back(postOn(mesh, Vec3(x, 0, 2.4f)));
+        ASSERT_NE(posts.back(), nullptr);
+    }
+    frames(1);
+    for (const NavMeshObstacle* post : posts) EXPECT_TRUE(blocks(post)) << post->getOwner()->getPosition3D().x;
+
+    for (int frame = 0; frame < 30; ++frame) {
+        for (NavMeshObstacle* post : posts) {
+            Node* node = post->getOwner();
+            node->setPosition3D(node->getPosition3D() + Vec3(0.05f, 0, 0));
+        }
+        frames(1);
+    }
+    for (const NavMeshObstacle* post : posts) {
+        EXPECT_TRUE(post->isInTileCache()) << post->getOwner()->getPosition3D().x;
+        EXPECT_TRUE(blocks(post)) << post->getOwner()->getPosition3D().x;
+    }
 }
 
 TEST_F(NavMeshTest, an_off_mesh_connection_carries_a_path_across_a_gap)
