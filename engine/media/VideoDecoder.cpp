@@ -16,6 +16,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace engine::media
@@ -313,8 +314,10 @@ bool VideoDecoder::seek(double seconds)
     Streams& streams = *_streams;
     const AVStream* stream = streams.stream();
     const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const double units = std::max(0.0, seconds) / av_q2d(stream->time_base);
-    const std::int64_t target = start + std::int64_t(units);
+    // A time beyond what a timestamp holds (infinity, say) asks for the last key frame.
+    const double units = double(start) + std::max(0.0, seconds) / av_q2d(stream->time_base);
+    const std::int64_t target =
+        units < 0x1p63 ? std::int64_t(units) : std::numeric_limits<std::int64_t>::max();
     const int result = video_decoder::ffmpeg().av_seek_frame(streams.format.get(), streams.streamIndex,
                                                              target, AVSEEK_FLAG_BACKWARD);
     if (result < 0) {

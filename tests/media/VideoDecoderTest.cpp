@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "media/MediaTestSupport.h"
 #include "media/VideoDecoder.h"
@@ -47,6 +48,13 @@ TEST(VideoDecoder, seeking_leads_to_the_pictures_of_that_time)
     EXPECT_LE(frame.time, 2.1);
     EXPECT_GE(frame.time, 2.0);
     EXPECT_TRUE(closeTo(frame.rgba.data(), kClipBlue));
+
+    // Past the end, however far (beyond what a timestamp holds too): the last key frame.
+    for (const double far : {4.0, 1e300, std::numeric_limits<double>::infinity()}) {
+        ASSERT_TRUE(decoder.seek(far)) << far;
+        ASSERT_EQ(decoder.readFrame(frame), VideoDecoder::ReadResult::FRAME) << far;
+        EXPECT_NEAR(frame.time, 2.75, 0.001) << far;
+    }
 
     ASSERT_TRUE(decoder.seek(0.0));
     ASSERT_EQ(decoder.readFrame(frame), VideoDecoder::ReadResult::FRAME);
