@@ -34,9 +34,11 @@ bool WebView::init()
 
 void WebView::guarded(const std::function<void()>& call)
 {
+    // The callbacks come from inside the web engine, which still works with the page after
+    // them: a view released by its callback goes when the frame's pool is emptied, not here.
     retain();
     call();
-    release();
+    autorelease();
 }
 
 void WebView::notify(const UrlCallback& callback, const std::string& url)

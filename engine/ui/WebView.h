@@ -75,7 +75,8 @@ protected:
     void copySpecialProperties(engine::ui::Widget* model) override;
 
 private:
-    /// Runs `call` with this view kept alive, so a callback may release it.
+    /// Runs `call` with this view kept alive until the end of the frame, so a callback may
+    /// release it.
     void guarded(const std::function<void()>& call);
     /// Hands `url` to `callback` when it is set.
     void notify(const UrlCallback& callback, const std::string& url);

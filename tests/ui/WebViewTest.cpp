@@ -340,5 +340,21 @@ TEST_F(RenderedWebViewTest, script_calls_reach_the_callback_and_failed_loads_are
     EXPECT_EQ(failures.front(), "file:///nonexistent-directory/page.html");
 }
 
+// The usual way a page closes itself: its script calls the game, which removes the view. The
+// view is released inside the web engine's report, which goes on working with the page.
+TEST_F(RenderedWebViewTest, a_view_removed_from_its_script_callback_goes_away_cleanly)
+{
+    bool closed = false;
+    web->setJavascriptInterfaceScheme("game");
+    web->setOnJSCallback([&](WebView* view, const std::string&) {
+        view->removeFromParent();
+        closed = true;
+    });
+    web->loadHTMLString("<html><body><script>location.href = 'game://close';</script></body></html>", "/");
+    ASSERT_TRUE(drawUntil([&] { return closed; }));
+    director->mainLoop();
+    EXPECT_EQ(readPixel(32, 32), kClear);
+}
+
 }  // namespace
 }  // namespace engine::test
