@@ -9,7 +9,6 @@
 #include "3d/Physics3DCollider.h"
 #include "3d/Physics3DComponent.h"
 #include "3d/Physics3DObject.h"
-#include "base/ScopedRetain.h"
 
 namespace engine {
 
@@ -160,11 +159,18 @@ Physics3DObject* Physics3DWorld::objectOf(const void* collisionObject) const
     return nullptr;
 }
 
-// A callback may remove either object from the world (which may free it and its contact
-// manifolds): both objects are kept alive for the two calls, and the manifold count is read
-// again after them.
+// A callback may remove either object from the world, which frees their contact manifolds
+// and lets the dispatcher move others into their places: the contacts of the step are gathered
+// first, every object is kept alive while the callbacks run, and a pair is skipped once a
+// callback before it has removed either object. Both calls of a pair are made.
 void Physics3DWorld::collisionChecking()
 {
+    struct Contact {
+        Physics3DObject* a;
+        Physics3DObject* b;
+        Physics3DCollisionInfo info;
+    };
+    std::vector<Contact> contacts;
     btDispatcher* dispatcher = _impl->world.getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -182,11 +188,20 @@ void Physics3DWorld::collisionChecking()
                                                vec(point.m_localPointB), vec(point.getPositionWorldOnB()),
                                                vec(point.m_normalWorldOnB)});
         }
-        const ScopedRetain keepA(a);
-        const ScopedRetain keepB(b);
-        if (a->getCollisionCallback()) a->getCollisionCallback()(info);
-        if (b->getCollisionCallback()) b->getCollisionCallback()(info);
+        contacts.push_back({a, b, std::move(info)});
     }
+    if (contacts.empty()) return;
+    const std::vector<Physics3DObject*> objects = _objects;
+    for (Physics3DObject* object : objects) object->retain();
+    auto inWorld = [this](Physics3DObject* object) {
+        return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+    };
+    for (const Contact& contact : contacts) {
+        if (!inWorld(contact.a) || !inWorld(contact.b)) continue;
+        if (contact.a->getCollisionCallback()) contact.a->getCollisionCallback()(contact.info);
+        if (contact.b->getCollisionCallback()) contact.b->getCollisionCallback()(contact.info);
+    }
+    for (Physics3DObject* object : objects) object->release();
 }
 
 // Each collider hears which objects came and went. The objects are kept alive while the

@@ -51,6 +51,30 @@ protected:
         return node;
     }
 
+    // A world of the scene holding a static floor 10 units square whose top is at y = 0.5.
+    Physics3DRigidBody* floorOfNewWorld()
+    {
+        world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+        scene->setPhysics3DWorld(world);
+        Physics3DRigidBodyDes floorShape;
+        floorShape.mass = 0.0f;
+        floorShape.boxHalfExtents = Vec3(5.0f, 0.5f, 5.0f);
+        Physics3DRigidBody* floor = Physics3DRigidBody::create(floorShape);
+        world->addPhysics3DObject(floor);
+        return floor;
+    }
+
+    // A ball of the world resting on that floor at `x`.
+    Physics3DRigidBody* ballOn(float x)
+    {
+        Physics3DRigidBodyDes ballShape;
+        ballShape.shape = Physics3DShapeDes::Shape::Sphere;
+        ballShape.originalTransform.translate(x, 1.0f, 0);
+        Physics3DRigidBody* body = Physics3DRigidBody::create(ballShape);
+        world->addPhysics3DObject(body);
+        return body;
+    }
+
     void TearDown() override
     {
         if (scene) scene->setPhysics3DWorld(nullptr);
@@ -118,18 +142,8 @@ TEST_F(Physics3DColliderTest, an_object_removed_while_inside_is_forgotten_withou
 // left the world.
 TEST_F(Physics3DColliderTest, a_collision_callback_may_remove_the_ball_it_hit_from_the_world)
 {
-    world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
-    scene->setPhysics3DWorld(world);
-    Physics3DRigidBodyDes floorShape;
-    floorShape.mass = 0.0f;
-    floorShape.boxHalfExtents = Vec3(5.0f, 0.5f, 5.0f);
-    Physics3DRigidBody* floor = Physics3DRigidBody::create(floorShape);
-    world->addPhysics3DObject(floor);
-    Physics3DRigidBodyDes ballShape;
-    ballShape.shape = Physics3DShapeDes::Shape::Sphere;
-    ballShape.originalTransform.translate(0, 1.0f, 0);
-    ball = Physics3DRigidBody::create(ballShape);
-    world->addPhysics3DObject(ball);
+    Physics3DRigidBody* floor = floorOfNewWorld();
+    ball = ballOn(0.0f);
 
     int floorCalls = 0;
     int ballCalls = 0;
@@ -145,6 +159,26 @@ TEST_F(Physics3DColliderTest, a_collision_callback_may_remove_the_ball_it_hit_fr
     frames(30);
     EXPECT_EQ(floorCalls, 1);
     EXPECT_EQ(ballCalls, 2);
+}
+
+// Balls on the floor together, each taken out of the world by the floor's callback as it
+// hears of it: each removal frees that ball's contacts and reorders the world's list of them,
+// and every ball must still be heard in the step it touched.
+TEST_F(Physics3DColliderTest, a_collision_callback_removing_objects_hears_every_contact_of_the_step)
+{
+    Physics3DRigidBody* floor = floorOfNewWorld();
+    for (float x : {-3.0f, 0.0f, 3.0f}) ballOn(x);
+
+    int frame = 0;
+    std::vector<int> heardAt;
+    floor->setCollisionCallback([&](const Physics3DCollisionInfo& info) {
+        EXPECT_TRUE(info.objA == floor || info.objB == floor);
+        heardAt.push_back(frame);
+        world->removePhysics3DObject(info.objA == floor ? info.objB : info.objA);
+    });
+    for (frame = 0; frame < 10 && heardAt.empty(); ++frame) frames(1);
+    frames(1);
+    EXPECT_EQ(heardAt, std::vector<int>(3, heardAt.empty() ? -1 : heardAt.front()));
 }
 
 }  // namespace
