@@ -27,6 +27,7 @@ namespace nav_mesh {
 constexpr int kMaxPathPolygons = 256;
 constexpr int kMaxSearchNodes = 2048;
 constexpr int kMaxLayersPerTile = 4;
+constexpr double kMaxCacheTiles = 1 << 22;  // the tile cache numbers its tiles in 22 bits at most
 constexpr unsigned short kWalkableFlag = 1;
 constexpr float kSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr float kMaxSimplificationError = 1.3f;
@@ -326,14 +327,24 @@ bool NavMesh::init(const std::vector<Vec3>& vertices, const std::vector<int>& in
     for (int index : indices) {
         if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) return false;
     }
+    if (!(settings.cellSize > 0.0f) || !(settings.cellHeight > 0.0f)) return false;
     std::vector<float> coordinates;
-    for (const Vec3& v : vertices) coordinates.insert(coordinates.end(), {v.x, v.y, v.z});
+    for (const Vec3& v : vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
+        coordinates.insert(coordinates.end(), {v.x, v.y, v.z});
+    }
 
     _offMeshConnections = std::make_unique<OffMeshConnections>();
     _tileCacheSupport = std::make_unique<TileCacheSupport>();
     _tileCacheSupport->connections = _offMeshConnections.get();
     nav_mesh::TileGrid& grid = _tileCacheSupport->grid;
     rcCalcBounds(coordinates.data(), static_cast<int>(vertices.size()), grid.bmin, grid.bmax);
+    // Geometry spread over more tiles than the tile cache can number is refused before its
+    // cells are counted in ints.
+    const double tileSide = double(settings.cellSize) * settings.tileSize;
+    const double tilesAcross = (double(grid.bmax[0]) - grid.bmin[0]) / tileSide + 1.0;
+    const double tilesDown = (double(grid.bmax[2]) - grid.bmin[2]) / tileSide + 1.0;
+    if (!(tilesAcross * tilesDown * nav_mesh::kMaxLayersPerTile <= nav_mesh::kMaxCacheTiles)) return false;
     int cellColumns = 0;
     int cellRows = 0;
     rcCalcGridSize(grid.bmin, grid.bmax, settings.cellSize, &cellColumns, &cellRows);

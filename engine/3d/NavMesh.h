@@ -38,7 +38,9 @@ public:
     static constexpr int kMaxOffMeshConnections = 256;
 
     /// A mesh built from `vertices` and triangle `indices` (three per triangle); autoreleased,
-    /// or null when the geometry gives no walkable surface (or indices name missing vertices).
+    /// or null when the geometry gives no walkable surface (or indices name missing vertices,
+    /// a coordinate is not finite, a cell size is not above 0, or the geometry spreads over
+    /// more tiles than the tile cache can number).
     static NavMesh* create(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                            const NavMeshBuildSettings& settings = NavMeshBuildSettings());
     ~NavMesh() override;

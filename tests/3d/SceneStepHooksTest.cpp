@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "3d/NavMesh.h"
 #include "3d/NavMeshAgent.h"
 #include "3d/Physics3DComponent.h"
@@ -59,6 +62,29 @@ TEST_F(SceneStepHooks, a_path_over_the_navigation_mesh_turns_the_corner)
     EXPECT_NEAR(path.back().z, 18.0f, 0.5f);
     EXPECT_FALSE(mesh->findPath(Vec3(2, 0, 2), Vec3(2, 0, 18), path));  // off the floor
     EXPECT_EQ(NavMesh::create({{0, 0, 0}}, {0, 0, 5}), nullptr);     // index past the vertices
+}
+
+TEST_F(SceneStepHooks, geometry_or_cells_that_give_no_countable_grid_build_no_navigation_mesh)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        std::vector<Vec3> vertices;
+        float cellSize;
+        float cellHeight;
+    } cases[] = {
+        {"a corner at infinity", {{0, 0, 0}, {infinity, 0, 0}, {10, 0, 10}}, 0.3f, 0.2f},
+        {"a corner not a number", {{0, 0, 0}, {std::nanf(""), 0, 0}, {10, 0, 10}}, 0.3f, 0.2f},
+        {"a floor 1e30 wide", {{0, 0, 0}, {1e30f, 0, 0}, {1e30f, 0, 1e30f}}, 0.3f, 0.2f},
+        {"cells of no width", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 0.0f, 0.2f},
+        {"cells of no height", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 0.3f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        NavMeshBuildSettings settings;
+        settings.cellSize = c.cellSize;
+        settings.cellHeight = c.cellHeight;
+        EXPECT_EQ(NavMesh::create(c.vertices, {0, 2, 1}, settings), nullptr) << c.what;
+    }
 }
 
 TEST_F(SceneStepHooks, an_agent_walks_toward_its_destination_as_the_scene_steps)
