@@ -99,6 +99,13 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* object)
             static_cast<Physics3DCollider*>(other)->forgetTouchingObject(object);
         }
     }
+    // A collider taken out forgets what touched it too: those objects may leave the world, and
+    // be freed, while it is out.
+    if (object->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER) {
+        auto* collider = static_cast<Physics3DCollider*>(object);
+        const std::vector<Physics3DObject*> touching = collider->getTouchingObjects();
+        for (Physics3DObject* other : touching) collider->forgetTouchingObject(other);
+    }
     object->release();
     _needCollisionChecking = true;
     _needGhostPairCallbackChecking = true;

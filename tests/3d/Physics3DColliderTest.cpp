@@ -136,6 +136,23 @@ TEST_F(Physics3DColliderTest, an_object_removed_while_inside_is_forgotten_withou
     EXPECT_EQ(left, 0);
 }
 
+// A collider taken out of the world forgets what touched it, as the world makes its colliders
+// forget an object it takes out: put back after the ball has gone, it hears no exit of a ball
+// that left the world while it was out (and may have been freed since).
+TEST_F(Physics3DColliderTest, a_collider_taken_out_of_the_world_forgets_what_touched_it)
+{
+    build(false);
+    frames(120);
+    ASSERT_EQ(entered, 1);
+    world->removePhysics3DObject(collider);
+    EXPECT_TRUE(collider->getTouchingObjects().empty());
+    world->removePhysics3DObject(ball);
+    world->addPhysics3DObject(collider);
+    frames(2);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(entered, 1);
+}
+
 // A goal that swallows the ball on contact: the ball rests on a static floor, both held by the
 // world alone, and either body's collision callback removes the ball. Both callbacks of the
 // contact still run, whichever body Bullet lists first, and the ball hits nothing once it has
