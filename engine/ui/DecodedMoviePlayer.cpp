@@ -52,7 +52,10 @@ void DecodedMoviePlayer::removeFromView()
 
 void DecodedMoviePlayer::play()
 {
-    if (!_playback.isOpen() || _state == PlaybackState::PLAYING) return;
+    // While the end of the clip is reported the state still says playing: a play then (a clip
+    // played in a loop) starts it again.
+    if (!_playback.isOpen() || (_state == PlaybackState::PLAYING && !_finishing)) return;
+    _finishing = false;
     _playback.play();
     changeState(PlaybackState::PLAYING);
 }
@@ -116,8 +119,11 @@ void DecodedMoviePlayer::finish(FinishReason reason)
     // The report comes while the state still says how playback went; the observer may delete
     // this player from it.
     const std::shared_ptr<bool> alive = _alive;
+    _finishing = true;
     if (_observer) _observer->playbackDidFinish(reason);
-    if (*alive) _state = PlaybackState::STOPPED;
+    if (!*alive || !_finishing) return;  // deleted, or played again
+    _finishing = false;
+    _state = PlaybackState::STOPPED;
 }
 
 void DecodedMoviePlayer::uploadPicture()

@@ -18,7 +18,8 @@ namespace engine::experimental::ui {
 /// in full screen). Its state and pictures advance in the scheduler's update.
 ///
 /// At the end of the clip it reports a finish while still playing and then stops without a
-/// state report; a clip that cannot be opened or read reports a finish with PLAYBACK_ERROR.
+/// state report, unless it was played again from that report; a clip that cannot be opened or
+/// read reports a finish with PLAYBACK_ERROR.
 class DecodedMoviePlayer : public MoviePlayerBackend, public engine::ui::OverlayContent {
 public:
     DecodedMoviePlayer() = default;
@@ -60,6 +61,7 @@ private:
     Texture2D* _texture = nullptr;  // retained
     bool _hasPicture = false;
     bool _openFailed = false;
+    bool _finishing = false;  // the finish is being reported
     Rect _frame;
     ScalingMode _scalingMode = ScalingMode::FILL;
     PlaybackState _state = PlaybackState::STOPPED;

@@ -146,6 +146,25 @@ TEST_F(VideoPlayerTest, a_player_removed_from_its_completion_callback_goes_away_
     EXPECT_TRUE(centreIs(kCoverWhite));
 }
 
+// A clip played in a loop: the completion callback starts it again.
+TEST_F(VideoPlayerTest, play_from_the_completion_callback_starts_the_clip_again)
+{
+    player->setFileName(clips.threeColourClip());
+    player->addEventListener([this](Ref*, Event event) {
+        events.push_back(event);
+        if (event == Event::COMPLETED) player->play();
+    });
+    player->play();
+    frameAfter(0.1);
+    frameAfter(3.0);
+    EXPECT_EQ(events, (std::vector<Event>{Event::PLAYING, Event::COMPLETED, Event::PLAYING}));
+    EXPECT_TRUE(player->isPlaying());
+    frameAfter(0.0);
+    EXPECT_TRUE(centreIs(kClipRed));
+    frameAfter(1.1);
+    EXPECT_TRUE(centreIs(kClipGreen));
+}
+
 TEST_F(VideoPlayerTest, keep_ratio_fits_the_picture_inside_the_rectangle)
 {
     // A clip twice as wide as high in the square player: a band across its middle.
