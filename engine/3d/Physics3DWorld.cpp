@@ -39,6 +39,16 @@ private:
     int _mode = DBG_DrawWireframe;
 };
 
+// A collider leaving the world forgets what touched it, without calls: those objects may
+// leave the world, and be freed, while it is out, and another world reports its own.
+void forgetTouchingObjects(Physics3DObject* object)
+{
+    if (object->getObjType() != Physics3DObject::PhysicsObjType::COLLIDER) return;
+    auto* collider = static_cast<Physics3DCollider*>(object);
+    const std::vector<Physics3DObject*> touching = collider->getTouchingObjects();
+    for (Physics3DObject* other : touching) collider->forgetTouchingObject(other);
+}
+
 }  // namespace physics3d_world
 }  // namespace
 
@@ -68,6 +78,7 @@ Physics3DWorld::~Physics3DWorld()
 {
     for (Physics3DObject* object : _objects) {
         _impl->world.removeCollisionObject(object->getCollisionObject());
+        physics3d_world::forgetTouchingObjects(object);
         object->release();
     }
     for (Physics3DComponent* component : _components) component->release();
@@ -99,13 +110,7 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* object)
             static_cast<Physics3DCollider*>(other)->forgetTouchingObject(object);
         }
     }
-    // A collider taken out forgets what touched it too: those objects may leave the world, and
-    // be freed, while it is out.
-    if (object->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER) {
-        auto* collider = static_cast<Physics3DCollider*>(object);
-        const std::vector<Physics3DObject*> touching = collider->getTouchingObjects();
-        for (Physics3DObject* other : touching) collider->forgetTouchingObject(other);
-    }
+    physics3d_world::forgetTouchingObjects(object);
     object->release();
     _needCollisionChecking = true;
     _needGhostPairCallbackChecking = true;

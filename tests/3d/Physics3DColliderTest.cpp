@@ -153,6 +153,21 @@ TEST_F(Physics3DColliderTest, a_collider_taken_out_of_the_world_forgets_what_tou
     EXPECT_EQ(entered, 1);
 }
 
+// The scene's world replaced by a new one: the collider put into the new world hears no exit
+// of the ball it touched in the old one.
+TEST_F(Physics3DColliderTest, a_collider_moved_to_a_new_world_forgets_what_touched_it_in_the_old_one)
+{
+    build(false);
+    frames(120);
+    ASSERT_EQ(entered, 1);
+    world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+    scene->setPhysics3DWorld(world);  // the old world goes
+    world->addPhysics3DObject(collider);
+    EXPECT_TRUE(collider->getTouchingObjects().empty());
+    frames(2);
+    EXPECT_EQ(left, 0);
+}
+
 // A goal that swallows the ball on contact: the ball rests on a static floor, both held by the
 // world alone, and either body's collision callback removes the ball. Both callbacks of the
 // contact still run, whichever body Bullet lists first, and the ball hits nothing once it has
