@@ -155,7 +155,9 @@ void Physics3DWorld::setGhostPairCallback()
 
 bool Physics3DWorld::needCollisionChecking()
 {
-    if (_needCollisionChecking) {
+    // A callback may be given to an object already in the world: while none was found, the
+    // objects are looked at again at every step.
+    if (_needCollisionChecking || !_collisionCheckingFlag) {
         _collisionCheckingFlag = std::any_of(_objects.begin(), _objects.end(),
                                              [](const Physics3DObject* o) { return bool(o->getCollisionCallback()); });
         _needCollisionChecking = false;

@@ -153,6 +153,19 @@ TEST_F(Physics3DColliderTest, a_collider_taken_out_of_the_world_forgets_what_tou
     EXPECT_EQ(entered, 1);
 }
 
+// A callback given to a body already in the world, after a step without any: the floor hears
+// the ball resting on it.
+TEST_F(Physics3DColliderTest, a_collision_callback_set_after_a_step_is_called)
+{
+    Physics3DRigidBody* floor = floorOfNewWorld();
+    ballOn(0.0f);
+    frames(2);
+    int calls = 0;
+    floor->setCollisionCallback([&](const Physics3DCollisionInfo&) { ++calls; });
+    frames(2);
+    EXPECT_GT(calls, 0);
+}
+
 // The scene's world replaced by a new one: the collider put into the new world hears no exit
 // of the ball it touched in the old one.
 TEST_F(Physics3DColliderTest, a_collider_moved_to_a_new_world_forgets_what_touched_it_in_the_old_one)
