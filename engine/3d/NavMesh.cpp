@@ -528,12 +528,18 @@ bool NavMesh::addOffMeshConnection(const Vec3& start, const Vec3& end, float rad
 {
     OffMeshConnections& links = *_offMeshConnections;
     const nav_mesh::TileGrid& grid = _tileCacheSupport->grid;
-    const int column = static_cast<int>(std::floor((start.x - grid.bmin[0]) / grid.tileWorldSize));
-    const int row = static_cast<int>(std::floor((start.z - grid.bmin[2]) / grid.tileWorldSize));
-    if (links.count >= kMaxOffMeshConnections || !(radius > 0.0f) || column < 0 || row < 0 ||
-        column >= grid.columns || row >= grid.rows) {
+    // The tile holding the start, counted in floats: a start far off the mesh (or not a number)
+    // holds no tile, and an end that is not a finite point has no polygon to link to.
+    const float columnAt = std::floor((start.x - grid.bmin[0]) / grid.tileWorldSize);
+    const float rowAt = std::floor((start.z - grid.bmin[2]) / grid.tileWorldSize);
+    const bool endFinite = std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z);
+    if (links.count >= kMaxOffMeshConnections || !(radius > 0.0f) || !endFinite ||
+        !(columnAt >= 0.0f && columnAt < static_cast<float>(grid.columns)) ||
+        !(rowAt >= 0.0f && rowAt < static_cast<float>(grid.rows))) {
         return false;
     }
+    const int column = static_cast<int>(columnAt);
+    const int row = static_cast<int>(rowAt);
     const int i = links.count;
     const float ends[6] = {start.x, start.y, start.z, end.x, end.y, end.z};
     std::copy(ends, ends + 6, links.vertices + i * 6);

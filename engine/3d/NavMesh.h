@@ -63,7 +63,8 @@ public:
     /// A link walked from `start` to `end` (and back when `bidirectional`) reaching polygons
     /// within `radius` of each end, as for a jump or a ladder; `end` must lie in the tile
     /// holding `start` or a neighbouring one. Rebuilds the tile holding `start`; false when
-    /// 256 links exist, `radius` is not above 0 or `start` is outside the mesh's tiles.
+    /// 256 links exist, `radius` is not above 0, `start` is outside the mesh's tiles or `end` is
+    /// not a finite point.
     bool addOffMeshConnection(const Vec3& start, const Vec3& end, float radius, bool bidirectional);
     int getOffMeshConnectionCount() const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "3d/NavMesh.h"
 #include "3d/NavMeshAgent.h"
@@ -131,11 +132,16 @@ TEST_F(NavMeshTest, an_off_mesh_connection_carries_a_path_across_a_gap)
     struct Refused {
         const char* why;
         Vec3 start;
+        Vec3 end;
         float radius;
     };
-    for (const Refused& refused : {Refused{"no reach", Vec3(7, 0, 4), 0.0f},
-                                   Refused{"starts off every tile", Vec3(-5, 0, 4), 0.5f}}) {
-        EXPECT_FALSE(mesh->addOffMeshConnection(refused.start, Vec3(11, 0, 4), refused.radius, true)) << refused.why;
+    const float nan = std::nanf("");
+    for (const Refused& refused : {Refused{"no reach", Vec3(7, 0, 4), Vec3(11, 0, 4), 0.0f},
+                                   Refused{"starts off every tile", Vec3(-5, 0, 4), Vec3(11, 0, 4), 0.5f},
+                                   Refused{"starts far off every tile", Vec3(1e30f, 0, 4), Vec3(11, 0, 4), 0.5f},
+                                   Refused{"starts nowhere", Vec3(nan, 0, 4), Vec3(11, 0, 4), 0.5f},
+                                   Refused{"ends nowhere", Vec3(7, 0, 4), Vec3(nan, 0, 4), 0.5f}}) {
+        EXPECT_FALSE(mesh->addOffMeshConnection(refused.start, refused.end, refused.radius, true)) << refused.why;
     }
     EXPECT_EQ(mesh->getOffMeshConnectionCount(), 0);
 
