@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "base/ScopedRetain.h"
 #include "base/StringUtils.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -155,8 +156,15 @@ void Scene::removeLight(BaseLight* light)
 
 void Scene::stepPhysicsAndNavigation(float deltaTime)
 {
-    if (_physics3DWorld) _physics3DWorld->step(deltaTime);
-    if (_navMesh) _navMesh->step(deltaTime);
+    // A callback of the step may take the hook off this scene: it is kept until its step ends.
+    if (_physics3DWorld) {
+        const ScopedRetain keep(_physics3DWorld);
+        _physics3DWorld->step(deltaTime);
+    }
+    if (_navMesh) {
+        const ScopedRetain keep(_navMesh);
+        _navMesh->step(deltaTime);
+    }
 }
 
 void Scene::setPhysics3DWorld(SceneStepHook* world) { assignRetained(_physics3DWorld, world); }

@@ -87,6 +87,42 @@ TEST_F(SceneStepHooks, geometry_or_cells_that_give_no_countable_grid_build_no_na
     }
 }
 
+// A game that drops its physics world or navigation mesh from the scene inside one of their
+// callbacks (the ball reached the goal, the walker arrived): the step that called it ends safely.
+TEST_F(SceneStepHooks, a_world_or_mesh_dropped_by_its_own_callback_finishes_its_step)
+{
+    Physics3DWorld* world = Physics3DWorld::create(Vec3(0, -9.8f, 0));
+    scene->setPhysics3DWorld(world);
+    Physics3DRigidBodyDes floorShape;
+    floorShape.mass = 0.0f;
+    Physics3DRigidBody* floor = Physics3DRigidBody::create(floorShape);
+    world->addPhysics3DObject(floor);
+    Physics3DRigidBodyDes ballShape;
+    ballShape.shape = Physics3DRigidBodyDes::Shape::Sphere;
+    ballShape.originalTransform.translate(0, 1.0f, 0);
+    world->addPhysics3DObject(Physics3DRigidBody::create(ballShape));
+    int contacts = 0;
+    floor->setCollisionCallback([&](const Physics3DCollisionInfo&) {
+        ++contacts;
+        scene->setPhysics3DWorld(nullptr);
+    });
+
+    NavMesh* mesh = lShapedFloor();
+    ASSERT_NE(mesh, nullptr);
+    scene->setNavMesh(mesh);
+    NavMeshAgent* agent = walkerOn(mesh, Vec3(2, 0, 2));
+    ASSERT_NE(agent, nullptr);
+    int moves = 0;
+    agent->move(Vec3(14, 0, 2), [&](NavMeshAgent*, float) {
+        ++moves;
+        scene->setNavMesh(nullptr);
+    });
+
+    frames(10);
+    EXPECT_EQ(contacts, 1);
+    EXPECT_EQ(moves, 1);
+}
+
 TEST_F(SceneStepHooks, an_agent_walks_toward_its_destination_as_the_scene_steps)
 {
     NavMesh* mesh = lShapedFloor();
