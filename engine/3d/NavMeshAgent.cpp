@@ -80,7 +80,13 @@ void NavMeshAgent::preUpdate(float deltaTime)
         float nearest[3];
         const float destination[3] = {_destination.x, _destination.y, _destination.z};
         _query->findNearestPoly(destination, _crowd->getQueryHalfExtents(), _crowd->getFilter(0), &target, nearest);
-        if (target) _crowd->requestMoveTarget(_agentId, target, nearest);
+        // No polygon near the destination: the agent stands still rather than going on to
+        // where it was sent before.
+        if (target) {
+            _crowd->requestMoveTarget(_agentId, target, nearest);
+        } else {
+            _crowd->resetMoveTarget(_agentId);
+        }
         _needMove = false;
     }
 }

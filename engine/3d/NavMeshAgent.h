@@ -36,7 +36,8 @@ public:
     /// An agent with `parameters`; autoreleased.
     static NavMeshAgent* create(const Parameters& parameters);
 
-    /// Walks to `destination`; `callback` (may be empty) hears the time since the move began.
+    /// Walks to `destination`, or stands still when it is off the mesh (no polygon near it);
+    /// `callback` (may be empty) hears the time since the move began.
     void move(const Vec3& destination, MoveCallback callback = MoveCallback());
     void setSyncFlag(int flag) { _syncFlag = flag; }
     /// 0 not on the mesh, 1 walking, 2 on an off-mesh link.

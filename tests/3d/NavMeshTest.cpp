@@ -223,6 +223,26 @@ TEST_F(NavMeshTest, an_auto_oriented_agent_faces_the_way_it_walks)
     for (const Walker& walker : walkers) EXPECT_NEAR(facing(walker).x, -1.0f, 0.05f) << walker.facing.x;
 }
 
+// Sent on toward a point far off the mesh, which no polygon is near, a walker stops where it
+// is instead of going on to where it was sent before.
+TEST_F(NavMeshTest, an_agent_sent_off_the_mesh_stops_instead_of_keeping_its_last_destination)
+{
+    NavMesh* mesh = useMesh(lShapedFloor());
+    ASSERT_NE(mesh, nullptr);
+    NavMeshAgent* agent = walkerOn(mesh, Vec3(2, 0, 2));
+    ASSERT_NE(agent, nullptr);
+    Node* walker = agent->getOwner();
+    agent->move(Vec3(14, 0, 2));
+    frames(40);
+    const float reached = walker->getPosition3D().x;
+    ASSERT_GT(reached, 2.5f);
+
+    agent->move(Vec3(100, 0, 100));
+    frames(60);
+    EXPECT_LT(walker->getPosition3D().x, reached + 1.5f);
+    EXPECT_LT(agent->getVelocity().length(), 0.1f);
+}
+
 // A move callback may take its own agent off the mesh (a walker that gives up) while the mesh
 // walks its agents: every other agent still hears its own callback once a frame, and the
 // removed one stays where it was.
