@@ -27,6 +27,7 @@ namespace nav_mesh {
 constexpr int kMaxPathPolygons = 256;
 constexpr int kMaxSearchNodes = 2048;
 constexpr int kMaxLayersPerTile = 4;
+constexpr std::size_t kObstaclesPerBatch = 32;  // two changes each fill the tile cache's queue
 constexpr double kMaxCacheTiles = 1 << 22;  // the tile cache numbers its tiles in 22 bits at most
 constexpr unsigned short kWalkableFlag = 1;
 constexpr float kSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -566,16 +567,24 @@ void NavMesh::update(float deltaTime)
         if (std::find(_agents.begin(), _agents.end(), agent) != _agents.end()) agent->preUpdate(deltaTime);
     }
     for (NavMeshAgent* agent : agents) agent->release();
-    for (NavMeshObstacle* obstacle : _obstacles) obstacle->preUpdate(deltaTime);
-    if (_crowd) _crowd->update(deltaTime, nullptr);
     // One call of the tile cache rebuilds a single tile and takes new obstacle changes only once
-    // every tile queued before is rebuilt: it is called until every tile touched by this frame's
-    // changes is rebuilt, so an obstacle blocks (or frees) its whole place at this update and
-    // the changes of obstacles moved every frame do not pile up until the cache refuses them.
-    bool upToDate = false;
-    while (_tileCache && !upToDate) {
-        if (dtStatusFailed(_tileCache->update(deltaTime, _navMesh, &upToDate))) break;
+    // every tile queued before is rebuilt: it is called until every tile touched by the changes
+    // is rebuilt, so an obstacle blocks (or frees) its whole place at this update and the
+    // changes of obstacles moved every frame do not pile up until the cache refuses them.
+    auto rebuildTiles = [this, deltaTime] {
+        bool upToDate = false;
+        while (_tileCache && !upToDate) {
+            if (dtStatusFailed(_tileCache->update(deltaTime, _navMesh, &upToDate))) break;
+        }
+    };
+    // The cache queues 64 changes between updates, and a moved obstacle makes two (out, then
+    // in again at its new place): the queue is emptied after every 32 obstacles.
+    for (std::size_t i = 0; i < _obstacles.size(); ++i) {
+        _obstacles[i]->preUpdate(deltaTime);
+        if (i % nav_mesh::kObstaclesPerBatch == nav_mesh::kObstaclesPerBatch - 1) rebuildTiles();
     }
+    if (_crowd) _crowd->update(deltaTime, nullptr);
+    rebuildTiles();
     for (NavMeshAgent* agent : _agents) agent->postUpdate(deltaTime);
     for (NavMeshObstacle* obstacle : _obstacles) obstacle->postUpdate(deltaTime);
 }

@@ -118,6 +118,30 @@ TEST_F(NavMeshTest, posts_straddling_tiles_block_their_whole_place_at_each_updat
     }
 }
 
+// Forty posts moved in the same frame make more changes (two each: out, and in again) than the
+// tile cache queues between updates (64): every post must still stay in the cache.
+TEST_F(NavMeshTest, forty_posts_moved_in_the_same_frame_all_stay_in_the_cache)
+{
+    NavMesh* mesh = useMesh(NavMesh::create({{0, 0, 0}, {40, 0, 0}, {40, 0, 40}, {0, 0, 40}}, {0, 3, 2, 0, 2, 1}));
+    ASSERT_NE(mesh, nullptr);
+    std::vector<NavMeshObstacle*> posts;
+    for (int k = 0; k < 40; ++k) {
+        posts.push_back(postOn(mesh, Vec3(3.0f + 4.5f * float(k % 8), 0, 3.0f + 7.0f * float(k / 8))));
+        ASSERT_NE(posts.back(), nullptr) << k;
+    }
+    frames(1);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (NavMeshObstacle* post : posts) {
+            Node* node = post->getOwner();
+            node->setPosition3D(node->getPosition3D() + Vec3(0.1f, 0, 0));
+        }
+        frames(1);
+    }
+    const auto kept = std::count_if(posts.begin(), posts.end(),
+                                    [](const NavMeshObstacle* post) { return post->isInTileCache(); });
+    EXPECT_EQ(kept, 40);
+}
+
 TEST_F(NavMeshTest, an_off_mesh_connection_carries_a_path_across_a_gap)
 {
     // Two square platforms with a 2-unit gap between them along x.
