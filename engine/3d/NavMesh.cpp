@@ -24,8 +24,8 @@ namespace engine {
 namespace {
 namespace nav_mesh {
 
-constexpr int kMaxPathPolygons = 256;
 constexpr int kMaxSearchNodes = 2048;
+constexpr int kMaxPathPolygons = kMaxSearchNodes;  // as many as the search can reach
 constexpr int kMaxLayersPerTile = 4;
 constexpr std::size_t kObstaclesPerBatch = 32;  // two changes each fill the tile cache's queue
 constexpr double kMaxCacheTiles = 1 << 22;  // the tile cache numbers its tiles in 22 bits at most
@@ -446,17 +446,19 @@ bool NavMesh::findPath(const Vec3& start, const Vec3& end, std::vector<Vec3>& po
     _query->findNearestPoly(to, nav_mesh::kSearchHalfExtents, &filter, &endPoly, endPoint);
     if (!startPoly || !endPoly) return false;
 
-    dtPolyRef polygons[nav_mesh::kMaxPathPolygons];
+    std::vector<dtPolyRef> polygons(nav_mesh::kMaxPathPolygons);
     int polygonCount = 0;
-    if (dtStatusFailed(_query->findPath(startPoly, endPoly, startPoint, endPoint, &filter, polygons,
+    if (dtStatusFailed(_query->findPath(startPoly, endPoly, startPoint, endPoint, &filter, polygons.data(),
                                         &polygonCount, nav_mesh::kMaxPathPolygons)) ||
-        polygonCount == 0 || polygons[polygonCount - 1] != endPoly) {
+        polygonCount == 0 || polygons[std::size_t(polygonCount - 1)] != endPoly) {
         return false;
     }
-    float corners[nav_mesh::kMaxPathPolygons * 3];
+    // The start, at most one corner where the path leaves each polygon, and the end.
+    const int maxCorners = polygonCount + 1;
+    std::vector<float> corners(std::size_t(maxCorners) * 3);
     int cornerCount = 0;
-    if (dtStatusFailed(_query->findStraightPath(startPoint, endPoint, polygons, polygonCount, corners, nullptr,
-                                                nullptr, &cornerCount, nav_mesh::kMaxPathPolygons))) {
+    if (dtStatusFailed(_query->findStraightPath(startPoint, endPoint, polygons.data(), polygonCount, corners.data(),
+                                                nullptr, nullptr, &cornerCount, maxCorners))) {
         return false;
     }
     for (int i = 0; i < cornerCount; ++i) points.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);

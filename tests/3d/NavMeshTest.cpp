@@ -142,6 +142,20 @@ TEST_F(NavMeshTest, forty_posts_moved_in_the_same_frame_all_stay_in_the_cache)
     EXPECT_EQ(kept, 40);
 }
 
+// A corridor 700 units long in tiles 2.4 units wide: its path crosses some 300 polygons, which
+// the search finds; the whole path comes back.
+TEST_F(NavMeshTest, a_path_across_hundreds_of_polygons_is_found)
+{
+    NavMeshBuildSettings settings;
+    settings.tileSize = 8;
+    NavMesh* mesh = NavMesh::create({{0, 0, 0}, {700, 0, 0}, {700, 0, 4}, {0, 0, 4}}, {0, 3, 2, 0, 2, 1}, settings);
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Vec3> path;
+    ASSERT_TRUE(mesh->findPath(Vec3(2, 0, 2), Vec3(698, 0, 2), path));
+    EXPECT_NEAR(path.front().x, 2.0f, 0.5f);
+    EXPECT_NEAR(path.back().x, 698.0f, 0.5f);
+}
+
 TEST_F(NavMeshTest, an_off_mesh_connection_carries_a_path_across_a_gap)
 {
     // Two square platforms with a 2-unit gap between them along x.
