@@ -32,9 +32,10 @@ Physics3DRigidBody::~Physics3DRigidBody()
 
 Mat4 Physics3DRigidBody::getWorldTransform() const
 {
-    btTransform transform;
-    _body->getMotionState()->getWorldTransform(transform);
-    return physics3d::fromBullet(transform);
+    // The body's own transform: its motion state is written with Bullet's interpolation, a
+    // fixed step behind, and a node placed from it would put the body back there before the
+    // next step (a body tied to its node both ways never fell).
+    return physics3d::fromBullet(_body->getWorldTransform());
 }
 
 void Physics3DRigidBody::setWorldTransform(const Mat4& transform)

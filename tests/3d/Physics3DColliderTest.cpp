@@ -166,6 +166,19 @@ TEST_F(Physics3DColliderTest, a_collision_callback_set_after_a_step_is_called)
     EXPECT_GT(calls, 0);
 }
 
+// A body tied to its node both ways (the component's default): the node places the body before
+// each step and the falling body moves the node after it.
+TEST_F(Physics3DColliderTest, a_body_tied_to_its_node_both_ways_falls)
+{
+    floorOfNewWorld();  // stepped here directly, without drawing
+    Physics3DRigidBodyDes crateShape;
+    crateShape.originalTransform.translate(0, 5.0f, 0);
+    Node* crateNode = attach(Physics3DRigidBody::create(crateShape), Vec3(0, 5, 0),
+                             Physics3DComponent::PhysicsSyncFlag::NODE_AND_NODE);
+    for (int step = 0; step < 30; ++step) world->stepSimulate(1.0f / 60.0f);
+    EXPECT_NEAR(crateNode->getPosition3D().y, 5.0f - 0.5f * 9.8f * 0.25f, 0.2f);  // half a second of fall
+}
+
 // The scene's world replaced by a new one: the collider put into the new world hears no exit
 // of the ball it touched in the old one.
 TEST_F(Physics3DColliderTest, a_collider_moved_to_a_new_world_forgets_what_touched_it_in_the_old_one)
