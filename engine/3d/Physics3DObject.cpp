@@ -40,8 +40,17 @@ Mat4 Physics3DRigidBody::getWorldTransform() const
 
 void Physics3DRigidBody::setWorldTransform(const Mat4& transform)
 {
+    const btTransform moved = physics3d::toBullet(transform);
+    // A body at rest falls asleep and would stay wherever it is put (in the air, say): one put
+    // somewhere else is woken. Its own transform given back through its node differs by
+    // rounding alone and leaves it asleep.
+    const btTransform& current = _body->getWorldTransform();
+    const bool turned = !(current.getBasis()[0] - moved.getBasis()[0]).fuzzyZero() ||
+                        !(current.getBasis()[1] - moved.getBasis()[1]).fuzzyZero() ||
+                        !(current.getBasis()[2] - moved.getBasis()[2]).fuzzyZero();
+    if (turned || !(current.getOrigin() - moved.getOrigin()).fuzzyZero()) _body->activate();
     btMotionState* motionState = _body->getMotionState();
-    motionState->setWorldTransform(physics3d::toBullet(transform));
+    motionState->setWorldTransform(moved);
     _body->setMotionState(motionState);  // the body reads the transform back
 }
 

@@ -75,6 +75,16 @@ protected:
         return body;
     }
 
+    // The node of a crate (a unit box of mass 1) of the world above the floor's middle at
+    // height `y`, tied to it both ways.
+    Node* crateTiedAt(float y)
+    {
+        Physics3DRigidBodyDes crateShape;
+        crateShape.originalTransform.translate(0, y, 0);
+        return attach(Physics3DRigidBody::create(crateShape), Vec3(0, y, 0),
+                      Physics3DComponent::PhysicsSyncFlag::NODE_AND_NODE);
+    }
+
     void TearDown() override
     {
         if (scene) scene->setPhysics3DWorld(nullptr);
@@ -171,12 +181,22 @@ TEST_F(Physics3DColliderTest, a_collision_callback_set_after_a_step_is_called)
 TEST_F(Physics3DColliderTest, a_body_tied_to_its_node_both_ways_falls)
 {
     floorOfNewWorld();  // stepped here directly, without drawing
-    Physics3DRigidBodyDes crateShape;
-    crateShape.originalTransform.translate(0, 5.0f, 0);
-    Node* crateNode = attach(Physics3DRigidBody::create(crateShape), Vec3(0, 5, 0),
-                             Physics3DComponent::PhysicsSyncFlag::NODE_AND_NODE);
+    Node* crateNode = crateTiedAt(5.0f);
     for (int step = 0; step < 30; ++step) world->stepSimulate(1.0f / 60.0f);
     EXPECT_NEAR(crateNode->getPosition3D().y, 5.0f - 0.5f * 9.8f * 0.25f, 0.2f);  // half a second of fall
+}
+
+// A crate that has come to rest (and fallen asleep) lifted by its node falls again once let go.
+TEST_F(Physics3DColliderTest, a_resting_body_lifted_by_its_node_falls_again)
+{
+    floorOfNewWorld();  // stepped here directly, without drawing
+    Node* crateNode = crateTiedAt(1.0f);
+    for (int step = 0; step < 180; ++step) world->stepSimulate(1.0f / 60.0f);  // asleep after 2 s at rest
+    ASSERT_NEAR(crateNode->getPosition3D().y, 1.0f, 0.05f);
+
+    crateNode->setPosition3D(Vec3(0, 5, 0));
+    for (int step = 0; step < 30; ++step) world->stepSimulate(1.0f / 60.0f);
+    EXPECT_LT(crateNode->getPosition3D().y, 4.0f);
 }
 
 // The scene's world replaced by a new one: the collider put into the new world hears no exit
