@@ -219,6 +219,11 @@ void ActionTimeline::setAnimationEndCallback(const std::string& name,
     const auto found = _animationInfos.find(name);
     if (found == _animationInfos.end()) return;
     found->second.clipEndCallBack = callback;
+    // An empty callback clears the clip's end callback (adding one ignores an empty callback).
+    if (!callback) {
+        removeFrameEndCallback(found->second.endIndex, name);
+        return;
+    }
     addFrameEndCallback(found->second.endIndex, name, callback);
 }
 

@@ -92,7 +92,7 @@ public:
     bool hasAnimationInfo(const std::string& name) const;
     /// The stored clip; the name must exist (test with hasAnimationInfo first).
     const AnimationInfo& getAnimationInfo(const std::string& name) const;
-    /// Sets the clip's end callback; nothing when there is no such clip.
+    /// Sets the clip's end callback (an empty one clears it); nothing when there is no such clip.
     void setAnimationEndCallback(const std::string& name, const std::function<void()>& callback);
 
     /// Stores `callback` under (frame, key), replacing the same key; an empty one is ignored.

@@ -220,6 +220,23 @@ TEST_F(ActionTimelineTest, clip_end_callbacks_and_the_last_frame_listener_run_on
     EXPECT_EQ(hero->getPosition(), Vec2(100, 50));
 }
 
+TEST_F(ActionTimelineTest, a_clip_end_callback_replaced_or_cleared_no_longer_runs)
+{
+    int first = 0;
+    int second = 0;
+    action->setAnimationEndCallback("intro", [&] { ++first; });
+    action->setAnimationEndCallback("intro", [&] { ++second; });
+    action->play("intro", false);
+    steps(40);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    action->setAnimationEndCallback("intro", nullptr);
+    action->play("intro", false);
+    steps(40);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(action->getCurrentFrame(), 30);
+}
+
 TEST_F(ActionTimelineTest, a_looping_clip_restarts_at_its_start_without_calling_the_end_callbacks_twice)
 {
     int introEnds = 0;
