@@ -249,25 +249,50 @@ bool parseDocument(const char* bytes, std::size_t size, Value& root, std::string
 // A printer that writes texts exactly: besides the usual escapes, carriage returns become
 // character references, since XML readers turn a literal one into a line feed, and a text of
 // white space only is written as references, since readers drop blank texts. Control
-// characters XML cannot hold at all (a zero byte among them) make the document unwritable.
+// characters XML cannot hold at all (a zero byte among them) make the document unwritable,
+// and so does nesting deeper than the reader takes.
 class PlistPrinter : public tinyxml2::XMLPrinter {
 public:
+    // The reader refuses a document whose elements, or the text inside one, stand deeper than
+    // this (the <plist> element standing 1 deep).
+    static constexpr int kDeepestReadable = TINYXML2_MAX_ELEMENT_DEPTH - 1;
+
+    void openElement(const char* name)
+    {
+        noteDepth(++_depth);
+        OpenElement(name);
+    }
+
+    void closeElement()
+    {
+        --_depth;
+        CloseElement();
+    }
+
     void pushElementWithText(const char* name, const std::string& text)
     {
-        OpenElement(name);
+        openElement(name);
+        noteDepth(_depth + 1);  // the text, even an empty one, is read one level deeper
         PushText("");  // closes the start tag and marks the element as holding text
         const bool blank = !text.empty() && isBlank(text.c_str());
         std::string escaped;
         escaped.reserve(text.size());
         for (const char c : text) appendEscaped(escaped, c, blank);
         Write(escaped.data(), escaped.size());
-        CloseElement();
+        closeElement();
     }
 
     /// The first character no XML document can hold, or -1 when every text could be written.
     int unwritableCharacter() const { return _unwritable; }
+    /// Whether something stands deeper than the reader takes.
+    bool tooDeep() const { return _tooDeep; }
 
 private:
+    void noteDepth(int depth)
+    {
+        if (depth > kDeepestReadable) _tooDeep = true;
+    }
+
     void appendEscaped(std::string& out, char c, bool blank)
     {
         const auto code = static_cast<unsigned char>(c);
@@ -286,12 +311,14 @@ private:
     }
 
     int _unwritable = -1;
+    int _depth = 0;
+    bool _tooDeep = false;
 
 public:
     void pushEmptyElement(const char* name)
     {
-        OpenElement(name);
-        CloseElement();
+        openElement(name);
+        closeElement();
     }
 };
 
@@ -312,7 +339,7 @@ void writeDictionary(PlistPrinter& printer, const ValueMap& dictionary)
     for (const auto& entry : dictionary) entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(),
               [](const auto* a, const auto* b) { return a->first < b->first; });
-    printer.OpenElement("dict");
+    printer.openElement("dict");
     for (const auto* entry : entries) {
         const Value::Type type = entry->second.getType();
         if (type == Value::Type::NONE || type == Value::Type::BYTE ||
@@ -322,14 +349,14 @@ void writeDictionary(PlistPrinter& printer, const ValueMap& dictionary)
         printer.pushElementWithText("key", entry->first);
         writeValue(printer, entry->second);
     }
-    printer.CloseElement();
+    printer.closeElement();
 }
 
 void writeArray(PlistPrinter& printer, const ValueVector& list)
 {
-    printer.OpenElement("array");
+    printer.openElement("array");
     for (const Value& element : list) writeValue(printer, element);
-    printer.CloseElement();
+    printer.closeElement();
 }
 
 void writeValue(PlistPrinter& printer, const Value& value)
@@ -361,13 +388,17 @@ std::string serializeRoot(const Container& root, void (*writeRoot)(PlistPrinter&
     printer.PushHeader(false, true);
     printer.PushUnknown("DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-    printer.OpenElement("plist");
+    printer.openElement("plist");
     printer.PushAttribute("version", "1.0");
     writeRoot(printer, root);
-    printer.CloseElement();
+    printer.closeElement();
     if (printer.unwritableCharacter() >= 0) {
         log("PropertyList: a text holds character 0x%02X, which XML cannot hold; nothing is written",
             printer.unwritableCharacter());
+        return std::string();
+    }
+    if (printer.tooDeep()) {
+        log("PropertyList: the values are nested too deeply to be read back; nothing is written");
         return std::string();
     }
     return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));

@@ -17,7 +17,8 @@ namespace engine {
 /// BOOLEAN, INTEGER and STRING their own kinds; NONE, BYTE and INT_KEY_MAP values are left out.
 /// Texts are written so that they read back byte for byte (carriage returns and texts of
 /// white space only included); a text holding a control character XML cannot hold (a zero
-/// byte, for instance) makes serialize return an empty string (logged).
+/// byte, for instance), or containers nested deeper than the reader takes (about 95 levels),
+/// make serialize return an empty string (logged).
 class PropertyList {
 public:
     /// Parses `size` bytes into `root`. Returns false, logging one error that names `source`,

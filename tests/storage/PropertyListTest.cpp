@@ -147,6 +147,48 @@ TEST(PropertyListWriting, texts_of_white_space_only_read_back_unchanged)
     }
 }
 
+// `tree` put inside one more dictionary (or array).
+Value plistTestWrapped(Value tree, bool dictionary)
+{
+    if (dictionary) {
+        ValueMap map;
+        map.emplace("k", std::move(tree));
+        return Value(std::move(map));
+    }
+    ValueVector list;
+    list.push_back(std::move(tree));
+    return Value(std::move(list));
+}
+
+TEST(PropertyListWriting, refuses_trees_nested_deeper_than_can_be_read_back)
+{
+    // An empty container is written as one empty tag; a text, even an empty one, goes one level
+    // deeper.
+    const Value leaves[] = {Value(ValueVector{}), Value(""), Value(7)};
+    for (const bool dictionaries : {false, true}) {
+        for (const Value& leaf : leaves) {
+            const std::string kind = std::string(dictionaries ? "dictionaries" : "arrays") + " around " +
+                                     leaf.getDescription();
+            // From well below the reader's limit, every depth that is written reads back whole,
+            // until deeper trees are refused.
+            int depth = 88;
+            Value tree = leaf;
+            for (int i = 0; i < depth; ++i) tree = plistTestWrapped(std::move(tree), dictionaries);
+            for (;; ++depth, tree = plistTestWrapped(std::move(tree), dictionaries)) {
+                ASSERT_LT(depth, 200) << kind << " are never refused";
+                const std::string text = dictionaries ? PropertyList::serialize(tree.asValueMap())
+                                                      : PropertyList::serialize(tree.asValueVector());
+                if (text.empty()) break;
+                Value read;
+                ASSERT_TRUE(PropertyList::parse(text.data(), text.size(), "written", read))
+                    << kind << ", " << depth << " deep, is written but cannot be read back";
+                ASSERT_EQ(read, tree) << kind << ", " << depth << " deep";
+            }
+            EXPECT_GE(depth, 90) << kind;
+        }
+    }
+}
+
 TEST(PropertyListWriting, refuses_texts_holding_characters_xml_cannot_hold)
 {
     const std::string zero("a\0b", 3);
