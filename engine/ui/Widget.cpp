@@ -495,9 +495,14 @@ void Widget::onTouchEnded(Touch* touch, Event* /*event*/)
     }
 }
 
-void Widget::onTouchCancelled(Touch* /*touch*/, Event* /*event*/)
+void Widget::onTouchCancelled(Touch* touch, Event* /*event*/)
 {
     setHighlighted(false);
+    // The scrolling container that took over the drag ends it too (springs back, settles its
+    // page); unhighlighted first, so a list does not take the cancelled press for a selection.
+    if (_propagateTouchEvents) {
+        propagateTouchEvent(TouchEventType::CANCELED, this, touch);
+    }
     cancelUpEvent();
 }
 

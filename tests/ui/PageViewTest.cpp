@@ -150,6 +150,21 @@ TEST_F(PageViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_the
     EXPECT_EQ(turns, 1);
 }
 
+TEST_F(PageViewTest, a_touch_cancelled_on_a_child_mid_drag_settles_the_pages)
+{
+    // The finger, down on a button, drags the page 10 points left; then the touch is taken away.
+    PageView* view = addPageView(3, 1);
+    addButton(view->getPages().at(1));
+    touchBegin(30, 30);
+    touchMove(20, 30);
+    EXPECT_NEAR(pageX(view, 1), -10, kTouchTolerance);
+    touchCancel(20, 30);
+    frames(15);
+    EXPECT_NEAR(pageX(view, 1), 0, kTouchTolerance);
+    EXPECT_EQ(view->getCurPageIndex(), 1);
+    EXPECT_FALSE(view->isTouchIntercepting());
+}
+
 TEST_F(PageViewTest, pages_are_added_once_and_the_first_becomes_current)
 {
     PageView* view = PageView::create();

@@ -346,6 +346,26 @@ TEST_F(ScrollViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_t
     }
 }
 
+TEST_F(ScrollViewTest, a_touch_cancelled_on_a_child_mid_drag_ends_the_drag_of_the_view)
+{
+    // The finger, down on a child, pulls the top of the container 10 points down past the edge;
+    // then the system takes the touch away (a call comes in).
+    ScrollView* view = addView(Size(40, 400));
+    view->setBounceEnabled(true);
+    addTouchableContent(view);
+    ScrollViewBar* bar = view->getVerticalScrollBar();
+    touchBegin(30, 45);
+    frame();
+    touchMove(30, 35);
+    EXPECT_LT(containerY(view), -360.0f);
+    touchCancel(30, 35);
+    EXPECT_FALSE(view->isTouchIntercepting());
+    frames(80);  // past the one-second spring back and the bar's fade after it
+    EXPECT_NEAR(containerY(view), -360.0f, 1e-3f);
+    EXPECT_FALSE(view->isAutoScrolling());
+    EXPECT_EQ(bar->getDisplayedOpacity(), 0);
+}
+
 TEST_F(ScrollViewTest, directions_get_their_bars)
 {
     const struct {
