@@ -98,6 +98,9 @@ void PageView::forgetPage(Layout* page)
 void PageView::setDirection(Direction direction)
 {
     _direction = direction;
+    // The drag clamps follow the last drag step; until the first step along the new axis they
+    // must hold along it too (a turn by code before any touch moves the pages through them).
+    _touchMoveDirection = direction == Direction::HORIZONTAL ? TouchDirection::LEFT : TouchDirection::UP;
     onSizeChanged();
 }
 

@@ -1,6 +1,7 @@
 // Page view: dragging, settling on release and the turning event, driven by scripted touches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "ScrollTestSupport.h"
@@ -163,6 +164,35 @@ TEST_F(PageViewTest, a_touch_cancelled_on_a_child_mid_drag_settles_the_pages)
     EXPECT_NEAR(pageX(view, 1), 0, kTouchTolerance);
     EXPECT_EQ(view->getCurPageIndex(), 1);
     EXPECT_FALSE(view->isTouchIntercepting());
+}
+
+TEST_F(PageViewTest, a_vertical_view_turns_its_pages_up_and_down_by_code_and_by_swipe)
+{
+    PageView* view = addPageView(3);
+    view->setDirection(PageView::Direction::VERTICAL);
+    frame();  // later pages now lie below the current one
+    const struct {
+        const char* name;
+        std::function<void()> turn;
+        long page;
+    } steps[] = {
+        {"by code, before any touch", [&] { view->scrollToPage(1); }, 1},
+        {"a swipe up", [&] { drag({30, 12}, {0, 4}, 6); }, 2},
+        {"a swipe down", [&] { drag({30, 45}, {0, -4}, 6); }, 1},
+        {"by code, after the swipe", [&] { view->scrollToPage(0); }, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.turn();
+        frames(15);
+        EXPECT_EQ(view->getCurPageIndex(), s.page);
+        for (long i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Vec2 at = view->getPages().at(std::size_t(i))->getPosition();
+            EXPECT_NEAR(at.x, 0, kTouchTolerance);
+            EXPECT_NEAR(at.y, 40.0f * float(s.page - i), kTouchTolerance);
+        }
+    }
 }
 
 TEST_F(PageViewTest, pages_are_added_once_and_the_first_becomes_current)
