@@ -201,6 +201,7 @@ void ListView::setDirection(Direction direction)
     default: return;  // not a direction
     }
     ScrollView::setDirection(direction);
+    requestDoLayout();  // the items' margins and the container's length follow the new direction
 }
 
 void ListView::onSizeChanged()

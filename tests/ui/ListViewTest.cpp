@@ -251,6 +251,41 @@ TEST_F(ListViewSelection, the_selection_callback_may_remove_the_list_itself)
     frame();
 }
 
+TEST_F(ListViewTest, a_filled_list_turned_the_other_way_lays_its_items_out_along_the_new_direction)
+{
+    // Three items, 10 points apart, in a list whose direction changes after they were shown; the
+    // default gravity centres a row across the list.
+    using D = ui::ScrollView::Direction;
+    const struct {
+        const char* name;
+        D from;
+        D to;
+        Size view;
+        std::vector<Size> items;
+        Size container;
+        std::vector<Vec2> origins;
+    } cases[] = {
+        {"to a row", D::VERTICAL, D::HORIZONTAL, {100, 50}, {{40, 20}, {50, 20}, {60, 20}}, {170, 50},
+         {{0, 15}, {50, 15}, {110, 15}}},
+        {"to a column", D::HORIZONTAL, D::VERTICAL, {50, 100}, {{20, 40}, {20, 50}, {20, 60}}, {50, 170},
+         {{0, 130}, {0, 70}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListView* list = addList(c.view, {}, 10.0f);
+        list->setDirection(c.from);
+        for (const Size& size : c.items) {
+            list->pushBackCustomItem(makeItem(size));
+        }
+        frame();
+        list->setDirection(c.to);
+        frame();
+        EXPECT_EQ(list->getInnerContainerSize(), c.container);
+        EXPECT_EQ(origins(list), c.origins);
+        list->removeFromParent();
+    }
+}
+
 TEST_F(ListViewTest, jumps_refresh_pending_items_first)
 {
     ListView* list = addList({50, 100}, {});
