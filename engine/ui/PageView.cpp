@@ -382,12 +382,16 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
     case TouchEventType::BEGAN:
         _touchBeganPosition = touch->getLocation();
         interceptTouchOf(sender);
+        _childTouchTakenOver = false;
         break;
     case TouchEventType::MOVED: {
         const Vec2 travel = sender->getTouchBeganPosition() - touch->getLocation();
         const float distance = std::fabs(_direction == Direction::HORIZONTAL ? travel.x : travel.y);
         _touchMovePosition = touch->getLocation();
-        if (distance > _childFocusCancelOffset) {
+        // Once taken over, the drag stays the view's even when the finger comes back near
+        // where it began: the child is not pressed again (nor clicked) by a drag.
+        if (_childTouchTakenOver || distance > _childFocusCancelOffset) {
+            _childTouchTakenOver = true;
             sender->setHighlighted(false);
             handleMoveLogic(touch);
         }

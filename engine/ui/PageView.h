@@ -98,6 +98,7 @@ private:
     float _customScrollThreshold = 0.0f;
     bool _usingCustomScrollThreshold = false;
     float _childFocusCancelOffset = 5.0f;
+    bool _childTouchTakenOver = false;  // a child's touch travelled far enough to drag the pages
     Ref* _pageViewEventListener = nullptr;
     EventSelector _pageViewEventSelector = nullptr;
     PageViewCallback _eventCallbackPage;

@@ -737,6 +737,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     switch (type) {
     case TouchEventType::BEGAN:
         interceptTouchOf(sender);
+        _childTouchTakenOver = false;
         _touchBeganPosition = touch->getLocation();
         handlePressLogic(touch);
         break;
@@ -747,7 +748,10 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
         if (_direction != Direction::NONE) {
             inches = convertDistanceToInches(maskByDirection(travel));
         }
-        if (inches > _childFocusCancelOffsetInInch) {
+        // Once taken over, the touch stays the view's even when the finger comes back near
+        // where it began: the child is not pressed again (nor clicked) by a scroll.
+        if (_childTouchTakenOver || inches > _childFocusCancelOffsetInInch) {
+            _childTouchTakenOver = true;
             sender->setHighlighted(false);
             handleMoveLogic(touch);
         }

@@ -201,6 +201,7 @@ private:
     float convertDistanceToInches(const Vec2& distance) const;
     void refreshScrollBars(const Vec2& outOfBoundary);
 
+    bool _childTouchTakenOver = false;  // a child's touch travelled far enough to scroll the view
     std::deque<Vec2> _touchMoveDisplacements;
     std::deque<float> _touchMoveTimeDeltas;
     std::int64_t _touchMovePreviousTimestamp = 0;

@@ -138,6 +138,22 @@ TEST_F(PageViewTest, a_child_keeps_its_press_until_the_finger_travels_five_point
     EXPECT_EQ(view->getCurPageIndex(), 1);
 }
 
+TEST_F(PageViewTest, once_the_view_takes_over_a_childs_touch_it_keeps_it_to_the_end)
+{
+    // The finger drags the page 10 points left, then comes back to 2 points from where it began.
+    PageView* view = addPageView(3, 1);
+    Widget* button = addButton(view->getPages().at(1));
+    int clicks = 0;
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    touchBegin(30, 30);
+    touchMove(20, 30);
+    touchMove(28, 30);
+    EXPECT_NEAR(pageX(view, 1), -2, kTouchTolerance);
+    EXPECT_FALSE(button->isHighlighted());
+    touchEnd(28, 30);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(PageViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_the_view)
 {
     PageView* view = addPageView(3, 1);

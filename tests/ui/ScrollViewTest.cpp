@@ -323,6 +323,23 @@ TEST_F(ScrollViewTest, a_child_keeps_its_press_until_the_finger_travels_seven_po
     EXPECT_FALSE(view->isTouchIntercepting());
 }
 
+TEST_F(ScrollViewTest, once_the_view_takes_over_a_childs_touch_it_keeps_it_to_the_end)
+{
+    // The finger scrolls the list 10 points, then comes back to 2 points from where it began.
+    ScrollView* view = addView(Size(40, 400));
+    Widget* child = addTouchableContent(view);
+    int clicks = 0;
+    child->addClickEventListener([&](Ref*) { ++clicks; });
+    touchBegin(30, 20);
+    touchMove(30, 30);
+    EXPECT_NEAR(containerY(view), -350.0f, kDragTolerance);
+    touchMove(30, 22);
+    EXPECT_NEAR(containerY(view), -358.0f, kDragTolerance);
+    EXPECT_FALSE(child->isHighlighted());
+    touchEnd(30, 22);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ScrollViewTest, a_child_taken_out_while_pressed_leaves_the_next_drag_to_the_view)
 {
     // The child's touch never ends where the view can hear it: the list is rebuilt under the
