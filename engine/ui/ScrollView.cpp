@@ -203,6 +203,11 @@ void ScrollView::setInnerContainerSize(const Size& size)
     const float dx = _innerContainer->getRightBoundary() <= _contentSize.width ? old.width - now.width : 0.0f;
     if (dx != 0.0f || dy != 0.0f) {
         setInnerContainerPosition(_innerContainer->getPosition() + Vec2(dx, dy));
+        // A glide under way goes on from where the content now lies, not from where it was.
+        if (_autoScrolling) {
+            _autoScrollStartPosition += Vec2(dx, dy);
+            _autoScrollBrakingStartPosition += Vec2(dx, dy);
+        }
     }
     // 3. Pull a container that no longer covers the view back over it.
     Vec2 position = _innerContainer->getPosition();

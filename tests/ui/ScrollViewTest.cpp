@@ -175,6 +175,21 @@ TEST_F(ScrollViewTest, a_release_glides_on_with_the_measured_speed_on_the_engine
     }
 }
 
+TEST_F(ScrollViewTest, a_container_grown_during_a_glide_glides_on_from_where_it_lies)
+{
+    // A flick up, then 100 points more content below while the list glides on (a longer list
+    // loaded meanwhile): the top stays where it is and the glide goes on from there.
+    ScrollView* view = addView(Size(40, 400));
+    drag({30, 12}, {0, 3}, 3);
+    frames(2);
+    ASSERT_TRUE(view->isAutoScrolling());
+    view->setInnerContainerSize(Size(40, 500));
+    const float grown = containerY(view);
+    frame();
+    EXPECT_GT(containerY(view), grown);
+    EXPECT_LT(containerY(view), grown + 10.0f);
+}
+
 TEST_F(ScrollViewTest, a_glide_without_bounce_stops_exactly_at_the_edge)
 {
     ScrollView* view = addView(Size(40, 60));
