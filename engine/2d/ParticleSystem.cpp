@@ -549,7 +549,9 @@ void ParticleSystem::update(float dt)
     // 2-3. Ageing and removal.
     for (int i = 0; i < _particleCount; ++i) _particleData.timeToLive[i] -= dt;
     removeDeadParticles();
-    if (_particleCount == 0 && _isAutoRemoveOnFinish) {
+    // Finished: emitting no more (stopped, or with no emission at all) and the last particle
+    // gone. A system still emitting may simply not have spawned its first particle yet.
+    if (_particleCount == 0 && (!_isActive || _emissionRate == 0) && _isAutoRemoveOnFinish) {
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
         return;

@@ -83,6 +83,9 @@ public:
     void setBlendAdditive(bool additive);
     void setOpacityModifyRGB(bool value) override { _opacityModifyRGB = value; }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    /// When set, the system leaves its parent (with cleanup) once it emits no more (stopped by
+    /// stopSystem or at the end of its duration, or with no emission rate) and its last
+    /// particle has died.
     bool isAutoRemoveOnFinish() const { return _isAutoRemoveOnFinish; }
     void setAutoRemoveOnFinish(bool value) { _isAutoRemoveOnFinish = value; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -245,6 +246,44 @@ TEST_F(ParticleSimulation, free_particles_stay_where_they_were_emitted_and_group
         EXPECT_EQ(readPixel(c.whiteX, 16), kWhite);
         EXPECT_EQ(readPixel(c.clearX, 16), kClear);
         holder->removeFromParent();
+    }
+}
+
+TEST_F(ParticleSimulation, an_auto_removed_system_leaves_its_parent_only_after_it_stopped_and_its_last_particle_died)
+{
+    // At 4 a second the first particle comes a quarter second in, and each lives a second; a
+    // system that emits nothing at all is done at once.
+    struct Case {
+        const char* name;
+        float duration;
+        int stopFrame;  // when the system is stopped by hand, or -1
+        float rate;
+        int mostAlive;
+    };
+    for (const Case& c : {Case{"its duration runs out", 0.5f, -1, 4, 2}, Case{"stopped by hand", -1.0f, 40, 4, 2},
+                          Case{"it emits nothing", -1.0f, -1, 0, 0}}) {
+        ParticleSystemQuad* system = load(gravityKeys());
+        system->setLife(1);
+        system->setLifeVar(0);
+        system->setEmissionRate(c.rate);
+        system->setDuration(c.duration);
+        system->setAutoRemoveOnFinish(true);
+        system->retain();
+        scene->addChild(system);
+        int mostAlive = 0;
+        int countBefore = 0;
+        int frame = 0;
+        for (; frame < 200 && system->getParent() != nullptr; ++frame) {
+            if (frame == c.stopFrame) system->stopSystem();
+            countBefore = system->getParticleCount();
+            step();
+            mostAlive = std::max(mostAlive, system->getParticleCount());
+        }
+        EXPECT_EQ(mostAlive, c.mostAlive) << c.name;
+        EXPECT_EQ(system->getParent(), nullptr) << c.name;
+        EXPECT_EQ(countBefore, c.mostAlive > 0 ? 1 : 0) << c.name << ": removed on the frame its last particle died";
+        EXPECT_EQ(system->getReferenceCount(), 1u) << c.name << ": the scene let go of it once";
+        system->release();
     }
 }
 
