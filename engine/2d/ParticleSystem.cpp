@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -352,8 +353,11 @@ void ParticleSystem::loadTexture(const ParticlePlistReader& reader, const std::s
     const bool notify = files->isPopupNotify();
     files->setPopupNotify(false);
     Texture2D* texture = name.empty() ? nullptr : cache->addImage(name);
-    // Systems of the same list share the texture decoded from it for the first.
-    if (!texture && !embedded.empty()) texture = cache->getTextureForKey(_plistFile + name);
+    // Systems of the same list share the texture decoded from it for the first; the key holds
+    // the embedded bytes' digest, so a list whose picture was changed on disk decodes it anew.
+    const std::string key =
+        embedded.empty() ? std::string() : _plistFile + name + "#" + std::to_string(std::hash<std::string>()(embedded));
+    if (!texture && !embedded.empty()) texture = cache->getTextureForKey(key);
     files->setPopupNotify(notify);
     if (texture) {
         setTexture(texture);
@@ -364,7 +368,7 @@ void ParticleSystem::loadTexture(const ParticlePlistReader& reader, const std::s
         return;
     }
     if (Image* image = particle_system::decodeEmbeddedImage(embedded, reader.file())) {
-        if (Texture2D* made = cache->addImage(image, _plistFile + name)) setTexture(made);
+        if (Texture2D* made = cache->addImage(image, key)) setTexture(made);
         image->release();
     }
 }

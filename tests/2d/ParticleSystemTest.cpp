@@ -417,6 +417,23 @@ TEST_F(ParticleLoading, a_list_changed_at_the_same_path_is_read_again_even_at_th
     }
 }
 
+TEST_F(ParticleLoading, a_list_whose_embedded_picture_changed_on_disk_shows_the_new_picture)
+{
+    ValueMap keys = gravityKeys();
+    keys["textureImageData"] = Value(embeddedPng(SpritePicture(4, 2, kRed), true));
+    ParticleSystemQuad* before = load(keys);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(before->getTexture(), nullptr);
+    keys["textureImageData"] = Value(embeddedPng(SpritePicture(2, 2, kGreen), true));
+    ParticleSystemQuad* after = load(keys);
+    ParticleSystemQuad* another = ParticleSystemQuad::create("effect.plist");
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->getTexture(), nullptr);
+    EXPECT_EQ(after->getTexture()->getPixelsWide(), 2);
+    EXPECT_EQ(another->getTexture(), after->getTexture()) << "systems of the same list share its picture";
+    EXPECT_EQ(before->getTexture()->getPixelsWide(), 4) << "a system made earlier keeps its own";
+}
+
 TEST_F(ParticleLoading, a_texture_named_in_another_directory_is_looked_up_beside_the_list)
 {
     ::mkdir((root + "effects").c_str(), 0755);
