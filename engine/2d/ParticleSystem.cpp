@@ -480,7 +480,8 @@ void ParticleSystem::resetSystem()
 
 void ParticleSystem::emit(float dt)
 {
-    if (!_isActive || _emissionRate == 0) return;
+    // A negative rate emits as a zero one does: nothing.
+    if (!_isActive || _emissionRate <= 0) return;
     const float rate = 1.0f / _emissionRate;
     if (_particleCount < _totalParticles) {
         _emitCounter = std::max(0.0f, _emitCounter + dt);
@@ -555,7 +556,7 @@ void ParticleSystem::update(float dt)
     removeDeadParticles();
     // Finished: emitting no more (stopped, or with no emission at all) and the last particle
     // gone. A system still emitting may simply not have spawned its first particle yet.
-    if (_particleCount == 0 && (!_isActive || _emissionRate == 0) && _isAutoRemoveOnFinish) {
+    if (_particleCount == 0 && (!_isActive || _emissionRate <= 0) && _isAutoRemoveOnFinish) {
         unscheduleUpdate();
         removeFromParentAndCleanup(true);
         return;

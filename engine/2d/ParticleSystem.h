@@ -161,6 +161,7 @@ public:
     void setEndSpin(float value) { _endSpin = value; }
     float getEndSpinVar() const { return _endSpinVar; }
     void setEndSpinVar(float value) { _endSpinVar = value; }
+    /// Particles a second; 0 or less emits nothing.
     float getEmissionRate() const { return _emissionRate; }
     void setEmissionRate(float value) { _emissionRate = value; }
     PositionType getPositionType() const { return _positionType; }

@@ -163,6 +163,19 @@ TEST_F(ParticleSimulation, emission_never_exceeds_the_budget_and_a_zero_duration
     EXPECT_EQ(once->getParticleCount(), 2);
 }
 
+TEST_F(ParticleSimulation, a_negative_emission_rate_spawns_nothing_and_a_later_rate_spawns_as_asked)
+{
+    ParticleSystemQuad* system = load(gravityKeys());
+    system->setEmissionRate(-128);
+    for (int frame = 0; frame < 3; ++frame) {
+        system->update(float(kFrame));
+        EXPECT_EQ(system->getParticleCount(), 0) << frame;
+    }
+    system->setEmissionRate(128);
+    system->update(float(kFrame));
+    EXPECT_EQ(system->getParticleCount(), 2);
+}
+
 TEST_F(ParticleSimulation, removal_keeps_every_live_particle)
 {
     ParticleSystemQuad* system = load(gravityKeys());
