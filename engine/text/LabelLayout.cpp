@@ -327,12 +327,13 @@ Sprite* Label::getLetter(int letterIndex)
     } else {
         const Rect rect(definition.U, definition.V, definition.width, definition.height);
         letter = LabelLetter::createWithTexture(_fontAtlas->getTexture(definition.textureID), rect, false);
-        if (letter) {
-            setupLetterSprite(letter, info, definition);
-            letter->setOpacity(getOpacity());
-        }
+        if (letter) setupLetterSprite(letter, info, definition);
     }
     if (!letter) return nullptr;
+    // The letter's own colour and opacity stay white and opaque; the label's shown colour and
+    // opacity reach it as they reach every handed-out letter, so its quad matches the rest.
+    letter->updateDisplayedColor(getDisplayedColor());
+    letter->updateDisplayedOpacity(getDisplayedOpacity());
     // 6.
     addChild(letter);
     _letters[letterIndex] = letter;

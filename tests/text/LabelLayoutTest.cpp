@@ -150,6 +150,24 @@ TEST_F(LabelLayoutTest, letters_follow_the_layout_and_leave_when_the_text_shrink
     EXPECT_EQ(label->getChildrenCount(), 0u);
 }
 
+TEST_F(LabelLayoutTest, a_handed_out_letter_shows_in_the_labels_colour_and_follows_its_fade)
+{
+    // Asked for while the label is red and fully faded out, the letter must come back red with
+    // the rest of the text when the label is shown again.
+    Label* label = blockLabel("DD");  // white blocks: the node colour alone decides the pixels
+    label->setAnchorPoint(Vec2::ZERO);
+    scene->addChild(label);
+    label->setColor(Color3B(255, 0, 0));
+    label->setOpacity(0);
+    ASSERT_NE(label->getLetter(0), nullptr);
+    drawFrame();
+    EXPECT_FALSE(hasInk(0, 0, 30, 20)) << "both letters faded out with the label";
+    label->setOpacity(255);
+    drawFrame();
+    EXPECT_EQ(pixelAt(5, 10), (Rgba{255, 0, 0, 255})) << "the handed-out letter";
+    EXPECT_EQ(pixelAt(15, 10), (Rgba{255, 0, 0, 255})) << "the letter drawn by the label alone";
+}
+
 TEST_F(LabelLayoutTest, a_letter_whose_character_lost_its_glyph_draws_nothing)
 {
     // 'Z' has no glyph in the block font. Letters are asked for in both orders, so that the
