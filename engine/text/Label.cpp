@@ -465,7 +465,8 @@ void Label::appendBatchNodes()
         SpriteBatchNode* batchNode = texture ? SpriteBatchNode::createWithTexture(texture, label_content::kBatchNodeCapacity) : nullptr;
         if (!batchNode) break;
         _isOpacityModifyRGB = texture->hasPremultipliedAlpha();
-        _blendFunc = batchNode->getBlendFunc();
+        // A blend function the game chose stays; otherwise the page's own is used.
+        if (!_blendFuncDirty) _blendFunc = batchNode->getBlendFunc();
         batchNode->setAnchorPoint(Vec2(0, 1));
         batchNode->setPosition(Vec2::ZERO);
         _batchNodes.pushBack(batchNode);

@@ -1,6 +1,7 @@
 // TrueType labels through FreeType: glyph pages, the atlas cache, effects drawn to pixels.
 #include "TextTestSupport.h"
 
+#include "2d/LayerColor.h"
 #include "2d/SpriteBatchNode.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
@@ -83,6 +84,35 @@ TEST_F(TrueTypeLabelTest, a_shadow_is_drawn_at_its_offset_under_the_text)
     const Size size = label->getContentSize();
     EXPECT_GT(countNear(34, 8, int(size.width), int(size.height), {0, 0, 255, 255}), 20);
     EXPECT_GT(countNear(4, 8, int(size.width), int(size.height), {255, 255, 255, 255}), 20);
+}
+
+TEST_F(TrueTypeLabelTest, a_blend_function_set_before_the_first_draw_is_kept)
+{
+    // Red text blended additively over blue shows magenta; blended normally it would stay red.
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    writeBlockFont();
+    const struct {
+        const char* name;
+        Label* (*make)();
+    } cases[] = {
+        {"bitmap font", [] { return Label::createWithBMFont("blocks.fnt", "A"); }},  // a red block
+        {"TrueType", [] {
+             Label* label = Label::createWithTTF("I", kDejaVuSans, 40);
+             if (label) label->setTextColor(Color4B(255, 0, 0, 255));
+             return label;
+         }},
+    };
+    for (const auto& c : cases) {
+        Label* label = c.make();
+        ASSERT_NE(label, nullptr) << c.name;
+        label->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(label);
+        label->setBlendFunc(BlendFunc::ADDITIVE);
+        drawFrame();
+        EXPECT_GT(countNear(0, 0, kWidth, kHeight, {255, 0, 255, 255}), 20) << c.name;
+        EXPECT_EQ(countNear(0, 0, kWidth, kHeight, {255, 0, 0, 255}), 0) << c.name;
+        label->removeFromParent();
+    }
 }
 
 TEST_F(TrueTypeLabelTest, glow_switches_to_a_distance_field_atlas_and_still_draws)
