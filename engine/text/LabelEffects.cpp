@@ -343,7 +343,8 @@ void Label::onDrawShadow(GLProgram* program)
     }
     const Color3B savedColor = _realColor;
     const std::uint8_t savedOpacity = _displayedOpacity;
-    _displayedOpacity = _shadowOpacity;
+    // The shadow fades with the label, as the text does.
+    _displayedOpacity = std::uint8_t(_shadowOpacity * savedOpacity / 255);
     setColor(_shadowColor3B);
     program->setUniformsForBuiltins(_shadowTransform);
     updateLetterTransforms();

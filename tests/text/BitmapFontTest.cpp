@@ -156,6 +156,29 @@ TEST_F(BitmapFontTest, turning_the_shadow_off_returns_to_the_batchable_program_a
     EXPECT_FALSE(hasInk(61, 21, 8, 8)) << "no shadow any more";
 }
 
+TEST_F(BitmapFontTest, a_fading_label_fades_its_shadow_with_it)
+{
+    writeBlockFont();
+    Label* label = Label::createWithBMFont("blocks.fnt", "D");  // a white block
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(Vec2(0, 20));
+    scene->addChild(label);
+    label->enableShadow(Color4B(255, 0, 0, 255), Size(30, 0));
+    const struct {
+        std::uint8_t opacity;
+        int shown;  // red of the shadow over the black ground, and grey of the text
+    } cases[] = {{255, 255}, {128, 128}, {0, 0}};
+    for (const auto& c : cases) {
+        label->setOpacity(c.opacity);
+        drawFrame();
+        const Rgba shadow = pixelAt(35, 30);
+        const Rgba text = pixelAt(5, 30);
+        EXPECT_NEAR(shadow[0], c.shown, 2) << "shadow at opacity " << int(c.opacity);
+        EXPECT_NEAR(text[0], c.shown, 2) << "text at opacity " << int(c.opacity);
+    }
+}
+
 TEST_F(BitmapFontTest, char_maps_cut_whole_cells_row_by_row_in_both_forms)
 {
     TextPicture sheet(100, 48);  // 4 columns of 24 (4 pixels left over) by 2 rows
