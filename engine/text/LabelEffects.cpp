@@ -137,8 +137,11 @@ void Label::disableEffect(LabelEffect effect)
         _shadowEnabled = false;
         safeRelease(_shadowNode);
         // Bitmap-font and char-map labels go back to the quad command, whose vertices arrive
-        // already transformed: they need the program without model-view again.
-        if (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP) updateShaderProgram();
+        // already transformed: they need the program without model-view again, whatever effect
+        // they were given (they draw no outline, so an outline's program would draw nothing).
+        if (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP) {
+            setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(kShaderPositionTextureColorNoMVP));
+        }
         break;
     case LabelEffect::GLOW:
         if (_currLabelEffect != LabelEffect::GLOW) return;

@@ -156,6 +156,25 @@ TEST_F(BitmapFontTest, turning_the_shadow_off_returns_to_the_batchable_program_a
     EXPECT_FALSE(hasInk(61, 21, 8, 8)) << "no shadow any more";
 }
 
+TEST_F(BitmapFontTest, an_outline_asked_of_a_bitmap_font_does_not_hide_it_once_the_shadow_goes)
+{
+    // Bitmap fonts draw no outline; asking for one, then for a shadow and turning the shadow off
+    // must leave the glyph drawn where it was.
+    writeBlockFont();
+    Label* label = Label::createWithBMFont("blocks.fnt", "D");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(Vec2(40, 20));
+    scene->addChild(label);
+    label->enableOutline(Color4B(0, 255, 0, 255), 2);
+    label->enableShadow(Color4B(0, 0, 255, 255), Size(20, 0));
+    drawFrame();
+    label->disableEffect(LabelEffect::SHADOW);
+    drawFrame();
+    EXPECT_EQ(pixelAt(45, 30), (Rgba{255, 255, 255, 255})) << "the glyph";
+    EXPECT_FALSE(hasInk(61, 21, 8, 8)) << "no shadow";
+}
+
 TEST_F(BitmapFontTest, a_fading_label_fades_its_shadow_with_it)
 {
     writeBlockFont();
