@@ -137,10 +137,9 @@ bool Label::init()
 Label::~Label()
 {
     if (_fontAtlas) {
+        dropFontAtlas();  // first, so that letters the game still holds forget the batches
         Node::removeAllChildrenWithCleanup(true);
         safeRelease(_reusedLetter);
-        _batchNodes.clear();
-        releaseCachedAtlas();
     }
     for (EventListenerCustom* listener : {_purgeTextureListener, _resetTextureListener}) {
         if (!listener) continue;
@@ -178,12 +177,11 @@ void Label::reset()
 {
     safeRelease(_textSprite);
     safeRelease(_shadowNode);
+    dropFontAtlas();  // before the letters leave: one the game still holds must forget the batches
     Node::removeAllChildrenWithCleanup(true);
     safeRelease(_reusedLetter);
     _letters.clear();
-    _batchNodes.clear();
     _lettersInfo.clear();
-    releaseCachedAtlas();
 
     _currentLabelType = LabelType::STRING_TEXTURE;
     _currLabelEffect = LabelEffect::NORMAL;

@@ -220,6 +220,37 @@ TEST_F(LabelLayoutTest, handed_out_letters_outlive_the_batches_of_a_font_the_lab
     }
 }
 
+TEST_F(LabelLayoutTest, a_letter_kept_by_the_game_outlives_the_label_and_its_batches)
+{
+    // The letter is recoloured and moved after its label went away or dropped its font: it must
+    // not write its quad into the batches that went with them.
+    const struct {
+        const char* name;
+        void (*leaveLabel)(Label*);
+    } cases[] = {
+        {"the label is freed", [](Label* label) { label->removeFromParent(); }},
+        {"the label's new font fails", [](Label* label) {
+             EXPECT_FALSE(label->setBMFontFilePath("missing.fnt"));
+             label->removeFromParent();
+         }},
+    };
+    for (const auto& c : cases) {
+        Label* label = blockLabel("AB");
+        scene->addChild(label);
+        Sprite* letter = label->getLetter(0);
+        ASSERT_NE(letter, nullptr);
+        letter->retain();
+        drawFrame();  // the batch nodes now live only through the label
+        c.leaveLabel(label);
+        drawFrame();
+        EXPECT_EQ(letter->getTextureAtlas(), nullptr) << c.name;
+        letter->setColor(Color3B(255, 0, 0));
+        letter->setPosition(Vec2(3, 3));
+        letter->updateTransform();
+        letter->release();
+    }
+}
+
 TEST_F(LabelLayoutTest, a_removed_letter_is_made_anew_on_the_next_request)
 {
     Label* label = blockLabel("AB");
