@@ -31,7 +31,7 @@ struct MatchPattern {
 extern std::int32_t comboChain;
 /// 1 at the start of every applied pass; +1 per further combination a swap pass accepts.
 extern std::int32_t passCombinationCount;
-/// +1 for every combination built; the comboId of its events.
+/// +1 for every combination built, from 0 at each level's start; the comboId of its events.
 extern std::int32_t combinationGroupCounter;
 
 /// The combinations a later stage adds (two-ball combinations, armed specials). Empty hooks

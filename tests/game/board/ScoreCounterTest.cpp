@@ -290,5 +290,35 @@ TEST_F(BoardTest, every_jelly_a_line_takes_off_counts_for_the_goal_the_one_under
     EXPECT_EQ(game::getSideGoalText(1), std::to_string(cleared) + "/25");
 }
 
+// The floating scores of a step are summed per combination and handed on in the order of the
+// combinations' names, and a penalty's cut depends on the score its turn has reached: the same
+// board must number its combinations alike whatever boards were played before it in the process,
+// or a seeded level scores differently after other levels.
+TEST_F(BoardTest, a_board_played_again_in_the_same_process_numbers_its_combinations_alike)
+{
+    boardtest::LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(5, 5);
+    // Swiping (2, 4) up lines four reds along the bottom row.
+    setup.crysMap = {{2, 3, 4, 5, 2}, {3, 4, 5, 2, 3}, {4, 5, 2, 3, 4}, {5, 2, 1, 4, 5}, {1, 1, 3, 1, 2}};
+    auto play = [&] {
+        std::vector<int> names;
+        auto* listener = engine::EventListenerCustom::create(game::kBallStateChangeEvent, [&names](engine::EventCustom* e) {
+            const auto* change = static_cast<const game::BallStateChange*>(e->getUserData());
+            const auto* event = change != nullptr ? static_cast<const game::AnimationEvent*>(change->data) : nullptr;
+            if (event != nullptr && change->ball->getState() == game::BallState::kDestroyed) names.push_back(event->comboId);
+        });
+        game::BaseBall::ballDispatcher()->addEventListenerWithFixedPriority(listener, 7);
+        start(setup);
+        swap(2, 4, 2, 3);
+        game::BaseBall::ballDispatcher()->removeEventListener(listener);
+        root->removeAllChildren();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        return names;
+    };
+    const std::vector<int> first = play();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(play(), first);
+}
+
 }  // namespace score_counter_test
 }  // namespace
