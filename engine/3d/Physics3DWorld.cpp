@@ -105,6 +105,7 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* object)
     if (found == _objects.end()) return;
     _impl->world.removeCollisionObject(object->getCollisionObject());
     _objects.erase(found);
+    ++_removals;
     for (Physics3DObject* other : _objects) {
         if (other->getObjType() == Physics3DObject::PhysicsObjType::COLLIDER) {
             static_cast<Physics3DCollider*>(other)->forgetTouchingObject(object);
@@ -210,8 +211,10 @@ void Physics3DWorld::collisionChecking()
     auto inWorld = [this](Physics3DObject* object) {
         return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
     };
+    // The world is searched only once a callback has taken something out of it.
+    const std::uint64_t removalsBefore = _removals;
     for (const Contact& contact : contacts) {
-        if (!inWorld(contact.a) || !inWorld(contact.b)) continue;
+        if (_removals != removalsBefore && (!inWorld(contact.a) || !inWorld(contact.b))) continue;
         if (contact.a->getCollisionCallback()) contact.a->getCollisionCallback()(contact.info);
         if (contact.b->getCollisionCallback()) contact.b->getCollisionCallback()(contact.info);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
     bool _collisionCheckingFlag = false;
     bool _needCollisionChecking = false;
     bool _needGhostPairCallbackChecking = false;
+    std::uint64_t _removals = 0;  // objects taken out of the world so far
     std::unique_ptr<Impl> _impl;
 };
 
