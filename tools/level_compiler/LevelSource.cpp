@@ -43,6 +43,9 @@ constexpr CellCharacter kCells[] = {
     {'d', 26}, {'r', 27}, {'m', 28}, {'Y', 29}, {'y', 30}, {'n', 31},
 };
 
+// The piece "R": a big rune, whose 2 x 2 block starts at its cell.
+constexpr std::int32_t kBigRunePiece = 2000;
+
 // Ball tokens without a colour.
 struct BallToken {
     const char* token;
@@ -50,7 +53,7 @@ struct BallToken {
 };
 constexpr BallToken kPlainTokens[] = {
     {".", 0},  {"I", 8},  {"J", 9},   {"W", 11},   {"F", 12},  {"D", 16},
-    {"K", 17}, {"P", 18}, {"G", 19},  {"C", 555},  {"R", 2000},
+    {"K", 17}, {"P", 18}, {"G", 19},  {"C", 555},  {"R", kBigRunePiece},
 };
 // Ball tokens of a letter and a colour digit 1..6: code = base + colour.
 struct ColouredToken {
@@ -434,7 +437,6 @@ private:
     // rune whose block leaves the board or overlaps another.
     void checkBigRunes()
     {
-        constexpr std::int32_t kBigRunePiece = 2000;
         const std::size_t rows = _level.tiles.size();
         const std::size_t columns = _level.tiles.front().size();
         std::vector<std::vector<bool>> covered(rows, std::vector<bool>(columns, false));
@@ -468,7 +470,6 @@ private:
         constexpr std::int32_t kAntiFreeze = 21;
         constexpr std::int32_t kBushTrap = 29;
         constexpr std::int32_t kBigRuneCell = 23;
-        constexpr std::int32_t kBigRunePiece = 2000;
         if (kind == kBigRuneCell) return code == kBigRunePiece;
         return !game::BubbleCell::isBlockingKindCode(kind) || kind == kAntiFreeze || kind == kBushTrap;
     }
