@@ -52,6 +52,7 @@ Armature::~Armature()
     _boneDic.clear();
     _topBoneList.clear();
     if (_animation) _animation->release();
+    if (_armatureData) _armatureData->release();
 }
 
 bool Armature::init()
@@ -80,7 +81,7 @@ bool Armature::init(const std::string& name)
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (!name.empty()) {
         _animation->setAnimationData(manager->getAnimationData(name));
-        _armatureData = manager->getArmatureData(name);
+        setArmatureData(manager->getArmatureData(name));
         if (_armatureData) {
             DisplayFactory::BuildScope scope(name);
             const std::vector<std::string> boneNames = _armatureData->boneDataDic.keys();
@@ -96,7 +97,7 @@ bool Armature::init(const std::string& name)
             armatureData->name = animationData->name = "new_armature";
             manager->addArmatureData("new_armature", armatureData);
             manager->addAnimationData("new_armature", animationData);
-            _armatureData = armatureData;
+            setArmatureData(armatureData);
             _animation->setAnimationData(animationData);
         }
         if (armatureData) armatureData->release();
@@ -183,6 +184,11 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
     } else {
         _topBoneList.pushBack(bone);
     }
+}
+
+void Armature::setArmatureData(ArmatureData* data)
+{
+    assignRetained(_armatureData, data);
 }
 
 void Armature::setAnimation(ArmatureAnimation* animation)

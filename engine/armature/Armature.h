@@ -66,7 +66,9 @@ public:
     /// Debugging aid: draws the outline of every collider contour as a closed polyline (with
     /// the current model-view and draw colour); the number of outlines drawn.
     virtual int drawContour();
-    virtual void setArmatureData(ArmatureData* data) { _armatureData = data; }
+    /// Keeps the skeleton data (retained): bones and tweens read it for as long as the armature
+    /// lives, also after the data manager has let the file's data go.
+    virtual void setArmatureData(ArmatureData* data);
     virtual ArmatureData* getArmatureData() const { return _armatureData; }
     /// Stores the enclosing bone and lets every bone pick it up.
     virtual void setParentBone(Bone* parentBone);

@@ -339,6 +339,34 @@ TEST_F(ArmatureDataTest, a_child_bone_outlives_the_parent_removed_without_it_and
     armature->release();
 }
 
+TEST_F(ArmatureDataTest, an_armature_keeps_the_data_it_was_built_from_while_the_manager_lets_it_go)
+{
+    // The file is unloaded while an armature of it lives (say, on leaving a screen); the
+    // armature goes on playing, and a bone added to it still reads the skeleton's version.
+    ArmatureFileContext c = context("chain.json");
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(kChainJson, c));
+    Armature* chain = Armature::create("chain");
+    chain->retain();
+    ArmatureDataManager::getInstance()->removeArmatureFileInfo(c.fileName);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // nothing but the armature holds the data
+    ASSERT_EQ(ArmatureDataManager::getInstance()->getArmatureData("chain"), nullptr);
+    chain->getAnimation()->play("lift");
+    chain->update(kFrame);
+    EXPECT_FLOAT_EQ(chain->getBone("root")->getNodeToArmatureTransform().m[12], 30);
+    EXPECT_FLOAT_EQ(chain->getArmatureData()->dataVersion, 0.3f);
+    chain->release();
+
+    // Each armature made without a name enters fresh "new_armature" data, replacing the last;
+    // an armature built by code keeps its own.
+    Armature* byCode = Armature::create();
+    byCode->retain();
+    Armature::create();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    byCode->addBone(Bone::create("extra"), "");
+    EXPECT_EQ(byCode->getBone("extra")->getArmature(), byCode);
+    byCode->release();
+}
+
 TEST_F(ArmatureDataTest, inconsistent_skeletons_build_and_play_without_faults)
 {
     ArmatureFileContext c = context("broken.json");
