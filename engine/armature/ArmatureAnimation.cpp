@@ -202,10 +202,12 @@ void ArmatureAnimation::update(float dt)
 void ArmatureAnimation::deliverEvents()
 {
     if (_frameEventQueue.empty() && _movementEventQueue.empty()) return;
-    // Receivers may drop the armature: it lives to the end of the frame.
-    if (_armature) {
-        _armature->retain();
-        _armature->autorelease();
+    // Receivers may drop the armature, or an armature that shows it through one of its bones
+    // (whose update is running this one): each lives to the end of the frame.
+    for (Armature* armature = _armature; armature;
+         armature = armature->getParentBone() ? armature->getParentBone()->getArmature() : nullptr) {
+        armature->retain();
+        armature->autorelease();
     }
     // A receiver may build the armature afresh, replacing this animation: it lives to the end of
     // the delivery and delivers nothing more once replaced.

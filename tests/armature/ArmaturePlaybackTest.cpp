@@ -271,6 +271,35 @@ TEST_F(ArmaturePlaybackTest, receivers_may_replace_themselves_while_they_run)
     EXPECT_EQ(events, (std::vector<std::string>{"A n", "cycle n"}));
 }
 
+TEST_F(ArmaturePlaybackTest, a_nested_armatures_receiver_may_remove_the_armature_that_shows_it)
+{
+    ArmatureFileContext c = context("holder.json");
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
+ "armature_data": [{"name": "holder", "version": 0.2, "bone_data": [
+   {"name": "hand", "display_data": [{"name": "mover", "displayType": 1}]}]}],
+ "animation_data": [{"name": "holder", "mov_data": [
+   {"name": "hold", "dr": 1, "mov_bone_data": [{"name": "hand", "frame_data": [{"dI": 0, "dr": 1}]}]}]}]})", c));
+    Node* stage = Node::create();
+    stage->retain();
+    Armature* holder = Armature::create("holder");
+    stage->addChild(holder);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the stage alone holds the holder
+    Armature* shown = holder->getBone("hand")->getChildArmature();
+    ASSERT_NE(shown, nullptr);
+    std::vector<std::string> heard;
+    // The game drops the whole figure once the part it shows has finished.
+    shown->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType type, const std::string& name) {
+        if (type != MovementEventType::COMPLETE) return;
+        heard.push_back(name);
+        holder->removeFromParent();
+    });
+    shown->getAnimation()->play("slide", 0, 0);
+    for (int i = 0; i < 20 && holder->getParent(); ++i) holder->update(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"slide"});
+    EXPECT_EQ(stage->getChildrenCount(), 0u);
+    stage->release();
+}
+
 /// Skeleton of three bones in a chain, combined data (frames relative to the rest values).
 const char* kChainJson = R"({
  "armature_data": [{"name": "chain", "version": 0.3, "bone_data": [
