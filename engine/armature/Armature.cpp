@@ -165,6 +165,11 @@ void Armature::removeBone(Bone* bone, bool recursion)
     _animation->forgetBone(bone);
     bone->setArmature(nullptr);
     bone->removeFromParent(recursion);
+    // A top-level bone has no parent to take its children away: it lets go of them itself, as
+    // removeChildBone does below a parent, so that their displays are not left on screen.
+    if (recursion) {
+        for (Bone* child : Vector<Bone*>(bone->getChildBones())) bone->removeChildBone(child, true);
+    }
     _topBoneList.eraseObject(bone);
     _boneDic.erase(bone->getName());
     removeChild(bone, true);

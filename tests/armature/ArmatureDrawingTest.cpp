@@ -111,6 +111,17 @@ TEST_F(ArmatureDrawingTest, a_bone_given_another_parent_keeps_its_display)
     EXPECT_EQ(readPixel(20, 40), kGreen);
 }
 
+TEST_F(ArmatureDrawingTest, a_top_level_bone_removed_with_its_children_takes_their_displays_along)
+{
+    Bone* hand = armature->getBone("hand");
+    armature->removeBone(armature->getBone("body"), true);
+    frame();
+    EXPECT_EQ(readPixel(20, 24), kClear);
+    EXPECT_EQ(readPixel(20, 40), kClear);  // the hand went with its parent, as below a parent bone
+    EXPECT_EQ(hand->getParentBone(), nullptr);
+    EXPECT_EQ(hand->getDisplayRenderNode(), nullptr);
+}
+
 TEST_F(ArmatureDrawingTest, a_bone_given_its_data_again_shows_the_same_option_of_the_new_list)
 {
     Bone* body = armature->getBone("body");
