@@ -101,10 +101,9 @@ void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* display)
     } else if (auto* particles = dynamic_cast<ParticleSystemQuad*>(node)) {
         particles->resetSystem();
     }
-    if (_bone) {
-        node->setColor(_bone->getDisplayedColor());
-        node->setOpacity(_bone->getDisplayedOpacity());
-    }
+    // The bone's shown colour and opacity, with its key frames' colour (a faded bone stays faded
+    // whichever display it swaps in).
+    if (_bone) _bone->updateColor();
     node->retain();
     node->setVisible(_visible);
     _displayType = display->getDisplayData() ? display->getDisplayData()->displayType : CS_DISPLAY_MAX;

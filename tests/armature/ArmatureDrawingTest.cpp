@@ -183,6 +183,36 @@ TEST_F(ArmatureDrawingTest, skins_blend_by_the_bone_the_armature_and_the_texture
     EXPECT_EQ(Skin::createWithSpriteFrameName("no such frame.png"), nullptr);
 }
 
+TEST_F(ArmatureDrawingTest, a_display_swapped_in_between_key_frames_without_interpolation_keeps_the_bones_colour)
+{
+    // The eye is faded out by its key frames, which hold their values (no interpolation), and
+    // swaps its red display for the green one at frame 5.
+    ArmatureFileContext c;
+    c.fileName = "blinker.json";
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
+ "armature_data": [{"name": "blinker", "version": 1.1, "bone_data": [{"name": "eye", "display_data": [
+   {"name": "red.png", "displayType": 0, "skin_data": [{"kX": 0, "kY": 0}]},
+   {"name": "green.png", "displayType": 0, "skin_data": [{"kX": 0, "kY": 0}]}]}]}],
+ "animation_data": [{"name": "blinker", "mov_data": [{"name": "swap", "dr": 11, "lp": false, "mov_bone_data": [
+   {"name": "eye", "frame_data": [{"fi": 0, "twE": 10000, "color": {"a": 0, "r": 255, "g": 255, "b": 255}},
+     {"fi": 5, "dI": 1, "twE": 10000, "color": {"a": 0, "r": 255, "g": 255, "b": 255}},
+     {"fi": 10, "dI": 1, "color": {"a": 0, "r": 255, "g": 255, "b": 255}}]}]}]}]})", c));
+    armature->removeFromParent();
+    Armature* blinker = Armature::create("blinker");
+    ASSERT_NE(blinker, nullptr);
+    blinker->setPosition(20, 24);
+    scene->addChild(blinker);
+    blinker->getAnimation()->play("swap", 0, 0);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(readPixel(20, 24), kClear);
+    for (int i = 0; i < 4; ++i) frame();
+    Bone* eye = blinker->getBone("eye");
+    EXPECT_EQ(eye->getDisplayManager()->getCurrentDisplayIndex(), 1);
+    EXPECT_EQ(eye->getTweenData()->a, 0);
+    EXPECT_EQ(eye->getDisplayRenderNode()->getOpacity(), 0);
+    EXPECT_EQ(readPixel(20, 24), kClear);
+}
+
 TEST_F(ArmatureDrawingTest, a_nested_armature_draws_in_the_space_of_the_bone_that_shows_it)
 {
     ArmatureFileContext c;
