@@ -182,13 +182,10 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName)
     bone->setParentBone(nullptr);
     if (parentName.empty()) return;
     Bone* parent = _boneDic.at(parentName);
-    if (parent && parent != bone) {
-        parent->addChildBone(bone);
-        if (bone->getParentBone() == parent) _topBoneList.eraseObject(bone);
-        else if (!_topBoneList.contains(bone)) _topBoneList.pushBack(bone);
-    } else {
-        _topBoneList.pushBack(bone);
-    }
+    if (parent && parent != bone) parent->addChildBone(bone);
+    // A bone stands once in the top-level list (which updates it), whatever parent it was asked for.
+    if (parent && bone->getParentBone() == parent) _topBoneList.eraseObject(bone);
+    else if (!_topBoneList.contains(bone)) _topBoneList.pushBack(bone);
 }
 
 void Armature::setArmatureData(ArmatureData* data)

@@ -271,14 +271,17 @@ TEST_F(ArmaturePlaybackTest, receivers_may_replace_themselves_while_they_run)
     EXPECT_EQ(events, (std::vector<std::string>{"A n", "cycle n"}));
 }
 
-TEST_F(ArmaturePlaybackTest, a_nested_armatures_receiver_may_remove_the_armature_that_shows_it)
-{
-    ArmatureFileContext c = context("holder.json");
-    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(R"({
+/// An armature whose one bone "hand" shows the "mover" armature.
+const char* kHolderJson = R"({
  "armature_data": [{"name": "holder", "version": 0.2, "bone_data": [
    {"name": "hand", "display_data": [{"name": "mover", "displayType": 1}]}]}],
  "animation_data": [{"name": "holder", "mov_data": [
-   {"name": "hold", "dr": 1, "mov_bone_data": [{"name": "hand", "frame_data": [{"dI": 0, "dr": 1}]}]}]}]})", c));
+   {"name": "hold", "dr": 1, "mov_bone_data": [{"name": "hand", "frame_data": [{"dI": 0, "dr": 1}]}]}]}]})";
+
+TEST_F(ArmaturePlaybackTest, a_nested_armatures_receiver_may_remove_the_armature_that_shows_it)
+{
+    ArmatureFileContext c = context("holder.json");
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(kHolderJson, c));
     Node* stage = Node::create();
     stage->retain();
     Armature* holder = Armature::create("holder");
@@ -298,6 +301,22 @@ TEST_F(ArmaturePlaybackTest, a_nested_armatures_receiver_may_remove_the_armature
     EXPECT_EQ(heard, std::vector<std::string>{"slide"});
     EXPECT_EQ(stage->getChildrenCount(), 0u);
     stage->release();
+}
+
+TEST_F(ArmaturePlaybackTest, a_top_level_bone_given_a_parent_the_armature_lacks_stays_updated_once_a_frame)
+{
+    ArmatureFileContext c = context("holder.json");
+    ASSERT_TRUE(DataReaderHelper::addDataFromJsonCache(kHolderJson, c));
+    Armature* holder = Armature::create("holder");
+    Bone* hand = holder->getBone("hand");
+    for (const char* parent : {"no such bone", "hand"}) holder->changeBoneParent(hand, parent);
+    EXPECT_EQ(holder->getTopBoneList().size(), 1u);
+    // The part the hand shows moves at its own pace, not once per entry of the hand.
+    Armature* shown = hand->getChildArmature();
+    ASSERT_NE(shown, nullptr);
+    shown->getAnimation()->play("slide", 0, 0);
+    for (int i = 0; i < 5; ++i) holder->update(kFrame);
+    EXPECT_NEAR(shown->getBone("body")->getTweenData()->x, 100 * (10.0f * 5 / 11.0f) / 10.0f, 1e-3f);
 }
 
 /// Skeleton of three bones in a chain, combined data (frames relative to the rest values).
