@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
+#include "base/Log.h"
 #include "base/PoolManager.h"
 #include "particle3d/Particle3DAffector.h"
 #include "particle3d/ParticleSystem3D.h"
@@ -15,6 +18,7 @@
 #include "particle3d/pu/PUParticle3D.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PUPointEmitter.h"
+#include "scene/Director.h"
 
 namespace engine::test {
 namespace {
@@ -222,6 +226,50 @@ TEST_F(TechniqueTest, particles_of_a_removed_emitter_live_on_beside_those_of_its
     step(0.1f);
     EXPECT_NEAR(old[0]->position.y, oldHeight + 1.0f, 1e-4f);
     EXPECT_GT(technique->getAliveParticleCount(), static_cast<int>(old.size()));
+}
+
+TEST_F(TechniqueTest, a_technique_emitting_itself_directly_or_in_a_ring_gets_no_carriers_for_itself) {
+    Director::getInstance();  // its console takes the log listener when it is made
+    std::vector<std::string> logged;
+    setLogListener([&logged](const std::string& line) { logged.push_back(line); });
+    emitter->setEmitsType(PUParticleKind::Technique);
+    emitter->setEmitsName("core");
+    // "ping" emits "pong", which emits "ping" again.
+    const auto emitting = [this](const char* name, const char* emits) {
+        PUParticleSystem3D* node = PUParticleSystem3D::create();
+        node->setName(name);
+        PUPointEmitter* launcher = PUPointEmitter::create();
+        launcher->setEmitterType("Point");
+        launcher->setEmitsType(PUParticleKind::Technique);
+        launcher->setEmitsName(emits);
+        node->addEmitter(launcher);
+        system->addChild(node);
+        return node;
+    };
+    PUParticleSystem3D* ping = emitting("ping", "pong");
+    emitting("pong", "ping");
+    system->startParticleSystem();
+    for (Node* child : system->getChildren()) {
+        static_cast<PUParticleSystem3D*>(child)->update(0.1f);
+    }
+    setLogListener(nullptr);
+
+    EXPECT_EQ(technique->getEmittedSystemParticlePool()["core"].freeCount(), 0u);
+    Particle3DPool& pongs = ping->getEmittedSystemParticlePool()["pong"];
+    ASSERT_EQ(pongs.freeCount() + pongs.activeCount(), ping->getEmittedSystemQuota());
+    for (const auto* list : {&pongs.freeParticles(), &pongs.activeParticles()}) {
+        for (Particle3D* carrier : *list) {
+            auto* pong = static_cast<PUParticleSystem3D*>(static_cast<PUParticle3D*>(carrier)->attachedObject);
+            EXPECT_TRUE(pong->getEmittedSystemParticlePool()["ping"].empty());
+        }
+    }
+    const auto warned = [&logged](const std::string& name) {
+        return std::any_of(logged.begin(), logged.end(), [&name](const std::string& line) {
+            return line.find("'" + name + "' would emit itself") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(warned("core"));
+    EXPECT_TRUE(warned("ping"));
 }
 
 TEST(PUEmitter, forced_emission_emits_the_whole_rate_once_per_run) {

@@ -493,6 +493,9 @@ void PUParticleSystem3D::prepared() {
 }
 
 void PUParticleSystem3D::buildPools() {
+    // Each clone of an emitted technique builds its pools at once; a technique that emits
+    // itself, directly or through the techniques it emits, would clone without end.
+    _buildingPools = true;
     for (PUEmitter* emitter : _emitters) {
         Ref* entity = emitter->getEmitsEntity();
         if (!entity) {
@@ -500,6 +503,13 @@ void PUParticleSystem3D::buildPools() {
         }
         if (emitter->getEmitsType() == PUParticleKind::Technique) {
             auto* templateTechnique = static_cast<PUParticleSystem3D*>(entity);
+            if (templateTechnique->_buildingPools) {
+                log("PUParticleSystem3D %s: technique '%s' would emit itself (directly or through what it "
+                    "emits); that emitter gets no carriers",
+                    getName().c_str(), templateTechnique->getName().c_str());
+                continue;
+            }
+            templateTechnique->_buildingPools = true;
             Particle3DPool& pool = _emittedSystemPools[templateTechnique->getName()];
             for (unsigned i = 0; i < _emittedSystemQuota; ++i) {
                 PUParticleSystem3D* copy = templateTechnique->clone();
@@ -513,6 +523,7 @@ void PUParticleSystem3D::buildPools() {
                 pool.addFree(particle);
                 copy->prepared();
             }
+            templateTechnique->_buildingPools = false;
         } else if (emitter->getEmitsType() == PUParticleKind::Emitter) {
             auto* templateEmitter = static_cast<PUEmitter*>(entity);
             Particle3DPool& pool = _emittedEmitterPools[templateEmitter->getName()];
@@ -535,6 +546,7 @@ void PUParticleSystem3D::buildPools() {
         _particlePool.addFree(particle);
     }
     _poolsBuilt = true;
+    _buildingPools = false;
 }
 
 void PUParticleSystem3D::unPrepared() {

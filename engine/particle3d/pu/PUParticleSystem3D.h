@@ -157,6 +157,7 @@ private:
     std::vector<PUListener*> _listeners;
     bool _prepared = false;
     bool _poolsBuilt = false;
+    bool _buildingPools = false;  // its pools or those of its clones are being built
     float _velocityScale = 1.0f;
     float _timeElapsedSinceStart = 0.0f;
     Quaternion _rotationOffset;
