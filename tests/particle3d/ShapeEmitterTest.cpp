@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
+#include "base/PoolManager.h"
 #include "particle3d/pu/PUBehaviourManager.h"
 #include "particle3d/pu/PUCircleEmitter.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
@@ -127,6 +130,41 @@ TEST(SlaveEmitter, every_master_particle_gets_exactly_one_slave_that_follows_it)
         ASSERT_NE(behaviour->getMasterParticle(), nullptr);
     }
     system->release();  // the slave's link to the master ends with them
+}
+
+/// Techniques "a" and "b" under `system`, each with a slave emitter: "a" shadows `masterOfA`
+/// ("a" itself or "b"), "b" shadows "a". Each is given a quota of 50.
+std::pair<PUParticleSystem3D*, PUParticleSystem3D*> slaveRing(PUParticleSystem3D* system, const char* masterOfA) {
+    const auto technique = [system](const char* name, const char* master) {
+        PUParticleSystem3D* node = PUParticleSystem3D::create();
+        node->setName(name);
+        node->setParticleQuota(50);
+        PUSlaveEmitter* slave = PUSlaveEmitter::create();
+        slave->setMasterTechniqueName(master);
+        node->addEmitter(slave);
+        system->addChild(node);
+        return node;
+    };
+    return {technique("a", masterOfA), technique("b", "a")};
+}
+
+TEST(SlaveEmitter, techniques_that_are_their_own_or_each_others_masters_are_freed_with_their_system) {
+    for (const char* masterOfA : {"a", "b"}) {
+        PUParticleSystem3D* system = PUParticleSystem3D::create();
+        system->retain();
+        auto [a, b] = slaveRing(system, masterOfA);
+        a->retain();
+        b->retain();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        system->startParticleSystem();
+        a->update(0.1f);  // both prepare: the slaves take hold of their masters
+        b->update(0.1f);
+        system->release();
+        EXPECT_EQ(a->getReferenceCount(), 1u) << masterOfA;  // only the test's hold is left
+        EXPECT_EQ(b->getReferenceCount(), 1u) << masterOfA;
+        a->release();
+        b->release();
+    }
 }
 
 TEST(EmitterManager, every_shape_type_name_makes_its_emitter) {

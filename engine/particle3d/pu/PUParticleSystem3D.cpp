@@ -90,6 +90,12 @@ PUParticleSystem3D::PUParticleSystem3D() { _particleQuota = 500; }
 
 PUParticleSystem3D::~PUParticleSystem3D() {
     stopParticleSystem();
+    // Techniques may hold each other (a slave emitter holds its master technique, which may be
+    // its own or one whose slave holds it back): stopping them for good ends those links while
+    // they are all alive, so each is freed with this node.
+    for (PUParticleSystem3D* technique : pu_system::techniquesOf(this)) {
+        technique->forceStopParticleSystem();
+    }
     unPrepared();
     _particlePool.destroyAll();
     releaseEmittedPools();

@@ -42,6 +42,11 @@ void PUSlaveEmitter::notifyStart() {
     setEnabled(false);
 }
 
+void PUSlaveEmitter::notifyStop() {
+    PUEmitter::notifyStop();
+    detach();
+}
+
 void PUSlaveEmitter::prepare() {
     PUEmitter::prepare();
     PUParticleSystem3D* technique = getTechnique();

@@ -18,6 +18,8 @@ public:
     ~PUSlaveEmitter() override;
 
     void notifyStart() override;
+    /// Lets go of the master: a slave is never enabled, so its technique does not unprepare it.
+    void notifyStop() override;
     void prepare() override;
     void unPrepare() override;
     PUEmitter* clone() override;
