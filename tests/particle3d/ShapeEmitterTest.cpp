@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST(SlaveEmitter, techniques_that_are_their_own_or_each_others_masters_are_free
         EXPECT_EQ(b->getReferenceCount(), 1u) << masterOfA;
         a->release();
         b->release();
+    }
+}
+
+TEST(SlaveEmitter, a_slave_of_its_own_technique_or_of_its_own_slave_answers_each_particle_once) {
+    struct Case {
+        const char* masterOfA;
+        int aliveInA;
+        int aliveInB;
+    };
+    // "a" also emits by rate. Shadowing itself, it doubles each particle (b, shadowing "a",
+    // is left without its slave); in a ring, b answers, "a" answers b's answer, and no more.
+    for (const Case& c : {Case{"a", 2, 0}, Case{"b", 2, 1}}) {
+        PUParticleSystem3D* system = PUParticleSystem3D::create();
+        system->retain();
+        auto [a, b] = slaveRing(system, c.masterOfA);
+        if (std::string(c.masterOfA) == "a") {
+            b->removeAllEmitters();
+        }
+        PUPointEmitter* source = PUPointEmitter::create();
+        source->setEmissionRate(new PUDynamicAttributeFixed(10.0f));
+        a->addEmitter(source);
+        system->startParticleSystem();
+        for (int i = 0; i < 2; ++i) {  // both prepare in the first frame; "a" emits one in the second
+            a->update(0.05f);
+            b->update(0.05f);
+        }
+        EXPECT_EQ(a->getAliveParticleCount(), c.aliveInA) << c.masterOfA;
+        EXPECT_EQ(b->getAliveParticleCount(), c.aliveInB) << c.masterOfA;
+        system->release();
     }
 }
 

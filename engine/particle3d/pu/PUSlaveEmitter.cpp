@@ -79,6 +79,12 @@ void PUSlaveEmitter::detach() {
 }
 
 void PUSlaveEmitter::particleEmitted(PUParticleSystem3D* /*technique*/, PUParticle3D* particle) {
+    // A particle emitted in answer to this slave's own (its technique is its own master, or two
+    // techniques are each other's master) is not answered again: that would echo on until the
+    // pools were full, one call deeper for every particle.
+    if (_emittingForMaster) {
+        return;
+    }
     if (_masterEmitterNameSet &&
         (!particle->sourceEmitter || particle->sourceEmitter->getName() != _masterEmitterName)) {
         return;
@@ -87,9 +93,11 @@ void PUSlaveEmitter::particleEmitted(PUParticleSystem3D* /*technique*/, PUPartic
     _masterDirection = particle->direction;
     _masterParticle = particle;
     _isEnabled = true;
+    _emittingForMaster = true;
     if (PUParticleSystem3D* technique = getTechnique()) {
         technique->forceEmission(this, 1);
     }
+    _emittingForMaster = false;
     _isEnabled = false;
 }
 

@@ -43,6 +43,7 @@ private:
     Vec3 _masterPosition;
     Vec3 _masterDirection;
     bool _masterEmitterNameSet = false;
+    bool _emittingForMaster = false;  // inside the emission of one slave particle
     PUParticleSystem3D* _master = nullptr;
 };
 
