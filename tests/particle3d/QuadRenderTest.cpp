@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "ParticleSceneTest.h"
+#include "image/Image.h"
+#include "particle3d/pu/PUBillboardChain.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
 #include "particle3d/pu/PUParticle3D.h"
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PUPointEmitter.h"
+#include "renderer/TextureCache.h"
 
 namespace engine::test {
 namespace {
@@ -66,6 +76,37 @@ TEST_F(QuadRenderTest, no_live_particle_submits_nothing) {
     frame(0.1);
     frame(0.1);
     EXPECT_EQ(readPixel(32, 32), kParticleBackground);
+}
+
+TEST_F(QuadRenderTest, textures_in_use_by_billboards_and_chains_outlast_a_purge_of_unused_textures) {
+    // Two white pictures: one for the billboards (whose red is their colour), one for a chain.
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("particle3d-textures-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(folder);
+    const std::vector<unsigned char> white(2 * 2 * 4, 255);
+    const std::string billboardFile = folder + "/billboard.png";
+    const std::string chainFile = folder + "/chain.png";
+    for (const std::string& file : {billboardFile, chainFile}) {
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(white.data(), static_cast<std::int64_t>(white.size()), 2, 2, 8));
+        ASSERT_TRUE(image->saveToFile(file, false));
+        image->release();
+    }
+    PUParticle3DQuadRender* textured = PUParticle3DQuadRender::create(billboardFile);
+    ASSERT_NE(textured->getTexture(), nullptr);
+    technique->setRender(textured);
+    PUBillboardChain chain("beam", chainFile, 4, 1);
+    emitter->setEmissionRate(new PUDynamicAttributeFixed(1.0f));
+    system->startParticleSystem();
+    frame(0.1);
+
+    TextureCache* cache = director->getTextureCache();
+    cache->removeUnusedTextures();  // as a game does when memory runs low
+    EXPECT_NE(cache->getTextureForKey(billboardFile), nullptr);
+    EXPECT_NE(cache->getTextureForKey(chainFile), nullptr);
+    frame(0.1);
+    EXPECT_EQ(readPixel(32, 32), kParticleRed);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(QuadRenderTest, texture_cells_map_to_their_grid_rectangle_and_clones_keep_the_grid) {

@@ -45,7 +45,8 @@ PUBillboardChain::PUBillboardChain(const std::string& /*name*/, const std::strin
 PUBillboardChain::~PUBillboardChain() {
     delete _meshCommand;
     for (Ref* owned : {static_cast<Ref*>(_stateBlock), static_cast<Ref*>(_glProgramState),
-                       static_cast<Ref*>(_vertexBuffer), static_cast<Ref*>(_indexBuffer)}) {
+                       static_cast<Ref*>(_vertexBuffer), static_cast<Ref*>(_indexBuffer),
+                       static_cast<Ref*>(_texture)}) {
         if (owned) {
             owned->release();
         }
@@ -56,6 +57,10 @@ void PUBillboardChain::init(const std::string& texFile) {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(kShader3DParticleColor);
     if (!texFile.empty()) {
         if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texFile)) {
+            texture->retain();  // kept while drawn, whatever the cache drops
+            if (_texture) {
+                _texture->release();
+            }
             _texture = texture;
             program = GLProgramCache::getInstance()->getGLProgram(kShader3DParticleTexture);
         }

@@ -31,7 +31,8 @@ PUParticle3DEntityRender::PUParticle3DEntityRender() : _drawStateBlock(RenderSta
 
 PUParticle3DEntityRender::~PUParticle3DEntityRender() {
     delete _meshCommand;
-    for (Ref* owned : std::initializer_list<Ref*>{_drawStateBlock, _glProgramState, _vertexBuffer, _indexBuffer}) {
+    for (Ref* owned :
+         std::initializer_list<Ref*>{_drawStateBlock, _glProgramState, _vertexBuffer, _indexBuffer, _texture}) {
         if (owned) {
             owned->release();
         }
@@ -42,6 +43,10 @@ bool PUParticle3DEntityRender::initRender(const std::string& texFile) {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(kShader3DParticleColor);
     if (!texFile.empty()) {
         if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texFile)) {
+            texture->retain();  // kept while drawn, whatever the cache drops
+            if (_texture) {
+                _texture->release();
+            }
             _texture = texture;
             _texFile = texFile;
             program = GLProgramCache::getInstance()->getGLProgram(kShader3DParticleTexture);
