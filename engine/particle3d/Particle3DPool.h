@@ -41,6 +41,8 @@ public:
 
     unsigned activeCount() const { return static_cast<unsigned>(_active.size()); }
     unsigned freeCount() const { return static_cast<unsigned>(_free.size()); }
+    /// Every particle the pool was made with, live or free: the most that can ever be live.
+    unsigned size() const { return activeCount() + freeCount(); }
     bool empty() const { return _active.empty() && _free.empty(); }
     const std::list<Particle3D*>& activeParticles() const { return _active; }
     const std::list<Particle3D*>& freeParticles() const { return _free; }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "ParticleSceneTest.h"
 #include "particle3d/pu/PUBeamRender.h"
 #include "particle3d/pu/PUBillboardChain.h"
@@ -226,6 +230,36 @@ TEST_F(ChainRenderTest, beams_go_only_to_visual_particles_and_cap_their_segments
     beam->particleExpired(technique, &visual);
     EXPECT_EQ(visual.rendererData, nullptr);
     beam->unPrepare();
+}
+
+TEST_F(ChainRenderTest, after_a_restart_with_a_lowered_quota_every_live_particle_still_gets_its_beam_or_trail) {
+    const std::vector<std::pair<const char*, std::function<PURender*()>>> renderers{
+        {"beam", [] { return PUBeamRender::create(); }},
+        {"ribbon trail", [] { return PURibbonTrailRender::create(); }},
+    };
+    for (const auto& [name, make] : renderers) {
+        PUParticleSystem3D* system = PUParticleSystem3D::create();
+        PUParticleSystem3D* technique = PUParticleSystem3D::create();
+        technique->setParticleQuota(2);
+        PUPointEmitter* emitter = PUPointEmitter::create();
+        emitter->setEmissionRate(new PUDynamicAttributeFixed(2.0f));
+        emitter->setForceEmission(true);
+        technique->addEmitter(emitter);
+        technique->setRender(make());
+        system->addChild(technique);
+        scene->addChild(system);
+        system->startParticleSystem();
+        frame(1.0 / 16.0);
+        technique->setParticleQuota(1);  // the pools keep the size they were made with
+        system->startParticleSystem();
+        frame(1.0 / 16.0);
+        frame(1.0 / 16.0);
+        ASSERT_EQ(technique->getAliveParticleCount(), 2) << name;
+        for (Particle3D* particle : technique->getParticlePool().activeParticles()) {
+            EXPECT_NE(static_cast<PUParticle3D*>(particle)->rendererData, nullptr) << name;
+        }
+        system->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "ParticleSceneTest.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
@@ -74,25 +79,54 @@ TEST(PUMeshSurfaceEmitter, without_a_mesh_nothing_is_emitted_and_with_an_empty_o
     EXPECT_LE(particle.position.x + particle.position.y, 1.0f + 1e-5f);
 }
 
-class ModelRenderTest : public ParticleSceneTest {};
+/// One technique in the scene emitting by `rate` and drawn by `render`, its pools made for `quota`.
+class ModelRenderTest : public ParticleSceneTest {
+protected:
+    PUParticleSystem3D* showTechnique(PUParticle3DModelRender* render, unsigned quota, float rate) {
+        system = PUParticleSystem3D::create();
+        PUParticleSystem3D* technique = PUParticleSystem3D::create();
+        technique->setParticleQuota(quota);
+        PUPointEmitter* emitter = PUPointEmitter::create();
+        emitter->setEmissionRate(new PUDynamicAttributeFixed(rate));
+        technique->addEmitter(emitter);
+        technique->setRender(render);
+        system->addChild(technique);
+        scene->addChild(system);
+        return technique;
+    }
+
+    PUParticleSystem3D* system = nullptr;
+};
 
 TEST_F(ModelRenderTest, a_model_that_never_loads_hides_the_renderer_for_good) {
-    PUParticleSystem3D* system = PUParticleSystem3D::create();
-    PUParticleSystem3D* technique = PUParticleSystem3D::create();
-    technique->setParticleQuota(3);
-    PUPointEmitter* emitter = PUPointEmitter::create();
-    emitter->setEmissionRate(new PUDynamicAttributeFixed(30.0f));
-    technique->addEmitter(emitter);
     PUParticle3DModelRender* render = PUParticle3DModelRender::create("no-such-model.c3b");
-    technique->setRender(render);
-    system->addChild(technique);
-    scene->addChild(system);
+    PUParticleSystem3D* technique = showTechnique(render, 3, 30.0f);
     system->startParticleSystem();
     frame(0.1);
     frame(0.1);
     EXPECT_GT(technique->getAliveParticleCount(), 0);
     EXPECT_EQ(render->getModelCount(), 0u);
     EXPECT_FALSE(render->isVisible());
+}
+
+TEST_F(ModelRenderTest, a_quota_lowered_after_the_pools_were_made_still_gives_every_live_particle_a_model) {
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("particle3d-models-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(folder);
+    const std::string model = folder + "/shard.obj";
+    std::ofstream(model) << "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0 0.5 0\nf 1 2 3\n";
+    PUParticle3DModelRender* render = PUParticle3DModelRender::create(model);
+    PUParticleSystem3D* technique = showTechnique(render, 2, 20.0f);
+    system->setVisible(false);  // made while hidden: the models load at the first draw
+    system->startParticleSystem();
+    frame(0.1);
+    ASSERT_EQ(technique->getAliveParticleCount(), 2);
+    technique->setParticleQuota(1);  // the pools keep the size they were made with
+    system->setVisible(true);
+    frame(0.1);
+    EXPECT_EQ(technique->getAliveParticleCount(), 2);
+    EXPECT_EQ(render->getModelCount(), 2u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

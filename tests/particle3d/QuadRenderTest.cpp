@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ParticleSceneTest.h"
@@ -12,9 +14,11 @@
 #include "particle3d/pu/PUBillboardChain.h"
 #include "particle3d/pu/PUDynamicAttribute.h"
 #include "particle3d/pu/PUParticle3D.h"
+#include "particle3d/pu/PUParticle3DBoxRender.h"
 #include "particle3d/pu/PUParticle3DQuadRender.h"
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PUPointEmitter.h"
+#include "particle3d/pu/PUSphereRender.h"
 #include "renderer/TextureCache.h"
 
 namespace engine::test {
@@ -107,6 +111,38 @@ TEST_F(QuadRenderTest, textures_in_use_by_billboards_and_chains_outlast_a_purge_
     frame(0.1);
     EXPECT_EQ(readPixel(32, 32), kParticleRed);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(QuadRenderTest, a_quota_lowered_after_the_pools_were_made_hides_no_live_particle) {
+    const std::vector<std::pair<const char*, std::function<PURender*()>>> renderers{
+        {"billboard", [] { return PUParticle3DQuadRender::create(); }},
+        {"box", [] { return PUParticle3DBoxRender::create(); }},
+        {"sphere", [] { return PUSphereRender::create(); }},
+    };
+    for (const auto& [name, make] : renderers) {
+        technique->setRender(make());
+        technique->setParticleQuota(2);
+        emitter->setEmissionRate(new PUDynamicAttributeFixed(2.0f));
+        system->setVisible(false);  // made while hidden: nothing is drawn before it shows
+        system->startParticleSystem();
+        frame(0.1);
+        ASSERT_EQ(technique->getAliveParticleCount(), 2) << name;
+        const std::vector<PUParticle3D*> particles{
+            static_cast<PUParticle3D*>(technique->getParticlePool().activeParticles().front()),
+            static_cast<PUParticle3D*>(technique->getParticlePool().activeParticles().back())};
+        particles[0]->position = Vec3(16.0f, 32.0f, 0.0f);
+        particles[1]->position = Vec3(48.0f, 32.0f, 0.0f);
+        technique->setParticleQuota(1);  // the pools keep the size they were made with
+        system->setVisible(true);
+        for (int i = 0; i < 2; ++i) {
+            frame(0.1);
+            EXPECT_EQ(technique->getAliveParticleCount(), 2) << name;
+            EXPECT_EQ(readPixel(16, 32), kParticleRed) << name << " frame " << i;
+            EXPECT_EQ(readPixel(48, 32), kParticleRed) << name << " frame " << i;
+        }
+        system->stopParticleSystem();
+        technique->forceStopParticleSystem();
+    }
 }
 
 TEST_F(QuadRenderTest, texture_cells_map_to_their_grid_rectangle_and_clones_keep_the_grid) {

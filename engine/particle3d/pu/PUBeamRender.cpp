@@ -43,7 +43,9 @@ void PUBeamRender::prepare() {
     }
     system->addListener(this);
     _listenedSystem = system;
-    _quota = system->getParticleQuota();
+    // As many as the pool holds once it is made (a restart keeps it, whatever the quota says now).
+    const unsigned made = system->getParticlePool().size();
+    _quota = made != 0 ? made : system->getParticleQuota();
     char address[32];
     std::snprintf(address, sizeof(address), "%p", static_cast<void*>(this));
     _beamName = std::string("Beam") + address;

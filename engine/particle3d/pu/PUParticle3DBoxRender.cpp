@@ -74,7 +74,8 @@ void PUParticle3DBoxRender::render(Renderer* renderer, const Mat4& transform, Pa
         const Mat4 m = camera->getNodeToWorldTransform();
         backward = Vec3(m.m[8], m.m[9], m.m[10]);
     }
-    const unsigned quota = std::min(system->getParticleQuota(), pu_box_render::kMaxBoxes);
+    // The pool, not the quota: a quota changed since the pool was made changes nothing.
+    const unsigned quota = std::min(pool.size(), pu_box_render::kMaxBoxes);
     if (!_vertexBuffer) {
         if (!ensureBuffers(quota, 8, 36)) {
             return;

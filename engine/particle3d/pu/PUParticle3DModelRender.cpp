@@ -41,7 +41,9 @@ PURender* PUParticle3DModelRender::clone() {
 
 bool PUParticle3DModelRender::loadModels(ParticleSystem3D* system) {
     _loaded = true;
-    for (unsigned i = 0; i < system->getParticleQuota(); ++i) {
+    // One model for every particle the pool was made with (a quota changed since changes nothing).
+    const unsigned count = system->getParticlePool().size();
+    for (unsigned i = 0; i < count; ++i) {
         Sprite3D* sprite = Sprite3D::create(_modelFile);
         if (!sprite) {
             continue;

@@ -111,7 +111,7 @@ void PUParticle3DQuadRender::render(Renderer* renderer, const Mat4& transform, P
     if (!_isVisible || pool.activeCount() == 0) {
         return;
     }
-    if (!ensureBuffers(system->getParticleQuota(), 4, 6)) {
+    if (!ensureBuffers(pool.size(), 4, 6)) {  // the quota may have changed since the pool was made
         return;
     }
     unsigned live = pool.activeCount();

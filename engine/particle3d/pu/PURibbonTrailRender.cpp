@@ -46,7 +46,9 @@ void PURibbonTrailRender::prepare() {
     }
     system->addListener(this);
     _listenedSystem = system;
-    _quota = system->getParticleQuota();
+    // As many as the pool holds once it is made (a restart keeps it, whatever the quota says now).
+    const unsigned made = system->getParticlePool().size();
+    _quota = made != 0 ? made : system->getParticleQuota();
     if (!_childNode && system->getParent()) {
         _childNode = Node::create();
         system->getParent()->addChild(_childNode);

@@ -70,7 +70,8 @@ void PUSphereRender::render(Renderer* renderer, const Mat4& transform, ParticleS
         backward = Vec3(m.m[8], m.m[9], m.m[10]);
     }
     const unsigned perSphere = verticesPerSphere();
-    const unsigned capacity = std::min(system->getParticleQuota(), 65536u / perSphere);
+    // The pool, not the quota: a quota changed since the pool was made changes nothing.
+    const unsigned capacity = std::min(pool.size(), 65536u / perSphere);
     if (!_vertexBuffer) {
         if (!ensureBuffers(capacity, perSphere, indicesPerSphere())) {
             return;
