@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
@@ -259,6 +261,46 @@ TEST_F(HandlerTest, placement_follows_the_named_emitter_when_its_technique_repla
     EXPECT_EQ(b->getAliveParticleCount(), 4);
     EXPECT_EQ(b->getParticlePool().activeParticles().back()->position, event.position);
     placement->release();
+}
+
+TEST(PlacementHandler, techniques_placing_each_others_particles_are_freed_with_their_system) {
+    PUParticleSystem3D* system = PUParticleSystem3D::create();
+    system->retain();
+    // "a" (emitter "jet") places particles of "spare", "b" (emitter "spare") those of "jet".
+    std::vector<std::pair<PUParticleSystem3D*, PUEventHandler*>> techniques;
+    for (const auto& [name, emitterName, placed] : {std::array<const char*, 3>{"a", "jet", "spare"},
+                                                    std::array<const char*, 3>{"b", "spare", "jet"}}) {
+        PUParticleSystem3D* technique = PUParticleSystem3D::create();
+        technique->setName(name);
+        PUPointEmitter* emitter = PUPointEmitter::create();
+        emitter->setName(emitterName);
+        emitter->setEmissionRate(new PUDynamicAttributeFixed(0.0f));
+        technique->addEmitter(emitter);
+        PUDoPlacementParticleEventHandler* placement = PUDoPlacementParticleEventHandler::create();
+        placement->setForceEmitterName(placed);
+        PUOnRandomObserver* observer = PUOnRandomObserver::create();
+        observer->addEventHandler(placement);
+        technique->addObserver(observer);
+        system->addChild(technique);
+        technique->retain();
+        techniques.emplace_back(technique, placement);
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    system->startParticleSystem();
+    for (const auto& [technique, placement] : techniques) {
+        technique->update(0.1f);  // prepared: pools made
+    }
+    PUParticle3D event;
+    for (const auto& [technique, placement] : techniques) {
+        placement->handle(technique, &event, 0.1f);  // finds the other's emitter and places there
+    }
+    ASSERT_EQ(techniques[0].first->getAliveParticleCount(), 1);
+    ASSERT_EQ(techniques[1].first->getAliveParticleCount(), 1);
+    system->release();
+    for (const auto& [technique, placement] : techniques) {
+        EXPECT_EQ(technique->getReferenceCount(), 1u) << technique->getName();  // only the test's hold
+        technique->release();
+    }
 }
 
 TEST_F(HandlerTest, an_on_clear_observer_fires_once_when_the_last_particle_is_gone) {

@@ -19,13 +19,21 @@ PUDoPlacementParticleEventHandler* PUDoPlacementParticleEventHandler::create() {
     return handler;
 }
 
-PUDoPlacementParticleEventHandler::~PUDoPlacementParticleEventHandler() {
+PUDoPlacementParticleEventHandler::~PUDoPlacementParticleEventHandler() { forget(); }
+
+void PUDoPlacementParticleEventHandler::notifyStop() { forget(); }
+
+void PUDoPlacementParticleEventHandler::forget() {
     if (_emitterSystem) {
         _emitterSystem->removeListener(this);
         if (_emitterSystemRetained) {
             _emitterSystem->release();
         }
     }
+    _emitterSystem = nullptr;
+    _emitterSystemRetained = false;
+    _forceEmitter = nullptr;
+    _found = false;
 }
 
 void PUDoPlacementParticleEventHandler::handle(PUParticleSystem3D* technique, PUParticle3D* particle,

@@ -12,7 +12,7 @@ class PUEmitter;
 
 /// Makes a named emitter emit particles at the event's particle, copying the attributes chosen
 /// by the inherit flags. The emitter is looked up at each event until found, then kept; the
-/// handler listens to that emitter's technique for as long as the handler lives.
+/// handler listens to that emitter's technique until its own technique stops.
 class PUDoPlacementParticleEventHandler : public PUEventHandler, public PUListener {
 public:
     /// A new handler with its defaults, autoreleased; null on failure.
@@ -20,6 +20,9 @@ public:
     ~PUDoPlacementParticleEventHandler() override;
 
     void handle(PUParticleSystem3D* technique, PUParticle3D* particle, float timeElapsed) override;
+    /// Lets go of the technique it found: two techniques placing each other's particles would
+    /// otherwise hold each other for good.
+    void notifyStop() override;
     void copyAttributesTo(PUEventHandler* other) override;
     /// Copies the chosen attributes of the event's particle into a particle the force emitter
     /// just emitted.
@@ -40,6 +43,8 @@ public:
     void setInheritParticleDepth(bool on) { _inheritDepth = on; }
 
 private:
+    void forget();
+
     std::string _forceEmitterName;
     std::uint32_t _numberOfParticles = 1;
     PUParticleSystem3D* _emitterSystem = nullptr;

@@ -4,6 +4,8 @@ namespace engine {
 
 void PUEventHandler::notifyRescaled(const Vec3& scale) { _handlerScale = scale; }
 
+void PUEventHandler::notifyStop() {}
+
 void PUEventHandler::copyAttributesTo(PUEventHandler* other) {
     if (!other) {
         return;

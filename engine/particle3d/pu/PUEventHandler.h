@@ -20,6 +20,8 @@ public:
 
     /// Stores the scale handed down by the observer.
     virtual void notifyRescaled(const Vec3& scale);
+    /// The observer's technique stopped (a restart prepares it again); nothing in the base.
+    virtual void notifyStop();
     /// The action.
     virtual void handle(PUParticleSystem3D* technique, PUParticle3D* particle, float timeElapsed) = 0;
     /// Copies the name, observer and scale (not the type name) into `other`.

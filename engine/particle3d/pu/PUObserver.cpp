@@ -28,7 +28,11 @@ void PUObserver::notifyStart() {
     setEnabled(_initialEnabled);
 }
 
-void PUObserver::notifyStop() {}
+void PUObserver::notifyStop() {
+    for (PUEventHandler* handler : _eventHandlers) {
+        handler->notifyStop();
+    }
+}
 
 void PUObserver::notifyRescaled(const Vec3& scale) {
     _observerScale = scale;
