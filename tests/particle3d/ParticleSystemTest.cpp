@@ -19,6 +19,7 @@
 #include "particle3d/pu/PUParticleSystem3D.h"
 #include "particle3d/pu/PUPointEmitter.h"
 #include "scene/Director.h"
+#include "scene/Node.h"
 
 namespace engine::test {
 namespace {
@@ -62,7 +63,9 @@ protected:
         emitter->setVelocity(new PUDynamicAttributeFixed(10.0f));
         technique->addEmitter(emitter);
     }
-    void TearDown() override { system->release(); }
+    void TearDown() override {
+        if (system) system->release();
+    }
 
     void step(float dt, int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -270,6 +273,52 @@ TEST_F(TechniqueTest, a_technique_emitting_itself_directly_or_in_a_ring_gets_no_
     };
     EXPECT_TRUE(warned("core"));
     EXPECT_TRUE(warned("ping"));
+}
+
+/// A listener as a game writes one: when a particle expires it stops listening and takes the
+/// effect out of the scene.
+class LeavingListener : public PUListener {
+public:
+    void particleEmitted(PUParticleSystem3D*, PUParticle3D*) override {}
+    void particleExpired(PUParticleSystem3D* technique, PUParticle3D*) override {
+        ++expired;
+        technique->removeListener(this);
+        effect->removeFromParent();
+    }
+    Node* effect = nullptr;
+    int expired = 0;
+};
+
+TEST_F(TechniqueTest, a_listener_may_stop_listening_and_take_the_effect_out_of_the_scene_from_its_call) {
+    Node* scene = Node::create();
+    scene->retain();
+    scene->addChild(system);
+    emitter->setTimeToLive(new PUDynamicAttributeFixed(0.1f));
+    emitter->setEmissionRate(new PUDynamicAttributeFixed(10.0f));
+    LeavingListener leaving;
+    leaving.effect = system;
+    RecordingListener after;  // told after the one that leaves
+    technique->addListener(&leaving);
+    technique->addListener(&after);
+    system->startParticleSystem();
+    step(0.1f);
+    ASSERT_EQ(after.emitted, 1);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    system->release();  // the scene holds the only reference, as in a game
+    PUParticleSystem3D* const effect = system;
+    system = nullptr;
+
+    effect->update(0.1f);
+    technique->update(0.1f);  // the first particle expires: the listener leaves with the effect
+    EXPECT_EQ(leaving.expired, 1);
+    EXPECT_EQ(after.expired, 1);
+    EXPECT_EQ(effect->getParent(), nullptr);
+    EXPECT_GE(technique->getAliveParticleCount(), 1);  // the rest of the frame ran: a new one came
+    technique->update(0.1f);
+    EXPECT_EQ(leaving.expired, 1);  // no longer listening
+    EXPECT_EQ(after.expired, 2);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the frame's end lets the effect go
+    scene->release();
 }
 
 TEST(PUEmitter, forced_emission_emits_the_whole_rate_once_per_run) {

@@ -160,6 +160,7 @@ TEST(SlaveEmitter, techniques_that_are_their_own_or_each_others_masters_are_free
         system->startParticleSystem();
         a->update(0.1f);  // both prepare: the slaves take hold of their masters
         b->update(0.1f);
+        PoolManager::getInstance()->getCurrentPool()->clear();  // the frame's end
         system->release();
         EXPECT_EQ(a->getReferenceCount(), 1u) << masterOfA;  // only the test's hold is left
         EXPECT_EQ(b->getReferenceCount(), 1u) << masterOfA;

@@ -269,8 +269,29 @@ void PUParticleSystem3D::addListener(PUListener* listener) {
 
 void PUParticleSystem3D::removeListener(PUListener* listener) {
     auto found = std::find(_listeners.begin(), _listeners.end(), listener);
-    if (found != _listeners.end()) {
+    if (found == _listeners.end()) {
+        return;
+    }
+    if (_tellingListeners > 0) {
+        *found = nullptr;  // taken out once every listener has been told
+    } else {
         _listeners.erase(found);
+    }
+}
+
+void PUParticleSystem3D::tellListeners(PUParticle3D* particle, bool emitted) {
+    ++_tellingListeners;
+    for (std::size_t i = 0; i < _listeners.size(); ++i) {  // listeners may add or remove listeners
+        PUListener* listener = _listeners[i];
+        if (!listener) continue;
+        if (emitted) {
+            listener->particleEmitted(this, particle);
+        } else {
+            listener->particleExpired(this, particle);
+        }
+    }
+    if (--_tellingListeners == 0) {
+        _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), nullptr), _listeners.end());
     }
 }
 
@@ -435,6 +456,14 @@ void PUParticleSystem3D::update(float deltaTime) {
     if (_state == State::Stopped && getAliveParticleCount() < 1) {
         forceStopParticleSystem();
         return;
+    }
+    if (!_listeners.empty()) {
+        // A listener may take the effect out of the scene: this technique and the systems above
+        // it live to the end of the frame.
+        for (PUParticleSystem3D* system = this; system; system = system->_parentSystem) {
+            system->retain();
+            system->autorelease();
+        }
     }
     processFrame(deltaTime);
 }
@@ -678,9 +707,7 @@ void PUParticleSystem3D::emitParticles(PUEmitter* emitter, unsigned requested, f
                 static_cast<PUAffector*>(affector)->initParticleForEmission(particle);
             }
         }
-        for (PUListener* listener : _listeners) {
-            listener->particleEmitted(this, particle);
-        }
+        tellListeners(particle, true);
         particle->position += pu_system::scaleBy(particle->direction, scale) * (_velocityScale * t);
         t += step;
     }
@@ -816,9 +843,7 @@ void PUParticleSystem3D::initParticleForExpiration(PUParticle3D* particle, float
     for (PUBehaviour* behaviour : particle->behaviours) {
         behaviour->initParticleForExpiration(particle, deltaTime);
     }
-    for (PUListener* listener : _listeners) {
-        listener->particleExpired(this, particle);
-    }
+    tellListeners(particle, false);
 }
 
 bool PUParticleSystem3D::makeParticleLocal(PUParticle3D* particle) {

@@ -86,7 +86,8 @@ public:
     void addEmitter(PUEmitter* emitter);
     void addObserver(PUObserver* observer);
     void addBehaviourTemplate(PUBehaviour* behaviour);
-    /// Appends a listener (not retained; no duplicates).
+    /// Appends a listener (not retained; no duplicates). A listener may add or remove listeners
+    /// and take the effect out of the scene from its call: the effect lives to the end of the frame.
     void addListener(PUListener* listener);
     void removeListener(PUListener* listener);
     /// The first emitter / affector / observer with that name, or null.
@@ -133,6 +134,8 @@ public:
     std::map<std::string, Particle3DPool>& getEmittedSystemParticlePool() { return _emittedSystemPools; }
 
 private:
+    /// Tells every listener of `particle`, emitted or expired.
+    void tellListeners(PUParticle3D* particle, bool emitted);
     PURender* puRender() const;
     void calculateRotationOffset();
     void buildPools();
@@ -154,7 +157,8 @@ private:
     unsigned _emittedEmitterQuota = 50;
     unsigned _emittedSystemQuota = 10;
     std::vector<PUBehaviour*> _behaviourTemplates;
-    std::vector<PUListener*> _listeners;
+    std::vector<PUListener*> _listeners;  // a listener removed while they are told is set null
+    int _tellingListeners = 0;             // depth of listener calls under way
     bool _prepared = false;
     bool _poolsBuilt = false;
     bool _buildingPools = false;  // its pools or those of its clones are being built
