@@ -148,7 +148,9 @@ bool AudioPlayer::seekTo(float time)
 bool AudioPlayer::hasFinished() const
 {
     if (!_ready) return false;
-    if (_streaming && !_streamEnded) return false;
+    // A seek not yet taken by the streaming thread goes on playing. The thread clears the
+    // end before the seek, so the seek is read first.
+    if (_streaming && (_timeChanged || !_streamEnded)) return false;
     return audio_player::sourceInt(_source, AL_SOURCE_STATE) == AL_STOPPED;
 }
 
@@ -162,18 +164,24 @@ void AudioPlayer::rotateBufferThread(std::int64_t firstFrame)
                             decoder->format().sampleRate == _cache->getSampleRate();
     if (!sameLayout) {
         log("%s: the stream of %s ends early", kRotateName, _cache->getFullPath().c_str());
+        decoder.reset();   // nothing more is read: a seek is dropped and the sound ends
         _streamEnded = true;
-        return;
     }
     const std::int64_t frames = _cache->getFramesPerQueueBuffer();
     const int bytesPerFrame = _cache->getBytesPerFrame();
     const float duration = _cache->getDuration();
     std::vector<std::int16_t> scratch(static_cast<std::size_t>(frames * bytesPerFrame / 2));
-    if (firstFrame != 0) decoder->seekToFrame(firstFrame);
+    if (decoder && firstFrame != 0) decoder->seekToFrame(firstFrame);
 
     while (!_discarded) {
         const ALint state = sourceInt(_source, AL_SOURCE_STATE);
-        if (state == AL_PLAYING || state == AL_STOPPED) {
+        // Once the file is read to its end the thread stays until the player goes: a seek
+        // taken meanwhile reads on from the new time (and plays again a source run dry).
+        if (_streamEnded && _timeChanged) {
+            if (decoder) _streamEnded = false;
+            else _timeChanged = false;
+        }
+        if (!_streamEnded && (state == AL_PLAYING || state == AL_STOPPED)) {
             ALint processed = sourceInt(_source, AL_BUFFERS_PROCESSED);
             while (processed-- > 0 && !_streamEnded) {
                 if (_timeChanged.exchange(false)) {
@@ -203,7 +211,6 @@ void AudioPlayer::rotateBufferThread(std::int64_t firstFrame)
             // A source that ran dry while this thread was late plays on.
             if (state == AL_STOPPED && !_streamEnded) alSourcePlay(_source);
         }
-        if (_streamEnded) break;
         std::unique_lock<std::mutex> lock(_sleepMutex);
         if (_discarded) break;
         _sleepCondition.wait_for(lock, std::chrono::milliseconds(kStreamSleepMilliseconds));

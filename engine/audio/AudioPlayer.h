@@ -43,12 +43,13 @@ public:
     /// touches the source afterwards.
     void stopAndDetach();
 
-    /// Asks the streaming thread to continue from `time` seconds; false for a negative time,
-    /// a time at or past the end, or a stopped player.
+    /// Asks the streaming thread to continue from `time` seconds (also once the file has been
+    /// read to its end, until the sound is reported finished); false for a negative time, a
+    /// time at or past the end, or a stopped player.
     bool seekTo(float time);
 
     /// Whether the sound has played to its end: the source stopped after a successful start
-    /// and, for a stream, the file was read to its end.
+    /// and, for a stream, the file was read to its end with no seek waiting.
     bool hasFinished() const;
 
     unsigned getSource() const { return _source; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/AudioEngineImpl.h"
 #include "audio/AudioLogCapture.h"
+#include "audio/AudioPlayer.h"
 #include "audio/AudioTestSupport.h"
 #include "base/Clock.h"
 #include "scene/Director.h"
@@ -20,6 +23,7 @@ using engine::experimental::AudioCache;
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioEngineImpl;
 using engine::experimental::AudioInstanceState;
+using engine::experimental::AudioPlayer;
 using engine::experimental::AudioProfile;
 
 namespace {
@@ -391,6 +395,52 @@ TEST_F(AudioEngineTest, a_looping_stream_seeked_near_its_end_wraps_to_its_start_
     for (double from = 0.0; from < 0.8; from += 0.1) {
         EXPECT_GT(peak(slice(output, rate, from, from + 0.1)), 0.1f) << from;
     }
+}
+
+TEST_F(AudioEngineTest, a_stream_seeked_while_the_end_of_its_file_plays_goes_on_from_the_new_time)
+{
+    // A player of its own on a source of the test's, slowed to a quarter of its pitch: the
+    // three 0.1 s buffers queued when the file has been read to its end take 0.6 s to play.
+    ASSERT_TRUE(AudioEngine::lazyInit());
+    Tone tone;
+    tone.seconds = 13.0;
+    AudioCache cache(engine::Director::getInstance()->getScheduler());
+    cache.setFullPath(toneFile("engine-seek-tail.wav", tone));
+    cache.readDataTask();
+    ASSERT_TRUE(cache.isStreaming());
+    ALuint source = 0;
+    alGenSources(1, &source);
+    {
+        AudioPlayer player(source, false, 1.0f);
+        ASSERT_TRUE(player.play2d(&cache));
+        alSourcef(source, AL_PITCH, 0.25f);
+        ASSERT_TRUE(player.seekTo(12.95f));
+        // The file is read to its end once a played buffer stays on the queue, unrefilled,
+        // for longer than the streaming thread sleeps.
+        const auto processed = [source] {
+            ALint count = 0;
+            alGetSourcei(source, AL_BUFFERS_PROCESSED, &count);
+            return count;
+        };
+        auto since = std::chrono::steady_clock::now();
+        const auto deadline = since + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (processed() == 0) since = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(200)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(processed(), 0);
+        ASSERT_FALSE(player.hasFinished());
+
+        ASSERT_TRUE(player.seekTo(1.0f));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        EXPECT_EQ(state, AL_PLAYING);
+        EXPECT_FALSE(player.hasFinished());
+        player.stopAndDetach();
+    }
+    alDeleteSources(1, &source);
 }
 
 TEST_F(AudioEngineTest, stopping_a_looping_stream_ends_its_thread_and_frees_the_player_at_once)
