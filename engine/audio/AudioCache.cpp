@@ -26,9 +26,14 @@ AudioCache::AudioCache(Scheduler* scheduler) : _scheduler(scheduler) {}
 AudioCache::~AudioCache()
 {
     _stopReading = true;
-    // Waits for a decoding task that is still running.
-    std::lock_guard<std::mutex> wait(_readMutex);
-    if (_buffer != 0) alDeleteBuffers(1, &_buffer);
+    {
+        // Waits for a decoding task that is still running.
+        std::lock_guard<std::mutex> wait(_readMutex);
+        if (_buffer != 0) alDeleteBuffers(1, &_buffer);
+    }
+    // A decode that never ran (its engine ended first) still answers the preloads waiting for
+    // it: not ready. A decode that ended has answered already.
+    invokeLoadCallbacks();
 }
 
 void AudioCache::readDataTask()

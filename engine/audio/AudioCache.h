@@ -31,7 +31,8 @@ public:
 
     /// A cache whose load callbacks reach the GL thread through `scheduler`.
     explicit AudioCache(Scheduler* scheduler);
-    /// Cuts a running decode short and waits for it, then frees the PCM and the buffer.
+    /// Cuts a running decode short and waits for it, then frees the PCM and the buffer. Load
+    /// callbacks still waiting (the decode never ran) get false on the GL thread.
     ~AudioCache();
 
     AudioCache(const AudioCache&) = delete;

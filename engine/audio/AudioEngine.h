@@ -74,8 +74,8 @@ public:
     static unsigned getPlayingAudioCount();
 
     /// Starts decoding `filePath`; `callback` (may be empty) gets true once it can play, false
-    /// when it is missing or no sound device opened (at once) or cannot be decoded (on the GL
-    /// thread).
+    /// when it is missing or no sound device opened (at once) or cannot be decoded or the
+    /// engine ends before it was decoded (on the GL thread).
     static void preload(const std::string& filePath, std::function<void(bool)> callback);
     static void preload(const std::string& filePath) { preload(filePath, nullptr); }
 

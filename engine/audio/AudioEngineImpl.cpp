@@ -37,10 +37,7 @@ AudioEngineImpl::AudioEngineImpl() = default;
 
 AudioEngineImpl::~AudioEngineImpl()
 {
-    if (_scheduler) {
-        _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);
-        _scheduler->release();
-    }
+    if (_scheduler) _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);
     for (auto& entry : _players) {
         entry.second->stopAndDetach();
         delete entry.second;
@@ -48,7 +45,9 @@ AudioEngineImpl::~AudioEngineImpl()
     _players.clear();
     if (!_initialised) return;
     alDeleteSources(kSourceCount, _sources);
+    // The caches post their unanswered preloads through the scheduler.
     _caches.clear();
+    _scheduler->release();
     OpenALDevice::release();
 }
 

@@ -11,6 +11,7 @@
 #include "audio/AudioCache.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioEngineImpl.h"
+#include "audio/AudioEngineThreadPool.h"
 #include "audio/AudioLogCapture.h"
 #include "audio/AudioPlayer.h"
 #include "audio/AudioTestSupport.h"
@@ -22,6 +23,7 @@ using namespace audio_test;
 using engine::experimental::AudioCache;
 using engine::experimental::AudioEngine;
 using engine::experimental::AudioEngineImpl;
+using engine::experimental::AudioEngineThreadPool;
 using engine::experimental::AudioInstanceState;
 using engine::experimental::AudioPlayer;
 using engine::experimental::AudioProfile;
@@ -356,6 +358,22 @@ TEST_F(AudioEngineTest, without_a_device_a_preload_answers_false_at_once)
             ::_exit(answer == 0 && silent ? 0 : 1);   // no exit handlers: the parent owns the run
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AudioEngineTest, a_preload_whose_decode_had_not_begun_when_the_engine_ended_answers_false)
+{
+    // Every worker is busy for a while, so the decodes wait in the queue when the engine ends.
+    ASSERT_TRUE(AudioEngine::lazyInit());
+    for (int i = 0; i < AudioEngineThreadPool::kThreadCount; ++i) {
+        AudioEngine::addTask([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    }
+    std::vector<bool> answers;
+    for (const char* name : {"engine-ended-a.wav", "engine-ended-b.wav"}) {
+        AudioEngine::preload(toneFile(name, Tone{}), [&](bool ready) { answers.push_back(ready); });
+    }
+    AudioEngine::end();
+    runFrames(1.0, [&] { return answers.size() == 2; });
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
 TEST_F(AudioEngineTest, a_long_sound_streams_seeks_near_its_end_and_finishes)
