@@ -223,7 +223,10 @@ int CDSoundEngine::sourceIndexOf(std::uint32_t sourceId) const
 
 void CDSoundEngine::applyGain(const SourceInfo& info) const
 {
-    alSourcef(info.source, AL_GAIN, _mute ? 0.0f : info.gain * _masterGain);
+    // OpenAL refuses a negative gain and keeps the source's last one (the previous effect's):
+    // below 0 is silence.
+    const float gain = std::max(0.0f, info.gain) * std::max(0.0f, _masterGain);
+    alSourcef(info.source, AL_GAIN, _mute ? 0.0f : gain);
 }
 
 void CDSoundEngine::recordError()

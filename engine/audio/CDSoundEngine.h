@@ -75,6 +75,7 @@ public:
     int bufferFrequencyInHertz(int soundId) const;
 
     /// Plays a loaded sound on the next source of the group; the source name, or a refusal.
+    /// A gain (or master gain) below 0 plays it silent.
     std::uint32_t playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain,
                             bool loop);
     /// A source of the group, locked for the caller, with the sound attached (pitch 1, pan 0,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include "audio/AudioEngine.h"
 #include "audio/AudioLogCapture.h"
 #include "audio/AudioTestSupport.h"
@@ -208,6 +210,35 @@ TEST_F(SimpleAudioEngineTest, source_groups_hand_out_sources_round_robin_and_hon
     EXPECT_EQ(sounds->playSound(5, 0, 1.0f, 0.0f, 0.01f, false), CDSoundEngine::kRefusedNotPlayable);
     EXPECT_TRUE(sounds->loadBuffer(70, toneFixture("group-far.wav", 440.0, 0.1)));
     EXPECT_EQ(sounds->bufferTotal(), 80);
+}
+
+TEST_F(SimpleAudioEngineTest, an_effect_given_a_negative_gain_plays_silent_not_at_its_sources_last_gain)
+{
+    CDSoundEngine* sounds = SimpleAudioEngine::getInstance()->soundEngine();
+    ASSERT_TRUE(sounds->loadBuffer(0, toneFixture("gain-440.wav", 440.0, 1.0)));
+    ASSERT_TRUE(sounds->defineSourceGroups({1}));   // every effect on the one source
+    struct Case {
+        const char* name;
+        float effectGain;
+        float masterGain;
+        float applied;
+    };
+    const Case cases[] = {
+        {"in range", 0.8f, 0.5f, 0.4f},
+        {"negative effect gain", -0.5f, 1.0f, 0.0f},
+        {"negative master gain", 0.8f, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sounds->setMasterGain(1.0f);
+        ASSERT_NE(sounds->playSound(0, 0, 1.0f, 0.0f, 1.0f, false), CDSoundEngine::kRefusedNoSource);
+        sounds->setMasterGain(c.masterGain);
+        const std::uint32_t source = sounds->playSound(0, 0, 1.0f, 0.0f, c.effectGain, false);
+        ASSERT_NE(source, CDSoundEngine::kRefusedNoSource);
+        ALfloat gain = -1.0f;
+        alGetSourcef(source, AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.applied);
+    }
 }
 
 TEST_F(SimpleAudioEngineTest, music_played_again_on_the_loaded_file_loops_as_the_last_play_asks)
