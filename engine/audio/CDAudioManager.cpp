@@ -153,7 +153,9 @@ void CDAudioManager::setBackgroundMusicCompletionListener(std::function<void()> 
 
 void CDAudioManager::cdAudioSourceDidFinishPlaying(CDLongAudioSource*)
 {
-    if (_completionListener) _completionListener();
+    // The listener may end the engine, and this manager with it: it runs from a copy.
+    const std::function<void()> listener = _completionListener;
+    if (listener) listener();
 }
 
 void CDAudioManager::setResignBehavior(int behavior, bool autoHandle)

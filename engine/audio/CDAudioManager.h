@@ -79,7 +79,7 @@ public:
     void resumeBackgroundMusic();
     void rewindBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
-    /// Called (GL thread) when channel 0 plays to its end.
+    /// Called (GL thread) when channel 0 plays to its end; it may end the engine.
     void setBackgroundMusicCompletionListener(std::function<void()> listener);
 
     /// Stores the behaviour; with `autoHandle`, starts following the application's resign,

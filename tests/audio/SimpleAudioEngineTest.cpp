@@ -241,6 +241,21 @@ TEST_F(SimpleAudioEngineTest, an_effect_given_a_negative_gain_plays_silent_not_a
     }
 }
 
+TEST_F(SimpleAudioEngineTest, a_music_completion_listener_may_end_the_engine)
+{
+    // The closing tune's end shuts the sound down; the listener goes on with its own state.
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    const std::string next = "the credits, after the closing tune";
+    std::string heard;
+    audio->audioManager()->setBackgroundMusicCompletionListener([next, &heard] {
+        SimpleAudioEngine::end();
+        heard = next;
+    });
+    audio->playBackgroundMusic(toneFixture("closing-tune.wav", 440.0, 0.1).c_str(), false);
+    runFrames(2.0, [&] { return !heard.empty(); });
+    EXPECT_EQ(heard, next);
+}
+
 TEST_F(SimpleAudioEngineTest, music_played_again_on_the_loaded_file_loops_as_the_last_play_asks)
 {
     // The file is already on the music channel (preloaded or played before) when it is played
