@@ -94,6 +94,7 @@ void CDLongAudioSource::resume()
         return;
     }
     endStream();
+    _loopsLeft = _numberOfLoops;
     startStream();
 }
 
@@ -121,6 +122,7 @@ void CDLongAudioSource::rewind()
         _startFrame = 0;
         // A disabled channel plays nothing, as play() refuses: it only goes back to the start
         // (disabling rewinds it).
+        _loopsLeft = _numberOfLoops;
         if (_enabled) startStream();
     }
     _stopped = false;
@@ -192,7 +194,8 @@ void CDLongAudioSource::applyGain()
 
 void CDLongAudioSource::startStream()
 {
-    _loopsLeft = _numberOfLoops;
+    // The loops still owed are the caller's: a new play counts them afresh, a move within the
+    // file goes on with them.
     _atEnd = false;
     _threadDone = false;
     if (!_decoder->seekToFrame(_startFrame)) {

@@ -61,7 +61,8 @@ public:
     /// Whether sound is coming out (false while nothing is loaded).
     bool isPlaying() const;
 
-    /// Seconds into the file; moving it while playing continues from there.
+    /// Seconds into the file; moving it while playing continues from there, with the loops
+    /// still owed.
     double currentTime() const;
     void setCurrentTime(double seconds);
 

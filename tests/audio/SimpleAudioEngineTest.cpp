@@ -7,6 +7,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/CDAudioManager.h"
 #include "audio/CDBufferManager.h"
+#include "audio/CDLongAudioSource.h"
 #include "audio/CDSoundEngine.h"
 #include "audio/CDSoundSource.h"
 #include "audio/OpenALDevice.h"
@@ -284,6 +285,25 @@ TEST_F(SimpleAudioEngineTest, music_played_again_on_the_loaded_file_loops_as_the
         EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.loop);
         SimpleAudioEngine::end();
     }
+}
+
+TEST_F(SimpleAudioEngineTest, music_moved_in_its_last_play_does_not_play_again)
+{
+    // Played twice (one loop); moved on in the second play, it ends at the end of that play.
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    LegacyAudio::CDLongAudioSource* music = audio->audioManager()->backgroundMusic();
+    bool ended = false;
+    audio->audioManager()->setBackgroundMusicCompletionListener([&] { ended = true; });
+    music->load(toneFixture("music-moved-440.wav", 440.0, 0.6));
+    music->setNumberOfLoops(1);
+    music->play();
+    music->setCurrentTime(0.55);
+    runFrames(1.0, [&] { return music->currentTime() < 0.3; });   // the second play began
+    ASSERT_LT(music->currentTime(), 0.3);
+    music->setCurrentTime(0.5);
+    runFrames(0.45, [&] { return ended; });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 }
 
 TEST_F(SimpleAudioEngineTest, disabling_the_engine_silences_the_music_whatever_it_was_doing)
