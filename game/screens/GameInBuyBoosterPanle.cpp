@@ -34,6 +34,9 @@ const BoosterOffer kOffers[] = {
 };
 
 constexpr const char* kLifeItem = "life";
+// The balance stands centred on its bar, right of the gem: this much room is left it on both
+// sides of its centre. A longer balance shrinks into it.
+constexpr float kBalanceWidth = 146.0f;
 
 template <class T>
 T* named(engine::Node* parent, const char* name)
@@ -84,6 +87,7 @@ void GameInBuyBoosterPanle::bindChildren()
     descriptionLabel = named<engine::ui::TextBMFont>(this, "booster_miaoshu");
     priceLabel = named<engine::ui::TextBMFont>(this, "BitmapFontLabel_1");
     balanceLabel = named<engine::ui::TextBMFont>(this, "nowgems_label");
+    if (balanceLabel != nullptr) balanceScale = balanceLabel->getScale();
     showBalance(booster_purchase::gemBalance());
 }
 
@@ -151,7 +155,11 @@ void GameInBuyBoosterPanle::finishPurchase(bool callOnBought)
 
 void GameInBuyBoosterPanle::showBalance(std::uint32_t gems)
 {
-    if (balanceLabel != nullptr) balanceLabel->setString(std::to_string(gems));
+    if (balanceLabel == nullptr) return;
+    balanceLabel->setString(std::to_string(gems));
+    const float width = balanceLabel->getContentSize().width * balanceScale;
+    const float room = booster_purchase::kBalanceWidth;
+    balanceLabel->setScale(width > room ? balanceScale * room / width : balanceScale);
 }
 
 void GameInBuyBoosterPanle::onBalanceChanged(engine::Ref* value)

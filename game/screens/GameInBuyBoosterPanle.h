@@ -79,6 +79,7 @@ private:
     engine::ui::TextBMFont* priceLabel = nullptr;
     std::string itemId;
     engine::ui::TextBMFont* balanceLabel = nullptr;
+    float balanceScale = 1.0f;  // the balance's scale in the layout
     int price = 0;
     /// Bought: the dialog closes in the next frame.
     bool sold = false;

@@ -33,6 +33,9 @@ constexpr int kGemPacks = 5;
 // The scroll view is as high as the screen less the bar above it and the balance below it.
 constexpr float kScrollWidth = 640.0f;
 constexpr float kScrollHeightMargin = 320.0f;
+// The balance stands centred on its bar, whose left end the gem covers: this much room is left
+// it on both sides of its centre. A longer balance shrinks into it.
+constexpr float kBalanceWidth = 124.0f;
 
 int balanceTapCount = 0;
 
@@ -46,6 +49,14 @@ int tagOf(engine::Ref* sender)
 {
     auto* node = dynamic_cast<engine::Node*>(sender);
     return node != nullptr ? node->getTag() : 0;
+}
+
+void showBalanceText(engine::ui::TextBMFont* label, std::uint32_t balance)
+{
+    if (label == nullptr) return;
+    label->setString(std::to_string(balance));
+    const float width = label->getContentSize().width;
+    label->setScale(width > kBalanceWidth ? kBalanceWidth / width : 1.0f);
 }
 
 void setTab(engine::ui::Button* tab, bool current)
@@ -176,13 +187,13 @@ void SuperMarket::onBalanceLabelTap()
 
 void SuperMarket::showBalance()
 {
-    if (balanceLabel != nullptr) balanceLabel->setString(std::to_string(User::getInstance()->getCoins()));
+    super_market::showBalanceText(balanceLabel, User::getInstance()->getCoins());
 }
 
 void SuperMarket::onBalanceChanged(engine::Ref* value)
 {
     std::uint32_t balance = 0;
-    if (balanceLabel != nullptr && GameEvents::readBalance(value, balance)) balanceLabel->setString(std::to_string(balance));
+    if (GameEvents::readBalance(value, balance)) super_market::showBalanceText(balanceLabel, balance);
 }
 
 void SuperMarket::onEnter()

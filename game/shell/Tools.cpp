@@ -149,13 +149,16 @@ void Tools::addTouchListener2(engine::Node* node,
     listener->setSwallowTouches(swallow);
     const float baseScale = node->getScale();
     const bool firesOnRelease = pressScale > 1.0f;
+    // A press scale of 1 keeps the node at its size: one sized since (a label shrunk to fit its
+    // text) is not put back to the size it had when the listener was added.
+    const bool pressResizes = pressScale != 1.0f;
     listener->onTouchBegan = [=](engine::Touch* touch, engine::Event* event) {
         engine::Node* target = event->getCurrentTarget();
         engine::Vec2 local;
         if (!tap_handling::touchInside(target, touch, local)) {
             return false;
         }
-        target->setScale(baseScale * pressScale);
+        if (pressResizes) target->setScale(baseScale * pressScale);
         if (!firesOnRelease) {
             callback(target->convertToWorldSpace(local));
         }
@@ -163,13 +166,13 @@ void Tools::addTouchListener2(engine::Node* node,
     };
     listener->onTouchEnded = [=](engine::Touch* touch, engine::Event* event) {
         engine::Node* target = event->getCurrentTarget();
-        target->setScale(baseScale);
+        if (pressResizes) target->setScale(baseScale);
         if (firesOnRelease) {
             callback(target->convertToWorldSpace(target->convertToNodeSpace(touch->getLocation())));
         }
     };
     listener->onTouchCancelled = [=](engine::Touch*, engine::Event* event) {
-        event->getCurrentTarget()->setScale(baseScale);
+        if (pressResizes) event->getCurrentTarget()->setScale(baseScale);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener, node);

@@ -42,8 +42,9 @@ public:
 
     /// Makes `node` tappable: a touch inside its content rectangle (edges included) on a node
     /// whose ancestors are all visible is claimed and scales the node by `pressScale` while
-    /// pressed. The callback runs on touch down when pressScale <= 1, else on release. An empty
-    /// callback registers nothing.
+    /// pressed (a pressScale of 1 leaves the node's scale alone, whatever it has become since).
+    /// The callback runs on touch down when pressScale <= 1, else on release. An empty callback
+    /// registers nothing.
     static void addTouchListener(engine::Node* node, const std::function<void()>& callback,
                                  bool swallow, float pressScale);
     /// The same, the callback receiving the touch point in world coordinates.

@@ -9,6 +9,7 @@
 #include "screens/GameBuyGems.h"
 #include "screens/GameBuyGemsDialog.h"
 #include "screens/GameDisplayScene.h"
+#include "screens/GameInBuyBoosterPanle.h"
 #include "screens/ShopLayer.h"
 #include "screens/SuperMarket.h"
 #include "screens/SuperMarketDialog.h"
@@ -359,6 +360,42 @@ TEST_F(ShopScreensTest, the_top_bar_gem_count_keeps_clear_of_the_gem_and_the_plu
         EXPECT_GE(shown.getMinX(), gem->getBoundingBox().getMaxX());
         EXPECT_LE(shown.getMaxX(), plus->getBoundingBox().getMinX());
         if (balance == 300u) EXPECT_FLOAT_EQ(count->getScale(), 1.0f) << "a short balance keeps its size";
+    }
+}
+
+// The shop and the purchase dialog show the balance centred in a bar whose left end the gem
+// covers: a balance of six digits and more shrinks into the room between the gem and the bar's
+// right end, and stays shrunk when the shop's balance is touched (every fifth touch is a gift).
+TEST_F(ShopScreensTest, the_gem_balance_of_the_shop_and_the_purchase_dialog_keeps_between_the_gem_and_the_bars_end)
+{
+    const auto expectBetween = [](const engine::Node* label, const engine::Node* gem, const engine::Node* bar) {
+        ASSERT_TRUE(label != nullptr && gem != nullptr && bar != nullptr);
+        const engine::Rect shown = label->getBoundingBox();
+        EXPECT_GE(shown.getMinX(), gem->getBoundingBox().getMaxX());
+        EXPECT_LE(shown.getMaxX(), bar->getBoundingBox().getMaxX());
+    };
+    for (const std::uint32_t balance : {300u, 123456u, 4294967295u}) {
+        SCOPED_TRACE(balance);
+        openShopWith(balance, 1);
+        SuperMarket* shop = shopPanel();
+        ASSERT_NE(shop, nullptr);
+        ASSERT_EQ(shop->getBalanceLabel()->getString(), std::to_string(balance));
+        expectBetween(shop->getBalanceLabel(), shop->getChildByName("balance_gem"), shop->getChildByName("balance_back"));
+        tapCentreOf(shop->getBalanceLabel());
+        expectBetween(shop->getBalanceLabel(), shop->getChildByName("balance_gem"), shop->getChildByName("balance_back"));
+        if (balance == 300u) EXPECT_FLOAT_EQ(shop->getBalanceLabel()->getScale(), 1.0f) << "a short balance keeps its size";
+
+        auto* purchase = game::GameInBuyBoosterPanleDialog::create();
+        ASSERT_NE(purchase, nullptr);
+        purchase->showForBooster("17", nullptr);
+        run(0.1);
+        const game::GameInBuyBoosterPanle* panel = purchase->getPanle();
+        ASSERT_EQ(panel->getBalanceLabel()->getString(), std::to_string(balance));
+        expectBetween(panel->getBalanceLabel(), panel->getChildByName("balance_gem"), panel->getChildByName("balance_bar"));
+        if (balance == 300u) EXPECT_FLOAT_EQ(panel->getBalanceLabel()->getScale(), 0.65f) << "its size in the layout";
+        game::Dialog::resetAll();
+        frame();
+        SuperMarket::resetBalanceTapCount();
     }
 }
 

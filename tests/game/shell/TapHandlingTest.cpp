@@ -92,6 +92,21 @@ TEST_F(TapHandling, a_larger_press_scale_grows_the_node_and_fires_on_release_any
     EXPECT_NEAR(points[0].y, 60.0f, 0.01f);
 }
 
+// A label shrunk to fit a longer text after its listener was added stays shrunk when touched.
+TEST_F(TapHandling, a_press_scale_of_one_keeps_the_size_the_node_has_now)
+{
+    int taps = 0;
+    Tools::addTouchListener(button, [&] { ++taps; }, true, 1.0f);
+    button->setScale(0.5f);
+    for (const EventTouch::EventCode end : {EventTouch::EventCode::ENDED, EventTouch::EventCode::CANCELLED}) {
+        touch(EventTouch::EventCode::BEGAN, Vec2(12, 12));
+        EXPECT_FLOAT_EQ(button->getScale(), 0.5f);
+        touch(end, Vec2(12, 12));
+        EXPECT_FLOAT_EQ(button->getScale(), 0.5f);
+    }
+    EXPECT_EQ(taps, 2);
+}
+
 TEST_F(TapHandling, a_node_under_a_hidden_parent_does_not_claim_the_touch)
 {
     int taps = 0;
