@@ -85,8 +85,9 @@ bool deliver(const std::string& itemId, bool hasCallback)
         postLives();
         return true;
     }
-    const int id = json::clamp32(json::leadingNumber(itemId.c_str()));
     const Booster* record = BoosterCatalog::getInstance()->getBoosterById(itemId);
+    // The catalogue also knows an item as "booster_" and its id: the number is the record's.
+    const int id = json::clamp32(json::leadingNumber(record != nullptr ? record->id.c_str() : itemId.c_str()));
     bool delivered = false;
     if (record != nullptr && record->type == "in_game") {
         // Items used at once in a level are handed over by the purchase's callback.

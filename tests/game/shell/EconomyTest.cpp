@@ -123,6 +123,7 @@ TEST_F(Economy, buying_delivers_the_item_and_charges_its_price)
         {"100", {{50, 2}, {5, 2}, {51, 2}, {1, 0}, {17, 0}}},
         {"103", {{1, 3}, {7, 3}, {8, 3}, {27, 3}, {50, 0}}},
         {"7", {{7, 1}}},
+        {"booster_7", {{7, 1}, {0, 0}}},  // the catalogue's other form of the id
     };
     for (const Case& c : cases) {
         clearLevelRecords();
