@@ -11,6 +11,8 @@
 #include "shell/SafeAudio.h"
 #include "ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace game {
@@ -108,6 +110,13 @@ void GameOverContinueDialog::showShortOfGems()
     auto* note = continue_offer::named<engine::ui::Text>(getPanel(), "note");
     if (note == nullptr) return;
     note->setString(getLocalizedString("shop_buy_falied_1"));
+    // The note has the room of one line, and its box cuts off what runs past it: a text longer
+    // than the line takes a smaller size instead of a second line.
+    const float room = note->getContentSize().width;
+    for (float size = note->getFontSize(); size > 1.0f && note->getNaturalSize().width > room;) {
+        size = std::min(size - 1.0f, std::floor(size * room / note->getNaturalSize().width));
+        note->setFontSize(size);
+    }
     note->setVisible(true);
 }
 
