@@ -46,7 +46,11 @@ bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate)
     IMEDelegate* old = _impl->current;
     // 2. The attached delegate must let go first, then the new one must accept.
     if (old) {
-        if (!old->canDetachWithIME() || !delegate->canAttachWithIME()) return false;
+        if (!old->canDetachWithIME()) return false;
+        // The answer may have detached or destroyed the old delegate, or destroyed this one:
+        // start again from the delegates as they now are.
+        if (_impl->current != old) return _impl->current == delegate || attachDelegateWithIME(delegate);
+        if (!delegate->canAttachWithIME()) return false;
         _impl->current = nullptr;
         old->didDetachWithIME();
         _impl->current = delegate;
@@ -62,7 +66,12 @@ bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate)
 
 bool IMEDispatcher::detachDelegateWithIME(IMEDelegate* delegate)
 {
-    if (!delegate || _impl->current != delegate || !delegate->canDetachWithIME()) return false;
+    if (!delegate || _impl->current != delegate) return false;
+    const bool agreed = delegate->canDetachWithIME();
+    // The answer may already have detached it (another delegate took over, or it was destroyed):
+    // it is not touched again.
+    if (_impl->current != delegate) return true;
+    if (!agreed) return false;
     _impl->current = nullptr;
     delegate->didDetachWithIME();
     return true;

@@ -157,6 +157,32 @@ TEST_F(EditBoxTest, input_modes_switch_the_view_kind_and_carry_its_settings_over
     EXPECT_EQ(recorder.events, expected);
 }
 
+TEST_F(EditBoxTest, a_box_closed_by_its_own_end_of_editing_is_left_alone_afterwards)
+{
+    // The game closes the form once editing ends, by Return or by a tap on another box.
+    for (const bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "return" : "another box");
+        view = std::make_unique<EditBoxPlatformView>(Rect(4, 20, 56, 24), &editBox);
+        view->setInputMode(EditBoxPlatformView::SINGLE_LINE);
+        editBox.setEndEditingHook([this](const std::string&) { view.reset(); });
+        EditBoxImpl otherBox;
+        EditBoxPlatformView other(Rect(4, 50, 56, 24), &otherBox);
+        other.setInputMode(EditBoxPlatformView::SINGLE_LINE);
+        view->openKeyboard();
+        type("ok");
+        if (byReturn) {
+            type("\n");
+        } else {
+            other.openKeyboard();
+        }
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(editBox.getText(), "ok");
+        EXPECT_EQ(other.getTextInput()->isFirstResponder(), !byReturn);
+        type("next");
+        EXPECT_EQ(other.text(), byReturn ? "" : "next");
+    }
+}
+
 
 // The whole path of a key press: the window's characters, backspace and Return arrive at the
 // platform view, which hands them to the IME dispatcher while the keyboard is open.
