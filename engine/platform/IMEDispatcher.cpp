@@ -10,6 +10,20 @@ namespace engine {
 struct IMEDispatcher::Impl {
     std::list<IMEDelegate*> delegates;  // newest first, not owned
     IMEDelegate* current = nullptr;
+    IMEDelegate* askedToDetach = nullptr;  // whose canDetachWithIME is running
+
+    /// Asks `delegate` whether it lets go of the IME. Its answer may attach another delegate (an
+    /// owner handing the keyboard on when editing ends), which asks again: a delegate already
+    /// being asked is not asked once more, or the two questions would call each other for ever.
+    bool askToDetach(IMEDelegate* delegate)
+    {
+        if (delegate == askedToDetach) return true;
+        IMEDelegate* const outer = askedToDetach;
+        askedToDetach = delegate;
+        const bool agreed = delegate->canDetachWithIME();
+        askedToDetach = outer;
+        return agreed;
+    }
 
     bool contains(IMEDelegate* delegate) const
     {
@@ -46,7 +60,7 @@ bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate)
     IMEDelegate* old = _impl->current;
     // 2. The attached delegate must let go first, then the new one must accept.
     if (old) {
-        if (!old->canDetachWithIME()) return false;
+        if (!_impl->askToDetach(old)) return false;
         // The answer may have detached or destroyed the old delegate, or destroyed this one:
         // start again from the delegates as they now are.
         if (_impl->current != old) return _impl->current == delegate || attachDelegateWithIME(delegate);
@@ -67,7 +81,7 @@ bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate)
 bool IMEDispatcher::detachDelegateWithIME(IMEDelegate* delegate)
 {
     if (!delegate || _impl->current != delegate) return false;
-    const bool agreed = delegate->canDetachWithIME();
+    const bool agreed = _impl->askToDetach(delegate);
     // The answer may already have detached it (another delegate took over, or it was destroyed):
     // it is not touched again.
     if (_impl->current != delegate) return true;

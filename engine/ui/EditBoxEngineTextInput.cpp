@@ -228,7 +228,11 @@ bool EditBoxEngineTextInput::resignFirstResponder()
     if (!isFirstResponder() || !detachWithIME()) {
         return false;
     }
-    engine_text_input::setKeyboardOpen(false);
+    // The end of editing may have handed the keyboard to another box (or closed this one): the
+    // keyboard stays open while a box holds it.
+    if (IMEDispatcher::sharedDispatcher()->getCurrentDelegate() == nullptr) {
+        engine_text_input::setKeyboardOpen(false);
+    }
     return true;
 }
 

@@ -243,6 +243,33 @@ TEST_F(EditBoxWindowTest, window_keys_edit_an_open_edit_box_and_return_closes_it
     EXPECT_FALSE(platformView.isEditState());
 }
 
+TEST_F(EditBoxWindowTest, return_in_one_box_can_hand_the_keyboard_to_the_next)
+{
+    EditBoxImpl first;
+    EditBoxImpl second;
+    RecordingDelegate firstEvents;
+    RecordingDelegate secondEvents;
+    first.setDelegate(&firstEvents);
+    second.setDelegate(&secondEvents);
+    EditBoxPlatformView firstView(Rect(0, 40, 64, 20), &first);
+    EditBoxPlatformView secondView(Rect(0, 10, 64, 20), &second);
+    firstView.setInputMode(EditBoxPlatformView::SINGLE_LINE);
+    secondView.setInputMode(EditBoxPlatformView::SINGLE_LINE);
+    first.setEndEditingHook([&](const std::string&) { secondView.openKeyboard(); });
+    GlfwWindow::Listener* window = view->getPlatformView();
+
+    firstView.openKeyboard();
+    window->onCharacter('a');
+    window->onReturn();
+    window->onCharacter('b');
+    EXPECT_EQ(firstView.text(), "a");
+    EXPECT_EQ(secondView.text(), "b") << "the keyboard stays open for the next box";
+    EXPECT_FALSE(firstView.isEditState());
+    EXPECT_TRUE(secondView.isEditState());
+    EXPECT_EQ(firstEvents.events, (std::vector<std::string>{"began", "changed a", "ended a", "return a"}));
+    EXPECT_EQ(secondEvents.events, (std::vector<std::string>{"began", "changed b"}));
+}
+
 TEST_F(EditBoxWindowTest, an_edit_box_moves_the_screen_for_the_keyboard_and_replays_its_arrival)
 {
     EditBoxImpl editBox;
