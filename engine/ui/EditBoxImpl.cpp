@@ -26,14 +26,16 @@ void EditBoxImpl::editingChanged(const std::string& text)
 
 void EditBoxImpl::editingDidEnd(const std::string& text)
 {
-    _text = text;
+    // `text` belongs to the text input, which the delegate may close before the hook runs.
+    const std::string finalText = text;
+    _text = finalText;
     refreshInactiveText();
     if (_delegate) {
         _delegate->editBoxEditingDidEnd(this);
         _delegate->editBoxReturn(this);
     }
     if (_endEditingHook) {
-        _endEditingHook(text);
+        _endEditingHook(finalText);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,14 @@ class RecordingDelegate : public ui::EditBoxDelegate {
 public:
     void editBoxEditingDidBegin(EditBoxImpl*) override { events.push_back("began"); }
     void editBoxTextChanged(EditBoxImpl*, const std::string& text) override { events.push_back("changed " + text); }
-    void editBoxEditingDidEnd(EditBoxImpl* box) override { events.push_back("ended " + box->getText()); }
+    void editBoxEditingDidEnd(EditBoxImpl* box) override
+    {
+        events.push_back("ended " + box->getText());
+        if (whenEnded) whenEnded();
+    }
     void editBoxReturn(EditBoxImpl* box) override { events.push_back("return " + box->getText()); }
     std::vector<std::string> events;
+    std::function<void()> whenEnded;  // the game's own reaction, after the event is written down
 };
 
 class EditBoxTest : public ClockedUiSceneTest {
@@ -181,6 +187,17 @@ TEST_F(EditBoxTest, a_box_closed_by_its_own_end_of_editing_is_left_alone_afterwa
         type("next");
         EXPECT_EQ(other.text(), byReturn ? "" : "next");
     }
+}
+
+TEST_F(EditBoxTest, a_box_its_delegate_closes_when_editing_ends_still_hands_the_final_text_to_the_end_hook)
+{
+    recorder.whenEnded = [this] { view.reset(); };
+    view->setInputMode(EditBoxPlatformView::SINGLE_LINE);
+    view->openKeyboard();
+    type("done\n");
+    EXPECT_EQ(view, nullptr);
+    const std::vector<std::string> expected = {"began", "changed done", "ended done", "return done", "hook done"};
+    EXPECT_EQ(recorder.events, expected);
 }
 
 
