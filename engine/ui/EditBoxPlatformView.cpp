@@ -187,8 +187,9 @@ void EditBoxPlatformView::openKeyboard()
 
 void EditBoxPlatformView::closeKeyboard()
 {
-    _textInput->resignFirstResponder();
+    // Off the screen first: the end of editing that the resignation reports may close the box.
     _textInput->removeFromScreen();
+    _textInput->resignFirstResponder();
 }
 
 bool EditBoxPlatformView::textInputShouldReturn()

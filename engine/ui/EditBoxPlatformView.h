@@ -55,7 +55,8 @@ public:
     void setContentSize(const Size& size);
     /// Shows the view and gives it keyboard input.
     void openKeyboard();
-    /// Takes keyboard input away and hides the view.
+    /// Hides the view and takes keyboard input away (the box may be closed by the end of editing
+    /// this reports).
     void closeKeyboard();
     /// Moves the screen `distance` points up over `duration` seconds to keep the view clear of
     /// the keyboard.

@@ -165,9 +165,11 @@ TEST_F(EditBoxTest, input_modes_switch_the_view_kind_and_carry_its_settings_over
 
 TEST_F(EditBoxTest, a_box_closed_by_its_own_end_of_editing_is_left_alone_afterwards)
 {
-    // The game closes the form once editing ends, by Return or by a tap on another box.
-    for (const bool byReturn : {true, false}) {
-        SCOPED_TRACE(byReturn ? "return" : "another box");
+    // The game closes the form once editing ends: by Return, by a tap on another box, or by its
+    // own button that closes the keyboard.
+    enum class End { RETURN, OTHER_BOX, CLOSE_KEYBOARD };
+    for (const End end : {End::RETURN, End::OTHER_BOX, End::CLOSE_KEYBOARD}) {
+        SCOPED_TRACE(int(end));
         view = std::make_unique<EditBoxPlatformView>(Rect(4, 20, 56, 24), &editBox);
         view->setInputMode(EditBoxPlatformView::SINGLE_LINE);
         editBox.setEndEditingHook([this](const std::string&) { view.reset(); });
@@ -176,16 +178,17 @@ TEST_F(EditBoxTest, a_box_closed_by_its_own_end_of_editing_is_left_alone_afterwa
         other.setInputMode(EditBoxPlatformView::SINGLE_LINE);
         view->openKeyboard();
         type("ok");
-        if (byReturn) {
-            type("\n");
-        } else {
-            other.openKeyboard();
+        switch (end) {
+        case End::RETURN: type("\n"); break;
+        case End::OTHER_BOX: other.openKeyboard(); break;
+        case End::CLOSE_KEYBOARD: view->closeKeyboard(); break;
         }
         EXPECT_EQ(view, nullptr);
         EXPECT_EQ(editBox.getText(), "ok");
-        EXPECT_EQ(other.getTextInput()->isFirstResponder(), !byReturn);
+        const bool handedOn = end == End::OTHER_BOX;
+        EXPECT_EQ(other.getTextInput()->isFirstResponder(), handedOn);
         type("next");
-        EXPECT_EQ(other.text(), byReturn ? "" : "next");
+        EXPECT_EQ(other.text(), handedOn ? "next" : "");
     }
 }
 
