@@ -179,8 +179,10 @@ void Mesh::bindMeshCommand()
                                _meshIndexData->getMeshVertexData()->getVertexBuffer()->getVBO(),
                                _meshIndexData->getIndexBuffer()->getVBO(),
                                BlendFunc::ALPHA_PREMULTIPLIED);
+    if (_renderDefaultsSet) return;
     _material->getStateBlock()->setCullFace(true);
     _material->getStateBlock()->setDepthTest(true);
+    _renderDefaultsSet = true;
 }
 
 void Mesh::calculateAABB()

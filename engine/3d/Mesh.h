@@ -92,6 +92,9 @@ private:
     MeshIndexData* _meshIndexData = nullptr;  // retained
     BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     Material* _material = nullptr;  // retained
+    // The first material gets culling and the depth test switched on; what is chosen after
+    // that (a double-sided model) stays through later materials, textures and blend functions.
+    bool _renderDefaultsSet = false;
     AABB _aabb;
     std::function<void()> _visibleChanged;
 

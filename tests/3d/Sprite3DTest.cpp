@@ -116,5 +116,31 @@ TEST_F(Sprite3DDrawing, bad_model_files_give_null)
     }
 }
 
+TEST_F(Sprite3DDrawing, a_double_sided_model_keeps_its_back_faces_through_later_changes)
+{
+    // A square turned away from the camera: only its back face is in view.
+    const std::string backFacing = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvn 0 0 -1\nf 4//1 3//1 2//1 1//1\n";
+    Sprite3D* square = addCube(writeModel("square.obj", backFacing));
+    ASSERT_NE(square, nullptr);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), (Rgba{0, 0, 0, 255}));  // culled by default
+    square->setCullFaceEnabled(false);
+    drawFrame();
+    ASSERT_EQ(readPixel(32, 32), kWhiteOpaque);
+
+    AmbientLight* light = AmbientLight::create(Color3B(255, 255, 255));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a light reaches it (lit materials)", [&] { scene->addChild(light); }},
+        {"the light goes (unlit materials)", [&] { scene->removeChild(light, true); }},
+        {"a texture is set", [&] { square->setTexture("no-such-texture.png"); }},
+        {"a blend function is set", [&] { square->setBlendFunc(BlendFunc::DISABLE); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        drawFrame();
+        EXPECT_EQ(readPixel(32, 32), kWhiteOpaque) << what;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
