@@ -115,6 +115,7 @@ void Sprite3D::releaseModel()
     for (MeshVertexData* data : _meshVertexDatas) data->release();
     _meshVertexDatas.clear();
     safeRelease(_skeleton);
+    _aabbDirty = true;  // the box was the dropped model's
 }
 
 bool Sprite3D::initWithFile(const std::string& path)

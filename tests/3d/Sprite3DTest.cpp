@@ -142,5 +142,33 @@ TEST_F(Sprite3DDrawing, a_double_sided_model_keeps_its_back_faces_through_later_
     }
 }
 
+TEST_F(Sprite3DDrawing, a_sprite_that_loads_another_model_has_that_model_s_box)
+{
+    const std::string cube = writeModel("cube.c3b", toC3b(cubeModel()));
+    const std::string strip = writeModel("strip.c3t", toC3t(skinnedStripModel()));
+    Sprite3D* sprite = Sprite3D::create(cube);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->getAABB().max, Vec3(1, 1, 1));
+    const AABB empty;
+    struct Case {
+        std::string path;
+        bool loads;
+        Vec3 min;
+        Vec3 max;
+    };
+    // The strip runs from x = 0 to x = 2; the second time each model comes from the cache.
+    const Case cases[] = {
+        {strip, true, Vec3(0, 0, 0), Vec3(2, 0.5f, 0)},
+        {cube, true, Vec3(-1, -1, -1), Vec3(1, 1, 1)},
+        {strip, true, Vec3(0, 0, 0), Vec3(2, 0.5f, 0)},
+        {"missing.c3b", false, empty.min, empty.max},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(sprite->initWithFile(c.path), c.loads) << c.path;
+        EXPECT_EQ(sprite->getAABB().min, c.min) << c.path;
+        EXPECT_EQ(sprite->getAABB().max, c.max) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
