@@ -50,10 +50,11 @@ void Bone3D::updateLocalMat()
                 const float weight = state.weight / total;
                 translate += state.localTranslate * weight;
                 scale += state.localScale * weight;
+                // q and -q are one turn: a pose in the other hemisphere is added negated.
                 float rotationWeight = weight;
-                const float dot = first.x * rotation.x + first.y * rotation.y +
-                                  first.z * rotation.z + first.w * rotation.w;
-                if (!rotation.isZero() && dot < 0.0f) rotationWeight = -weight;
+                const Quaternion& own = state.localRot;
+                const float dot = first.x * own.x + first.y * own.y + first.z * own.z + first.w * own.w;
+                if (dot < 0.0f) rotationWeight = -weight;
                 rotation.x += state.localRot.x * rotationWeight;
                 rotation.y += state.localRot.y * rotationWeight;
                 rotation.z += state.localRot.z * rotationWeight;

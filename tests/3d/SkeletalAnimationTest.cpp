@@ -498,5 +498,33 @@ TEST(Bone3D, blends_the_poses_of_several_animations_by_weight)
     EXPECT_FLOAT_EQ(world.m[13], 3.0f);
 }
 
+TEST(Bone3D, blends_rotations_given_with_opposite_signs_as_the_turns_they_stand_for)
+{
+    // q and -q are the same turn; clips and exporters give either sign.
+    const float half = std::sqrt(0.5f);
+    const float eighth = std::cos(0.25f * 3.14159265f);
+    struct Case {
+        const char* what;
+        float first[4];
+        float second[4];  // given with the sign opposite to the first
+        Vec3 x;           // where the bone's x axis points after an even blend
+    };
+    const Case cases[] = {
+        {"a quarter turn and the same turn", {0, 0, half, half}, {0, 0, -half, -half}, Vec3(0, 1, 0)},
+        {"no turn and a quarter turn", {0, 0, 0, 1}, {0, 0, -half, -half}, Vec3(eighth, eighth, 0)},
+    };
+    for (const Case& c : cases) {
+        Bone3D* bone = Bone3D::create("b");
+        int firstTag = 0;
+        int secondTag = 0;
+        bone->setAnimationValue(nullptr, c.first, nullptr, &firstTag, 0.5f);
+        bone->setAnimationValue(nullptr, c.second, nullptr, &secondTag, 0.5f);
+        bone->setWorldMatDirty(true);
+        Vec3 x(1, 0, 0);
+        bone->getWorldMat().transformVector(&x);
+        EXPECT_TRUE(closeTo(x, c.x)) << c.what << ": " << x.x << " " << x.y << " " << x.z;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
