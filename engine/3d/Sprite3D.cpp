@@ -116,6 +116,9 @@ void Sprite3D::releaseModel()
     _meshVertexDatas.clear();
     safeRelease(_skeleton);
     _aabbDirty = true;  // the box was the dropped model's
+    // A model comes with unlit materials (from the file or the cache): the next draw picks
+    // the lit ones again when lights reach the sprite.
+    _shaderUsingLight = false;
 }
 
 bool Sprite3D::initWithFile(const std::string& path)

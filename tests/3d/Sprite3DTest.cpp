@@ -170,5 +170,22 @@ TEST_F(Sprite3DDrawing, a_sprite_that_loads_another_model_has_that_model_s_box)
     }
 }
 
+TEST_F(Sprite3DDrawing, a_lit_sprite_that_loads_a_model_again_is_lit)
+{
+    const std::string name = writeModel("cube.c3t", toC3t(cubeModel()));
+    Sprite3D* cube = addCube(name);
+    ASSERT_NE(cube, nullptr);
+    scene->addChild(DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0)));
+    const Rgba kRed{255, 0, 0, 255};
+    drawFrame();
+    ASSERT_EQ(readPixel(32, 32), kRed);
+    // The model comes from the cache with the materials it was first built with.
+    ASSERT_TRUE(cube->initWithFile(name));
+    cube->setPosition3D(Vec3(kSize / 2.0f, kSize / 2.0f, 0.0f));  // the model's node placed it anew
+    cube->setScale(10.0f);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kRed);
+}
+
 }  // namespace
 }  // namespace engine::test
