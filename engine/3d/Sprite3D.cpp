@@ -119,6 +119,7 @@ void Sprite3D::releaseModel()
     // A model comes with unlit materials (from the file or the cache): the next draw picks
     // the lit ones again when lights reach the sprite.
     _shaderUsingLight = false;
+    _programChosen = false;
 }
 
 bool Sprite3D::initWithFile(const std::string& path)
@@ -443,6 +444,7 @@ void Sprite3D::setGLProgramState(GLProgramState* state)
 {
     Node::setGLProgramState(state);
     for (Mesh* mesh : _meshes) mesh->setGLProgramState(state);
+    _programChosen = true;
 }
 
 void Sprite3D::setGLProgram(GLProgram* program)
@@ -476,9 +478,12 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, std::uint32_t fla
     // 3. Colour.
     const Color3B& color = getDisplayedColor();
     const Vec4 drawColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, getDisplayedOpacity() / 255.0f);
-    // 4. Lit or unlit materials, following the lights that reach the sprite.
-    const bool lit = isLit();
-    if (lit != _shaderUsingLight) genMaterial(lit);
+    // 4. Lit or unlit materials, following the lights that reach the sprite, unless the game
+    //    chose the sprite's program.
+    if (!_programChosen) {
+        const bool lit = isLit();
+        if (lit != _shaderUsingLight) genMaterial(lit);
+    }
     // 5. The meshes.
     for (Mesh* mesh : _meshes) {
         mesh->draw(renderer, getGlobalZOrder(), transform, flags, _lightMask, drawColor);

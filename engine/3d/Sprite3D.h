@@ -104,6 +104,8 @@ private:
     mutable bool _aabbDirty = true;
     std::uint32_t _lightMask = 0xFFFFFFFF;
     bool _shaderUsingLight = false;
+    // A program the game set on the sprite: the lights no longer swap the built-in materials in.
+    bool _programChosen = false;
     bool _skinRefused = false;  // set while building when a skin names an unknown bone
 };
 

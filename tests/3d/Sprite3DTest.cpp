@@ -7,6 +7,7 @@
 #include "3d/PointLight.h"
 #include "3d/SpotLight.h"
 #include "3d/Sprite3D.h"
+#include "renderer/GLProgram.h"
 #include "renderer/MeshIndexData.h"
 
 namespace engine::test {
@@ -185,6 +186,34 @@ TEST_F(Sprite3DDrawing, a_lit_sprite_that_loads_a_model_again_is_lit)
     cube->setScale(10.0f);
     drawFrame();
     EXPECT_EQ(readPixel(32, 32), kRed);
+}
+
+TEST_F(Sprite3DDrawing, a_program_set_on_the_sprite_stays_when_lights_come_and_go)
+{
+    GLProgram* green = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = CC_MVPMatrix * a_position; }\n",
+        "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    ASSERT_NE(green, nullptr);
+    Sprite3D* cube = addCube(writeModel("cube.c3t", toC3t(cubeModel())));
+    ASSERT_NE(cube, nullptr);
+    cube->setGLProgram(green);
+    const Rgba kGreen{0, 255, 0, 255};
+    drawFrame();
+    ASSERT_EQ(readPixel(32, 32), kGreen);
+    DirectionLight* light = DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0));
+    scene->addChild(light);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kGreen) << "with a light";
+    scene->removeChild(light, true);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), kGreen) << "after the light";
+    // A model loaded again has the built-in materials, which follow the lights.
+    ASSERT_TRUE(cube->initWithFile("cube.c3t"));
+    cube->setPosition3D(Vec3(kSize / 2.0f, kSize / 2.0f, 0.0f));
+    cube->setScale(10.0f);
+    scene->addChild(DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0)));
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
 }
 
 }  // namespace
