@@ -82,6 +82,24 @@ void multiplyInto(const Mat4& a, const Mat4& b, Mat4& product)
 #endif
 }
 
+// The inverse of a node-to-world matrix. A node flattened in depth (a z scale of 0 here or
+// above) has no inverse, yet its plane still shows whole: a depth axis across that plane is
+// put in its place, so points of the plane map back to the node as they are seen.
+Mat4 inverseOfNodeToWorld(const Mat4& nodeToWorld)
+{
+    Mat4 inverse = nodeToWorld;
+    if (inverse.inverse()) return inverse;
+    const float* m = nodeToWorld.m;
+    Vec3 depth;
+    Vec3::cross(Vec3(m[0], m[1], m[2]), Vec3(m[4], m[5], m[6]), &depth);
+    depth.normalize();
+    inverse.m[8] = depth.x;
+    inverse.m[9] = depth.y;
+    inverse.m[10] = depth.z;
+    if (inverse.inverse()) return inverse;
+    return nodeToWorld;
+}
+
 Vec2 applyToPoint(const Mat4& m, const Vec2& point)
 {
     Vec4 v(point.x, point.y, 0.0f, 1.0f);
@@ -942,7 +960,10 @@ AffineTransform Node::getNodeToWorldAffineTransform() const
 
 AffineTransform Node::nodeToWorldTransform() const { return getNodeToWorldAffineTransform(); }
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const
+{
+    return node::inverseOfNodeToWorld(getNodeToWorldTransform());
+}
 
 AffineTransform Node::getWorldToNodeAffineTransform() const
 {

@@ -172,6 +172,33 @@ TEST_F(WidgetTouch, hit_tests_follow_the_transforms_of_the_widget_and_its_parent
     }
 }
 
+TEST_F(WidgetTouch, a_widget_flattened_in_depth_takes_touches_where_it_shows)
+{
+    widget->setPosition(Vec2(10, 10));
+    const struct {
+        const char* name;
+        Vec3 scale;
+        Vec2 touch;
+        bool claimed;
+    } cases[] = {
+        {"a sliver, finger on it", {0.01f, 1, 1}, {10, 15}, true},
+        {"a sliver, finger beside it", {0.01f, 1, 1}, {11, 15}, false},
+        {"flat in depth only, finger on it", {1, 1, 0}, {5, 15}, true},
+        {"flat in depth only, finger beside it", {1, 1, 0}, {25, 15}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget->setScaleX(c.scale.x);
+        widget->setScaleY(c.scale.y);
+        widget->setScaleZ(c.scale.z);
+        drawFrame();
+        events.clear();
+        touchBegin(c.touch.x, c.touch.y);
+        touchEnd(c.touch.x, c.touch.y);
+        EXPECT_EQ(!events.empty(), c.claimed);
+    }
+}
+
 TEST_F(WidgetTouch, disabled_or_hidden_ancestors_and_clipping_parents_refuse_the_touch)
 {
     ui::Layout* outer = ui::Layout::create();
