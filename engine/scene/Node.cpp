@@ -1114,6 +1114,8 @@ bool Node::isScreenPointInRect(const Vec2& point, const Camera* camera, const Ma
                                const Rect& rect, Vec3* hitPoint)
 {
     if (!camera || rect.size.width <= 0 || rect.size.height <= 0) return false;
+    // A node squeezed to no width or no height has no inverse: it covers no point on screen.
+    if (std::fabs(worldToLocal.determinant()) <= kLengthTolerance) return false;
 
     Vec3 nearPoint = camera->unprojectGL(Vec3(point.x, point.y, -1.0f));
     Vec3 farPoint = camera->unprojectGL(Vec3(point.x, point.y, 1.0f));

@@ -172,8 +172,9 @@ TEST_F(WidgetTouch, hit_tests_follow_the_transforms_of_the_widget_and_its_parent
     }
 }
 
-TEST_F(WidgetTouch, a_widget_flattened_in_depth_takes_touches_where_it_shows)
+TEST_F(WidgetTouch, a_widget_flattened_by_its_scale_takes_touches_only_where_it_shows)
 {
+    // Placed over 0..20 on both axes, so a point mapped forward instead of back lands inside.
     widget->setPosition(Vec2(10, 10));
     const struct {
         const char* name;
@@ -181,6 +182,11 @@ TEST_F(WidgetTouch, a_widget_flattened_in_depth_takes_touches_where_it_shows)
         Vec2 touch;
         bool claimed;
     } cases[] = {
+        {"shrunk to nothing, finger far away", {0, 0, 0}, {50, 50}, false},
+        {"shrunk to nothing, finger where it stood", {0, 0, 0}, {10, 10}, false},
+        {"no width, finger beside its line", {0, 1, 1}, {50, 15}, false},
+        {"no width, finger on its line", {0, 1, 1}, {10, 15}, false},
+        {"no height, finger above its line", {1, 0, 1}, {15, 50}, false},
         {"a sliver, finger on it", {0.01f, 1, 1}, {10, 15}, true},
         {"a sliver, finger beside it", {0.01f, 1, 1}, {11, 15}, false},
         {"flat in depth only, finger on it", {1, 1, 0}, {5, 15}, true},
