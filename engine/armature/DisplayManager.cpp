@@ -1,11 +1,14 @@
 #include "armature/DisplayManager.h"
 
+#include <cmath>
+
 #include "2d/ParticleSystemQuad.h"
 #include "armature/Armature.h"
 #include "armature/Bone.h"
 #include "armature/ColliderDetector.h"
 #include "armature/DecorativeDisplay.h"
 #include "armature/DisplayFactory.h"
+#include "math/MathBase.h"
 #include "scene/Node.h"
 
 namespace engine::studio {
@@ -13,12 +16,16 @@ namespace engine::studio {
 namespace {
 namespace display_manager {
 
-/// Whether the sprite's content rectangle holds the world point, edges included.
+/// Whether the sprite's content rectangle holds the world point, edges included. A sprite
+/// squeezed to no width or no height (a scale of 0 on its bone or above) holds none.
 bool isSpriteContainPoint(const Node* sprite, const Vec2& point)
 {
-    const Vec2 local = sprite->convertToNodeSpace(point);
+    const Mat4 worldToNode = sprite->getWorldToNodeTransform();
+    if (std::fabs(worldToNode.determinant()) <= kLengthTolerance) return false;
+    Vec3 local(point.x, point.y, 0.0f);
+    worldToNode.transformPoint(&local);
     const Size& size = sprite->getContentSize();
-    return Rect(0, 0, size.width, size.height).containsPoint(local);
+    return Rect(0, 0, size.width, size.height).containsPoint(Vec2(local.x, local.y));
 }
 
 }  // namespace display_manager

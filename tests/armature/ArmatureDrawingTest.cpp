@@ -168,6 +168,33 @@ TEST_F(ArmatureDrawingTest, colliders_follow_their_moving_bone)
     EXPECT_FALSE(body->getDisplayManager()->containPoint(Vec2(60, 60)));
 }
 
+TEST_F(ArmatureDrawingTest, a_skin_squeezed_to_no_width_or_height_holds_no_point)
+{
+    // The body's skin covers 0..8 on both axes, so a point mapped forward instead of back
+    // lands inside it.
+    armature->setPosition(4, 4);
+    DisplayManager* body = armature->getBone("body")->getDisplayManager();
+    const struct {
+        const char* name;
+        Vec2 scale;
+        Vec2 point;
+        bool held;
+    } cases[] = {
+        {"whole, point on it", {1, 1}, {6, 6}, true},
+        {"whole, point beside it", {1, 1}, {60, 5}, false},
+        {"no width, point far beside it", {0, 1}, {60, 5}, false},
+        {"no height, point far above it", {1, 0}, {5, 60}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        armature->setScaleX(c.scale.x);
+        armature->setScaleY(c.scale.y);
+        frame();
+        EXPECT_EQ(readPixel(int(c.point.x), int(c.point.y)) == kRed, c.held);
+        EXPECT_EQ(body->containPoint(c.point), c.held);
+    }
+}
+
 TEST_F(ArmatureDrawingTest, skins_blend_by_the_bone_the_armature_and_the_texture)
 {
     auto* skin = static_cast<Skin*>(armature->getBone("body")->getDisplayRenderNode());
