@@ -504,6 +504,16 @@ const Rect& Layout::getClippingRect()
     AffineTransform t = getNodeToWorldAffineTransform();
     float scissorWidth = _contentSize.width * t.a;
     float scissorHeight = _contentSize.height * t.d;
+    // A mirrored layout (a negative scale here or above) runs back from its origin: start from
+    // its far edge, so that the area it covers is clipped and the sizes stay positive.
+    if (scissorWidth < 0.0f) {
+        world.x += scissorWidth;
+        scissorWidth = -scissorWidth;
+    }
+    if (scissorHeight < 0.0f) {
+        world.y += scissorHeight;
+        scissorHeight = -scissorHeight;
+    }
     float x = world.x - scissorWidth * _anchorPoint.x;
     float y = world.y - scissorHeight * _anchorPoint.y;
     float width = scissorWidth;

@@ -4,6 +4,8 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
@@ -63,6 +65,38 @@ TEST_F(LayoutClipping, children_draw_only_inside_every_enclosing_clipping_rectan
         if (type == Layout::ClippingType::SCISSOR) {
             EXPECT_EQ(inner->getClippingRect().origin, Vec2(20, 20));
             EXPECT_EQ(inner->getClippingRect().size, Size(20, 20));
+        }
+    }
+}
+
+TEST_F(LayoutClipping, a_mirrored_layout_clips_to_the_area_it_covers)
+{
+    // Each layout is 20 x 20 and mirrored back over the square 20..40 on the mirrored axis.
+    const struct {
+        const char* name;
+        Vec2 position;
+        Vec2 scale;
+        bool insideClippingOuter;  // an outer layout over x 0..30 cuts it to 20..30
+        std::vector<Vec2> green, clear;
+    } cases[] = {
+        {"mirrored across", {40, 10}, {-1, 1}, false, {{21, 15}, {39, 29}}, {{19, 15}, {41, 15}, {30, 9}, {30, 31}}},
+        {"mirrored upside down", {10, 40}, {1, -1}, false, {{15, 21}, {29, 39}}, {{15, 19}, {15, 41}, {9, 30}, {31, 30}}},
+        {"mirrored inside a clipping layout", {40, 10}, {-1, 1}, true, {{21, 15}, {29, 29}}, {{19, 15}, {31, 15}, {30, 31}}},
+    };
+    for (const auto& c : cases) {
+        for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
+            SCOPED_TRACE(std::string(c.name) + (type == Layout::ClippingType::STENCIL ? ", stencil" : ", scissor"));
+            scene->removeAllChildren();
+            Node* parent = scene;
+            if (c.insideClippingOuter) parent = clippedLayout(scene, {0, 0}, {30, 64}, type);
+            Layout* layout = clippedLayout(parent, c.position, {20, 20}, type);
+            layout->setScale(c.scale.x, c.scale.y);
+            LayerColor* layer = LayerColor::create(Color4B(0, 255, 0, 255), 128, 128);
+            layer->setPosition(Vec2(-64, -64));  // the whole surface, either way round
+            layout->addChild(layer);
+            drawFrame();
+            for (const Vec2& p : c.green) EXPECT_EQ(readPixel(int(p.x), int(p.y)), kGreen) << p.x << "," << p.y;
+            for (const Vec2& p : c.clear) EXPECT_EQ(readPixel(int(p.x), int(p.y)), kClear) << p.x << "," << p.y;
         }
     }
 }
