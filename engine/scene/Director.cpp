@@ -473,10 +473,10 @@ void Director::replaceScene(Scene* scene)
         _nextScene = nullptr;
     }
 
-    _sendCleanupToScene = true;
     scene->retain();
     _scenesStack.back()->release();
     _scenesStack.back() = scene;
+    _sendCleanupToScene = runningSceneLeftStack();
     // Back to the running scene before the switch: it keeps running, untouched.
     _nextScene = scene == _runningScene ? nullptr : scene;
 }
@@ -487,8 +487,8 @@ void Director::pushScene(Scene* scene)
         log("Director: pushScene needs a scene");
         return;
     }
-    _sendCleanupToScene = false;
     pushSceneOnStack(scene);
+    _sendCleanupToScene = runningSceneLeftStack();
 }
 
 void Director::popScene()
@@ -527,7 +527,16 @@ void Director::popScenesAbove(std::size_t level)
     }
     Scene* newTop = _scenesStack.back();
     _nextScene = newTop == _runningScene ? nullptr : newTop;
-    _sendCleanupToScene = true;
+    _sendCleanupToScene = runningSceneLeftStack();
+}
+
+bool Director::runningSceneLeftStack() const
+{
+    // Several calls may come before the switch (a replace then a push, a pop then a push): the
+    // running scene is cleaned up when it is off the stack, whichever call came last, and kept
+    // whole while it waits on the stack to run again.
+    return _runningScene &&
+           std::find(_scenesStack.begin(), _scenesStack.end(), _runningScene) == _scenesStack.end();
 }
 
 void Director::setNextScene()

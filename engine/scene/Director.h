@@ -331,6 +331,8 @@ protected:
 private:
     void pushSceneOnStack(Scene* scene);
     void popScenesAbove(std::size_t level);
+    /// Whether the running scene is no longer on the stack (so the switch cleans it up).
+    bool runningSceneLeftStack() const;
 };
 
 /// The director driven by the display link: `mainLoop` draws a frame per call while the

@@ -418,6 +418,28 @@ INSTANTIATE_TEST_SUITE_P(
                            d->popToSceneStackLevel(7);
                        },
                        {"a:exitStart", "a:exit", "b:enter", "b:enterDone"}, "b", 2},
+        SceneStackCase{"a_replace_then_a_push_in_one_frame_cleans_up_the_replaced_scene",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->replaceScene(DirectorProbeScene::create(log, "b"));
+                           d->pushScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"a:exitStart", "a:exit", "a:cleanup", "c:enter", "c:enterDone"}, "c", 2},
+        SceneStackCase{"a_push_then_a_replace_in_one_frame_keeps_the_suspended_scene_whole",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->replaceScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"b:cleanup", "a:exitStart", "a:exit", "c:enter", "c:enterDone"}, "c", 2},
+        SceneStackCase{"a_pop_then_a_push_in_one_frame_cleans_up_the_popped_scene",
+                       [](Director* d, std::vector<std::string>* log) {
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->popScene();
+                           d->pushScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
+                        "b:exit", "b:cleanup", "c:enter", "c:enterDone"},
+                       "c", 2},
         SceneStackCase{"running_a_second_scene_replaces_the_first",
                        [](Director* d, std::vector<std::string>* log) {
                            d->runWithScene(DirectorProbeScene::create(log, "b"));
