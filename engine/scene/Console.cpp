@@ -547,9 +547,17 @@ void Console::commandTouch(int fd, const std::string& args)
     auto number = [&words](std::size_t i) { return static_cast<float>(utils::atof(words[i].c_str())); };
     if (expected == 3) {
         simulateTap(number(1), number(2));
-    } else {
-        simulateSwipe(number(1), number(2), number(3), number(4));
+        return;
     }
+    const float x1 = number(1), y1 = number(2), x2 = number(3), y2 = number(4);
+    // A swipe walks one point per move: past 2^24 points a float no longer changes by one, and
+    // the walk would never end.
+    constexpr float kLongestSwipe = 16777216.0f;
+    if (!(std::fabs(x1 - x2) < kLongestSwipe && std::fabs(y1 - y2) < kLongestSwipe)) {
+        console_io::sendText(fd, "touch: invalid arguments.\n");
+        return;
+    }
+    simulateSwipe(x1, y1, x2, y2);
 }
 
 void Console::commandUpload(int fd)
@@ -607,8 +615,9 @@ bool Console::isFloat(const std::string& text)
 {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
     char* end = nullptr;
-    std::strtof(text.c_str(), &end);
-    return end == text.c_str() + text.size();
+    const float value = std::strtof(text.c_str(), &end);
+    // "inf", "nan" and numbers beyond a float (read as infinite) are no point on the screen.
+    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 void Console::pickTouchId()

@@ -109,7 +109,7 @@ public:
 
     /// `text` split at each single space (two spaces give an empty word; "" gives no words).
     static std::vector<std::string> splitArguments(const std::string& text);
-    /// Whether `text` reads completely as a float, without leading white space.
+    /// Whether `text` reads completely as a finite float, without leading white space.
     static bool isFloat(const std::string& text);
 
 private:

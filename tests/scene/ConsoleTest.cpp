@@ -329,7 +329,9 @@ TEST_F(ConsoleTest, split_arguments_keeps_empty_words_and_is_float_reads_whole_w
     EXPECT_EQ(Console::splitArguments("tap 1 2"), (std::vector<std::string>{"tap", "1", "2"}));
     EXPECT_EQ(Console::splitArguments("a  b "), (std::vector<std::string>{"a", "", "b", ""}));
     for (const char* number : {"1", "-2.5", "1e3", "+.5"}) EXPECT_TRUE(Console::isFloat(number));
-    for (const char* word : {"", " 1", "1x", "x", "1 "}) EXPECT_FALSE(Console::isFloat(word));
+    for (const char* word : {"", " 1", "1x", "x", "1 ", "inf", "-infinity", "nan", "1e39"}) {
+        EXPECT_FALSE(Console::isFloat(word)) << word;
+    }
 }
 
 TEST_F(ConsoleTest, send_formatted_cuts_long_output_to_the_buffer)
@@ -428,6 +430,19 @@ TEST_F(ConsoleTouchTest, swipes_walk_one_point_at_a_time_along_the_longer_axis)
         EXPECT_FLOAT_EQ(touches_.back().x, c.end.x) << c.args;
         EXPECT_FLOAT_EQ(touches_.back().y, c.end.y) << c.args;
     }
+}
+
+TEST_F(ConsoleTouchTest, points_a_touch_cannot_reach_are_refused_and_nothing_is_queued)
+{
+    // Not finite, beyond a float (read as infinite), or a swipe longer than a float counts
+    // in steps of one point: the walk of such a swipe would never end.
+    for (const char* args : {"tap inf 5", "tap 5 nan", "tap 1e39 0", "swipe 0 0 inf 0",
+                             "swipe 0 nan 0 5", "swipe 0 0 0 -1e39", "swipe 0 0 16777216 0",
+                             "swipe 0 -3e38 0 3e38"}) {
+        EXPECT_EQ(call("touch", args), "touch: invalid arguments.\n") << args;
+    }
+    runFrame();
+    EXPECT_EQ(phases(), "");
 }
 
 // ---- Upload -----------------------------------------------------------------------------------
