@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -107,6 +108,35 @@ const char* projectionName(Director::Projection projection)
 }
 
 }  // namespace console_texts
+
+namespace console_resolution {
+
+// Reads up to three whole numbers (width, height, policy) over the given values. False for a
+// word that is not a whole number, a fourth word, a size that is not positive or a policy the
+// view does not have: the view would store a negative size without scaling to it, so every
+// touch would land mirrored.
+bool readResolution(const std::string& text, int& width, int& height, int& policy)
+{
+    int* const targets[] = {&width, &height, &policy};
+    const char* cursor = text.c_str();
+    for (int* target : targets) {
+        while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+        if (*cursor == '\0') break;
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(cursor, &end, 10);
+        if (end == cursor || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+        if (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))) return false;
+        *target = static_cast<int>(value);
+        cursor = end;
+    }
+    while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+    return *cursor == '\0' && width > 0 && height > 0 &&
+           policy >= static_cast<int>(ResolutionPolicy::EXACT_FIT) &&
+           policy <= static_cast<int>(ResolutionPolicy::UNKNOWN);
+}
+
+}  // namespace console_resolution
 
 namespace console_upload {
 
@@ -486,7 +516,13 @@ void Console::commandResolution(int fd, const std::string& args)
     int width = view ? static_cast<int>(view->getDesignResolutionSize().width) : 0;
     int height = view ? static_cast<int>(view->getDesignResolutionSize().height) : 0;
     int policy = view ? static_cast<int>(view->getResolutionPolicy()) : 0;
-    std::sscanf(args.c_str(), "%d %d %d", &width, &height, &policy);
+    if (!console_resolution::readResolution(args, width, height, policy)) {
+        sendFormatted(fd,
+                      "Unsupported argument: '%s'. Supported arguments: 'width height "
+                      "resolution_policy' or nothing\n",
+                      args.c_str());
+        return;
+    }
     queue([width, height, policy] {
         if (GLView* current = Director::getInstance()->getOpenGLView()) {
             current->setDesignResolutionSize(static_cast<float>(width),

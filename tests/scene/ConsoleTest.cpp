@@ -252,6 +252,38 @@ TEST_F(ConsoleTest, resolution_without_arguments_describes_the_window)
               "480\n");
 }
 
+TEST_F(ConsoleTest, resolution_refuses_sizes_and_policies_it_cannot_read_and_changes_nothing)
+{
+    Director* director = directorWithView();
+    ASSERT_NE(director, nullptr);
+    director->runWithScene(Scene::create());
+    runFrame();
+    GLView* view = director->getOpenGLView();
+    const std::string refusal =
+        "Unsupported argument: '%s'. Supported arguments: 'width height resolution_policy' or "
+        "nothing\n";
+    for (const char* args : {"abc", "-640 480 2", "640 -480", "0 480 2", "640 480 9",
+                             "640 480 -1", "640.5 480 2", "640 480 2 7", "99999999999 480 2",
+                             "640x 480"}) {
+        std::string expected = refusal;
+        expected.replace(expected.find("%s"), 2, args);
+        EXPECT_EQ(call("resolution", args), expected) << args;
+        runFrame();
+        EXPECT_EQ(view->getDesignResolutionSize(), Size(320, 480)) << args;
+        EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::EXACT_FIT) << args;
+        EXPECT_EQ(director->getWinSize(), Size(320, 480)) << args;
+    }
+
+    // Numbers left out keep the view's values; the last policy (5) is still one.
+    EXPECT_EQ(call("resolution", "160"), "");
+    runFrame();
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(160, 480));
+    EXPECT_EQ(call("resolution", "160 240 5"), "");
+    runFrame();
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(160, 240));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::UNKNOWN);
+}
+
 TEST_F(ConsoleTest, answers_of_queued_listings_arrive_after_the_frame_with_a_prompt)
 {
     Director* director = directorWithView();
