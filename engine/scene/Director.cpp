@@ -672,6 +672,7 @@ void Director::restart()
 
 void Director::reset()
 {
+    Scene* const cleanedUp = _runningScene;
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
@@ -684,6 +685,12 @@ void Director::reset()
         _eventDispatcher->removeAllEventListeners();
     }
 
+    // The scenes waiting on the stack (suspended or never run) end too: their cleanup takes
+    // their actions out of the action manager, which outlives a restart and would otherwise
+    // keep them for the rest of the session.
+    for (Scene* scene : _scenesStack) {
+        if (scene != cleanedUp) scene->cleanup();
+    }
     for (Scene* scene : _scenesStack) {
         scene->release();
     }

@@ -2,6 +2,8 @@
 
 #include "2d/LayerColor.h"
 #include "action/CallFunc.h"
+#include "action/DelayTime.h"
+#include "action/RepeatForever.h"
 #include "base/AutoreleasePool.h"
 #include "base/Clock.h"
 #include "base/PoolManager.h"
@@ -534,6 +536,31 @@ TEST_F(DirectorTest, restart_resets_the_director_and_a_new_scene_runs_with_actio
     const Vec2 touchAfter = director->convertToGL(Vec2(10, 20));
     EXPECT_NEAR(touchAfter.x, touchBefore.x, 1e-3f);
     EXPECT_NEAR(touchAfter.y, touchBefore.y, 1e-3f);
+}
+
+TEST_F(DirectorTest, restart_cleans_up_the_scenes_waiting_on_the_stack_so_their_actions_let_go)
+{
+    auto* suspended = DirectorProbeScene::create(&log, "a");
+    suspended->retain();
+    suspended->runAction(RepeatForever::create(DelayTime::create(1.0f)));
+    director->runWithScene(suspended);
+    frame();
+    director->pushScene(DirectorProbeScene::create(&log, "b"));
+    frame();
+    auto* pending = DirectorProbeScene::create(&log, "c");
+    pending->retain();
+    pending->runAction(RepeatForever::create(DelayTime::create(1.0f)));
+    director->pushScene(pending);
+
+    director->restart();
+    log.clear();
+    director->mainLoop();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"b:exit", "b:cleanup", "a:cleanup", "c:cleanup"}));
+    EXPECT_EQ(suspended->getReferenceCount(), 1u) << "the action manager still holds the scene";
+    EXPECT_EQ(pending->getReferenceCount(), 1u) << "the action manager still holds the scene";
+    suspended->release();
+    pending->release();
 }
 
 TEST_F(DirectorTest, the_autorelease_pool_is_emptied_after_each_drawn_frame_only)
