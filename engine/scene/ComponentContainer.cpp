@@ -65,6 +65,15 @@ void ComponentContainer::removeAll()
     _owner->unscheduleUpdate();
 }
 
+bool ComponentContainer::holds(const Component* component) const
+{
+    if (get(component->getName()) == component) return true;
+    for (const auto& entry : _components) {
+        if (entry.second == component) return true;
+    }
+    return false;
+}
+
 template <typename Call>
 void ComponentContainer::callEachCurrent(Call call)
 {
@@ -89,7 +98,7 @@ void ComponentContainer::callEachCurrent(Call call)
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = snapshot[i];
-        if (get(component->getName()) == component) call(component);
+        if (holds(component)) call(component);
         component->release();
     }
     _owner->release();

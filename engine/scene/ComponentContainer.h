@@ -44,6 +44,9 @@ private:
     // turn comes, keeping the owner and each component alive through its call.
     template <typename Call>
     void callEachCurrent(Call call);
+    /// Whether `component` is attached, under whatever name it was filed (it may have been
+    /// renamed since).
+    bool holds(const Component* component) const;
 
     Node* _owner;
     std::unordered_map<std::string, Component*> _components;

@@ -201,6 +201,21 @@ TEST_F(ComponentTest, a_component_removed_during_the_walk_is_not_updated)
     }
 }
 
+TEST_F(ComponentTest, a_component_renamed_after_it_was_added_is_still_entered_updated_and_exited)
+{
+    Node* node = Node::create();
+    auto* probe = ComponentTestProbe::make(&log, "before");
+    node->addComponent(probe);
+    probe->setName("after");
+    node->onEnter();
+    scheduler->update(0.1f);
+    node->onExit();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"before:add owner=set", "after:enter", "after:update",
+                                             "after:exit"}));
+    EXPECT_EQ(node->getComponent("before"), probe);  // it stays filed under its first name
+}
+
 TEST_F(ComponentTest, a_component_removed_while_its_node_enters_or_exits_is_not_called_again)
 {
     // Each of two components takes components away when its node enters or exits the stage:
