@@ -104,10 +104,18 @@ void Scene::render(Renderer* renderer)
 
     getCameras();  // sorts the list when needed
     Camera* passDefaultCamera = nullptr;  // the last camera drawn with the default flag
-    // By index over the live list: a camera that leaves the scene during a pass (and may be
-    // destroyed) is never touched again.
-    for (std::size_t i = 0; i < _cameras.size(); ++i) {
-        Camera* camera = _cameras[i];
+    // Over the live list, taking each time the first camera not drawn yet: a camera that leaves
+    // the scene during a pass (and may be destroyed) is never touched again, the cameras after
+    // it still draw although the list moved up, and one that joins draws in this pass too.
+    std::vector<Camera*> drawn;
+    drawn.reserve(_cameras.size());
+    for (;;) {
+        const auto next = std::find_if(_cameras.begin(), _cameras.end(), [&drawn](Camera* camera) {
+            return std::find(drawn.begin(), drawn.end(), camera) == drawn.end();
+        });
+        if (next == _cameras.end()) break;
+        Camera* camera = *next;
+        drawn.push_back(camera);
         if (!camera->isVisible()) continue;
 
         Camera::setVisitingCamera(camera);

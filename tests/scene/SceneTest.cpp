@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,10 @@ public:
     {
         visitingCameras.push_back(Camera::getVisitingCamera());
         Scene::visit(renderer, transform, flags);
+        if (onVisited) onVisited(Camera::getVisitingCamera());
     }
     std::vector<Camera*> visitingCameras;
+    std::function<void(Camera*)> onVisited;  // after each camera's visit
 };
 
 // A node whose draw queues a command that records the camera visiting when it is executed.
@@ -168,6 +171,38 @@ TEST_F(SceneTest, renders_once_per_visible_camera_and_ends_with_no_visiting_came
               scene->getDefaultCamera()->getViewProjectionMatrix())
         << "the projection stack is popped back after each camera";
     scene->onExit();
+}
+
+TEST_F(SceneTest, a_camera_leaving_or_joining_during_the_pass_leaves_the_others_drawn_once)
+{
+    // Removing a camera that has drawn (itself or one before it) must not skip the one after
+    // it; a camera added during the pass draws in it too.
+    enum class Change { REMOVE_CURRENT, REMOVE_EARLIER, ADD };
+    for (const Change change : {Change::REMOVE_CURRENT, Change::REMOVE_EARLIER, Change::ADD}) {
+        auto* scene = SceneVisitProbe::create();
+        Camera* second = Camera::create();
+        second->setDepth(1);
+        Camera* third = Camera::create();
+        third->setDepth(2);
+        Camera* added = Camera::create();
+        added->setDepth(3);
+        scene->addChild(second);
+        scene->addChild(third);
+        scene->onEnter();
+        scene->onVisited = [&](Camera* visiting) {
+            if (visiting != second) return;
+            if (change == Change::REMOVE_CURRENT) second->removeFromParent();
+            if (change == Change::REMOVE_EARLIER) scene->getDefaultCamera()->removeFromParent();
+            if (change == Change::ADD) scene->addChild(added);
+        };
+
+        scene->render(&renderer);
+
+        std::vector<Camera*> expected{scene->getDefaultCamera(), second, third};
+        if (change == Change::ADD) expected.push_back(added);
+        EXPECT_EQ(scene->visitingCameras, expected) << static_cast<int>(change);
+        scene->onExit();
+    }
 }
 
 TEST_F(SceneTest, the_render_queue_is_flushed_after_each_camera)
