@@ -675,6 +675,17 @@ void Node::onEnter()
         // An earlier child's enter may have taken this one away.
         if (child->_parent == this) child->onEnter();
     }
+    // A child added meanwhile (by an earlier child's enter) found this node not running yet,
+    // so nothing entered it: it enters now.
+    if (_children.data() != children.data()) {
+        const Vector<Node*> joined = _children;
+        for (Node* child : joined) {
+            if (child->_parent == this && !child->_running &&
+                std::find(children.begin(), children.end(), child) == children.end()) {
+                child->onEnter();
+            }
+        }
+    }
     resume();
     _running = true;
 }

@@ -429,6 +429,26 @@ TEST_F(NodeTest, a_child_taken_away_while_entering_stays_out_of_the_running_scen
     }
 }
 
+TEST_F(NodeTest, a_child_added_by_an_earlier_siblings_enter_enters_with_its_parent)
+{
+    // The parent is not running yet while its children enter, so adding the newcomer does not
+    // enter it; the parent's enter must, once. Its update then runs like its siblings'.
+    Node* parent = Node::create();
+    Node* first = NodeTestProbe::make(&log, "a");
+    Node* newcomer = NodeTestProbe::make(&log, "n");
+    newcomer->scheduleUpdate();
+    parent->addChild(first);
+    first->setOnEnterCallback([parent, newcomer] { parent->addChild(newcomer); });
+
+    parent->onEnter();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "n:enter"}));
+    EXPECT_TRUE(newcomer->isRunning());
+    EXPECT_FALSE(Director::getInstance()->getScheduler()->isTargetPaused(newcomer));
+    parent->onExit();
+    EXPECT_FALSE(newcomer->isRunning());
+}
+
 TEST_F(NodeTest, adding_and_removing_children_of_a_running_node_enters_and_exits_them)
 {
     struct Case {
