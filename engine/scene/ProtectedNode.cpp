@@ -148,7 +148,10 @@ void ProtectedNode::onEnter()
     Node::onEnter();
     if (!isRunning()) return;  // taken away by its own enter callback
     const Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->onEnter();
+    for (Node* child : children) {
+        // An earlier part's enter may have taken this one away.
+        if (child->getParent() == this) child->onEnter();
+    }
 }
 
 void ProtectedNode::onEnterTransitionDidFinish()

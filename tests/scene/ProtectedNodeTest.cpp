@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,24 @@ TEST_F(ProtectedNodeTest, owner_life_cycle_reaches_protected_children)
     owner->onEnter();
     owner->onExit();
     EXPECT_EQ(log, (std::vector<std::string>{"inner:enter", "inner:exit"}));
+}
+
+TEST_F(ProtectedNodeTest, a_protected_child_taken_away_by_an_earlier_ones_enter_stays_out)
+{
+    Node* first = ProtectedNodeTestProbe::make(&log, "first");
+    Node* second = ProtectedNodeTestProbe::make(&log, "second");
+    owner->addProtectedChild(first);
+    owner->addProtectedChild(second);
+    second->retain();  // kept for later, as a widget keeps a part it shows again
+    first->setOnEnterCallback([this, second] { owner->removeProtectedChild(second, false); });
+
+    owner->onEnter();
+
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_FALSE(second->isRunning());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second:enter"), 0);
+    owner->onExit();
+    second->release();
 }
 
 TEST_F(ProtectedNodeTest, protected_children_draw_inside_the_ordinary_ones_around_the_owner)
