@@ -465,11 +465,14 @@ void Director::replaceScene(Scene* scene)
     if (scene == _runningScene && !_nextScene && _scenesStack.back() == scene) return;
 
     if (_nextScene) {
-        // Replaced twice before a frame was drawn: the first replacement never runs.
-        if (_nextScene->isRunning()) {
-            _nextScene->onExit();
+        // Replaced twice before a frame was drawn: the first replacement never runs (one pushed
+        // again over its own lower place waits there to run, and keeps its actions).
+        if (std::count(_scenesStack.begin(), _scenesStack.end(), _nextScene) == 1) {
+            if (_nextScene->isRunning()) {
+                _nextScene->onExit();
+            }
+            _nextScene->cleanup();
         }
-        _nextScene->cleanup();
         _nextScene = nullptr;
     }
 
@@ -519,7 +522,8 @@ void Director::popScenesAbove(std::size_t level)
     while (_scenesStack.size() > level) {
         Scene* top = _scenesStack.back();
         _scenesStack.pop_back();
-        if (top != _runningScene) {
+        // One pushed again over its own lower place waits there to run: it keeps its actions.
+        if (top != _runningScene && !isOnStack(top)) {
             if (top->isRunning()) top->onExit();
             top->cleanup();
         }
@@ -530,13 +534,17 @@ void Director::popScenesAbove(std::size_t level)
     _sendCleanupToScene = runningSceneLeftStack();
 }
 
+bool Director::isOnStack(const Scene* scene) const
+{
+    return std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+}
+
 bool Director::runningSceneLeftStack() const
 {
     // Several calls may come before the switch (a replace then a push, a pop then a push): the
     // running scene is cleaned up when it is off the stack, whichever call came last, and kept
     // whole while it waits on the stack to run again.
-    return _runningScene &&
-           std::find(_scenesStack.begin(), _scenesStack.end(), _runningScene) == _scenesStack.end();
+    return _runningScene && !isOnStack(_runningScene);
 }
 
 void Director::setNextScene()

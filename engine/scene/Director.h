@@ -331,6 +331,8 @@ protected:
 private:
     void pushSceneOnStack(Scene* scene);
     void popScenesAbove(std::size_t level);
+    /// Whether `scene` stands anywhere on the stack.
+    bool isOnStack(const Scene* scene) const;
     /// Whether the running scene is no longer on the stack (so the switch cleans it up).
     bool runningSceneLeftStack() const;
 };

@@ -442,6 +442,29 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
                         "b:exit", "b:cleanup", "c:enter", "c:enterDone"},
                        "c", 2},
+        SceneStackCase{"a_scene_pushed_again_and_popped_before_it_ran_keeps_its_lower_place_whole",
+                       [](Director* d, std::vector<std::string>* log) {
+                           Scene* root = d->getRunningScene();
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->pushScene(root);
+                           d->popScene();
+                           d->popScene();
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
+                        "b:exit", "b:cleanup", "a:enter", "a:enterDone"},
+                       "a", 1},
+        SceneStackCase{"a_scene_pushed_again_and_replaced_before_it_ran_keeps_its_lower_place_whole",
+                       [](Director* d, std::vector<std::string>* log) {
+                           Scene* root = d->getRunningScene();
+                           d->pushScene(DirectorProbeScene::create(log, "b"));
+                           d->mainLoop();
+                           d->pushScene(root);
+                           d->replaceScene(DirectorProbeScene::create(log, "c"));
+                       },
+                       {"a:exitStart", "a:exit", "b:enter", "b:enterDone", "b:exitStart",
+                        "b:exit", "c:enter", "c:enterDone"},
+                       "c", 3},
         SceneStackCase{"running_a_second_scene_replaces_the_first",
                        [](Director* d, std::vector<std::string>* log) {
                            d->runWithScene(DirectorProbeScene::create(log, "b"));
