@@ -71,6 +71,24 @@ bool isEligible(const EventListener* listener)
     return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
+/// Whether `listener` is of the kind that handles events of `type`: a custom listener or event
+/// may carry the id of another kind, and neither can read the other's event.
+bool handlesEventType(const EventListener* listener, Event::Type type)
+{
+    switch (type) {
+    case Event::Type::TOUCH: break;  // offered by the touch walk, which checks the kinds
+    case Event::Type::KEYBOARD: return listener->getType() == EventListener::Type::KEYBOARD;
+    case Event::Type::ACCELERATION:
+        return listener->getType() == EventListener::Type::ACCELERATION;
+    case Event::Type::MOUSE: return listener->getType() == EventListener::Type::MOUSE;
+    case Event::Type::FOCUS: return listener->getType() == EventListener::Type::FOCUS;
+    case Event::Type::GAME_CONTROLLER:
+        return listener->getType() == EventListener::Type::GAME_CONTROLLER;
+    case Event::Type::CUSTOM: return listener->getType() == EventListener::Type::CUSTOM;
+    }
+    return false;
+}
+
 /// Erases the first occurrence of `value`; true when there was one.
 template <typename T>
 bool eraseFirst(std::vector<T>& list, const T& value)
@@ -548,6 +566,7 @@ void EventDispatcher::dispatchEvent(Event* event)
         const WalkGuard walking(*this, id);
         if (EventListenerVector* listeners = findListeners(id)) {
             auto onEvent = [event](EventListener* listener) {
+                if (!event_dispatcher::handlesEventType(listener, event->getType())) return false;
                 event->setCurrentTarget(listener->getAssociatedNode());
                 if (listener->_onEvent) listener->_onEvent(event);
                 return event->isStopped();
@@ -669,7 +688,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 
 bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& walk)
 {
-    if (!listener->isRegistered()) return false;
+    if (!listener->isRegistered() ||
+        listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE)
+        return false;
     auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
     EventTouch* event = walk.event;
     Touch* touch = walk.touch;
@@ -719,7 +740,9 @@ bool EventDispatcher::offerTouchOneByOne(EventListener* listener, TouchWalk& wal
 bool EventDispatcher::offerTouchesAllAtOnce(EventListener* listener, EventTouch* event,
                                             const std::vector<Touch*>& touches)
 {
-    if (!listener->isRegistered()) return false;
+    if (!listener->isRegistered() ||
+        listener->getType() != EventListener::Type::TOUCH_ALL_AT_ONCE)
+        return false;
     auto* touchListener = static_cast<EventListenerTouchAllAtOnce*>(listener);
     event->setCurrentTarget(listener->getAssociatedNode());
     const std::function<void(const std::vector<Touch*>&, Event*)>* callback = nullptr;

@@ -86,7 +86,9 @@ public:
     /// Whether dispatching is enabled.
     bool isEnabled() const { return _isEnabled; }
 
-    /// Delivers `event` to its listeners before returning.
+    /// Delivers `event` to its listeners before returning: those registered under its id that
+    /// are of its kind (a custom listener never gets a keyboard event, nor a keyboard listener
+    /// a custom event, whatever the custom name).
     void dispatchEvent(Event* event);
 
     /// Builds a custom event named `eventName` carrying `userData` and dispatches it.

@@ -813,3 +813,54 @@ TEST_F(EventDispatcherTest, a_node_given_another_dispatcher_leaves_its_listeners
     node->setEventDispatcher(dispatcher);
     other->release();
 }
+
+
+TEST_F(EventDispatcherTest, a_custom_name_of_another_kind_reaches_only_its_own_kind)
+{
+    // Each kind's listener logs its kind; a custom listener named after every kind's id logs
+    // the name of the custom event it got.
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [this](EventKeyboard::KeyCode, Event*) { calls.push_back("key"); };
+    dispatcher->addEventListenerWithFixedPriority(keyboard, 1);
+    dispatcher->addEventListenerWithFixedPriority(
+        EventListenerAcceleration::create([this](Acceleration*, Event*) {
+            calls.push_back("acceleration");
+        }),
+        1);
+    auto* focus = EventListenerFocus::create();
+    focus->onFocusChanged = [this](ui::Widget*, ui::Widget*) { calls.push_back("focus"); };
+    dispatcher->addEventListenerWithFixedPriority(focus, 1);
+    dispatcher->addEventListenerWithFixedPriority(oneByOne("one", true, false), 1);
+    auto* allAtOnce = EventListenerTouchAllAtOnce::create();
+    allAtOnce->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) {
+        calls.push_back("all");
+    };
+    dispatcher->addEventListenerWithFixedPriority(allAtOnce, 1);
+
+    const std::vector<std::string> ids = {
+        EventListenerKeyboard::LISTENER_ID, EventListenerAcceleration::LISTENER_ID,
+        EventListenerFocus::LISTENER_ID, EventListenerTouchOneByOne::LISTENER_ID,
+        EventListenerTouchAllAtOnce::LISTENER_ID};
+    for (const std::string& id : ids) {
+        dispatcher->addEventListenerWithFixedPriority(
+            EventListenerCustom::create(
+                id, [this](EventCustom* event) { calls.push_back(event->getEventName()); }),
+            2);
+    }
+
+    EventKeyboard key(8, true);
+    EventAcceleration acceleration(Acceleration{});
+    EventFocus focusChange(nullptr, nullptr);
+    Touch touch;
+    dispatcher->dispatchEvent(&key);
+    dispatcher->dispatchEvent(&acceleration);
+    dispatcher->dispatchEvent(&focusChange);
+    dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"key", "acceleration", "focus", "one:began", "all"}));
+
+    for (const std::string& id : ids) {
+        calls.clear();
+        dispatcher->dispatchCustomEvent(id);
+        EXPECT_EQ(calls, EventDispatcherTestLog{id});
+    }
+}
