@@ -779,13 +779,21 @@ void EventDispatcher::updateListeners(Event* event)
         }
     }
 
+    // The removed go first: a listener removed and added again during the dispatch (moved to
+    // another priority) leaves its old place before it takes the new one.
+    if (!_toRemovedListeners.empty()) cleanToRemovedListeners(releases);
     if (!_toAddedListeners.empty()) {
         const std::vector<EventListener*> added = std::move(_toAddedListeners);
         _toAddedListeners.clear();
         _toAddedListeners.reserve(event_dispatcher::kEventDispatcherPendingCapacity);
-        for (EventListener* listener : added) forceAddEventListener(listener);
+        for (EventListener* listener : added) {
+            // Added, then removed again from its old place before the dispatch ended.
+            if (!listener->isRegistered())
+                releases.add(listener);
+            else
+                forceAddEventListener(listener);
+        }
     }
-    if (!_toRemovedListeners.empty()) cleanToRemovedListeners(releases);
 }
 
 void EventDispatcher::sweepUnregistered(const EventListener::ListenerID& listenerID,

@@ -864,3 +864,40 @@ TEST_F(EventDispatcherTest, a_custom_name_of_another_kind_reaches_only_its_own_k
         EXPECT_EQ(calls, EventDispatcherTestLog{id});
     }
 }
+
+TEST_F(EventDispatcherTest, a_listener_moved_to_a_node_during_a_dispatch_ranks_by_that_node)
+{
+    // One listener of the front node first had a fixed priority: a listener of "move" takes it
+    // off and binds it to the node, and one of "undo" does the same and takes it off again.
+    Node* front = addNode(scene, 1);
+    dispatcher->addEventListenerWithSceneGraphPriority(custom("e", "back"), addNode(scene, -1));
+    EventListenerCustom* moving = custom("e", "moving");
+    moving->retain();
+    dispatcher->addEventListenerWithFixedPriority(moving, 5);
+    const unsigned held = moving->getReferenceCount();
+    auto rebind = [&](bool removeAgain) {
+        dispatcher->removeEventListener(moving);
+        dispatcher->addEventListenerWithSceneGraphPriority(moving, front);
+        if (removeAgain) dispatcher->removeEventListener(moving);
+    };
+    dispatcher->addCustomEventListener("move", [&](EventCustom*) { rebind(false); });
+    dispatcher->addCustomEventListener("undo", [&](EventCustom*) { rebind(true); });
+
+    dispatcher->dispatchCustomEvent("move");
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"moving", "back"}));
+    EXPECT_EQ(moving->getReferenceCount(), held);
+
+    front->setLocalZOrder(-2);
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, (EventDispatcherTestLog{"back", "moving"}));
+
+    dispatcher->dispatchCustomEvent("undo");
+    calls.clear();
+    dispatcher->dispatchCustomEvent("e");
+    EXPECT_EQ(calls, EventDispatcherTestLog{"back"});
+    EXPECT_EQ(moving->getReferenceCount(), held - 1) << "the dispatcher let go of it";
+    front->removeFromParent();
+    moving->release();
+}
