@@ -674,15 +674,29 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
             dispatchTouchEventToListeners(oneByOne, [&](EventListener* listener) {
                 return offerTouchOneByOne(listener, walk);
             });
-            if (event->isStopped()) return;
+            if (event->isStopped()) break;
             if (!walk.swallowed) ++walk.touchIndex;
         }
     }
 
-    if (allAtOnce && !walk.mutableTouches.empty()) {
+    if (!event->isStopped() && allAtOnce && !walk.mutableTouches.empty()) {
         dispatchTouchEventToListeners(allAtOnce, [&](EventListener* listener) {
             return offerTouchesAllAtOnce(listener, event, walk.mutableTouches);
         });
+    }
+
+    // An ended touch is over for every listener, also for those its end did not reach (paused,
+    // disabled, or behind a stop): a later touch at the same address is a new one.
+    const EventTouch::EventCode code = event->getEventCode();
+    if (oneByOne &&
+        (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED)) {
+        for (auto* list : {&oneByOne->fixedListeners(), &oneByOne->sceneGraphListeners()}) {
+            for (EventListener* listener : *list) {
+                if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
+                for (Touch* touch : event->getTouches()) event_dispatcher::eraseFirst(claimed, touch);
+            }
+        }
     }
 }
 

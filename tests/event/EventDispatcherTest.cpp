@@ -901,3 +901,54 @@ TEST_F(EventDispatcherTest, a_listener_moved_to_a_node_during_a_dispatch_ranks_b
     front->removeFromParent();
     moving->release();
 }
+
+TEST_F(EventDispatcherTest, a_touch_that_ended_unseen_is_no_longer_claimed_by_the_listener)
+{
+    // A button claims a press; its end does not reach the button. The same touch object (a
+    // finger the platform gives the same touch again) then begins outside the button, which
+    // refuses it: the button hears nothing of that second press.
+    struct Case {
+        const char* description;
+        std::function<void(Node*, EventListener*, bool)> missEnd;  // true: miss, false: undo
+    };
+    bool stopEnd = false;
+    const Case cases[] = {
+        {"its node paused", [](Node* node, EventListener*, bool miss) {
+             if (miss)
+                 node->pause();
+             else
+                 node->resume();
+         }},
+        {"it was disabled",
+         [](Node*, EventListener* listener, bool miss) { listener->setEnabled(!miss); }},
+        {"a listener before it stopped the end",
+         [&](Node*, EventListener*, bool miss) { stopEnd = miss; }},
+    };
+    auto* stopper = oneByOne("stopper", true, false);
+    stopper->onTouchEnded = [&](Touch*, Event* event) {
+        calls.push_back("stopper:ended");
+        if (stopEnd) event->stopPropagation();
+    };
+    dispatcher->addEventListenerWithFixedPriority(stopper, -1);
+    for (const Case& c : cases) {
+        Node* node = addNode(scene, 0);
+        bool inside = true;
+        auto* button = oneByOne("button", true, true);
+        button->onTouchBegan = [&](Touch*, Event*) { return inside; };
+        dispatcher->addEventListenerWithSceneGraphPriority(button, node);
+
+        Touch touch;
+        dispatchTouches(EventTouch::EventCode::BEGAN, {&touch});
+        c.missEnd(node, button, true);
+        dispatchTouches(EventTouch::EventCode::ENDED, {&touch});
+        c.missEnd(node, button, false);
+        EXPECT_TRUE(button->getClaimedTouches().empty()) << c.description;
+
+        inside = false;
+        calls.clear();
+        touchSequence(&touch);
+        EXPECT_EQ(calls, (EventDispatcherTestLog{"stopper:began", "stopper:moved", "stopper:ended"}))
+            << c.description;
+        scene->removeChild(node);
+    }
+}
