@@ -171,6 +171,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
     listener->setRegistered(true);
+    // Paused until its node runs, also when it heard events under an earlier registration.
+    listener->setPaused(true);
     addEventListener(listener);
 }
 

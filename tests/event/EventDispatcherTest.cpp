@@ -190,6 +190,37 @@ TEST_F(EventDispatcherTest, scene_graph_listeners_follow_their_nodes_running_sta
     node->release();
 }
 
+TEST_F(EventDispatcherTest, a_listener_bound_anew_to_a_detached_node_waits_for_the_node)
+{
+    // A listener that heard events before (at a fixed priority, or bound to a running node)
+    // is taken off and bound to a node outside the scene: it hears nothing until the node
+    // enters.
+    const std::function<void(EventListener*)> firstRegistrations[] = {
+        [&](EventListener* listener) { dispatcher->addEventListenerWithFixedPriority(listener, 1); },
+        [&](EventListener* listener) {
+            dispatcher->addEventListenerWithSceneGraphPriority(listener, addNode(scene, 0));
+        },
+    };
+    for (const auto& registerFirst : firstRegistrations) {
+        auto* listener = oneByOne("moved", true, false);
+        listener->retain();
+        registerFirst(listener);
+        dispatcher->removeEventListener(listener);
+        Node* detached = Node::create();
+        dispatcher->addEventListenerWithSceneGraphPriority(listener, detached);
+        listener->release();
+
+        Touch touch;
+        calls.clear();
+        touchSequence(&touch);
+        EXPECT_TRUE(calls.empty());
+        scene->addChild(detached);
+        touchSequence(&touch);
+        EXPECT_EQ(calls, (EventDispatcherTestLog{"moved:began", "moved:moved", "moved:ended"}));
+        scene->removeAllChildren();
+    }
+}
+
 // ---- Touches ----------------------------------------------------------------------------------
 
 TEST_F(EventDispatcherTest, the_front_listener_claims_and_swallowing_hides_the_touch_from_the_back)
