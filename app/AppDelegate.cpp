@@ -38,8 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // 3-4. Frame pace and the design resolution.
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60.0f);
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                       engine::ResolutionPolicy::FIXED_WIDTH);
+    game::setGameDesignResolution(*director->getOpenGLView(), kDesignWidth, kDesignHeight);
     // 5-9. Panel scale, player record, search paths, strings, readers, ads.
     game::prepareGameLaunch();
     // The platform's back key presses the back button of the screen in front.

@@ -1,6 +1,7 @@
 #include "screens/GameStartup.h"
 
 #include "base/Log.h"
+#include "platform/GLView.h"
 #include "renderer/Texture2D.h"
 #include "scene/Director.h"
 #include "screens/AdObject.h"
@@ -84,6 +85,14 @@ const std::vector<std::pair<std::string, ReaderInstance>>& readers()
 
 }  // namespace game_startup
 }  // namespace
+
+void setGameDesignResolution(engine::GLView& view, float width, float height)
+{
+    view.setDesignResolutionSize(width, height, engine::ResolutionPolicy::FIXED_WIDTH);
+    if (view.getVisibleSize().height < kShortestVisibleHeight) {
+        view.setDesignResolutionSize(width, kShortestVisibleHeight, engine::ResolutionPolicy::SHOW_ALL);
+    }
+}
 
 float panelScale() { return game_startup::scale; }
 void setPanelScale(float value) { game_startup::scale = value; }

@@ -3,7 +3,20 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class GLView;
+}
+
 namespace game {
+
+/// The shortest visible height the screens are laid out for, in design points: a 3:4 tablet
+/// screen at the design width of 640 points.
+constexpr float kShortestVisibleHeight = 854.0f;
+/// Gives the view the game's design resolution: width x height with the fixed-width policy, so
+/// the scene is `width` points wide and as tall as the frame's shape makes it. A frame wider
+/// than that leaves room for (shorter than kShortestVisibleHeight points) shows a scene of
+/// width x kShortestVisibleHeight whole instead, centred, with bars at the sides.
+void setGameDesignResolution(engine::GLView& view, float width, float height);
 
 /// The scale of the dialogs' panels: 1, or 0.8 on screens less than 960 points high.
 float panelScale();

@@ -584,7 +584,7 @@ int main(int argc, char** argv)
         return 1;
     }
     director->setOpenGLView(view);
-    view->setDesignResolutionSize(640.0f, 1140.0f, engine::ResolutionPolicy::FIXED_WIDTH);
+    game::setGameDesignResolution(*view, 640.0f, 1140.0f);
     game::prepareGameLaunch();
     engine::TextureCache::setPacedDelivery(true);  // the same pictures on every run
 

@@ -2,6 +2,9 @@
 // foreground and read again on coming back; the ad glue without an ad network; the store page.
 #include "ScreensTestSupport.h"
 
+#include "2d/LayerColor.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
 #include "screens/AdNetwork.h"
 #include "screens/AdObject.h"
 #include "screens/PlatformBridge.h"
@@ -21,6 +24,74 @@ TEST_F(GameStartupTest, panels_shrink_on_screens_less_than_960_points_high)
         float scale;
     } cases[] = {{959.0f, 0.8f}, {960.0f, 1.0f}, {1140.0f, 1.0f}, {480.0f, 0.8f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(game::panelScaleForVisibleHeight(c.height), c.scale) << c.height;
+}
+
+// The game in frames of other shapes: a frame of the game's shape or a taller one is filled by a
+// scene 640 points wide; a frame wider than a 3:4 tablet's shows the shortest scene the screens
+// are laid out for whole, centred, with bars at the sides. A tap given in design points lands on
+// what is drawn there.
+TEST_F(GameStartupTest, a_frame_of_any_shape_shows_the_whole_scene_and_taps_land_on_what_is_drawn)
+{
+    const struct {
+        int width, height;
+        float sceneHeight;  // design points
+        int bar;            // pixels left and right of the scene
+    } cases[] = {
+        {64, 114, 1140.0f, 0},  // the game's shape
+        {48, 128, 1707.0f, 0},  // taller
+        {96, 128, 854.0f, 0},   // 3:4
+        {160, 90, 854.0f, 46},  // wide
+        {100, 100, 854.0f, 12}, // square
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        director = engine::test::ensureDirectorWithView(c.width, c.height, 640, 1140);
+        ASSERT_NE(director, nullptr);
+        game::setGameDesignResolution(*director->getOpenGLView(), 640, 1140);
+        const engine::Size visible = director->getVisibleSize();
+        EXPECT_EQ(visible, engine::Size(640, c.sceneHeight));
+        EXPECT_EQ(director->getWinSize(), visible);
+
+        // A scene made for the view, in green, and a red square of 160 points in its top right
+        // corner.
+        scene = engine::Scene::create();
+        director->replaceScene(scene);
+        scene->addChild(engine::LayerColor::create(engine::Color4B(0, 200, 0, 255), visible.width, visible.height));
+        engine::LayerColor* corner = engine::LayerColor::create(engine::Color4B(200, 0, 0, 255), 160, 160);
+        corner->setPosition(visible.width - 160, visible.height - 160);
+        scene->addChild(corner);
+        std::vector<engine::Vec2> hits;
+        auto* listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&hits, corner](engine::Touch* touch, engine::Event*) {
+            if (!corner->getBoundingBox().containsPoint(touch->getLocation())) return false;
+            hits.push_back(touch->getLocation());
+            return true;
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, corner);
+        frame();
+
+        // Pixels counted from the bottom left; the scene is as tall as the frame, or as wide.
+        const float scale = float(c.width - 2 * c.bar) / 640.0f;
+        const int below = int(std::lround((c.height - c.sceneHeight * scale) / 2));
+        const auto rgb = [](int x, int y) {
+            const engine::test::Rgba p = engine::test::readPixel(x, y);
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        if (c.bar > 0) {
+            EXPECT_EQ(rgb(c.bar / 2, c.height / 2), (std::array<int, 3>{0, 0, 0})) << "the left bar";
+            EXPECT_EQ(rgb(c.width - 1 - c.bar / 2, c.height / 2), (std::array<int, 3>{0, 0, 0})) << "the right bar";
+        }
+        EXPECT_EQ(rgb(c.bar + 2, below + 2), (std::array<int, 3>{0, 200, 0})) << "the scene's bottom left";
+        EXPECT_EQ(rgb(c.width / 2, c.height / 2), (std::array<int, 3>{0, 200, 0})) << "the scene's middle";
+        const engine::Vec2 target(visible.width - 80, visible.height - 80);
+        EXPECT_EQ(rgb(int(c.bar + target.x * scale), int(below + target.y * scale)), (std::array<int, 3>{200, 0, 0}))
+            << "the corner";
+
+        tap(target.x, target.y);
+        ASSERT_EQ(hits.size(), 1u) << "the tap on the corner reached it";
+        EXPECT_NEAR(hits[0].x, target.x, 2.0f);
+        EXPECT_NEAR(hits[0].y, target.y, 2.0f);  // the 3D projection's rounding
+    }
 }
 
 TEST_F(GameStartupTest, the_search_paths_replace_lookups_made_before_launch)
