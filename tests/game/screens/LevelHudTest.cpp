@@ -25,11 +25,14 @@
 #include "shell/GameDispatcher.h"
 #include "shell/GameEvents.h"
 #include "shell/Localization.h"
+#include "studio/CSLoader.h"
+#include "ui/Helper.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
 #include "ui/TextBMFont.h"
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -199,6 +202,37 @@ TEST_F(TimeLevelEndTest, bonus_time_landing_after_the_clock_ran_out_shows_no_sec
         game::GameLayer::getInstance()->getChildByName("MovesNode")->getChildByName("moves_label"));
     ASSERT_NE(seconds, nullptr);
     EXPECT_EQ(seconds->getString(), "0") << "the seconds left on a level lost on time";
+}
+
+using HudHeightTest = screenstest::ScreensTest;
+
+// On a screen of any height the level number, the score with its bar and stars, the moves and
+// the goals stay on the top bar, where they stand at the design height: a 3:4 tablet's screen is
+// shorter than the design and a tall phone's taller.
+TEST_F(HudHeightTest, what_the_top_bar_shows_follows_the_bar_at_every_screen_height)
+{
+    const char* const shown[] = {"levelID_label", "nowScore_label", "mubiao_node", "MovesNode", "targetNode_1", "targetNode_2"};
+    std::map<std::string, float> aboveBar;  // at the design height
+    for (const float height : {1140.0f, 854.0f, 1707.0f}) {
+        SCOPED_TRACE(height);
+        engine::Node* hud = engine::studio::CSLoader::createNode("GameLayer.csb");
+        ASSERT_NE(hud, nullptr);
+        hud->setContentSize(engine::Size(640.0f, height));
+        engine::ui::Helper::doLayout(hud);
+        const engine::Node* bar = hud->getChildByName("hengtiao_2");
+        ASSERT_NE(bar, nullptr);
+        const engine::Rect box = bar->getBoundingBox();
+        EXPECT_NEAR(box.getMaxY(), height - 10.0f, 0.01f) << "the bar keeps to the top edge";
+        for (const char* name : shown) {
+            const engine::Node* node = hud->getChildByName(name);
+            ASSERT_NE(node, nullptr) << name;
+            const float y = node->getPositionY();
+            EXPECT_TRUE(y > box.getMinY() && y < box.getMaxY()) << name << " at " << y << ", the bar from "
+                                                              << box.getMinY() << " to " << box.getMaxY();
+            if (height == 1140.0f) aboveBar[name] = y - bar->getPositionY();
+            EXPECT_NEAR(y - bar->getPositionY(), aboveBar[name], 0.01f) << name;
+        }
+    }
 }
 
 using LoseTitleTest = screenstest::ScreensTest;
