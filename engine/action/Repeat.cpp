@@ -77,10 +77,13 @@ void Repeat::update(float t)
         return;
     }
     while (t > _nextSplit && _total < _times) completeRepetition();
+    // The shares of the repetitions can add up to a hair under 1: the loop then completed the
+    // last repetition already, and the restarted action must not play it once more.
+    const bool lastCompleted = _total == _times;
     if (t >= 1.0f && _total < _times) ++_total;
     if (_actionInstant) return;
     if (_total == _times) {
-        _innerAction->update(1.0f);
+        if (!lastCompleted) _innerAction->update(1.0f);
         _innerAction->stop();
     } else {
         _innerAction->update(t - (_nextSplit - repetitionShare()));

@@ -269,6 +269,29 @@ TEST_F(CompositeActionTest, a_repeat_calls_a_leading_function_once_per_repetitio
     }
 }
 
+TEST_F(CompositeActionTest, a_repeat_of_short_delays_and_a_call_calls_as_often_as_asked_at_any_frame_rate)
+{
+    // Durations whose shares add up to a hair under 1 in float arithmetic must not earn an
+    // extra repetition at the end, whether the frames are short or one frame covers it all.
+    const struct {
+        float delay;
+        unsigned times;
+    } cases[] = {{0.1f, 3}, {0.05f, 6}, {1.0f / 30.0f, 7}, {0.02f, 11}, {0.5f, 2}};
+    for (const auto& c : cases) {
+        for (const float dt : {1.0f / 60.0f, 0.25f, 1.0f, 100.0f}) {
+            SCOPED_TRACE(::testing::Message() << c.times << " x " << c.delay << " s, frames of " << dt << " s");
+            auto* repeat = Repeat::create(Sequence::create(DelayTime::create(c.delay), call("f"), nullptr), c.times);
+            node = Node::create();
+            manager->addAction(repeat, node, false);
+            events.clear();
+            frame(0.0f);
+            for (int i = 0; i < 1000 && running(repeat); ++i) frame(dt);
+            EXPECT_EQ(events.size(), c.times);
+            EXPECT_FALSE(running(repeat));
+        }
+    }
+}
+
 // ---- RepeatForever --------------------------------------------------------------------------------
 
 TEST_F(CompositeActionTest, repeating_forever_carries_the_overshoot_into_the_next_run)
