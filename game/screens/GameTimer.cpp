@@ -79,8 +79,10 @@ bool GameTimer::isTicking() const
 
 void GameTimer::tick(float)
 {
-    // 1. Count while the limit is not passed (a lowered limit leaves the count above it).
-    if (tickCount > tickLimit) return;
+    // 1. Count while the limit is not passed (a lowered limit leaves the count above it). Pausing
+    // does not hold back the ticks a long frame still owes in the same pass: a finished timer
+    // takes none of them.
+    if (finished || tickCount > tickLimit) return;
     ++tickCount;
     BoardScreens::get().updateCounters();
     // 2. The limit reached: the timer finishes.

@@ -51,6 +51,23 @@ TEST_F(TimerTest, a_started_timer_ticks_each_second_and_finishes_at_its_limit)
     EXPECT_EQ(timer->getTickCount(), 60) << "a finished timer stops";
 }
 
+TEST_F(TimerTest, a_long_frame_counts_the_ticks_it_covers_and_stops_at_the_limit)
+{
+    // A stalled machine hands the scheduler one long frame: the ticks it covers are counted,
+    // but none past the one that finishes the timer.
+    timer->configure(3, 1000);
+    timer->start();
+    frame();
+    frame(1.5);
+    EXPECT_EQ(timer->getTickCount(), 1);
+    frame(5.0);
+    EXPECT_EQ(timer->getTickCount(), 3);
+    EXPECT_TRUE(timer->isFinished());
+    EXPECT_EQ(counting.counterRefreshes, 4) << "three ticks and the finish refresh the counters";
+    frame(5.0);
+    EXPECT_EQ(timer->getTickCount(), 3);
+}
+
 TEST_F(TimerTest, ticks_of_two_seconds_take_twice_as_long)
 {
     timer->configure(3, 2000);
