@@ -4,7 +4,9 @@
 #include "2d/PolygonInfo.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/PoolManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     SpriteFrameCache::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }
