@@ -706,6 +706,10 @@ void Director::reset()
 
     stopAnimation();
 
+    // A picture still being read or decoded would read through the file utilities and caches
+    // let go below: the texture loader stops first.
+    if (_textureCache) _textureCache->waitForQuit();
+
     safeRelease(_notificationNode);
     _stats->releaseLabels();
     if (const auto& purgeTextCaches = DirectorStats::getTextLayerHooks().purgeCaches) purgeTextCaches();

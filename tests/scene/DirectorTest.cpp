@@ -18,6 +18,7 @@
 #include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "scene/Camera.h"
 #include "scene/CameraBackgroundBrush.h"
 #include "scene/Scene.h"
@@ -512,6 +513,33 @@ TEST_F(DirectorTest, end_purges_the_director_on_the_next_main_loop)
     director = Director::getInstance();  // a fresh one for TearDown
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
+}
+
+// A picture still being read when the director goes (the game closed while the menu loads in the
+// background) must not read through the file utilities the director takes away: the texture
+// loader stops first. Seen from a purge hook, which runs just before the files go: a cache whose
+// loader has stopped answers a load at once, with nothing.
+TEST_F(DirectorTest, the_texture_loader_stops_before_the_director_lets_the_files_go)
+{
+    static TextureCache* asked = nullptr;
+    static bool answeredAtOnce = false;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        Director::addPurgeHook([] {
+            if (asked == nullptr) return;
+            bool answered = false;
+            asked->addImageAsync(__FILE__, [&answered](Texture2D* texture) { answered = texture == nullptr; });
+            answeredAtOnce = answered;
+            asked = nullptr;
+        });
+    }
+    director->getTextureCache()->addImageAsync(__FILE__, nullptr);  // the loader runs
+    asked = director->getTextureCache();
+    answeredAtOnce = false;
+    Director::destroyInstance();
+    EXPECT_TRUE(answeredAtOnce);
+    director = Director::getInstance();  // a fresh one for TearDown
 }
 
 TEST_F(DirectorTest, popping_the_last_scene_ends_the_director_on_the_next_main_loop)
