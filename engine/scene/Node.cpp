@@ -677,7 +677,7 @@ void Node::onEnter()
     }
     // A child added meanwhile (by an earlier child's enter) found this node not running yet,
     // so nothing entered it: it enters now.
-    if (_children.data() != children.data()) {
+    if (!std::equal(_children.begin(), _children.end(), children.begin(), children.end())) {
         const Vector<Node*> joined = _children;
         for (Node* child : joined) {
             if (child->_parent == this && !child->_running &&
