@@ -107,8 +107,8 @@ void Scene::render(Renderer* renderer)
     // Over the live list, taking each time the first camera not drawn yet: a camera that leaves
     // the scene during a pass (and may be destroyed) is never touched again, the cameras after
     // it still draw although the list moved up, and one that joins draws in this pass too.
-    std::vector<Camera*> drawn;
-    drawn.reserve(_cameras.size());
+    std::vector<Camera*>& drawn = _camerasDrawn;
+    drawn.clear();
     for (;;) {
         const auto next = std::find_if(_cameras.begin(), _cameras.end(), [&drawn](Camera* camera) {
             return std::find(drawn.begin(), drawn.end(), camera) == drawn.end();

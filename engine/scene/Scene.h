@@ -80,6 +80,7 @@ protected:
     void setCameraOrderDirty() { _cameraOrderDirty = true; }
 
     std::vector<Camera*> _cameras;  // not retained: each camera adds and removes itself
+    std::vector<Camera*> _camerasDrawn;  // the cameras a pass has drawn (kept for its storage)
     Camera* _defaultCamera = nullptr;  // retained, and a child until someone removes it
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;  // retained
