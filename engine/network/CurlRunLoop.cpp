@@ -1,5 +1,6 @@
 #include "network/CurlRunLoop.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -57,6 +58,12 @@ CURL* CurlRunLoop::createEasyHandle()
 bool CurlRunLoop::add(CURL* easy, Completion completion)
 {
     if (!easy) return false;
+    if (_multi && _performing) {
+        // libcurl refuses a handle from inside its own callbacks: it joins after the call.
+        _waiting.push_back(easy);
+        _transfers[easy] = std::move(completion);
+        return true;
+    }
     if (!_multi || curl_multi_add_handle(_multi, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         return false;
@@ -70,6 +77,7 @@ void CurlRunLoop::cancel(CURL* easy)
     auto found = _transfers.find(easy);
     if (found == _transfers.end()) return;
     _transfers.erase(found);
+    _waiting.erase(std::remove(_waiting.begin(), _waiting.end(), easy), _waiting.end());
     curl_multi_remove_handle(_multi, easy);
     curl_easy_cleanup(easy);
 }
@@ -77,15 +85,39 @@ void CurlRunLoop::cancel(CURL* easy)
 int CurlRunLoop::runOnce(double maxWaitSeconds)
 {
     if (!_multi || _transfers.empty()) return 0;
-    int running = 0;
-    curl_multi_perform(_multi, &running);
+    perform();
     completeFinishedTransfers();
     if (!_transfers.empty() && maxWaitSeconds > 0) {
         curl_multi_poll(_multi, nullptr, 0, static_cast<int>(maxWaitSeconds * 1000.0), nullptr);
-        curl_multi_perform(_multi, &running);
+        perform();
         completeFinishedTransfers();
     }
     return getTransferCount();
+}
+
+void CurlRunLoop::perform()
+{
+    int running = 0;
+    _performing = true;
+    curl_multi_perform(_multi, &running);
+    _performing = false;
+    addWaitingTransfers();
+}
+
+void CurlRunLoop::addWaitingTransfers()
+{
+    // One at a time: a completion below may add or cancel waiting transfers.
+    while (!_waiting.empty()) {
+        CURL* easy = _waiting.front();
+        _waiting.erase(_waiting.begin());
+        if (curl_multi_add_handle(_multi, easy) == CURLM_OK) continue;
+        // Refused now: the transfer ends at once, as a transfer libcurl could not start.
+        auto found = _transfers.find(easy);
+        Completion completion = std::move(found->second);
+        _transfers.erase(found);
+        if (completion) completion(CURLE_FAILED_INIT);
+        curl_easy_cleanup(easy);
+    }
 }
 
 void CurlRunLoop::completeFinishedTransfers()

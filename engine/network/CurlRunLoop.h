@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace engine {
 namespace network {
@@ -32,7 +33,8 @@ public:
     static CURL* createEasyHandle();
 
     /// Starts `easy` (now owned by the loop); `completion` runs when it ends. False when
-    /// libcurl refuses it (the handle is then freed).
+    /// libcurl refuses it (the handle is then freed). Added from inside a transfer's header or
+    /// body callback, it joins the loop as soon as libcurl returns from that call.
     bool add(CURL* easy, Completion completion);
     /// Stops and frees `easy` without calling its completion; nothing for an unknown handle.
     void cancel(CURL* easy);
@@ -44,10 +46,14 @@ public:
     int getTransferCount() const { return static_cast<int>(_transfers.size()); }
 
 private:
+    void perform();
+    void addWaitingTransfers();
     void completeFinishedTransfers();
 
     CURLM* _multi = nullptr;
     std::map<CURL*, Completion> _transfers;
+    bool _performing = false;     // inside libcurl, which takes no new transfer then
+    std::vector<CURL*> _waiting;  // added while performing, not yet given to libcurl
 };
 
 }  // namespace network

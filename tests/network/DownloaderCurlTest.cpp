@@ -282,6 +282,45 @@ TEST_F(DownloaderCurlTest, a_server_that_hangs_times_out)
     EXPECT_EQ(finished[0].internalCode, 28);  // timed out
 }
 
+// A game chains its downloads: the next one starts from a callback of the current one.
+TEST_F(DownloaderCurlTest, a_download_started_from_a_callback_runs_to_its_end)
+{
+    for (bool fromProgress : {true, false}) {
+        SCOPED_TRACE(fromProgress ? "from the progress callback" : "from the finish callback");
+        FileServer files;
+        finished.clear();
+        memory.clear();
+        auto downloader = makeDownloader();
+        DownloaderCurl* chained = downloader.get();
+        std::shared_ptr<const DownloadTask> next;
+        const std::string path = directory + (fromProgress ? "progress.bin" : "finish.bin");
+        auto startNext = [&] {
+            if (!next) next = chained->createDownloadFileTask(files.server.url("/file"), path, "next");
+        };
+        const auto recordProgress = downloader->onTaskProgress;
+        downloader->onTaskProgress = [&](const DownloadTask& task, std::int64_t received,
+                                         std::int64_t total, std::int64_t expected,
+                                         const DownloaderCurl::TransferFunction& transfer) {
+            recordProgress(task, received, total, expected, transfer);
+            if (fromProgress) startNext();
+        };
+        const auto recordFinish = downloader->onTaskFinish;
+        downloader->onTaskFinish = [&](const DownloadTask& task, int code, int internal,
+                                       const std::string& text, std::vector<unsigned char>& data) {
+            recordFinish(task, code, internal, text, data);
+            if (!fromProgress) startNext();
+        };
+        downloader->createDownloadDataTask(files.server.url("/file"), "first");
+        runToEnd(*downloader);
+
+        EXPECT_NE(next, nullptr);
+        ASSERT_EQ(finished.size(), 2u);
+        for (const auto& f : finished) EXPECT_EQ(f.code, DownloaderCurl::ERROR_NO_ERROR) << f.identifier << ": " << f.text;
+        EXPECT_EQ(memory, payload());
+        EXPECT_EQ(contents(path), payload());
+    }
+}
+
 TEST_F(DownloaderCurlTest, a_file_that_cannot_be_created_is_a_file_error)
 {
     FileServer files;
