@@ -293,6 +293,13 @@ void DownloaderCurlImpl::didComplete(SessionTask& task, int result)
         std::snprintf(task.errorText, sizeof task.errorText, "the answer ended inside its header");
     }
 
+    if (task.file && (task.fileError || result != CURLE_OK)) {
+        // What arrived goes to disk before the caller hears of the failure: a retry from the
+        // finish callback resumes after all of it.
+        std::fclose(task.file);
+        task.file = nullptr;
+    }
+
     if (task.fileError) {
         reportFinish(task.task(), DownloaderCurl::ERROR_FILE_OP_FAILED, task.fileErrno,
                      std::strerror(task.fileErrno));

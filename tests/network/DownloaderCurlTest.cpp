@@ -321,6 +321,32 @@ TEST_F(DownloaderCurlTest, a_download_started_from_a_callback_runs_to_its_end)
     }
 }
 
+// A game retries a failed download at once, from the finish callback of the failed task.
+TEST_F(DownloaderCurlTest, a_download_retried_from_its_finish_callback_resumes_after_all_it_had)
+{
+    FileServer files;
+    files.cutAfter = 400;
+    const std::string path = directory + "retried.bin";
+    auto downloader = makeDownloader();
+    DownloaderCurl* retrying = downloader.get();
+    const auto recordFinish = downloader->onTaskFinish;
+    downloader->onTaskFinish = [&](const DownloadTask& task, int code, int internal,
+                                   const std::string& text, std::vector<unsigned char>& data) {
+        recordFinish(task, code, internal, text, data);
+        if (finished.size() > 1) return;
+        files.cutAfter = 0;
+        retrying->createDownloadFileTask(files.server.url("/file"), path, "retry");
+    };
+    downloader->createDownloadFileTask(files.server.url("/file"), path, "first");
+    runToEnd(*downloader);
+
+    ASSERT_EQ(finished.size(), 2u);
+    EXPECT_EQ(finished[0].code, DownloaderCurl::ERROR_IMPL_INTERNAL);
+    EXPECT_EQ(finished[1].code, DownloaderCurl::ERROR_NO_ERROR) << finished[1].text;
+    EXPECT_EQ(contents(path), payload());
+    EXPECT_EQ(files.server.requests().back().headers["range"], "bytes=400-");
+}
+
 TEST_F(DownloaderCurlTest, a_file_that_cannot_be_created_is_a_file_error)
 {
     FileServer files;
