@@ -57,7 +57,7 @@ public:
     std::shared_ptr<const DownloadTask> createDownloadDataTask(const std::string& url,
                                                                 const std::string& identifier = "");
     /// Fetches `url` into `storagePath`; null (after a finish callback with -2 or -3) when it
-    /// cannot start.
+    /// cannot start, and (-2, EBUSY) while another task of this downloader fetches into it.
     std::shared_ptr<const DownloadTask> createDownloadFileTask(const std::string& url,
                                                                 const std::string& storagePath,
                                                                 const std::string& identifier = "");

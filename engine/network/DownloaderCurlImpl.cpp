@@ -140,6 +140,14 @@ bool DownloaderCurlImpl::createFileTask(const std::shared_ptr<const DownloadTask
     session->destination = destinationPath(task->storagePath);
     session->temporary = session->destination + _hints.tempFileNameSuffix;
 
+    // Two transfers writing the same temporary file would interleave their bytes.
+    for (const auto& entry : _taskDict) {
+        if (entry.second->isFile && entry.second->temporary == session->temporary) {
+            reportFinish(*task, DownloaderCurl::ERROR_FILE_OP_FAILED, EBUSY, std::strerror(EBUSY));
+            return false;
+        }
+    }
+
     // An existing temporary file holds the data of an interrupted download: resume after it.
     const std::string directory = curl_downloader::directoryOf(session->destination);
     if (!directory.empty()) FileUtils::getInstance()->createDirectory(directory);

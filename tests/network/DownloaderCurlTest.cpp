@@ -347,6 +347,25 @@ TEST_F(DownloaderCurlTest, a_download_retried_from_its_finish_callback_resumes_a
     EXPECT_EQ(files.server.requests().back().headers["range"], "bytes=400-");
 }
 
+TEST_F(DownloaderCurlTest, a_second_task_for_a_file_being_downloaded_is_refused)
+{
+    FileServer files;
+    FileUtils::getInstance()->setWritablePath(directory);
+    auto downloader = makeDownloader();
+    ASSERT_NE(downloader->createDownloadFileTask(files.server.url("/file"), "twice.bin", "first"), nullptr);
+    EXPECT_EQ(downloader->createDownloadFileTask(files.server.url("/file"), directory + "twice.bin", "second"),
+              nullptr);
+    runToEnd(*downloader);
+    FileUtils::getInstance()->setWritablePath("");
+
+    ASSERT_EQ(finished.size(), 2u);
+    EXPECT_EQ(finished[0].identifier, "second");
+    EXPECT_EQ(finished[0].code, DownloaderCurl::ERROR_FILE_OP_FAILED);
+    EXPECT_EQ(finished[1].identifier, "first");
+    EXPECT_EQ(finished[1].code, DownloaderCurl::ERROR_NO_ERROR) << finished[1].text;
+    EXPECT_EQ(contents(directory + "twice.bin"), payload());
+}
+
 TEST_F(DownloaderCurlTest, a_file_that_cannot_be_created_is_a_file_error)
 {
     FileServer files;
