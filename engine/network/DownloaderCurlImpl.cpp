@@ -66,6 +66,25 @@ struct DownloaderCurlImpl::SessionTask {
 
     const DownloadTask& task() const { return *wrapper->get(); }
 
+    // Once, at the first byte of the answer's body or at its end when it has none: a resumed
+    // task whose server sent the whole file again (any status but 206) starts its temporary
+    // file over. False when the file cannot be emptied.
+    bool checkStatus()
+    {
+        if (statusChecked) return true;
+        statusChecked = true;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 400 || resumeOffset == 0 || status == 206) return true;
+        if (std::fflush(file) != 0 || ::ftruncate(::fileno(file), 0) != 0) {
+            fileError = true;
+            fileErrno = errno;
+            return false;
+        }
+        std::rewind(file);
+        resumeOffset = 0;
+        return true;
+    }
+
     // Bytes the server still has to send, plus what an earlier transfer left; -1 when unknown.
     std::int64_t expectedBytes() const
     {
@@ -180,7 +199,7 @@ bool DownloaderCurlImpl::startTask(std::unique_ptr<SessionTask> session)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, session.get());
     if (session->resumeOffset > 0) {
         // Asked as a plain range, so that a server sending the whole file again is accepted
-        // (didWriteData then starts the temporary file over).
+        // (checkStatus then starts the temporary file over).
         session->range = std::to_string(session->resumeOffset) + "-";
         curl_easy_setopt(easy, CURLOPT_RANGE, session->range.c_str());
     }
@@ -250,20 +269,7 @@ void DownloaderCurlImpl::didReceiveData(SessionTask& task, const char* data, std
 
 bool DownloaderCurlImpl::didWriteData(SessionTask& task, const char* data, std::size_t length)
 {
-    if (!task.statusChecked) {
-        task.statusChecked = true;
-        curl_easy_getinfo(task.easy, CURLINFO_RESPONSE_CODE, &task.status);
-        if (task.status < 400 && task.resumeOffset > 0 && task.status != 206) {
-            // The server sent the whole file again: start the temporary file over.
-            if (std::fflush(task.file) != 0 || ::ftruncate(::fileno(task.file), 0) != 0) {
-                task.fileError = true;
-                task.fileErrno = errno;
-                return false;
-            }
-            std::rewind(task.file);
-            task.resumeOffset = 0;
-        }
-    }
+    if (!task.checkStatus()) return false;
     if (task.status >= 400) return true;  // an error page is not the file
     if (std::fwrite(data, 1, length, task.file) != length) {
         task.fileError = true;
@@ -300,6 +306,7 @@ void DownloaderCurlImpl::didComplete(SessionTask& task, int result)
         result = CURLE_PARTIAL_FILE;
         std::snprintf(task.errorText, sizeof task.errorText, "the answer ended inside its header");
     }
+    if (result == CURLE_OK && task.isFile) task.checkStatus();  // an answer with no body
 
     if (task.file && (task.fileError || result != CURLE_OK)) {
         // What arrived goes to disk before the caller hears of the failure: a retry from the

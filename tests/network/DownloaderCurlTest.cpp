@@ -193,6 +193,24 @@ TEST_F(DownloaderCurlTest, an_interrupted_download_resumes_from_its_temporary_fi
     }
 }
 
+// The file on the server was emptied since the interrupted download: the answer to the resume
+// is the whole (empty) file, with no body to start the temporary file over on.
+TEST_F(DownloaderCurlTest, a_resumed_download_answered_with_an_empty_file_ends_empty)
+{
+    LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+        out.send(LocalHttpServer::response(200, ""));
+    });
+    const std::string path = directory + "emptied.bin";
+    std::ofstream(path + ".tmp") << payload().substr(0, 400);
+    auto downloader = makeDownloader();
+    downloader->createDownloadFileTask(server.url("/file"), path);
+    runToEnd(*downloader);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].code, DownloaderCurl::ERROR_NO_ERROR) << finished[0].text;
+    EXPECT_EQ(contents(path), "");
+    EXPECT_EQ(server.requests().back().headers.count("range"), 1u);
+}
+
 TEST_F(DownloaderCurlTest, destroying_the_downloader_keeps_partial_data_and_calls_nothing_more)
 {
     LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
