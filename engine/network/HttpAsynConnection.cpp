@@ -191,11 +191,13 @@ void HttpAsynConnection::startRequest(const UrlRequest& request)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, _conn.get());
     if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.method != "GET") {
+    } else if (request.method != "GET" && request.method != "POST") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    if (!_conn->body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _conn->body.data());
+    // A POST is libcurl's own (not a method name imposed on every request of the transfer), so a
+    // 301, 302 or 303 turns it into a GET of the new place, as browsers do.
+    if (!_conn->body.empty() || request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, _conn->body.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(_conn->body.size()));
     }
     for (const auto& field : request.headers) {

@@ -169,6 +169,41 @@ TEST_F(HttpAsynConnectionTest, a_followed_redirect_is_not_the_response)
     }
 }
 
+// A form posted to a page that answers "see the result over there" (code 0: the page answers
+// itself).
+TEST_F(HttpAsynConnectionTest, a_post_carries_its_length_and_a_301_302_or_303_turns_it_into_a_get)
+{
+    const struct {
+        int code;
+        const char* body;
+        const char* resultRequest;  // what the page giving the result receives
+    } kCases[] = {
+        {301, "score=12", "GET [] length -"},
+        {302, "score=12", "GET [] length -"},
+        {303, "score=12", "GET [] length -"},
+        {307, "score=12", "POST [score=12] length 8"},
+        {0, "", "POST [] length 0"},
+    };
+    for (const auto& c : kCases) {
+        LocalHttpServer server([&c](const LocalHttpServer::Request& request, LocalHttpServer::Connection& out) {
+            if (request.path == "/form" && c.code != 0) {
+                out.send(LocalHttpServer::response(c.code, "", {"Location: /result"}));
+                return;
+            }
+            const auto length = request.headers.find("content-length");
+            out.send(LocalHttpServer::response(
+                200, request.method + " [" + request.body + "] length " +
+                         (length == request.headers.end() ? "-" : length->second)));
+        });
+        UrlRequest request{server.url("/form")};
+        request.method = "POST";
+        request.body = c.body;
+        fetch(request);
+        EXPECT_EQ(connection.getResponseCode(), 200) << c.code;
+        EXPECT_EQ(body(), c.resultRequest) << c.code;
+    }
+}
+
 TEST_F(HttpAsynConnectionTest, a_redirect_without_a_target_is_the_response)
 {
     // Nothing to follow: the transfer ends with the redirect itself, which is no success.
