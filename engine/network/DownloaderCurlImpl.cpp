@@ -326,7 +326,10 @@ void DownloaderCurlImpl::didComplete(SessionTask& task, int result)
         if (task.isFile) {
             std::fclose(task.file);
             task.file = nullptr;
-            std::remove(task.temporary.c_str());
+            // A server error (5xx) says nothing against the part an earlier transfer left: it
+            // stays for a later resume.
+            const bool serverError = task.status >= 500 && task.status < 600;
+            if (task.resumeOffset == 0 || !serverError) std::remove(task.temporary.c_str());
         }
         reportFinish(task.task(), DownloaderCurl::ERROR_IMPL_INTERNAL, static_cast<int>(task.status),
                      "HTTP status " + std::to_string(task.status));

@@ -211,6 +211,37 @@ TEST_F(DownloaderCurlTest, a_resumed_download_answered_with_an_empty_file_ends_e
     EXPECT_EQ(server.requests().back().headers.count("range"), 1u);
 }
 
+// A large download resumed while the server is briefly down keeps what it had for the next try;
+// a range the server refuses (its file changed) leaves nothing to resume from.
+TEST_F(DownloaderCurlTest, a_resumed_download_keeps_its_part_through_a_server_error)
+{
+    const struct {
+        int status;
+        const char* kept;  // the temporary file afterwards
+    } kCases[] = {
+        {500, "part"},
+        {503, "part"},
+        {416, "<missing>"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.status);
+        LocalHttpServer server([&c](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
+            out.send(LocalHttpServer::response(c.status, "try again later"));
+        });
+        const std::string path = directory + "big-" + std::to_string(c.status) + ".bin";
+        std::ofstream(path + ".tmp") << "part";
+        finished.clear();
+        auto downloader = makeDownloader();
+        downloader->createDownloadFileTask(server.url("/file"), path);
+        runToEnd(*downloader);
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0].code, DownloaderCurl::ERROR_IMPL_INTERNAL);
+        EXPECT_EQ(finished[0].internalCode, c.status);
+        EXPECT_EQ(contents(path + ".tmp"), c.kept);
+        EXPECT_EQ(contents(path), "<missing>");
+    }
+}
+
 TEST_F(DownloaderCurlTest, destroying_the_downloader_keeps_partial_data_and_calls_nothing_more)
 {
     LocalHttpServer server([](const LocalHttpServer::Request&, LocalHttpServer::Connection& out) {
