@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +36,7 @@ std::string payload()
 // `cutAfter` is positive, a request without Range gets that many bytes and then the
 // connection closes; `ignoreRange` answers every request with the whole file.
 struct FileServer {
-    int cutAfter = 0;
+    std::atomic<int> cutAfter{0};  // set by the test while the server thread answers
     bool ignoreRange = false;
     LocalHttpServer server{[this](const LocalHttpServer::Request& request,
                                   LocalHttpServer::Connection& out) { answer(request, out); }};
