@@ -41,11 +41,14 @@ Data& Data::operator=(Data&& other) noexcept
 
 void Data::copy(const unsigned char* bytes, std::int64_t size)
 {
+    // The source may lie within this buffer's own bytes: they are freed only after the copy.
+    unsigned char* fresh = nullptr;
+    if (size > 0 && bytes != nullptr) {
+        fresh = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
+        if (fresh) std::memcpy(fresh, bytes, static_cast<std::size_t>(size));
+    }
     clear();
-    if (size <= 0 || bytes == nullptr) return;
-    auto* fresh = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(size)));
     if (!fresh) return;
-    std::memcpy(fresh, bytes, static_cast<std::size_t>(size));
     _bytes = fresh;
     _size = size;
 }

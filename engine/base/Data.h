@@ -32,6 +32,7 @@ public:
 
     /// Frees the old bytes and copies `size` bytes from `bytes`; a size of 0 or less (or a
     /// null source) leaves the buffer empty. The buffer is also left empty when out of memory.
+    /// `bytes` may point into this buffer (keeping a part of it, or all of it).
     void copy(const unsigned char* bytes, std::int64_t size);
 
     /// Adopts a malloc'd buffer without copying. The old bytes are not freed: use it on an

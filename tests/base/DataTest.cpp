@@ -33,6 +33,21 @@ TEST(DataTest, copy_of_zero_or_negative_size_leaves_the_buffer_empty)
     }
 }
 
+TEST(DataTest, copy_of_a_part_of_its_own_bytes_keeps_that_part)
+{
+    struct Case {
+        std::int64_t offset;
+        std::int64_t size;
+        const char* kept;
+    };
+    for (const Case& c : {Case{6, 4, "body"}, Case{0, 6, "header"}, Case{0, 10, "headerbody"}, Case{3, 5, "derbo"}}) {
+        Data data = dataTestMake("headerbody");
+        data.copy(data.getBytes() + c.offset, c.size);
+        EXPECT_EQ(dataTestText(data), c.kept);
+        EXPECT_EQ(data.getSize(), c.size);
+    }
+}
+
 TEST(DataTest, copies_are_deep_and_moves_leave_the_source_empty)
 {
     Data original = dataTestMake("bytes");
