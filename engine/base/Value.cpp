@@ -93,7 +93,11 @@ Value::Value(ValueMapIntKey&& dictionary) : _type(Type::INT_KEY_MAP)
     _field.intKeyMap = new ValueMapIntKey(std::move(dictionary));
 }
 
-Value::Value(const Value& other) { *this = other; }
+Value::Value(const Value& other)
+{
+    reset(other._type);
+    copyPayloadFrom(other);
+}
 Value::Value(Value&& other) noexcept { *this = std::move(other); }
 
 Value::~Value() { clear(); }
@@ -103,8 +107,9 @@ Value::~Value() { clear(); }
 Value& Value::operator=(const Value& other)
 {
     if (this == &other) return *this;
-    if (holdsContainer()) {
-        // `other` may live inside this value's own container: copy before letting go of it.
+    if (holdsContainer() || other.holdsContainer()) {
+        // `other` may live inside this value's own container, or this value inside `other`'s
+        // (state["previous"] = state): copy before changing either.
         Value copy(other);
         return *this = std::move(copy);
     }

@@ -209,6 +209,27 @@ TEST(ValueTest, assigning_a_part_of_the_value_to_itself_is_safe)
     EXPECT_EQ(map.asValueMap().at("x").asString(), "y");
 }
 
+TEST(ValueTest, assigning_the_value_to_a_part_of_itself_stores_it_as_it_was)
+{
+    Value list(ValueVector{Value(1), Value("two")});
+    const Value listBefore = list;
+    list.asValueVector()[0] = list;
+    EXPECT_EQ(list, Value(ValueVector{listBefore, Value("two")}));
+
+    Value state(ValueMap{{"score", Value(5)}});
+    Value& previous = state.asValueMap()["previous"];
+    const Value stateBefore = state;
+    previous = state;
+    EXPECT_EQ(state.asValueMap().at("previous"), stateBefore);
+    EXPECT_EQ(state.asValueMap().at("score"), Value(5));
+
+    Value byLevel(ValueMapIntKey{{1, Value(3)}});
+    Value& second = byLevel.asIntKeyMap()[2];
+    const Value byLevelBefore = byLevel;
+    second = byLevel;
+    EXPECT_EQ(byLevel.asIntKeyMap().at(2), byLevelBefore);
+}
+
 TEST(ValueTest, asking_for_a_container_the_value_does_not_hold)
 {
     const Value number(3);
