@@ -53,7 +53,10 @@ int RandomHelper::randomInt(int min, int max)
 float RandomHelper::randomReal(float min, float max)
 {
     if (!(max > min)) return min;
-    const float value = min + (max - min) * randomUnit();
+    // The width is taken in double: in float, a range wider than the largest float (from -3e38
+    // to 3e38) would be infinite and every draw would land on its top.
+    const double width = static_cast<double>(max) - static_cast<double>(min);
+    const auto value = static_cast<float>(min + width * randomUnit());
     return value < max ? value : std::nextafter(max, min);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -49,6 +51,24 @@ TEST(RandomHelperTest, draws_stay_in_their_ranges)
     EXPECT_EQ(RandomHelper::randomInt(5, 5), 5);
     EXPECT_EQ(RandomHelper::randomInt(5, 1), 5);
     EXPECT_EQ(RandomHelper::randomReal(2.0f, 2.0f), 2.0f);
+}
+
+TEST(RandomHelperTest, ranges_wider_than_the_largest_float_are_drawn_across)
+{
+    RandomHelper::seed(11);
+    const float largest = std::numeric_limits<float>::max();
+    for (const auto& range : {std::pair<float, float>{-largest, largest}, std::pair<float, float>{-3e38f, 2e38f}}) {
+        int below = 0;
+        int above = 0;
+        for (int i = 0; i < 200; ++i) {
+            const float real = RandomHelper::randomReal(range.first, range.second);
+            ASSERT_GE(real, range.first);
+            ASSERT_LT(real, range.second);
+            (real < 0.0f ? below : above) += 1;
+        }
+        EXPECT_GT(below, 50) << range.first << " to " << range.second;
+        EXPECT_GT(above, 50) << range.first << " to " << range.second;
+    }
 }
 
 TEST(RandomHelperTest, every_thread_gets_the_same_engine)
