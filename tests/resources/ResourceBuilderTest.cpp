@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace engine::test {
 namespace {
@@ -291,6 +292,42 @@ TEST_F(BadSource, bad_lines_are_named_on_stderr_with_exit_status_2)
         // A failed build takes back what it wrote (sheets are written before sounds are read).
         EXPECT_EQ(outputFiles(), std::vector<std::string>{}) << c.text;
     }
+}
+
+// Every file under `folder` (hidden ones included) with its bytes.
+std::map<std::string, std::string> contentsUnder(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : filesUnder(folder)) {
+        if (!std::filesystem::is_regular_file(folder + "/" + name)) continue;
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        contents[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+}
+
+TEST_F(BadSource, a_failed_rebuild_leaves_the_earlier_set_as_it_was)
+{
+    std::string errors;
+    ASSERT_EQ(run(errors), 0) << errors;
+    const std::map<std::string, std::string> built = contentsUnder(directory + "/out");
+    // The sheet changes too, so a file the failed build replaced shows whether it came back.
+    write("art/pictures.txt", "sheet one.plist one.png format=2\nball.png ball colour=3\n");
+    // The bitmap fonts are read last: every other output was replaced when the bad line is met.
+    write("fonts/bitmapfonts.txt", "fonts/small.fnt font=fonts/none.ttf size=20\n");
+    EXPECT_EQ(run(errors), 2) << errors;
+    const std::map<std::string, std::string> after = contentsUnder(directory + "/out");
+    for (const auto& [name, bytes] : built) {
+        EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " is gone or changed";
+    }
+    for (const auto& [name, bytes] : after) EXPECT_TRUE(built.count(name)) << name << " is new";
+
+    // Once the source is mended, the rebuild replaces the sheet and leaves nothing hidden beside it.
+    write("fonts/bitmapfonts.txt", "fonts/small.fnt font=fonts/GameSans-BoldCond.ttf size=20 chars=48-58\n");
+    ASSERT_EQ(run(errors), 0) << errors;
+    const std::map<std::string, std::string> rebuilt = contentsUnder(directory + "/out");
+    EXPECT_NE(rebuilt.at("resources-crystal/one.png"), built.at("resources-crystal/one.png"));
+    for (const auto& [name, bytes] : rebuilt) EXPECT_TRUE(name[0] != '.' && name.find("/.") == std::string::npos) << name;
 }
 
 TEST_F(BadSource, unreadable_sources_and_unwritable_outputs_give_their_status_and_leave_no_file)
