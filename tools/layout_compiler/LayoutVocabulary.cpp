@@ -28,6 +28,9 @@ struct Shape {
     bool numbers = false;  ///< every attribute holds a number (a position, a scale, a colour)
     std::set<std::string> attributes;
     std::map<std::string, const Shape*> children;
+    /// The children that may come more than once (the items of a list); only the first of any
+    /// other is read, so a second one is refused.
+    std::set<std::string> repeatable;
 };
 
 using Names = std::vector<const char*>;
@@ -56,6 +59,13 @@ Shape extended(Shape base, const Names& attributes, const Children& children = {
     return base;
 }
 
+/// `s` whose child `item` may come any number of times.
+Shape listOf(Shape s, const char* item)
+{
+    s.repeatable.insert(item);
+    return s;
+}
+
 const Shape kNode = special(Shape::Kind::NodeByClass);
 const Shape kTimeline = special(Shape::Kind::TimelineByProperty);
 /// `s` whose attributes all hold numbers.
@@ -72,7 +82,7 @@ const Shape kColour = numeric(shape({"A", "R", "G", "B"}));
 const Shape kResource = shape({"Path", "Plist", "Type"});
 const Shape kBlend = shape({"Src", "Dst"});
 const Shape kInnerSize = shape({"Width", "Height"});
-const Shape kChildren = shape({}, {{"Node", &kNode}});
+const Shape kChildren = listOf(shape({}, {{"Node", &kNode}}), "Node");
 
 /// What every node reader reads (the plain node's options) and the compiler's own names.
 Shape plainNode()
@@ -191,7 +201,7 @@ const Shape& nodeShapeOf(const XMLElement* node)
     return nodeShapes().at("Node");
 }
 
-const Shape kPoints = shape({}, {{"Point", &kPair}});
+const Shape kPoints = listOf(shape({}, {{"Point", &kPair}}), "Point");
 const Shape kEasing = shape({"Type"}, {{"Points", &kPoints}});
 
 Shape frame(const Names& attributes)
@@ -226,7 +236,7 @@ const Shape& timelineShapeOf(const XMLElement* timeline)
     static const std::map<std::string, Shape> shapes = [] {
         std::map<std::string, Shape> s;
         for (const auto& [property, frameShape] : frameShapes()) {
-            s[property] = shape({"ActionTag", "Property"}, {{"Frame", &frameShape}});
+            s[property] = listOf(shape({"ActionTag", "Property"}, {{"Frame", &frameShape}}), "Frame");
         }
         return s;
     }();
@@ -241,10 +251,10 @@ const Shape& timelineShapeOf(const XMLElement* timeline)
 }
 
 const Shape kTexture = shape({"Path"});
-const Shape kTextures = shape({}, {{"Texture", &kTexture}});
-const Shape kAnimation = shape({"Duration", "Speed"}, {{"Timeline", &kTimeline}});
+const Shape kTextures = listOf(shape({}, {{"Texture", &kTexture}}), "Texture");
+const Shape kAnimation = listOf(shape({"Duration", "Speed"}, {{"Timeline", &kTimeline}}), "Timeline");
 const Shape kClip = shape({"Name", "StartIndex", "EndIndex"});
-const Shape kClips = shape({}, {{"AnimationInfo", &kClip}});
+const Shape kClips = listOf(shape({}, {{"AnimationInfo", &kClip}}), "AnimationInfo");
 const Shape kLayout = shape({"Version"}, {{"Textures", &kTextures}, {"Node", &kNode}, {"Animation", &kAnimation},
                                           {"AnimationList", &kClips}});
 
@@ -292,12 +302,17 @@ LayoutVocabulary::UnknownName check(const XMLElement* element, const Shape& decl
                                          " needs a number, not \"" + a->Value() + "\""};
         }
     }
+    std::set<std::string> met;
     for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const auto found = s.children.find(child->Name());
         if (found == s.children.end()) {
             if (s.anyName) continue;
             return {child->GetLineNum(),
                     "unknown element <" + std::string(child->Name()) + "> in " + describe(element, declared)};
+        }
+        if (!met.insert(found->first).second && s.repeatable.count(found->first) == 0) {
+            return {child->GetLineNum(), "a second <" + found->first + "> in " + describe(element, declared) +
+                                             " (only one is read)"};
         }
         LayoutVocabulary::UnknownName unknown = check(child, *found->second, depth + 1);
         if (!unknown.message.empty()) return unknown;

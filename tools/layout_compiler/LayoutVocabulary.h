@@ -20,7 +20,9 @@ public:
     };
 
     /// The first unknown attribute or element under the <Layout> element `layout`, in document
-    /// order, or the first setting of a position, size, scale or colour that is not a number;
+    /// order, the first setting of a position, size, scale or colour that is not a number, or the
+    /// first element that comes twice where only one is read (a second root node, <Children>
+    /// list or <Position>; the items of a list may repeat);
     /// an empty message when every name is known. Nodes of a class whose reader is not
     /// listed here (one a game registers) are checked for their child nodes only.
     static UnknownName firstUnknownName(const tinyxml2::XMLElement* layout);
