@@ -2,6 +2,7 @@
 
 #include "BuildError.h"
 
+#include <map>
 #include <set>
 
 namespace resource_builder {
@@ -63,6 +64,24 @@ std::vector<PictureSpec> readPictures(const SourceLine& line, int sheet, const s
     return pictures;
 }
 
+/// The files of the resource root the pictures are written to, each with the line that writes it:
+/// a second sheet or picture writing one of them would replace it, and with it what the first
+/// put there.
+class WrittenFiles {
+public:
+    void claim(const std::string& path, const SourceLine& line)
+    {
+        const auto [earlier, added] = _lines.emplace(path, line.number);
+        if (!added) {
+            throw BuildError(line.where() + "'" + path + "' is written twice (line " +
+                             std::to_string(earlier->second) + " writes it too)");
+        }
+    }
+
+private:
+    std::map<std::string, int> _lines;
+};
+
 }  // namespace art_source
 }  // namespace
 
@@ -72,10 +91,14 @@ ArtSource ArtSource::read(const std::string& path)
     int sheet = -1;
     std::string directory = kPictureFolder;
     std::set<std::string> names;
+    art_source::WrittenFiles files;
+    const std::string pictureFolder = std::string(kPictureFolder) + "/";
     for (const SourceLine& line : readSourceLines(path)) {
         if (line.words.empty()) throw BuildError(line.where() + "settings without a name");
         if (line.words[0] == "sheet") {
             source.sheets.push_back(art_source::readSheet(line));
+            files.claim(pictureFolder + source.sheets.back().plist, line);
+            files.claim(pictureFolder + source.sheets.back().page, line);
             sheet = int(source.sheets.size()) - 1;
             directory = kPictureFolder;
             continue;
@@ -93,6 +116,8 @@ ArtSource ArtSource::read(const std::string& path)
             if (!names.insert(picture.name).second) {
                 throw BuildError(line.where() + "'" + picture.name + "' is drawn twice");
             }
+            if (picture.sheet < 0) files.claim(picture.directory + "/" + picture.name, line);
+            if (picture.sheet >= 0 && picture.alsoFile) files.claim(pictureFolder + picture.name, line);
             source.pictures.push_back(std::move(picture));
         }
     }

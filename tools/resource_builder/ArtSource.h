@@ -43,7 +43,8 @@ struct ArtSource {
     /// The folder, under the resource root, of the sheets and of loose files by default.
     static constexpr const char* kPictureFolder = "resources-crystal";
 
-    /// Reads the picture source; BuildError on a line it cannot use or a name given twice.
+    /// Reads the picture source; BuildError on a line it cannot use, a name given twice or a file
+    /// that two lines write (two sheets of one property list or page, a picture over a page).
     static ArtSource read(const std::string& path);
 };
 
