@@ -26,6 +26,9 @@ TEST(GameCipherTool, bad_input_and_unwritable_output_give_their_status_a_message
          "game-cipher: {in}: cannot be read (No such file or directory)"},
         {"an input that does not decipher", {"decipher", "{in}", "{out}"}, "level.json", "out.json", 2,
          "game-cipher: {in} is not an enciphered game file"},
+        // Its form would be a bare length word, which does not decipher.
+        {"an empty input to encipher", {"encipher", "{in}", "{out}"}, "empty.json", "out.txt", 2,
+         "game-cipher: {in} is empty: an empty text has no enciphered form that deciphers"},
         {"an unknown mode", {"scramble", "{in}", "{out}"}, "level.json", "out.txt", 2, "game-cipher: usage:"},
         {"missing arguments", {"encipher"}, "level.json", "out.txt", 2, "game-cipher: usage:"},
         {"an output in a missing folder", {"encipher", "{in}", "{out}"}, "level.json", "no/such/out.txt", 1,
@@ -38,6 +41,7 @@ TEST(GameCipherTool, bad_input_and_unwritable_output_give_their_status_a_message
         const ScratchFolder folder;
         std::filesystem::create_directory(folder.path("folder"));
         folder.write("level.json", R"({"tileMap": [[1, 1]], "scoreTargets": ["10"]})");
+        folder.write("empty.json", "");
         const std::vector<std::string> before = filesUnder(folder.path());
         const std::string input = folder.path(c.input), output = folder.path(c.output);
         std::vector<std::string> command = {GAME_CIPHER};

@@ -7,8 +7,8 @@
 // "-" as INPUT reads standard input, "-" as OUTPUT writes standard output. The key text is the
 // game's setting (COPPER_GAME_KEY, else the shipped key). An output file is replaced only once
 // it is complete. Exit status: 0 on success; 2 for bad usage, an input that is not a readable
-// file (a folder, a missing file) or one that does not decipher; 1 when reading fails part way
-// or the output cannot be written.
+// file (a folder, a missing file), an empty input to encipher (its form would not decipher) or
+// an input that does not decipher; 1 when reading fails part way or the output cannot be written.
 #include "shell/SaveCipher.h"
 
 #include "AtomicFileWriter.h"
@@ -82,6 +82,12 @@ int main(int argc, char** argv)
         return status;
     }
     std::string output;
+    if (mode == "encipher" && input.empty()) {
+        // The cipher gives an empty text a bare length word, which the game refuses to decipher.
+        std::cerr << kName << ": " << (std::string(argv[2]) == "-" ? "standard input" : argv[2])
+                  << " is empty: an empty text has no enciphered form that deciphers\n";
+        return tool_support::kBadInput;
+    }
     if (mode == "encipher") {
         output = game::SaveCipher::encipher(input);
     } else {
