@@ -10,8 +10,8 @@
 // to its last move shows the continue offer, then, declined, the lose dialog. Then a shipped level
 // of each of the six types a few moves in (level-hud-<type>), the puzzle played on until no move
 // is left for its bombs offer. A dialog whose layout is not in the resource set is left out
-// (listed on stdout). Exit status 2 for bad arguments, 1 when a picture could not be made or a
-// level did not end as it should.
+// (listed on stdout). Exit status 2 for bad arguments (a RESOURCES that is no folder, no winning
+// line, a bad size), 1 when a picture could not be made or a level did not end as it should.
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "platform/GLView.h"
@@ -64,8 +64,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -555,6 +557,13 @@ int main(int argc, char** argv)
     using namespace screen_gallery;
     if (argc < 4 || argc > 5) {
         std::fprintf(stderr, "usage: %s RESOURCES WINNING_LINES OUTPUT_DIR [WIDTHxHEIGHT]\n", kProgramName);
+        return 2;
+    }
+    struct stat resources {};
+    const bool found = ::stat(argv[1], &resources) == 0;
+    if (!found || !S_ISDIR(resources.st_mode)) {
+        const char* reason = std::strerror(found ? ENOTDIR : errno);
+        std::fprintf(stderr, "%s: %s: the resource set is not a folder (%s)\n", kProgramName, argv[1], reason);
         return 2;
     }
     std::vector<level_bot::WinningLine> lines = level_bot::readWinningLines(argv[2]);
