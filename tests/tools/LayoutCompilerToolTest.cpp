@@ -72,6 +72,13 @@ TEST(LayoutCompilerTool, bad_input_and_unwritable_output_give_their_status_a_mes
          false, "out.csb", 2, "layout_compiler: {in}:3: a second <Position> in a Node node"},
         {"a second animation", replaced(kLayout, "</Layout>", "<Animation Duration=\"5\"/>\n</Layout>"), false, "out.csb", 2,
          "layout_compiler: {in}:10: a second <Animation> in <Layout>"},
+        // A copied node keeps its action tag: the track would move the copy alone.
+        {"a track whose tag two nodes carry",
+         replaced(kLayout, "      <Node ClassName=\"Text\"",
+                  "      <Node ClassName=\"Sprite\" Name=\"a\" ActionTag=\"1\"/>\n"
+                  "      <Node ClassName=\"Sprite\" Name=\"b\" ActionTag=\"1\"/>\n      <Node ClassName=\"Text\""),
+         false, "out.csb", 2,
+         "layout_compiler: {in}:10: the track of ActionTag 1 finds more than one node (lines 4, 5); only the last would move"},
         {"an output in a missing folder", kLayout, false, "missing/out.csb", 1,
          "layout_compiler: {out}: cannot be written (No such file or directory)"},
         {"a folder as output", kLayout, false, "folder", 1, "layout_compiler: {out}: cannot be written (Is a directory)"},

@@ -227,6 +227,38 @@ std::vector<flatbuffers::Offset<flatbuffers::String>> compileTextures(const XMLE
     return textures;
 }
 
+/// Adds the source line of every node of the tree under `node` to its action tag (0, no tag, left out).
+void collectActionTags(const XMLElement* node, std::map<int, std::vector<int>>& lines, int depth)
+{
+    if (depth > 100) return;  // compileNode reports it
+    const int tag = node->IntAttribute("ActionTag");
+    if (tag != 0) lines[tag].push_back(node->GetLineNum());
+    const XMLElement* list = node->FirstChildElement("Children");
+    for (const XMLElement* c = list ? list->FirstChildElement("Node") : nullptr; c; c = c->NextSiblingElement("Node")) {
+        collectActionTags(c, lines, depth + 1);
+    }
+}
+
+/// A track whose action tag more than one node carries: the timeline binds it to the last of them
+/// alone, so the others would stand still. False with `error` set for the first such track.
+bool tracksFindOneNodeEach(const XMLElement* root, LayoutCompiler::Error& error)
+{
+    std::map<int, std::vector<int>> lines;
+    collectActionTags(root->FirstChildElement("Node"), lines, 0);
+    const XMLElement* animation = root->FirstChildElement("Animation");
+    for (const XMLElement* t = animation ? animation->FirstChildElement("Timeline") : nullptr; t;
+         t = t->NextSiblingElement("Timeline")) {
+        const auto found = lines.find(t->IntAttribute("ActionTag"));
+        if (found == lines.end() || found->second.size() < 2) continue;
+        std::string where;
+        for (const int line : found->second) where += (where.empty() ? "" : ", ") + std::to_string(line);
+        error = {t->GetLineNum(), "the track of ActionTag " + std::to_string(found->first) +
+                                      " finds more than one node (lines " + where + "); only the last would move"};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace label_compiler
 }  // namespace
 
@@ -250,6 +282,7 @@ bool LayoutCompiler::compile(const std::string& xmlText, std::vector<std::uint8_
         error = {unknown.line, unknown.message};
         return false;
     }
+    if (!tracksFindOneNodeEach(root, error)) return false;
     Builder builder;
     error = {};
     engine::studio::CsbReaderSupport::sheetsMet().clear();
