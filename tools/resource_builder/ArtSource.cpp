@@ -1,8 +1,8 @@
 #include "ArtSource.h"
 
 #include "BuildError.h"
+#include "WrittenFiles.h"
 
-#include <map>
 #include <set>
 
 namespace resource_builder {
@@ -64,24 +64,6 @@ std::vector<PictureSpec> readPictures(const SourceLine& line, int sheet, const s
     return pictures;
 }
 
-/// The files of the resource root the pictures are written to, each with the line that writes it:
-/// a second sheet or picture writing one of them would replace it, and with it what the first
-/// put there.
-class WrittenFiles {
-public:
-    void claim(const std::string& path, const SourceLine& line)
-    {
-        const auto [earlier, added] = _lines.emplace(path, line.number);
-        if (!added) {
-            throw BuildError(line.where() + "'" + path + "' is written twice (line " +
-                             std::to_string(earlier->second) + " writes it too)");
-        }
-    }
-
-private:
-    std::map<std::string, int> _lines;
-};
-
 }  // namespace art_source
 }  // namespace
 
@@ -91,7 +73,7 @@ ArtSource ArtSource::read(const std::string& path)
     int sheet = -1;
     std::string directory = kPictureFolder;
     std::set<std::string> names;
-    art_source::WrittenFiles files;
+    WrittenFiles files;  // under the resource root
     const std::string pictureFolder = std::string(kPictureFolder) + "/";
     for (const SourceLine& line : readSourceLines(path)) {
         if (line.words.empty()) throw BuildError(line.where() + "settings without a name");

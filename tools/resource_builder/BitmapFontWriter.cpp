@@ -6,6 +6,7 @@
 #include "PaintKit.h"
 #include "PictureFiles.h"
 #include "SourceLine.h"
+#include "WrittenFiles.h"
 
 #include <algorithm>
 #include <cairo-ft.h>
@@ -196,7 +197,7 @@ void applyDrawnAs(std::vector<Glyph>& glyphs, const SourceLine& line)
     }
 }
 
-std::string buildOne(const SourceLine& line, const std::string& root)
+std::string buildOne(const SourceLine& line, const std::string& root, WrittenFiles& files)
 {
     if (line.words.size() != 1 || !line.has("font") || !line.has("size")) {
         throw BuildError(line.where() + "expected: <file.fnt> font=<TrueType file> size=<pixels> [chars=32-126] "
@@ -207,6 +208,7 @@ std::string buildOne(const SourceLine& line, const std::string& root)
     if (name.size() < 5 || name.compare(name.size() - 4, 4, ".fnt") != 0) {
         throw BuildError(line.where() + name + " does not end in .fnt");
     }
+    files.claim(name, line);
     Style style;
     style.size = line.number_("size", 32);
     style.stroke = line.number_("stroke", 2);
@@ -265,7 +267,8 @@ std::string buildOne(const SourceLine& line, const std::string& root)
 std::vector<std::string> BitmapFontWriter::build(const std::string& sourcePath, const std::string& root)
 {
     std::vector<std::string> names;
-    for (const SourceLine& line : readSourceLines(sourcePath)) names.push_back(bitmap_font::buildOne(line, root));
+    WrittenFiles files;
+    for (const SourceLine& line : readSourceLines(sourcePath)) names.push_back(bitmap_font::buildOne(line, root, files));
     return names;
 }
 

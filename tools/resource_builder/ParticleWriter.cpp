@@ -3,6 +3,7 @@
 #include "BuildError.h"
 #include "BuildOutputs.h"
 #include "PictureFiles.h"
+#include "WrittenFiles.h"
 
 #include "storage/FileUtils.h"
 
@@ -85,8 +86,10 @@ std::vector<std::string> ParticleWriter::build(const std::string& sourcePath, co
 {
     picture_files::makeDirectories(directory);
     std::vector<std::string> names;
+    WrittenFiles files;
     for (const SourceLine& line : readSourceLines(sourcePath)) {
         const engine::ValueMap map = dictionary(line);
+        files.claim(line.words[0], line);
         const std::string path = directory + "/" + line.words[0];
         BuildOutputs::write(path, [&](const std::string& temporary) {
             return engine::FileUtils::getInstance()->writeValueMapToFile(map, temporary);

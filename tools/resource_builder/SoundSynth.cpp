@@ -3,6 +3,7 @@
 #include "BuildError.h"
 #include "BuildOutputs.h"
 #include "PictureFiles.h"
+#include "WrittenFiles.h"
 
 #include <sndfile.h>
 
@@ -166,9 +167,11 @@ std::vector<std::string> SoundSynth::build(const std::string& sourcePath, const 
 {
     picture_files::makeDirectories(directory);
     std::vector<std::string> names;
+    WrittenFiles files;
     for (const SourceLine& line : readSourceLines(sourcePath)) {
         const std::vector<float> samples = render(line);
         line.requireAllSettingsRead("the " + line.words[1] + " voice does not read it");
+        files.claim(line.words[0] + ".mp3", line);
         writeMp3(samples, directory + "/" + line.words[0] + ".mp3");
         names.push_back(line.words[0]);
     }
