@@ -80,7 +80,11 @@ Texture2D* TextureCache::addImage(const std::string& path)
         return nullptr;
     }
     const auto found = _textures.find(fullPath);
-    if (found != _textures.end()) return found->second;
+    if (found != _textures.end()) {
+        // An unloaded texture (unloadTexture) is decoded again before it is handed out.
+        if (found->second->getName() == 0 && !reloadTexture(fullPath)) return nullptr;
+        return found->second;
+    }
 
     Image* image = new (std::nothrow) Image();
     if (!image) return nullptr;
@@ -132,7 +136,8 @@ void TextureCache::addImageAsync(const std::string& path, const TextureCallback&
 {
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     const auto found = fullPath.empty() ? _textures.end() : _textures.find(fullPath);
-    if (found != _textures.end()) {
+    // An unloaded texture is decoded again by the loader, like a new one.
+    if (found != _textures.end() && found->second->getName() != 0) {
         if (callback) callback(found->second);
         return;
     }
@@ -221,6 +226,9 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         const auto found = _textures.find(response->filename);
         if (found != _textures.end()) {
             texture = found->second;
+            // Unloaded before or since the request: the picture just decoded goes into it.
+            const bool unloaded = texture->getName() == 0;
+            if (unloaded && !(response->loadSuccess && texture->initWithImage(response->image))) texture = nullptr;
         } else if (response->loadSuccess) {
             texture = makeTexture(response->image, response->filename);
             if (texture) {

@@ -37,14 +37,16 @@ public:
     /// The director's cache (null when the director has none).
     static TextureCache* getInstance();
 
-    /// The texture of the file at `path`, loading it on first use; null (logged) when the file
-    /// is missing, cannot be decoded or cannot become a texture.
+    /// The texture of the file at `path`, loading it on first use (and again when it was
+    /// unloaded); null (logged) when the file is missing, cannot be decoded or cannot become a
+    /// texture.
     Texture2D* addImage(const std::string& path);
     /// The texture stored under `key`, or a new one made from the decoded `image` and stored
     /// under `key`; null when the texture cannot be made.
     Texture2D* addImage(Image* image, const std::string& key);
     /// Loads `path` on the loader thread and calls `callback` on the GL thread with the texture
-    /// (null on failure). A cached or missing file calls back at once, before returning.
+    /// (null on failure). A cached or missing file calls back at once, before returning; an
+    /// unloaded texture is decoded again on the loader thread into the same object.
     virtual void addImageAsync(const std::string& path, const TextureCallback& callback);
     /// Drops the callbacks of pending loads of `path`; the loads still complete and are cached.
     virtual void unbindImageAsync(const std::string& path);
@@ -70,6 +72,7 @@ public:
     /// Gives back the memory of the texture of the file `path` while keeping the object, which
     /// sprites and frames hold: it keeps its size and draws nothing until reloadTexture(path).
     /// For pictures not shown for a while. False when the file's texture is not stored.
+    /// addImage and addImageAsync of the file load it again.
     bool unloadTexture(const std::string& path);
     /// Decodes the file of an unloaded texture into the same object again; true at once when
     /// the texture is loaded. False (logged) when it is not stored or the file cannot be decoded.

@@ -145,6 +145,58 @@ TEST_F(TextureCacheFiles, an_unloaded_texture_keeps_its_object_and_size_and_relo
     texture->release();
 }
 
+TEST_F(TextureCacheFiles, asking_for_an_unloaded_texture_loads_its_pixels_into_the_same_object)
+{
+    const test::Rgba red{255, 0, 0, 255};
+    Texture2D* texture = _cache->addImage("red.png");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();  // a sprite of the map, kept while a level plays
+
+    // A new sprite of the same picture made meanwhile.
+    ASSERT_TRUE(_cache->unloadTexture("red.png"));
+    EXPECT_EQ(_cache->addImage("red.png"), texture);
+    ASSERT_NE(texture->getName(), 0u);
+    EXPECT_EQ(test::drawTexture(texture->getName(), 2, 2)[0][0], red);
+
+    // The same asked for in the background: unloaded before the request, or while it loads
+    // (a synchronous load of the file stored it in between).
+    fixtures::writeFile(_dir.file("blue.png"), fixtures::makeRgbaPng(1, 1, Bytes{0, 0, 255, 255}));
+    struct AsyncCase {
+        const char* file;
+        bool unloadWhileLoading;
+        test::Rgba colour;
+    };
+    for (const AsyncCase& c : {AsyncCase{"red.png", false, red}, AsyncCase{"blue.png", true, {0, 0, 255, 255}}}) {
+        if (!c.unloadWhileLoading) ASSERT_TRUE(_cache->unloadTexture(c.file));
+        Texture2D* delivered = nullptr;
+        bool called = false;
+        _cache->addImageAsync(c.file, [&](Texture2D* t) {
+            called = true;
+            delivered = t;
+        });
+        EXPECT_FALSE(called) << c.file;
+        if (c.unloadWhileLoading) {
+            ASSERT_NE(_cache->addImage(c.file), nullptr);
+            ASSERT_TRUE(_cache->unloadTexture(c.file));
+        }
+        ASSERT_TRUE(pumpFramesUntil([&] { return called; })) << c.file;
+        ASSERT_NE(delivered, nullptr) << c.file;
+        EXPECT_EQ(delivered, _cache->getTextureForKey(c.file)) << c.file;
+        ASSERT_NE(delivered->getName(), 0u) << c.file;
+        EXPECT_EQ(test::drawTexture(delivered->getName(), 1, 1)[0][0], c.colour) << c.file;
+    }
+
+    // A picture that can no longer be read is a failed load, not a texture that draws nothing.
+    ASSERT_TRUE(_cache->unloadTexture("red.png"));
+    fixtures::writeFile(_dir.file("red.png"), Bytes{0x89, 'P', 'N', 'G'});
+    EXPECT_EQ(_cache->addImage("red.png"), nullptr);
+    Texture2D* failed = texture;
+    _cache->addImageAsync("red.png", [&](Texture2D* t) { failed = t; });
+    ASSERT_TRUE(pumpFramesUntil([&] { return failed == nullptr; }));
+    EXPECT_EQ(texture->getName(), 0u);
+    texture->release();
+}
+
 TEST_F(TextureCacheFiles, a_reloaded_texture_keeps_the_filters_and_wraps_it_was_given)
 {
     // Red left column, green right column, drawn twice across 8 pixels: repeated and nearest.
