@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/Data.h"
 #include "base/Log.h"
@@ -40,6 +41,21 @@ void tga16ToRgb5a1(unsigned char* pixels, std::int64_t length, bool hasAlphaBit)
         pixels[i] = static_cast<unsigned char>(out & 0xFF);
         pixels[i + 1] = static_cast<unsigned char>(out >> 8);
     }
+}
+
+// PNG holds straight alpha: premultiplied pixels are divided back by their alpha, rounded, so
+// that decoding the file premultiplies them into the same values again.
+std::vector<unsigned char> unpremultipliedCopy(const unsigned char* pixels, std::size_t length)
+{
+    std::vector<unsigned char> straight(pixels, pixels + length);
+    for (std::size_t i = 0; i + 3 < length; i += 4) {
+        const unsigned a = straight[i + 3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned value = a == 0 ? 0 : (straight[i + c] * 255u + a / 2) / a;
+            straight[i + c] = static_cast<unsigned char>(std::min(value, 255u));
+        }
+    }
+    return straight;
 }
 
 }  // namespace image
@@ -384,6 +400,11 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB)
 bool Image::savePng(const std::string& filename, bool isToRGB)
 {
     const int channels = _renderFormat == PixelFormat::RGBA8888 ? 4 : 3;
+    if (channels == 4 && !isToRGB && _hasPremultipliedAlpha) {
+        const std::vector<unsigned char> straight =
+            image::unpremultipliedCopy(_data, std::size_t(_width) * std::size_t(_height) * 4);
+        return encodePngFile(filename, straight.data(), _width, _height, channels, false);
+    }
     return encodePngFile(filename, _data, _width, _height, channels, isToRGB);
 }
 

@@ -54,7 +54,8 @@ public:
                          int bitsPerComponent, bool preMulti = false);
 
     /// Writes the image as PNG or JPEG (chosen by the extension, ".png" / ".jpg" / ".jpeg");
-    /// RGBA8888 and RGB888 only. `isToRGB` drops the alpha channel of a PNG. False on failure.
+    /// RGBA8888 and RGB888 only. `isToRGB` drops the alpha channel of a PNG; a PNG that keeps it
+    /// holds straight alpha, premultiplied pixels divided back. False on failure.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     unsigned char* getData() const { return _data; }

@@ -635,6 +635,28 @@ TEST(ImageFile, saves_png_and_jpeg_that_read_back)
     missing->release();
 }
 
+TEST(ImageFile, a_premultiplied_picture_saved_with_its_alpha_reads_back_the_same)
+{
+    // Half-transparent, a quarter, clear and opaque pixels of a PNG, kept premultiplied once
+    // decoded; saved and decoded again, they are what they were, not darkened a second time.
+    fixtures::FixtureDirectory dir("image-save-premultiplied");
+    const Bytes straight = {200, 100, 50, 128, 240, 120, 60, 64, 9, 9, 9, 0, 1, 2, 3, 255};
+    const Bytes file = fixtures::makeRgbaPng(2, 2, straight);
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageData(file.data(), std::int64_t(file.size())));
+    ASSERT_TRUE(image->hasPremultipliedAlpha());
+    const Bytes decoded(image->getData(), image->getData() + image->getDataLen());
+    ASSERT_TRUE(image->saveToFile(dir.file("again.png"), false));
+    EXPECT_EQ(Bytes(image->getData(), image->getData() + image->getDataLen()), decoded)
+        << "saving leaves the picture in memory as it was";
+    image->release();
+
+    Image* again = new Image();
+    ASSERT_TRUE(again->initWithImageFile(dir.file("again.png")));
+    EXPECT_EQ(Bytes(again->getData(), again->getData() + again->getDataLen()), decoded);
+    again->release();
+}
+
 TEST(ImageFile, a_save_the_disk_cannot_hold_fails)
 {
     // A name that leads to a device which takes no bytes: every write is buffered first, and the
