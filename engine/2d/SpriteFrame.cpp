@@ -41,6 +41,8 @@ SpriteFrame* SpriteFrame::createWithTextureFilename(const std::string& filename,
 
 SpriteFrame::~SpriteFrame()
 {
+    // The texture keys cap insets by frame: a frame made later at this address must not find them.
+    if (_texture) _texture->removeSpriteFrameCapInset(this);
     safeRelease(_texture);
 }
 

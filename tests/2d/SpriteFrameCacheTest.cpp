@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -193,6 +194,16 @@ TEST_F(SpriteSheetLoading, a_nine_patch_frame_records_its_cap_insets_on_the_text
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(button->getTexture()->getSpriteFrameCapInset(button), Rect(3, 2, 3, 5));
     EXPECT_EQ(plain->getTexture()->getSpriteFrameCapInset(plain), Rect());
+
+    // Once the frame is gone its insets go with it: a frame the allocator later puts at the
+    // same address (a plain frame of the sheet read again) must not take them for its own.
+    Texture2D* texture = button->getTexture();
+    texture->retain();
+    const auto address = reinterpret_cast<std::uintptr_t>(button);
+    cache()->removeSpriteFrames();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the frame is destroyed
+    EXPECT_EQ(texture->getSpriteFrameCapInset(reinterpret_cast<SpriteFrame*>(address)), Rect());
+    texture->release();
 }
 
 TEST(SpriteSheetIntegerList, splits_at_every_single_space_and_reads_leading_digits)
