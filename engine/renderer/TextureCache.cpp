@@ -100,7 +100,11 @@ Texture2D* TextureCache::addImage(const std::string& path)
 Texture2D* TextureCache::addImage(Image* image, const std::string& key)
 {
     const auto found = _textures.find(key);
-    if (found != _textures.end()) return found->second;
+    if (found != _textures.end()) {
+        // An unloaded texture takes the pixels given, as a file's is decoded again.
+        if (found->second->getName() == 0 && !found->second->initWithImage(image)) return nullptr;
+        return found->second;
+    }
     Texture2D* texture = makeTexture(image, key);
     if (texture) texture->autorelease();
     if (texture) texture->retain();  // the cache's reference; the creation one is autoreleased

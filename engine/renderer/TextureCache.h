@@ -41,8 +41,8 @@ public:
     /// unloaded); null (logged) when the file is missing, cannot be decoded or cannot become a
     /// texture.
     Texture2D* addImage(const std::string& path);
-    /// The texture stored under `key`, or a new one made from the decoded `image` and stored
-    /// under `key`; null when the texture cannot be made.
+    /// The texture stored under `key` (an unloaded one made from `image` again), or a new one
+    /// made from the decoded `image` and stored under `key`; null when the texture cannot be made.
     Texture2D* addImage(Image* image, const std::string& key);
     /// Loads `path` on the loader thread and calls `callback` on the GL thread with the texture
     /// (null on failure). A cached or missing file calls back at once, before returning; an

@@ -113,6 +113,12 @@ TEST_F(TextureCacheFiles, adds_decoded_images_under_a_key)
     EXPECT_EQ(_cache->addImage(image, "generated"), texture);
     drainPool();
     EXPECT_EQ(texture->getReferenceCount(), 1u);
+
+    // Unloaded, it takes the pixels it is given again instead of coming back empty.
+    ASSERT_TRUE(_cache->unloadTexture("generated"));
+    EXPECT_EQ(_cache->addImage(image, "generated"), texture);
+    ASSERT_NE(texture->getName(), 0u);
+    EXPECT_EQ(test::drawTexture(texture->getName(), 2, 2)[0][0], (test::Rgba{200, 200, 200, 200}));
     image->release();
 }
 
