@@ -380,7 +380,9 @@ std::string TextureCache::getCachedTextureInfo() const
     for (const auto& entry : _textures) {
         const Texture2D* texture = entry.second;
         const int bpp = texture->getBitsPerPixel();
-        const unsigned long bytes = (unsigned long)(texture->getPixelsWide()) * texture->getPixelsHigh() * bpp / 8;
+        // An unloaded texture keeps its size but holds no GL storage.
+        const unsigned long pixels = texture->getName() != 0 ? (unsigned long)(texture->getPixelsWide()) * texture->getPixelsHigh() : 0;
+        const unsigned long bytes = pixels * bpp / 8;
         totalBytes += bytes;
         std::string line = StringUtils::format("\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n",
                                                entry.first.c_str(), (unsigned long)texture->getReferenceCount(),

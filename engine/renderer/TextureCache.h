@@ -86,7 +86,8 @@ public:
     /// are never delivered afterwards.
     void waitForQuit();
 
-    /// One line per texture and a total, as the debug console prints them.
+    /// One line per texture and a total, as the debug console prints them (an unloaded texture
+    /// counts no memory).
     std::string getCachedTextureInfo() const;
     /// "<TextureCache | Number of textures = N>".
     virtual std::string getDescription() const;

@@ -151,6 +151,29 @@ TEST_F(TextureCacheFiles, an_unloaded_texture_keeps_its_object_and_size_and_relo
     texture->release();
 }
 
+TEST_F(TextureCacheFiles, the_report_counts_the_memory_of_loaded_textures_only)
+{
+    // 32 x 32 at 32 bits a pixel: 4 KB while its GL storage is held, none once unloaded.
+    fixtures::writeFile(_dir.file("square.png"), fixtures::makeRgbaPng(32, 32, Bytes(32 * 32 * 4, 255)));
+    ASSERT_NE(_cache->addImage("square.png"), nullptr);
+    const struct {
+        const char* name;
+        bool (TextureCache::*step)(const std::string&);
+        int kilobytes;
+    } steps[] = {
+        {"loaded", nullptr, 4},
+        {"unloaded", &TextureCache::unloadTexture, 0},
+        {"reloaded", &TextureCache::reloadTexture, 4},
+    };
+    for (const auto& s : steps) {
+        if (s.step) ASSERT_TRUE((_cache->*s.step)("square.png")) << s.name;
+        const std::string info = _cache->getCachedTextureInfo();
+        const std::string kb = std::to_string(s.kilobytes) + " KB";
+        EXPECT_NE(info.find("32 x 32 @ 32 bpp => " + kb), std::string::npos) << s.name << "\n" << info;
+        EXPECT_NE(info.find("1 textures, for " + kb), std::string::npos) << s.name << "\n" << info;
+    }
+}
+
 TEST_F(TextureCacheFiles, asking_for_an_unloaded_texture_loads_its_pixels_into_the_same_object)
 {
     const test::Rgba red{255, 0, 0, 255};
