@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,20 @@ bool facePixels(const Image& image, const std::string& path, CubeFacePixels* out
     return true;
 }
 
+// GL samples a cube only when its six faces share one layout: among faces with alpha, a face
+// without it is widened to RGBA, opaque.
+void widenToRgba(CubeFacePixels& face, std::size_t pixels)
+{
+    std::vector<unsigned char> rgba(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = face.data[i * 3 + c];
+        rgba[i * 4 + 3] = 255;
+    }
+    face.converted.swap(rgba);
+    face.data = face.converted.data();
+    face.format = GL_RGBA;
+}
+
 }  // namespace texture_cube
 }  // namespace
 
@@ -105,6 +120,13 @@ bool TextureCube::init(const std::string& positiveX, const std::string& negative
                 _imgPath[i].c_str(), size, size);
             return false;
         }
+    }
+
+    const bool anyAlpha = std::any_of(faces.begin(), faces.end(),
+                                      [](const texture_cube::CubeFacePixels& face) { return face.format == GL_RGBA; });
+    const std::size_t pixelsPerFace = std::size_t(images[0]->getWidth()) * std::size_t(images[0]->getHeight());
+    for (texture_cube::CubeFacePixels& face : faces) {
+        if (anyAlpha && face.format == GL_RGB) texture_cube::widenToRgba(face, pixelsPerFace);
     }
 
     GLuint handle = 0;

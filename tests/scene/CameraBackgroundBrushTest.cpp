@@ -198,6 +198,25 @@ TEST_F(SkyBoxBrushTest, faces_without_alpha_upload_as_rgb_even_with_odd_row_leng
     glDisable(GL_DEPTH_TEST);
 }
 
+TEST_F(SkyBoxBrushTest, faces_of_files_with_and_without_alpha_make_one_sky_box)
+{
+    // A sky box of PNGs with one face saved without alpha (a JPEG among PNGs), the face in
+    // view or another one: GL samples a cube only when its faces share one layout.
+    for (const std::size_t opaqueFace : {std::size_t(5), std::size_t(0)}) {
+        const std::array<std::string, 6> saved = paths;
+        paths[opaqueFace] = writeFace("opaque" + std::to_string(opaqueFace) + ".png", faceColors[opaqueFace], 4, true);
+        auto* brush = makeBrush();
+        ASSERT_NE(brush, nullptr);
+        brush->drawBackground(Camera::createPerspective(60, 1, 1, 100));
+        EXPECT_EQ(test::readPixel(test::kGLTestWidth / 2, test::kGLTestHeight / 2), faceColors[5])
+            << "face " << opaqueFace << " without alpha";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        paths = saved;
+    }
+}
+
 TEST_F(SkyBoxBrushTest, records_its_depth_and_culling_state_in_the_shared_state_block)
 {
     Director::getInstance();  // its init sets up the shared state block
