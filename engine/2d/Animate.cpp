@@ -95,10 +95,12 @@ void Animate::update(float t)
 {
     if (t < 1.0f) {
         t *= static_cast<float>(_animation->getLoops());
-        // A new loop starts its frames again from the first.
-        if (static_cast<unsigned>(t) > _executedLoops) {
+        // A new loop starts its frames again from the first. A slow frame may skip whole
+        // loops: the count catches up at once, so the running loop starts only once.
+        const unsigned loop = static_cast<unsigned>(t);
+        if (loop > _executedLoops) {
             _nextFrame = 0;
-            ++_executedLoops;
+            _executedLoops = loop;
         }
         t = std::fmod(t, 1.0f);
     }

@@ -152,5 +152,27 @@ TEST_F(AnimateTest, reverse_plays_the_frames_backwards_and_clone_plays_them_agai
     EXPECT_EQ(shownFrame(), 2);
 }
 
+TEST_F(AnimateTest, a_slow_frame_that_skips_loops_shows_no_frame_of_the_running_loop_twice)
+{
+    director->getEventDispatcher()->setEnabled(true);
+    std::vector<int> shown;
+    auto* listener = EventListenerCustom::create(Animate::kFrameDisplayedEventName,
+                                                 [&](EventCustom*) { shown.push_back(shownFrame()); });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    ValueMap info;
+    info["key"] = Value(1);
+    auto* animate = Animate::create(animation({1, 1, 1, 1}, 3, info));
+    animate->startWithTarget(sprite);
+    animate->update(0);
+    animate->update(2.5f / 3);  // a hitch: from the first loop into the middle of the third
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 2}));
+    animate->update(2.6f / 3);  // still in the third loop, before frame 3
+    animate->update(2.8f / 3);
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 2, 3}));
+    EXPECT_EQ(shownFrame(), 3);
+    director->getEventDispatcher()->removeEventListener(listener);
+}
+
 }  // namespace
 }  // namespace engine
