@@ -4,6 +4,7 @@
 #include "2d/AnimationFrame.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "action/ActionManager.h"
 #include "base/Log.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -107,24 +108,34 @@ void Animate::update(float t)
     const std::size_t frameCount = std::min(_animation->getFrames().size(), _splitTimes.size());
     for (std::size_t i = _nextFrame; i < frameCount; ++i) {
         if (_splitTimes[i] > t) break;
-        showFrame(i);
+        const bool posted = showFrame(i);
         _nextFrame = i + 1;
+        // A listener of the event may have stopped this animation: it ends on this frame.
+        if (posted && stoppedDuringStep()) break;
     }
 }
 
-void Animate::showFrame(std::size_t index)
+bool Animate::stoppedDuringStep() const
+{
+    if (!_target) return true;
+    const ActionManager* manager = _originalTarget ? _originalTarget->getActionManager() : nullptr;
+    return manager && manager->isSteppedActionRemoved(_originalTarget);
+}
+
+bool Animate::showFrame(std::size_t index)
 {
     auto* sprite = dynamic_cast<Sprite*>(_target);
-    if (!sprite) return;
+    if (!sprite) return false;
     AnimationFrame* frame = _animation->getFrames().at(index);
     sprite->setSpriteFrame(frame->getSpriteFrame());
     const ValueMap& userInfo = frame->getUserInfo();
-    if (userInfo.empty()) return;
+    if (userInfo.empty()) return false;
     if (!_frameDisplayedEvent) _frameDisplayedEvent = new EventCustom(kFrameDisplayedEventName);
     _frameDisplayedInfo.target = _target;
     _frameDisplayedInfo.userInfo = &userInfo;
     _frameDisplayedEvent->setUserData(&_frameDisplayedInfo);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(_frameDisplayedEvent);
+    return true;
 }
 
 }  // namespace engine

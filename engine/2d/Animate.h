@@ -49,11 +49,15 @@ public:
     void startWithTarget(Node* target) override;
     /// Puts the remembered frame back when the animation restores it.
     void stop() override;
-    /// Shows every frame of the running loop whose split time `t` has reached.
+    /// Shows every frame of the running loop whose split time `t` has reached; a listener of the
+    /// frame-displayed event that stops the animation ends it on the frame that posted it.
     void update(float t) override;
 
 private:
-    void showFrame(std::size_t index);
+    /// Shows frame `index`; true when it posted the frame-displayed event.
+    bool showFrame(std::size_t index);
+    /// Whether the animation was stopped or removed from its node while being updated.
+    bool stoppedDuringStep() const;
 
     std::vector<float> _splitTimes;
     std::size_t _nextFrame = 0;

@@ -144,6 +144,12 @@ void ActionManager::stepAction(ActionTargetEntry* entry, float dt)
     }
 }
 
+bool ActionManager::isSteppedActionRemoved(const Node* target) const
+{
+    const ActionTargetEntry* entry = findEntry(target);
+    return entry && entry->currentAction && entry->currentActionSalvaged;
+}
+
 void ActionManager::removeAction(Action* action)
 {
     if (!action) return;

@@ -41,6 +41,9 @@ public:
     void resumeTarget(Node* target);
     /// Steps every action of every entry that is not paused, in creation order.
     void update(float dt);
+    /// Whether the action being stepped for `target` has been removed during its step (by
+    /// something the step called back); false when none of its actions is being stepped.
+    bool isSteppedActionRemoved(const Node* target) const;
 
 private:
     ActionTargetEntry* findEntry(const Node* target) const;

@@ -10,6 +10,8 @@
 #include "support/GLTestContext.h"
 #include "action/ActionTestSupport.h"
 
+#include <functional>
+
 namespace engine {
 namespace {
 
@@ -171,6 +173,57 @@ TEST_F(AnimateTest, a_slow_frame_that_skips_loops_shows_no_frame_of_the_running_
     animate->update(2.8f / 3);
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 2, 3}));
     EXPECT_EQ(shownFrame(), 3);
+    director->getEventDispatcher()->removeEventListener(listener);
+}
+
+TEST_F(AnimateTest, a_frame_listener_that_stops_the_animation_ends_it_on_that_frame)
+{
+    director->getEventDispatcher()->setEnabled(true);
+    std::vector<int> shown;
+    std::function<void()> atSecondFrame;
+    auto* listener = EventListenerCustom::create(Animate::kFrameDisplayedEventName, [&](EventCustom*) {
+        shown.push_back(shownFrame());
+        if (shown.size() == 2) atSecondFrame();
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    ValueMap info;
+    info["key"] = Value(1);
+    sprite->onEnter();
+
+    // One way per row of stopping the animation from inside its event, and the frame the
+    // sprite then shows; the second update is long enough to reach every frame.
+    struct Stop {
+        const char* how;
+        std::function<void(Animate*)> stop;
+        int frameAfter;
+    };
+    const Stop stops[] = {
+        {"stopAction", [&](Animate* animate) { sprite->stopAction(animate); }, 1},
+        {"stopAllActions", [&](Animate*) { sprite->stopAllActions(); }, 1},
+        {"stopAction, then another animation", [&](Animate* animate) {
+             sprite->stopAction(animate);
+             sprite->runAction(Animate::create(animation({1}, 1)));
+         }, 4},
+        {"removed from its parent with cleanup", [&](Animate*) {
+             Node* parent = Node::create();
+             parent->addChild(sprite);
+             sprite->removeFromParentAndCleanup(true);
+         }, 1},  // last: the sprite leaves the scene
+    };
+    for (const Stop& row : stops) {
+        SCOPED_TRACE(row.how);
+        shown.clear();
+        pictures.clear();
+        Animate* animate = Animate::create(animation({1, 1, 1, 1}, 1, info));
+        atSecondFrame = [&] { row.stop(animate); };
+        sprite->runAction(animate);
+        frames({0, 3.5f});
+        EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+        EXPECT_EQ(shownFrame(), row.frameAfter);
+        frames({1});
+        EXPECT_EQ(shown.size(), 2u);
+    }
+    sprite->stopAllActions();
     director->getEventDispatcher()->removeEventListener(listener);
 }
 
