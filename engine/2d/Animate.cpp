@@ -10,6 +10,7 @@
 #include "event/EventDispatcher.h"
 #include "scene/Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -37,7 +38,8 @@ bool Animate::initWithAnimation(Animation* animation)
         return false;
     }
     const float oneLoop = animation->getDuration();
-    initWithDuration(oneLoop * static_cast<float>(animation->getLoops()));
+    // A negative delay per unit plays like a delay of 0: every frame at once, ending on the last.
+    initWithDuration(std::max(oneLoop * static_cast<float>(animation->getLoops()), 0.0f));
     _nextFrame = 0;
     setAnimation(animation);
     safeRelease(_frameToRestore);

@@ -31,7 +31,8 @@ public:
     Animate();
     ~Animate() override;
 
-    /// Duration = one loop × loops (0 becomes the epsilon); works out each frame's split time.
+    /// Duration = one loop × loops (0 or less becomes the epsilon); works out each frame's split
+    /// time.
     /// False for null.
     bool initWithAnimation(Animation* animation);
 

@@ -227,5 +227,24 @@ TEST_F(AnimateTest, a_frame_listener_that_stops_the_animation_ends_it_on_that_fr
     director->getEventDispatcher()->removeEventListener(listener);
 }
 
+TEST_F(AnimateTest, an_animation_without_length_ends_on_its_last_frame)
+{
+    sprite->onEnter();
+    const struct {
+        float delayPerUnit;
+        unsigned loops;
+    } rows[] = {{0.0f, 1}, {0.1f, 0}, {-0.1f, 1}, {-0.1f, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "delay " << row.delayPerUnit << ", loops " << row.loops);
+        pictures.clear();
+        Animation* frames3 = animation({1, 1, 1}, row.loops);
+        frames3->setDelayPerUnit(row.delayPerUnit);
+        sprite->runAction(Animate::create(frames3));
+        frames({0, 0.1f});
+        EXPECT_EQ(shownFrame(), 2);
+        EXPECT_EQ(manager->getActionByTag(Action::kInvalidTag, sprite), nullptr);  // finished
+    }
+}
+
 }  // namespace
 }  // namespace engine
