@@ -406,7 +406,8 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* frame, const Rect& capInsets)
     if (!frame) {
         return;
     }
-    Sprite* sprite = Sprite::createWithTexture(frame->getTexture());
+    // The image sprite shows the frame itself when slicing is off, not its whole texture.
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
     updateWithSprite(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize(),
                      capInsets);
     _insetLeft = capInsets.origin.x;

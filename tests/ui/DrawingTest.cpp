@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "2d/SpriteTestSupport.h"
 #include "ui/Layout.h"
 #include "ui/Scale9Sprite.h"
@@ -463,6 +465,36 @@ TEST_F(NineSlice, slicing_off_draws_the_whole_image_once_and_flips_keep_the_scal
     EXPECT_EQ(sprite->getScaleX(), 2);
     EXPECT_EQ(sprite->Node::getScaleX(), -2);
     EXPECT_NE(sprite->getSlice(Scale9Sprite::CENTRE), nullptr);
+}
+
+TEST_F(NineSlice, a_frame_of_a_sheet_set_on_the_sprite_shows_that_frame_alone_sliced_or_not)
+{
+    // A 12 × 6 sheet: the framed picture on the left half, white on the right.
+    SpritePicture sheet(12, 6, kWhite);
+    const SpritePicture framed = framedPicture();
+    for (int y = 0; y < 6; ++y) {
+        std::copy_n(framed.pixels.begin() + y * 6 * 4, 6 * 4, sheet.pixels.begin() + y * 12 * 4);
+    }
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(cachedTexture(sheet, "sheet"), Rect(0, 0, 6, 6), false, Vec2::ZERO, Size(6, 6));
+    frame->retain();  // outlives the autorelease pool drained by each frame drawn
+    for (bool sliced : {false, true}) {
+        SCOPED_TRACE(sliced ? "sliced" : "not sliced");
+        scene->removeAllChildren();
+        Scale9Sprite* sprite = Scale9Sprite::create();
+        sprite->setScale9Enabled(sliced);
+        sprite->setSpriteFrame(frame, Rect(2, 2, 2, 2));
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(Vec2(10, 10));
+        scene->addChild(sprite);
+        drawFrame();
+        EXPECT_EQ(sprite->getContentSize(), Size(6, 6));
+        EXPECT_EQ(dominantAt(11, 11), kRed);
+        EXPECT_EQ(dominantAt(13, 13), kBlue);
+        EXPECT_EQ(dominantAt(14, 12), kGreen);
+        EXPECT_EQ(dominantAt(18, 12), kClear);  // where the rest of the sheet would be
+    }
+    frame->release();
 }
 
 }  // namespace
