@@ -103,7 +103,9 @@ bool Scale9Sprite::init()
 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    Sprite* sprite = file.empty() ? nullptr : Sprite::create(file);
+    // A rect picks a part of the file: the image sprite shows only that part when slicing is off.
+    Sprite* sprite = nullptr;
+    if (!file.empty()) sprite = rect.equals(Rect()) ? Sprite::create(file) : Sprite::create(file, rect);
     return init(sprite, rect, false, Vec2::ZERO, rect.size, capInsets);
 }
 

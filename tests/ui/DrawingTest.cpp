@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -467,7 +468,7 @@ TEST_F(NineSlice, slicing_off_draws_the_whole_image_once_and_flips_keep_the_scal
     EXPECT_NE(sprite->getSlice(Scale9Sprite::CENTRE), nullptr);
 }
 
-TEST_F(NineSlice, a_frame_of_a_sheet_set_on_the_sprite_shows_that_frame_alone_sliced_or_not)
+TEST_F(NineSlice, a_part_of_a_sheet_given_to_the_sprite_shows_that_part_alone_sliced_or_not)
 {
     // A 12 × 6 sheet: the framed picture on the left half, white on the right.
     SpritePicture sheet(12, 6, kWhite);
@@ -475,24 +476,35 @@ TEST_F(NineSlice, a_frame_of_a_sheet_set_on_the_sprite_shows_that_frame_alone_sl
     for (int y = 0; y < 6; ++y) {
         std::copy_n(framed.pixels.begin() + y * 6 * 4, 6 * 4, sheet.pixels.begin() + y * 12 * 4);
     }
+    writePng("sheet.png", sheet);
     SpriteFrame* frame =
         SpriteFrame::createWithTexture(cachedTexture(sheet, "sheet"), Rect(0, 0, 6, 6), false, Vec2::ZERO, Size(6, 6));
     frame->retain();  // outlives the autorelease pool drained by each frame drawn
-    for (bool sliced : {false, true}) {
-        SCOPED_TRACE(sliced ? "sliced" : "not sliced");
-        scene->removeAllChildren();
-        Scale9Sprite* sprite = Scale9Sprite::create();
-        sprite->setScale9Enabled(sliced);
-        sprite->setSpriteFrame(frame, Rect(2, 2, 2, 2));
-        sprite->setAnchorPoint(Vec2::ZERO);
-        sprite->setPosition(Vec2(10, 10));
-        scene->addChild(sprite);
-        drawFrame();
-        EXPECT_EQ(sprite->getContentSize(), Size(6, 6));
-        EXPECT_EQ(dominantAt(11, 11), kRed);
-        EXPECT_EQ(dominantAt(13, 13), kBlue);
-        EXPECT_EQ(dominantAt(14, 12), kGreen);
-        EXPECT_EQ(dominantAt(18, 12), kClear);  // where the rest of the sheet would be
+    const Rect insets(2, 2, 2, 2);
+    const struct {
+        const char* how;
+        std::function<void(Scale9Sprite*)> give;
+    } ways[] = {
+        {"setSpriteFrame", [&](Scale9Sprite* sprite) { sprite->setSpriteFrame(frame, insets); }},
+        {"initWithFile with a rect", [&](Scale9Sprite* sprite) { sprite->initWithFile("sheet.png", Rect(0, 0, 6, 6), insets); }},
+    };
+    for (const auto& way : ways) {
+        for (bool sliced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << way.how << (sliced ? ", sliced" : ", not sliced"));
+            scene->removeAllChildren();
+            Scale9Sprite* sprite = Scale9Sprite::create();
+            sprite->setScale9Enabled(sliced);
+            way.give(sprite);
+            sprite->setAnchorPoint(Vec2::ZERO);
+            sprite->setPosition(Vec2(10, 10));
+            scene->addChild(sprite);
+            drawFrame();
+            EXPECT_EQ(sprite->getContentSize(), Size(6, 6));
+            EXPECT_EQ(dominantAt(11, 11), kRed);
+            EXPECT_EQ(dominantAt(13, 13), kBlue);
+            EXPECT_EQ(dominantAt(14, 12), kGreen);
+            EXPECT_EQ(dominantAt(18, 12), kClear);  // where the rest of the sheet would be
+        }
     }
     frame->release();
 }
