@@ -9,6 +9,7 @@
 #include "armature/ArmatureDataManager.h"
 #include "armature/ArmatureReadSteps.h"
 #include "armature/DataReaderHelper.h"
+#include "base/Log.h"
 #include "base/Utils.h"
 #include "studio/BinaryJsonLoader.h"
 
@@ -35,11 +36,22 @@ bool flag(const Node& node)
     return text[0] == '\0' || std::strcmp(text, "1") == 0;
 }
 
-/// Calls `read(child)` for every child of `node`.
+/// Children the reading of one file may still visit. A file may name one list of nodes as the
+/// children of many nodes, even of their own, so that a few kilobytes nest without end; a
+/// well-formed file visits each node at most twice (bones and frames read their keys in two
+/// passes), so the budget is a few visits for each node the body can hold, set for each file.
+thread_local long visitsLeft = 0;
+constexpr long kVisitsPerNode = 4;
+constexpr long kNodeBytes = 16;
+
+/// Calls `read(child)` for every child of `node`, while the file's budget lasts.
 template <typename Read>
 void forEachChild(const Node& node, Read read)
 {
-    for (int i = 0; i < node.getChildCount(); ++i) read(node.getChild(i));
+    for (int i = 0; i < node.getChildCount() && visitsLeft > 0; ++i) {
+        --visitsLeft;
+        read(node.getChild(i));
+    }
 }
 
 /// Reads a colour of four children by position (a, r, g, b).
@@ -237,7 +249,8 @@ ContourData* readContour(const Node& entry)
     if (!contour) return nullptr;
     forEachChild(entry, [&](const Node& c) {
         if (!is(c, "vertex")) return;
-        for (int i = c.getChildCount(); i-- > 0;) {
+        for (int i = c.getChildCount(); i-- > 0 && visitsLeft > 0;) {
+            --visitsLeft;
             const Node vertex = c.getChild(i);
             contour->addVertex(Vec2(number(vertex.getChild(0)), number(vertex.getChild(1))));
         }
@@ -276,6 +289,7 @@ bool DataReaderHelper::addDataFromBinaryCache(const std::uint8_t* bytes, std::si
     if (root.getType() != Node::Object) return false;
 
     context.contentScale = 1;
+    visitsLeft = kVisitsPerNode * (loader.getBodySize() / kNodeBytes + 1);
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     forEachChild(root, [&](const Node& section) {
         if (is(section, "content_scale")) {
@@ -295,6 +309,10 @@ bool DataReaderHelper::addDataFromBinaryCache(const std::uint8_t* bytes, std::si
             });
         }
     });
+    if (visitsLeft <= 0) {
+        log("Armature file %s names its entries more often than it holds them; the rest is left out",
+            context.fileName.c_str());
+    }
     if (!manager->isAutoLoadSpriteFile()) return true;
     forEachChild(root, [&](const Node& section) {
         if (!is(section, "config_file_path")) return;

@@ -52,6 +52,8 @@ public:
     /// not parse or is not an object.
     static bool addDataFromJsonCache(const std::string& text, ArmatureFileContext& context);
     /// Reads a binary JSON document; false (logged) when malformed or its root is not an object.
+    /// A document that names its nodes as children more often than it could hold them is read
+    /// only as far as a budget set by its size allows (logged).
     static bool addDataFromBinaryCache(const std::uint8_t* bytes, std::size_t size, ArmatureFileContext& context);
 
 private:

@@ -61,6 +61,8 @@ public:
     bool readBinaryBuffer(const std::uint8_t* data, std::size_t size);
     /// The root node; invalid before a successful read.
     BinaryJsonNode getRootNode() const;
+    /// Size of the body in bytes; 0 before a successful read.
+    std::uint32_t getBodySize() const { return _bodySize; }
 
 private:
     friend class BinaryJsonNode;

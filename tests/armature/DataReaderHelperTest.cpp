@@ -257,5 +257,28 @@ TEST_F(ArmatureDataTest, out_of_range_counts_are_clamped_and_missing_names_skipp
     EXPECT_TRUE(movement->getMovementBoneData("empty")->frameList.empty());  // no closing frame from nothing
 }
 
+TEST_F(ArmatureDataTest, binary_child_lists_that_share_nodes_are_read_within_the_file_size)
+{
+    // An animation entry of 255 keys whose list members all name the entry's own keys as their
+    // children: movements, bones and frames nest into one another over a few kilobytes.
+    std::string json = R"({"animation_data": [{"name": "a", "mov_data": [], "mov_bone_data": [], "frame_data": [])";
+    for (int i = 0; i < 251; ++i) json += ", \"pad" + std::to_string(i) + "\": []";
+    json += "}]}";
+    std::vector<std::uint8_t> file = binaryFromJson(json);
+    // Nodes: 0 the root, 1 "animation_data", 2 the entry, 3 on its keys ("name" first).
+    const std::size_t nodeArea = 88 + (file[80] | file[81] << 8 | file[82] << 16 | std::size_t(file[83]) << 24);
+    for (std::size_t key = 1; key < 255; ++key) {
+        std::uint8_t* node = &file[nodeArea + (3 + key) * 16];
+        node[4] = 255;
+        const std::uint8_t entryKeys[4] = {3 * 16, 0, 0, 0};
+        std::copy(entryKeys, entryKeys + 4, node + 12);
+    }
+    ArmatureFileContext c = context("shared.csb");
+    EXPECT_TRUE(DataReaderHelper::addDataFromBinaryCache(file.data(), file.size(), c));
+    ASSERT_NE(ArmatureDataManager::getInstance()->getAnimationData("a"), nullptr);
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [](const std::string& line) { return line.find("shared.csb") != std::string::npos; }));
+}
+
 }  // namespace
 }  // namespace engine::studio::test
