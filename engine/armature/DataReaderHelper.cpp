@@ -10,6 +10,7 @@
 #include "armature/TransformHelper.h"
 #include "base/Data.h"
 #include "base/Log.h"
+#include "base/SAXParser.h"
 #include "storage/FileUtils.h"
 
 namespace engine::studio {
@@ -347,7 +348,8 @@ bool DataReaderHelper::addDataFromCache(const std::string& text, ArmatureFileCon
 {
     using namespace data_reader_xml;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.FirstChildElement()) {
+    if (SAXParser::hasCrowdedElement(text.data(), text.size()) ||
+        document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !document.FirstChildElement()) {
         return false;
     }
     const XMLElement* root = document.FirstChildElement();

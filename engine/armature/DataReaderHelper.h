@@ -46,7 +46,8 @@ public:
     /// Whether the file is in the list of files read.
     bool isConfigFileRead(const std::string& filePath) const;
 
-    /// Reads an XML document; false (logged) when it does not parse or has no root element.
+    /// Reads an XML document; false (logged) when it does not parse, has no root element or
+    /// has an element of more than SAXParser::kMaxAttributes attributes.
     static bool addDataFromCache(const std::string& text, ArmatureFileContext& context);
     /// Reads a JSON document (a UTF-8 byte-order mark is skipped); false (logged) when it does
     /// not parse or is not an object.

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,8 +107,52 @@ bool SAXParser::parse(const std::string& filename)
                          static_cast<std::size_t>(data.getSize()), filename.c_str());
 }
 
+bool SAXParser::hasCrowdedElement(const char* xml, std::size_t size)
+{
+    if (!xml) return false;
+    const char* const end = xml + size;
+    const auto startsWith = [end](const char* at, const char* text) {
+        const std::size_t length = std::strlen(text);
+        return std::size_t(end - at) >= length && std::memcmp(at, text, length) == 0;
+    };
+    for (const char* at = xml; at < end; ++at) {
+        if (*at != '<') continue;
+        if (end - at > 1 && (at[1] == '!' || at[1] == '?')) {
+            // A comment, CDATA section, declaration or processing instruction: to its end.
+            const char* close = ">";
+            if (startsWith(at, "<!--")) close = "-->";
+            else if (startsWith(at, "<![CDATA[")) close = "]]>";
+            else if (at[1] == '?') close = "?>";
+            const char* found = std::search(at + 2, end, close, close + std::strlen(close));
+            if (found == end) return false;
+            at = found + std::strlen(close) - 1;
+            continue;
+        }
+        // A tag: each '=' outside quoted values gives one attribute.
+        int attributes = 0;
+        char quote = 0;
+        for (++at; at < end; ++at) {
+            if (quote) {
+                if (*at == quote) quote = 0;
+            } else if (*at == '"' || *at == '\'') {
+                quote = *at;
+            } else if (*at == '=') {
+                if (++attributes > kMaxAttributes) return true;
+            } else if (*at == '>') {
+                break;
+            }
+        }
+        if (at == end) return false;
+    }
+    return false;
+}
+
 bool SAXParser::parseDocument(const char* xmlData, std::size_t size, const char* source)
 {
+    if (hasCrowdedElement(xmlData, size)) {
+        log("SAXParser: '%s' has an element of more than %d attributes", source, kMaxAttributes);
+        return false;
+    }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(xmlData, size) != tinyxml2::XML_SUCCESS) {
         log("SAXParser: '%s' is not well-formed XML: %s", source, document.ErrorStr());

@@ -42,7 +42,8 @@ public:
     void setDelegator(SAXDelegator* delegator) { _delegator = delegator; }
 
     /// Parses `size` bytes of XML and reports its events. Returns false, logging the parser's
-    /// error and reporting nothing, when the document is not well-formed.
+    /// error and reporting nothing, when the document is not well-formed or has an element of
+    /// more than kMaxAttributes attributes.
     bool parse(const char* xmlData, std::size_t size);
 
     /// Reads `filename` through the installed file reader and parses it. Returns false (logged)
@@ -53,6 +54,17 @@ public:
     /// one that resolves search paths). The default reads the path as given; an empty function
     /// restores it.
     static void setFileReader(FileReader reader);
+
+    /// Most attributes one element may carry. The XML library checks each new attribute of an
+    /// element against all its earlier ones, so an element of many attributes costs time in
+    /// the square of their number (seconds for a few hundred kilobytes); the readers of XML
+    /// files refuse a document holding such an element before it is parsed.
+    static constexpr int kMaxAttributes = 256;
+
+    /// Whether some element of the `size` bytes of XML at `xml` carries more than
+    /// kMaxAttributes attributes (comments, CDATA sections, declarations and quoted values
+    /// are passed over). Linear in `size`; false for null.
+    static bool hasCrowdedElement(const char* xml, std::size_t size);
 
 private:
     // Parses and walks one document; `source` names it in the error log.

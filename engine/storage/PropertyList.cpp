@@ -1,6 +1,7 @@
 #include "storage/PropertyList.h"
 
 #include "base/Log.h"
+#include "base/SAXParser.h"
 #include "storage/NumberText.h"
 
 #include <tinyxml2.h>
@@ -213,6 +214,10 @@ bool parseDocument(const char* bytes, std::size_t size, Value& root, std::string
     }
     if (size == 0) {
         error = "the file is empty";
+        return false;
+    }
+    if (SAXParser::hasCrowdedElement(bytes, size)) {
+        error = "an element has more than " + std::to_string(SAXParser::kMaxAttributes) + " attributes";
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

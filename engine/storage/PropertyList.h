@@ -22,8 +22,9 @@ namespace engine {
 class PropertyList {
 public:
     /// Parses `size` bytes into `root`. Returns false, logging one error that names `source`,
-    /// when the bytes are not a well-formed XML property list (binary ones included); `root`
-    /// is then NONE. A root that produces no value (a date) also leaves `root` NONE.
+    /// when the bytes are not a well-formed XML property list (binary ones included) or hold an
+    /// element of more than SAXParser::kMaxAttributes attributes; `root` is then NONE. A root
+    /// that produces no value (a date) also leaves `root` NONE.
     static bool parse(const char* bytes, std::size_t size, const std::string& source,
                       Value& root);
 

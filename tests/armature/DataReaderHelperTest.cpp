@@ -7,6 +7,7 @@
 
 #include "ArmatureTestSupport.h"
 #include "armature/ArmatureDataModel.h"
+#include "base/SAXParser.h"
 
 namespace engine::studio::test {
 namespace {
@@ -210,6 +211,9 @@ TEST_F(ArmatureDataTest, bad_documents_add_nothing_and_are_reported_once)
     const std::vector<std::uint8_t> notObject = binaryFromJson("[1, 2]");
     std::vector<std::uint8_t> truncated = binaryFromJson(heroJson());
     truncated.resize(truncated.size() / 2);
+    std::string crowded = "<skeleton><armatures><armature name=\"crowded\"";
+    for (int i = 0; i < SAXParser::kMaxAttributes; ++i) crowded += " a" + std::to_string(i) + "=\"\"";
+    crowded += "/></armatures></skeleton>";
     const struct {
         const char* name;
         Reader read;
@@ -218,6 +222,8 @@ TEST_F(ArmatureDataTest, bad_documents_add_nothing_and_are_reported_once)
         {"json that is no object", [](ArmatureFileContext& c) { return DataReaderHelper::addDataFromJsonCache("[]", c); }},
         {"xml that does not parse", [](ArmatureFileContext& c) { return DataReaderHelper::addDataFromCache("<a><b></a>", c); }},
         {"xml without elements", [](ArmatureFileContext& c) { return DataReaderHelper::addDataFromCache("<!-- -->", c); }},
+        {"xml with an element of too many attributes",
+         [&](ArmatureFileContext& c) { return DataReaderHelper::addDataFromCache(crowded, c); }},
         {"binary whose root is no object",
          [&](ArmatureFileContext& c) { return DataReaderHelper::addDataFromBinaryCache(notObject.data(), notObject.size(), c); }},
         {"binary cut short",

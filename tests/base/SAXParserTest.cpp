@@ -85,6 +85,38 @@ TEST_F(SAXParserTest, malformed_documents_fail_without_events)
     EXPECT_FALSE(parser.parse(nullptr, 10));
 }
 
+TEST_F(SAXParserTest, refuses_documents_with_an_element_of_more_attributes_than_the_limit)
+{
+    const auto attributes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"v\"";
+        return text;
+    };
+    const std::string equals(3 * SAXParser::kMaxAttributes, '=');
+    const int limit = SAXParser::kMaxAttributes;
+    const struct {
+        const char* name;
+        std::string xml;
+        bool crowded;
+    } cases[] = {
+        {"exactly the limit", "<a" + attributes(limit) + "/>", false},
+        {"one over the limit", "<a" + attributes(limit + 1) + "/>", true},
+        {"one over on a nested element", "<a><b/><c" + attributes(limit + 1) + "></c></a>", true},
+        {"'>' inside a quoted value", "<a q=\">\"" + attributes(limit) + "/>", true},
+        {"'=' inside quoted values", "<a x=\"" + equals + "\" y='" + equals + "'/>", false},
+        {"'=' in a declaration, comment and CDATA",
+         "<?xml version=\"1.0\" x=\"" + equals + "\"?><!--" + equals + "--><a><![CDATA[" + equals + "]]></a>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SAXParser::hasCrowdedElement(c.xml.data(), c.xml.size()), c.crowded);
+        recorder.events.clear();
+        EXPECT_EQ(parseText(c.xml), !c.crowded);
+        EXPECT_EQ(recorder.events.empty(), c.crowded);
+    }
+    EXPECT_FALSE(SAXParser::hasCrowdedElement(nullptr, 10));
+}
+
 TEST_F(SAXParserTest, missing_or_empty_files_fail_and_report_nothing)
 {
     const std::string empty = temporaryPath("empty.xml");

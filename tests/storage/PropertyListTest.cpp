@@ -1,4 +1,5 @@
 #include "storage/PropertyList.h"
+#include "base/SAXParser.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,11 @@ TEST(PropertyListReading, malformed_input_gives_an_empty_result)
     for (const char* text : cases) {
         EXPECT_TRUE(plistTestReadMap(text).empty()) << text;
     }
+    // An element of more attributes than the XML readers take.
+    std::string crowded = "<plist><dict";
+    for (int i = 0; i <= SAXParser::kMaxAttributes; ++i) crowded += " a" + std::to_string(i) + "=\"\"";
+    crowded += "><key>a</key><true/></dict></plist>";
+    EXPECT_TRUE(plistTestReadMap(crowded).empty());
 }
 
 TEST(PropertyListReading, reads_arrays_and_refuses_dictionaries_as_arrays)
