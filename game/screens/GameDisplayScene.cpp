@@ -306,11 +306,13 @@ void GameDisplayScene::onComicsDone()
     // 4. The per-level counts start again.
     Achievements::getInstance()->clearLevelCounts();
     if (ControllerBoosters* boosters = ControllerBoosters::getInstance()) boosters->clearUseCounts();
-    // 5. No board is left.
+    // 5. No board is left. The map came back while the board and the display still held the
+    //    level's pictures (its background, its tiles): they are let go now that both are gone.
     if (bubbleMain != nullptr) {
         bubbleMain->removeFromParent();
         engine::safeRelease(bubbleMain);
     }
+    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     // 6. The next level or a replay, when the player asked for it.
     const GGame* level = GGame::getInstance();
     const int userLevel = User::getInstance()->getLevel();

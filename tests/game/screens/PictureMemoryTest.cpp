@@ -1,6 +1,7 @@
 // The memory the screens' pictures take: photographs at 16 bits a pixel look as they did at 32,
 // the level map's pictures give their memory back while a level plays and look the same when
-// the map comes back, and a level loads no full-screen picture that it does not show.
+// the map comes back, a level loads no full-screen picture that it does not show, and a finished
+// level's pictures do not stay behind on the map.
 
 #include "LevelPlaySupport.h"
 
@@ -11,6 +12,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "screens/GameLayer.h"
+#include "screens/PausePanelDialog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,10 +51,11 @@ protected:
         return {largest, double(differing) / double(a.size() / 4)};
     }
 
-    /// Level 1's start dialog Play, from the map: the level's first frames.
-    void playLevelOne()
+    /// The start dialog's Play of `level` (level 1 unless named), from the map: the level's first
+    /// frames.
+    void playLevel(int level = 1)
     {
-        pressLevelButton(1);
+        pressLevelButton(level);
         run(0.6);
         game::StartLevelDialog* start = game::StartLevelDialog::getInstance();
         ASSERT_NE(start, nullptr);
@@ -77,7 +80,7 @@ TEST_F(PictureMemoryTest, photographs_at_sixteen_bits_look_as_they_did_on_the_ma
         game::GameRandom::seed(7);
         makeDisplay();
         map[pass] = screen();
-        ASSERT_NO_FATAL_FAILURE(playLevelOne());
+        ASSERT_NO_FATAL_FAILURE(playLevel());
         board[pass] = screen();
         engine::Texture2D* background = cached("beijin1.jpg");
         ASSERT_NE(background, nullptr);
@@ -110,7 +113,7 @@ TEST_F(PictureMemoryTest, a_level_gives_back_the_maps_pictures_and_loads_no_pict
         EXPECT_NE(pictures[i]->getName(), 0u) << kMapPictures[i];
     }
 
-    ASSERT_NO_FATAL_FAILURE(playLevelOne());
+    ASSERT_NO_FATAL_FAILURE(playLevel());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pictures[i]->getName(), 0u) << kMapPictures[i] << " while the level plays";
     // The display's background is the level's own, sized to the screen; the pictures the
     // display's layout used to name (and the level never showed) are not decoded.
@@ -138,11 +141,42 @@ TEST_F(PictureMemoryTest, a_level_gives_back_the_maps_pictures_and_loads_no_pict
     EXPECT_LT(share, 0.03) << "largest channel difference " << largest;
 
     // A level started and left again does the same.
-    ASSERT_NO_FATAL_FAILURE(playLevelOne());
+    ASSERT_NO_FATAL_FAILURE(playLevel());
     EXPECT_EQ(pictures[0]->getName(), 0u);
     game::BubbleMain::getInstance()->quitLevel();
     run(1.0);
     EXPECT_NE(pictures[0]->getName(), 0u);
+}
+
+// Levels left one after another for the map: each time the map is back, the pictures only the
+// finished level showed (its full-screen background, its tiles) are given back, so the map holds
+// the same textures after every level whichever background the level had.
+TEST_F(PictureMemoryTest, a_finished_levels_pictures_do_not_stay_behind_on_the_map)
+{
+    frameSeconds = 1.0 / 20.0;
+    game::User::getInstance()->raiseLevel(21);
+    makeDisplay();
+    std::vector<std::size_t> counts;
+    for (const int level : {1, 11, 21}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game::User::getInstance()->lives = 5;
+        ASSERT_NO_FATAL_FAILURE(playLevel(level));
+        const std::string background = "beijin" + std::to_string(game::GameLayer::backgroundNumber(level)) + ".jpg";
+        ASSERT_NE(cached(background.c_str()), nullptr) << background << " while the level plays";
+        // Left from the pause dialog.
+        ASSERT_TRUE(settle());
+        game::BubbleMain::getInstance()->pauseGame();
+        run(0.3);
+        game::PausePanelDialog* pause = game::PausePanelDialog::getInstance();
+        ASSERT_NE(pause, nullptr);
+        tapNode(pause->getPanel()->getChildByName("exit_btn"));
+        run(1.5);
+        ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+        EXPECT_EQ(cached(background.c_str()), nullptr) << background << " on the map";
+        counts.push_back(director->getTextureCache()->getTextureCount());
+    }
+    EXPECT_EQ(counts[1], counts[0]) << director->getTextureCache()->getCachedTextureInfo();
+    EXPECT_EQ(counts[2], counts[0]) << director->getTextureCache()->getCachedTextureInfo();
 }
 
 }  // namespace
