@@ -406,6 +406,12 @@ void Renderer::applyListState(RenderQueue::QUEUE_GROUP group)
         defaults->setDepthWrite(depthWrite);
         defaults->setCullFace(cullFace);
     }
+    // 2D depth testing lets a later sprite at the same depth cover an earlier one; a 3D pass
+    // may have put GL back to its own default comparison (GL_LESS) since setDepthTest.
+    if (_isDepthTestFor2D && group != RenderQueue::OPAQUE_3D && group != RenderQueue::TRANSPARENT_3D) {
+        glDepthFunc(GL_LEQUAL);
+        if (defaults) defaults->setDepthFunction(GL_LEQUAL);
+    }
 }
 
 void Renderer::processRenderCommand(RenderCommand* command)

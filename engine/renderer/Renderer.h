@@ -87,7 +87,8 @@ public:
     /// The colour used by clear(); opaque black by default.
     void setClearColor(const Color4F& color) { _clearColor = color; }
     const Color4F& getClearColor() const { return _clearColor; }
-    /// Depth testing for the three 2D lists (off in the game).
+    /// Depth testing for the three 2D lists (off in the game), comparing with GL_LEQUAL so that a
+    /// later sprite at the same depth covers an earlier one.
     void setDepthTest(bool enable);
     bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
 

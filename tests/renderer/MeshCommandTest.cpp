@@ -119,6 +119,33 @@ TEST_F(MeshCommandDrawing, a_mesh_between_quads_closes_the_quad_batch_on_both_si
     EXPECT_EQ(readPixel(40, 20), (Rgba{0, 255, 0, 255})) << "second quad over the mesh";
 }
 
+// With 2D depth testing on, sprites at one depth still cover each other in drawing order
+// (GL_LEQUAL), also after a 3D pass has put GL back to its own comparison.
+TEST_F(MeshCommandDrawing, with_2d_depth_testing_a_later_quad_at_the_same_depth_covers_after_a_mesh)
+{
+    const GLuint red = solidTexture(Color4B(255, 0, 0, 255));
+    const GLuint green = solidTexture(Color4B(0, 255, 0, 255));
+    const GLuint blue = solidTexture(Color4B(0, 0, 255, 255));
+    renderer->setDepthTest(true);
+    for (int frame = 0; frame < 2; ++frame) {
+        V3F_C4B_T2F_Quad earlier = rendererTestQuad(0, 0, 64, 64);
+        V3F_C4B_T2F_Quad later = rendererTestQuad(0, 0, 64, 64);
+        QuadCommand earlierCommand, laterCommand;
+        MeshCommand mesh;
+        initMesh(mesh, blue, 128, 128, 0.0f);
+        earlierCommand.init(0.0f, red, programState, BlendFunc::DISABLE, &earlier, 1, Mat4(), 0);
+        laterCommand.init(0.0f, green, programState, BlendFunc::DISABLE, &later, 1, Mat4(), 0);
+        renderer->clear();
+        renderer->addCommand(&mesh);
+        renderer->addCommand(&earlierCommand);
+        renderer->addCommand(&laterCommand);
+        renderer->render();
+        EXPECT_EQ(readPixel(32, 32), (Rgba{0, 255, 0, 255})) << "frame " << frame;
+        EXPECT_EQ(readPixel(140, 140), (Rgba{0, 0, 255, 255})) << "frame " << frame;
+    }
+    renderer->setDepthTest(false);
+}
+
 // A green 32-pixel square mesh part drawn through a material: each pass of the current technique
 // binds the part's vertex attribute binding, program and render state, and draws once.
 struct MeshMaterialVertex {
