@@ -360,12 +360,14 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
     // Nothing to draw sets no state, so there is none to save and put back either.
     if (queue.size() == 0) return;
     queue.saveRenderState();
+    const RenderQueue::QUEUE_GROUP outerList = _drawingList;  // a group's queue is drawn inside a list
     static constexpr RenderQueue::QUEUE_GROUP kDrawOrder[] = {
         RenderQueue::GLOBALZ_NEG, RenderQueue::OPAQUE_3D, RenderQueue::TRANSPARENT_3D,
         RenderQueue::GLOBALZ_ZERO, RenderQueue::GLOBALZ_POS};
     for (RenderQueue::QUEUE_GROUP group : kDrawOrder) {
         const auto& commands = queue.getSubQueue(group);
         if (commands.empty()) continue;
+        _drawingList = group;
         applyListState(group);
         std::size_t walked = 0;
         if (_batchReordering && group != RenderQueue::OPAQUE_3D && group != RenderQueue::TRANSPARENT_3D) {
@@ -378,6 +380,7 @@ void Renderer::visitRenderQueue(RenderQueue& queue)
         for (std::size_t i = walked; i < commands.size(); ++i) processRenderCommand(commands[i]);
         flush();
     }
+    _drawingList = outerList;
     queue.restoreRenderState();
 }
 
@@ -521,6 +524,7 @@ void Renderer::processMeshCommand(MeshCommand* command)
     flush3D();
     if (command->isSkipBatching()) {
         command->execute();
+        restoreListState();
     } else {
         command->preBatchDraw();
         command->batchDraw();
@@ -684,7 +688,15 @@ void Renderer::flush3D()
     if (_lastBatchedMeshCommand) {
         _lastBatchedMeshCommand->postBatchDraw();
         _lastBatchedMeshCommand = nullptr;
+        restoreListState();
     }
+}
+
+void Renderer::restoreListState()
+{
+    // A mesh leaves GL in the state blocks' defaults (depth test on, culling off, ...), not in
+    // the list's: the commands after it in the list must not be depth tested or culled by them.
+    if (_drawingList != RenderQueue::QUEUE_COUNT) applyListState(_drawingList);
 }
 
 void Renderer::flush()

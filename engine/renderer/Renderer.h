@@ -169,6 +169,8 @@ private:
 
     void visitRenderQueue(RenderQueue& queue);
     void applyListState(RenderQueue::QUEUE_GROUP group);
+    // Sets the state of the list being drawn again, after a mesh put GL in its own defaults.
+    void restoreListState();
     void processRenderCommand(RenderCommand* command);
     void processTrianglesCommand(TrianglesCommand* command);
     void processQuadCommand(QuadCommand* command);
@@ -243,6 +245,8 @@ private:
     const V3F_C4B_T2F* _runVertices = nullptr;
     const unsigned short* _runIndices = nullptr;
     bool _isDepthTestFor2D = false;
+    // The list whose commands are being drawn; QUEUE_COUNT outside render().
+    RenderQueue::QUEUE_GROUP _drawingList = RenderQueue::QUEUE_COUNT;
     // The frame buffer whose depth and stencil the frame's clear has still to set to 1 and 0,
     // or -1.
     int _pendingDepthStencilClear = -1;

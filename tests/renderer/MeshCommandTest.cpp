@@ -119,6 +119,36 @@ TEST_F(MeshCommandDrawing, a_mesh_between_quads_closes_the_quad_batch_on_both_si
     EXPECT_EQ(readPixel(40, 20), (Rgba{0, 255, 0, 255})) << "second quad over the mesh";
 }
 
+// A mesh writing depth leaves GL depth testing (the state blocks' default) when it is done; the
+// quads of a later global z in the same list are still drawn over it, not hidden behind it.
+TEST_F(MeshCommandDrawing, a_quad_of_a_later_global_z_covers_a_depth_writing_mesh)
+{
+    const GLuint green = solidTexture(Color4B(0, 255, 0, 255));
+    const GLuint blue = solidTexture(Color4B(0, 0, 255, 255));
+    stateBlock->setDepthWrite(true);
+    const struct {
+        const char* name;
+        bool alone;
+        float meshZ;
+        float quadZ;
+    } cases[] = {{"batched, positive list", false, 2.0f, 3.0f},
+                 {"drawn alone, positive list", true, 2.0f, 3.0f},
+                 {"batched, negative list", false, -3.0f, -2.0f}};
+    for (const auto& c : cases) {
+        V3F_C4B_T2F_Quad over = rendererTestQuad(0, 0, 64, 64);
+        QuadCommand overCommand;
+        MeshCommand mesh;
+        initMesh(mesh, blue, 16, 16, c.meshZ);
+        mesh.setSkipBatching(c.alone);
+        overCommand.init(c.quadZ, green, programState, BlendFunc::DISABLE, &over, 1, Mat4(), 0);
+        renderer->clear();
+        renderer->addCommand(&overCommand);
+        renderer->addCommand(&mesh);
+        renderer->render();
+        EXPECT_EQ(readPixel(20, 20), (Rgba{0, 255, 0, 255})) << c.name;
+    }
+}
+
 // With 2D depth testing on, sprites at one depth still cover each other in drawing order
 // (GL_LEQUAL), also after a 3D pass has put GL back to its own comparison.
 TEST_F(MeshCommandDrawing, with_2d_depth_testing_a_later_quad_at_the_same_depth_covers_after_a_mesh)
