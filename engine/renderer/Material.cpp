@@ -18,7 +18,13 @@ bool Material::initWithGLProgramState(GLProgramState* programState)
     return true;
 }
 
-Material::~Material() = default;
+Material::~Material()
+{
+    // A technique kept by someone else must not find its way up to this material any more.
+    for (Technique* technique : _techniques) {
+        if (technique->getParent() == this) technique->setMaterial(nullptr);
+    }
+}
 
 void Material::addTechnique(Technique* technique)
 {

@@ -32,7 +32,8 @@ public:
     Technique* getTechniqueByName(const std::string& name) const;
     /// The technique used for drawing, or null.
     Technique* getTechnique() const { return _currentTechnique; }
-    /// Appends a technique (retained) and makes this material its parent.
+    /// Appends a technique (retained) and makes this material its parent; a technique that outlives
+    /// the material is left without one.
     void addTechnique(Technique* technique);
     /// Makes the first technique named `name` current; nothing when none has that name.
     void setTechnique(const std::string& name);

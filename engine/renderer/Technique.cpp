@@ -19,7 +19,13 @@ bool Technique::init(Material* material, GLProgramState* programState)
     return true;
 }
 
-Technique::~Technique() = default;
+Technique::~Technique()
+{
+    // A pass kept by someone else must not find its way up to this technique any more.
+    for (Pass* pass : _passes) {
+        if (pass->getParent() == this) pass->setTechnique(nullptr);
+    }
+}
 
 void Technique::setMaterial(Material* material)
 {

@@ -32,7 +32,8 @@ public:
     const Vector<Pass*>& getPasses() const { return _passes; }
     /// The pass at `index`; the caller keeps index below the count.
     Pass* getPassByIndex(std::size_t index) const { return _passes.at(index); }
-    /// Appends a pass (retained) and makes this technique its parent.
+    /// Appends a pass (retained) and makes this technique its parent; a pass that outlives the
+    /// technique is left without one.
     void addPass(Pass* pass);
     /// Sets the material this technique belongs to (weak).
     void setMaterial(Material* material);

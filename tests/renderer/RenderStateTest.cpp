@@ -195,6 +195,37 @@ TEST_F(RenderStateBinding, a_quad_without_blending_is_drawn_unblended_after_a_pa
     EXPECT_EQ(pixel[2], 0) << "the blue background must not show through";
 }
 
+// A technique or pass kept after the material that held it binds its own state and that of
+// the levels still alive, never reading the ones that are gone.
+TEST_F(RenderStateBinding, a_level_kept_after_its_material_binds_without_the_levels_gone)
+{
+    const struct {
+        const char* kept;
+        bool keepPass;
+    } cases[] = {{"technique", false}, {"pass", true}};
+    for (const auto& c : cases) {
+        Material* material = Material::createWithGLStateProgram(programState);
+        ASSERT_NE(material, nullptr);
+        material->retain();
+        Technique* technique = material->getTechnique();
+        Pass* pass = technique->getPassByIndex(0);
+        material->getStateBlock()->setCullFace(true);
+        technique->getStateBlock()->setDepthWrite(true);
+        pass->getStateBlock()->setDepthFunction(GL_GEQUAL);
+        RenderState* kept = c.keepPass ? static_cast<RenderState*>(pass) : technique;
+        kept->retain();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        material->release();  // and with it every level not kept
+
+        pass->bind(Mat4());
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE) << c.kept;
+        EXPECT_EQ(glInteger(GL_DEPTH_WRITEMASK), c.keepPass ? GL_FALSE : GL_TRUE) << c.kept;
+        EXPECT_EQ(glInteger(GL_DEPTH_FUNC), GL_GEQUAL) << c.kept;
+        pass->unbind();
+        kept->release();
+    }
+}
+
 TEST(Material, needs_a_program_state)
 {
     EXPECT_EQ(Material::createWithGLStateProgram(nullptr), nullptr);
