@@ -65,6 +65,11 @@ void MeshCommand::init(float globalZOrder, unsigned int textureID, GLProgramStat
                        unsigned int indexBuffer, unsigned int primitive, unsigned int indexFormat,
                        std::int64_t indexCount, const Mat4& mv, std::uint32_t flags)
 {
+    // The vertex array object records the buffers and the state's attribute layout: other ones
+    // need a new recording.
+    if (vertexBuffer != _vertexBuffer || indexBuffer != _indexBuffer || programState != _glProgramState) {
+        releaseVAO();
+    }
     init(globalZOrder, nullptr, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, mv, flags);
     _textureID = textureID;
     _glProgramState = programState;

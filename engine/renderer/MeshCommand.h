@@ -26,7 +26,8 @@ public:
     void init(float globalZOrder, Material* material, unsigned int vertexBuffer,
               unsigned int indexBuffer, unsigned int primitive, unsigned int indexFormat,
               std::int64_t indexCount, const Mat4& mv, std::uint32_t flags);
-    /// Program-state mode: as above with a texture, program state and state block (all weak).
+    /// Program-state mode: as above with a texture, program state and state block (all weak);
+    /// other buffers or another program state than last time drop the recorded vertex array.
     void init(float globalZOrder, unsigned int textureID, GLProgramState* programState,
               RenderState::StateBlock* stateBlock, unsigned int vertexBuffer,
               unsigned int indexBuffer, unsigned int primitive, unsigned int indexFormat,

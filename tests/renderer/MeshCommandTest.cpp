@@ -119,6 +119,35 @@ TEST_F(MeshCommandDrawing, a_mesh_between_quads_closes_the_quad_batch_on_both_si
     EXPECT_EQ(readPixel(40, 20), (Rgba{0, 255, 0, 255})) << "second quad over the mesh";
 }
 
+// One command drawing different meshes over time (init with other buffers) draws the mesh it
+// was last given, not the one its vertex array object recorded first.
+TEST_F(MeshCommandDrawing, draws_the_buffers_it_was_last_given)
+{
+    const GLuint red = solidTexture(Color4B(255, 0, 0, 255));
+    // A second square, 64 pixels wide, in buffers of its own.
+    const V3F_C4B_T2F_Quad wide = rendererTestQuad(0, 0, 64, 32);
+    GLuint wideBuffer = 0;
+    glGenBuffers(1, &wideBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, wideBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(wide), &wide, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    MeshCommand mesh;
+    for (GLuint buffer : {vertexBuffer, wideBuffer, vertexBuffer}) {
+        mesh.init(0.0f, red, meshState, stateBlock, buffer, indexBuffer, GL_TRIANGLES, GL_UNSIGNED_SHORT, 6,
+                  Mat4(), 0);
+        mesh.genMaterialID(red, meshState, buffer, indexBuffer, BlendFunc::DISABLE);
+        mesh.setTransparent(false);
+        renderer->clear();
+        renderer->addCommand(&mesh);
+        renderer->render();
+        const Rgba expected = buffer == wideBuffer ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255};
+        EXPECT_EQ(readPixel(48, 16), expected) << (buffer == wideBuffer ? "wide" : "narrow");
+        EXPECT_EQ(readPixel(16, 16), (Rgba{255, 0, 0, 255}));
+    }
+    glDeleteBuffers(1, &wideBuffer);
+}
+
 // A mesh writing depth leaves GL depth testing (the state blocks' default) when it is done; the
 // quads of a later global z in the same list are still drawn over it, not hidden behind it.
 TEST_F(MeshCommandDrawing, a_quad_of_a_later_global_z_covers_a_depth_writing_mesh)
