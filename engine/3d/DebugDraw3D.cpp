@@ -76,6 +76,11 @@ void DebugDraw3D::drawNow(Renderer* renderer)
     GL::enableVertexAttribs((1u << GLProgram::kAttribPosition) | (1u << GLProgram::kAttribColor));
     glVertexAttribPointer(GLProgram::kAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), _vertices[0].position);
     glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), _vertices[0].color);
+    // The list's depth state is put back afterwards: the default state block mirrors it, and
+    // the commands after this one rely on that.
+    const bool depthTestWasOn = glIsEnabled(GL_DEPTH_TEST) != GL_FALSE;
+    GLboolean depthWriteWas = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteWas);
     glEnable(GL_DEPTH_TEST);
     GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // translucent debug colours
     for (const Batch& batch : _batches) {
@@ -85,9 +90,9 @@ void DebugDraw3D::drawNow(Renderer* renderer)
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(static_cast<std::int64_t>(batch.end - batch.first));
     }
-    glDepthMask(GL_TRUE);
+    glDepthMask(depthWriteWas);
     glLineWidth(1.0f);
-    glDisable(GL_DEPTH_TEST);
+    if (!depthTestWasOn) glDisable(GL_DEPTH_TEST);
     RenderState::StateBlock::restore(0);
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 class Renderer;
 
 /// Collects coloured 3D points, lines and triangles for debug views (physics and navigation)
-/// and draws them with one custom command, depth-tested, in the projection the scene loaded.
+/// and draws them with one custom command, depth-tested, in the projection the scene loaded;
+/// the depth test and depth writes are left as the command found them.
 class DebugDraw3D {
 public:
     enum class Primitive { Points, Lines, Triangles };
