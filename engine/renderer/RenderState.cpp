@@ -48,6 +48,8 @@ static void renderStateSetBit(std::int64_t& bits, std::int64_t bit, bool set)
 void RenderState::StateBlock::applyBlend(StateBlock* d) const
 {
     if ((_bits & RS_BLEND) && _blendEnabled != d->_blendEnabled) setBlendEnabledInGL(_blendEnabled);
+    // Factors only count with blending on, and the cache would turn blending on to set them.
+    if ((_bits & RS_BLEND) && !_blendEnabled) return;
     if ((_bits & RS_BLEND_FUNC) && (_blendSrc != d->_blendSrc || _blendDst != d->_blendDst)) {
         GL::blendFunc(_blendSrc, _blendDst);
         d->_blendSrc = _blendSrc;

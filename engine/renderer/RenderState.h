@@ -48,7 +48,8 @@ public:
 
         /// Restores what this block does not set, then applies this block's states.
         void bind();
-        /// Applies this block's set states that differ from the default block, without restoring.
+        /// Applies this block's set states that differ from the default block, without restoring;
+        /// a block with blending off leaves the blend factors as they are.
         void bindNoRestore();
         /// Returns to their defaults all non-default GL states whose bits are absent from
         /// overrideBits; nothing without a default block.

@@ -148,6 +148,25 @@ TEST_F(MeshCommandDrawing, draws_the_buffers_it_was_last_given)
     glDeleteBuffers(1, &wideBuffer);
 }
 
+// A state block with blending off draws unblended whatever blend factors it also carries (an
+// opaque model keeps its mesh's factors for when it turns transparent), in either 3D list.
+TEST_F(MeshCommandDrawing, a_state_block_with_blending_off_draws_unblended_whatever_its_factors)
+{
+    const GLuint halfRed = solidTexture(Color4B(255, 0, 0, 128));
+    stateBlock->setBlend(false);
+    stateBlock->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    for (bool transparentList : {false, true}) {
+        MeshCommand mesh;
+        initMesh(mesh, halfRed, 0, 0, 0.0f);
+        mesh.setTransparent(transparentList);
+        renderer->setClearColor(Color4F(0, 0, 1, 1));
+        renderer->clear();
+        renderer->addCommand(&mesh);
+        renderer->render();
+        EXPECT_EQ(readPixel(16, 16), (Rgba{255, 0, 0, 128})) << "transparent list " << transparentList;
+    }
+}
+
 // A mesh writing depth leaves GL depth testing (the state blocks' default) when it is done; the
 // quads of a later global z in the same list are still drawn over it, not hidden behind it.
 TEST_F(MeshCommandDrawing, a_quad_of_a_later_global_z_covers_a_depth_writing_mesh)
