@@ -1,6 +1,7 @@
 #include "shell/SafeAudio.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/AudioEngineImpl.h"
 #include "audio/AudioTestSupport.h"
 #include "base/Clock.h"
 #include "game/shell/ShellTestSupport.h"
@@ -211,6 +212,52 @@ TEST_F(SoundTable, a_track_chosen_while_the_music_is_paused_starts_paused)
     });
     audio_test::runFrames(0.1);
     EXPECT_EQ(AudioEngine::getState(lobby), engine::experimental::AudioInstanceState::PLAYING);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundTable, the_music_switch_reaches_the_speaker_on_every_track)
+{
+    // Music off at start-up, then switched a few times while the map's track is still being
+    // started: the track sounds as the switch ends up. A track chosen later (the level's, the
+    // map's after the level's end, one chosen while an ad pauses the music) follows the switch.
+    using engine::experimental::AudioInstanceState;
+    audio_test::Tone track;
+    track.seconds = 3.0;
+    ASSERT_TRUE(audio_test::writeTone(folder.temp / "lobby.mp3", audio_test::SoundKind::MP3, track));
+    AudioManager* manager = AudioManager::getInstance();
+    auto heard = [&] {
+        const int id = manager->getMusicId();
+        audio_test::runFrames(3.0, [&] { return AudioEngine::getState(id) != AudioInstanceState::INITIALIZING; });
+        EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 1u) << "one track at a time";
+        return AudioEngine::getImpl()->getSourceGain(id);
+    };
+    user.musicEnabled = false;
+    initSoundSettings();
+    SafeAudio::playMusicByName("lobby");
+    for (int flip = 0; flip < 3; ++flip) audio.toggleMusic();
+    EXPECT_TRUE(user.musicEnabled);
+    EXPECT_TRUE(soundFlags().musicOn);
+    EXPECT_FLOAT_EQ(heard(), 1.0f);
+    audio.toggleMusic();
+    EXPECT_FLOAT_EQ(heard(), 0.0f);
+    SafeAudio::playMusicByName("gameplay");
+    EXPECT_FLOAT_EQ(heard(), 0.0f);
+
+    audio.stopMusic();  // the level's end
+    audio.toggleMusic();
+    SafeAudio::playMusicByName("lobby");
+    EXPECT_FLOAT_EQ(heard(), 0.5f);
+
+    audio.pauseMusic();
+    audio.toggleMusic();
+    SafeAudio::playMusicByName("gameplay");
+    audio.toggleMusic();
+    audio.resumeMusic();
+    EXPECT_FLOAT_EQ(heard(), 1.0f);
+    EXPECT_TRUE(user.musicEnabled);
 }
 
 }  // namespace
