@@ -18,7 +18,6 @@ namespace {
 namespace floating_item {
 
 constexpr float kStartScale = 0.15f;
-constexpr float kPoppedScale = 0.62f;
 constexpr float kEaseRate = 3.0f;
 constexpr float kPulseScale = 1.08f;
 constexpr float kPulseSeconds = 0.3f;
@@ -62,7 +61,7 @@ void FloatingItem::animate(float duration)
     // 2.-3. Pop up from a small scale while rising, both easing out.
     setScale(kStartScale);
     auto* popUp = engine::Spawn::createWithTwoActions(
-        engine::EaseOut::create(engine::ScaleTo::create(duration / 2.0f, kPoppedScale), kEaseRate),
+        engine::EaseOut::create(engine::ScaleTo::create(duration / 2.0f, FloatingItem::kPoppedScale), kEaseRate),
         engine::EaseOut::create(engine::MoveBy::create(duration, engine::Vec2(0.0f, static_cast<float>(rise))),
                                 kEaseRate));
     // 4. Then go, or pulse for ever.

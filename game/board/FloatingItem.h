@@ -15,6 +15,9 @@ public:
     static FloatingItem* create(engine::Node* content, float x, float y, int rise, bool removeWhenDone,
                                 float duration);
 
+    /// The scale an item pops up to (its content's own size times this).
+    static constexpr float kPoppedScale = 0.62f;
+
     int getRise() const { return rise; }
     bool getRemoveWhenDone() const { return removeWhenDone; }
     engine::Node* getContent() const { return content; }

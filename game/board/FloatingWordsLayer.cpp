@@ -11,9 +11,11 @@
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/Sequence.h"
+#include "scene/Director.h"
 #include "storage/FileUtils.h"
 #include "text/Label.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -66,6 +68,18 @@ constexpr float kScoreScale = 1.8f;
 constexpr int kScoreRise = 45;
 constexpr float kScoreSeconds = 0.8f;
 constexpr float kCellCentre = 33.0f;
+
+// The centre x of a number `halfWidth` wide on either side, as near `x` as keeps it inside the
+// visible screen (in the coordinates of `layer`).
+float keepOnScreen(const engine::Node& layer, float x, float halfWidth)
+{
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const float left = layer.convertToNodeSpace(origin).x;
+    const float right = layer.convertToNodeSpace(origin + engine::Vec2(director->getVisibleSize().width, 0.0f)).x;
+    if (right - left < 2.0f * halfWidth) return x;
+    return std::clamp(x, left + halfWidth, right - halfWidth);
+}
 
 }  // namespace floating_words
 }  // namespace
@@ -166,8 +180,12 @@ void FloatingWordsLayer::showScore(std::int64_t score, std::int32_t colour, std:
     if (label != nullptr) {
         label->setString(std::to_string(score));
         label->setScale(kScoreScale);
-        FloatingItem* item = FloatingItem::create(label, static_cast<float>(x) + kCellCentre,
-                                                  static_cast<float>(y) + kCellCentre, kScoreRise, true, kScoreSeconds);
+        // Over a column at the edge of the screen a wide number moves in, so that none of its
+        // digits (nor the sign) is cut off once it has popped up.
+        const float halfWidth = label->getContentSize().width * kScoreScale * FloatingItem::kPoppedScale / 2.0f;
+        const float centreX = keepOnScreen(*this, static_cast<float>(x) + kCellCentre, halfWidth);
+        FloatingItem* item = FloatingItem::create(label, centreX, static_cast<float>(y) + kCellCentre, kScoreRise,
+                                                  true, kScoreSeconds);
         if (item != nullptr) item->setLocalZOrder(kScoreZ);
     } else {
         ArtLookup::reportMissing("digits", digits);

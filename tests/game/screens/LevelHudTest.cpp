@@ -7,7 +7,10 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "board/BoardGeometry.h"
 #include "board/BoardScreens.h"
+#include "board/FloatingItem.h"
+#include "board/FloatingWordsLayer.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
 #include "board/LevelEnd.h"
@@ -26,6 +29,7 @@
 #include "shell/GameEvents.h"
 #include "shell/Localization.h"
 #include "studio/CSLoader.h"
+#include "text/Label.h"
 #include "ui/Helper.h"
 #include "ui/Text.h"
 #include "ui/TextAtlas.h"
@@ -360,4 +364,43 @@ TEST_F(SwirlHudTest, tiles_a_swirl_clears_show_in_the_count_once_the_board_rests
         expectHudAgrees("after move " + std::to_string(move + 1));
     }
     EXPECT_GT(struckTiles, 0) << "a swirl struck a tile";
+}
+
+using FloatingScoreTest = screenstest::LevelPlayTest;
+
+// The points that rise over a cell are read whole: over a column at either edge of the board,
+// which meets the edge of the screen, a number of three digits or more (the 3000 of each bonus
+// star, a minus ball's -500) keeps its first and last digits on the screen. Over an inner column
+// it rises from the cell's centre.
+TEST_F(FloatingScoreTest, points_over_an_edge_column_keep_every_digit_on_the_screen)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settle());
+    game::FloatingWordsLayer* words = game::FloatingWordsLayer::getInstance();
+    ASSERT_NE(words, nullptr);
+    frameSeconds = 1.0 / 20.0;  // the numbers rise and go the same in fewer frames
+    const float screenLeft = director->getVisibleOrigin().x;
+    const float screenRight = screenLeft + director->getVisibleSize().width;
+    const std::int32_t lastColumn = game::BoardGeometry::lastColumn();
+    const std::int32_t row = game::BoardGeometry::lastRow() / 2;
+    for (const std::int32_t column : {0, lastColumn / 2, lastColumn}) {
+        for (const std::int64_t points : {60, 540, 3000, -500, 123456}) {
+            const std::string what = std::to_string(points) + " over column " + std::to_string(column);
+            const engine::Vec2 cell = game::BoardGeometry::cellPosition(column, row);
+            words->showScore(points, 1, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y));
+            auto* item = dynamic_cast<game::FloatingItem*>(words->getChildren().back());
+            ASSERT_NE(item, nullptr) << what;
+            auto* label = dynamic_cast<engine::Label*>(item->getContent());
+            ASSERT_NE(label, nullptr) << what;
+            EXPECT_EQ(label->getString(), std::to_string(points)) << what;
+            if (column != 0 && column != lastColumn) EXPECT_FLOAT_EQ(item->getPositionX(), cell.x + 33.0f) << what;
+            run(0.6);  // risen and popped to its full size
+            const float width = label->getContentSize().width;
+            EXPECT_GE(label->convertToWorldSpace(engine::Vec2::ZERO).x, screenLeft - 0.5f) << what;
+            EXPECT_LE(label->convertToWorldSpace(engine::Vec2(width, 0.0f)).x, screenRight + 0.5f) << what;
+            run(0.4);  // gone
+        }
+    }
 }
