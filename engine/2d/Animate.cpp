@@ -4,7 +4,6 @@
 #include "2d/AnimationFrame.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "action/ActionManager.h"
 #include "base/Log.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
@@ -115,13 +114,6 @@ void Animate::update(float t)
         // A listener of the event may have stopped this animation: it ends on this frame.
         if (posted && stoppedDuringStep()) break;
     }
-}
-
-bool Animate::stoppedDuringStep() const
-{
-    if (!_target) return true;
-    const ActionManager* manager = _originalTarget ? _originalTarget->getActionManager() : nullptr;
-    return manager && manager->isSteppedActionRemoved(_originalTarget);
 }
 
 bool Animate::showFrame(std::size_t index)

@@ -57,8 +57,6 @@ public:
 private:
     /// Shows frame `index`; true when it posted the frame-displayed event.
     bool showFrame(std::size_t index);
-    /// Whether the animation was stopped or removed from its node while being updated.
-    bool stoppedDuringStep() const;
 
     std::vector<float> _splitTimes;
     std::size_t _nextFrame = 0;

@@ -1,6 +1,8 @@
 #include "action/Action.h"
 
+#include "action/ActionManager.h"
 #include "base/StringUtils.h"
+#include "scene/Node.h"
 
 namespace engine {
 
@@ -18,6 +20,13 @@ void Action::startWithTarget(Node* target)
 void Action::stop() { _target = nullptr; }
 
 void Action::step(float /*dt*/) {}
+
+bool Action::stoppedDuringStep() const
+{
+    if (!_target) return true;
+    const ActionManager* manager = _originalTarget ? _originalTarget->getActionManager() : nullptr;
+    return manager && manager->isSteppedActionRemoved(_originalTarget);
+}
 
 void Action::update(float /*t*/) {}
 

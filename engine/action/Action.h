@@ -44,6 +44,10 @@ public:
     void setTag(int tag) { _tag = tag; }
 
 protected:
+    /// Whether the action was stopped, or removed from its home node while the manager steps it
+    /// (by something its step called back): a composite then runs none of its later children.
+    bool stoppedDuringStep() const;
+
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;
     int _tag = kInvalidTag;

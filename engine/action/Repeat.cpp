@@ -59,13 +59,16 @@ void Repeat::stop()
     ActionInterval::stop();
 }
 
-void Repeat::completeRepetition()
+bool Repeat::completeRepetition()
 {
     _innerAction->update(1.0f);
     ++_total;
     _innerAction->stop();
+    // Stopped by something the repetition called back: no next one starts.
+    if (stoppedDuringStep()) return false;
     _innerAction->startWithTarget(_target);
     _nextSplit = repetitionShare() * static_cast<float>(_total + 1);
+    return true;
 }
 
 void Repeat::update(float t)
@@ -76,7 +79,9 @@ void Repeat::update(float t)
         _innerAction->update(std::fmod(static_cast<float>(_times) * t, 1.0f));
         return;
     }
-    while (t > _nextSplit && _total < _times) completeRepetition();
+    while (t > _nextSplit && _total < _times) {
+        if (!completeRepetition()) return;
+    }
     // The shares of the repetitions can add up to a hair under 1: the loop then completed the
     // last repetition already, and the restarted action must not play it once more.
     const bool lastCompleted = _total == _times;

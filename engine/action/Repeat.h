@@ -35,8 +35,9 @@ public:
 private:
     /// Share of the whole duration that one repetition takes.
     float repetitionShare() const;
-    /// Ends the running repetition and starts the next one (`total` + 1 completed).
-    void completeRepetition();
+    /// Ends the running repetition and starts the next one (`total` + 1 completed); false, with
+    /// no next one started, when the repetition stopped the repeat.
+    bool completeRepetition();
 
     std::uint32_t _times = 0;
     std::uint32_t _total = 0;

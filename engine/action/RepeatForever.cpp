@@ -44,12 +44,14 @@ void RepeatForever::startWithTarget(Node* target)
 void RepeatForever::step(float dt)
 {
     _innerAction->step(dt);
-    if (!_innerAction->isDone()) return;
+    // A run that stopped the repeat from inside is not started again.
+    if (!_innerAction->isDone() || stoppedDuringStep()) return;
     const float innerDuration = _innerAction->getDuration();
     float overshoot = _innerAction->getElapsed() - innerDuration;
     if (overshoot > innerDuration) overshoot = std::fmod(overshoot, innerDuration);
     _innerAction->startWithTarget(_target);
     _innerAction->step(0.0f);
+    if (stoppedDuringStep()) return;
     _innerAction->step(overshoot);
 }
 

@@ -94,6 +94,9 @@ void Sequence::update(float t)
             _actions[0]->update(1.0f);
             _actions[0]->stop();
         }
+        // Something the first action called back may have stopped the sequence: the second
+        // one never starts.
+        if (_last != 1 && stoppedDuringStep()) return;
     }
 
     FiniteTimeAction* action = _actions[found];

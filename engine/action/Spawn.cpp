@@ -97,6 +97,8 @@ void Spawn::stop()
 void Spawn::update(float t)
 {
     _one->update(t);
+    // Stopped by something the first action called back: the second one is left as it is.
+    if (stoppedDuringStep()) return;
     _two->update(t);
 }
 

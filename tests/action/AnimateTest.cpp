@@ -4,6 +4,7 @@
 #include "2d/AnimationFrame.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "action/Repeat.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
@@ -224,6 +225,27 @@ TEST_F(AnimateTest, a_frame_listener_that_stops_the_animation_ends_it_on_that_fr
         EXPECT_EQ(shown.size(), 2u);
     }
     sprite->stopAllActions();
+    director->getEventDispatcher()->removeEventListener(listener);
+}
+
+TEST_F(AnimateTest, a_frame_listener_that_stops_a_repeated_animation_ends_the_repeat_on_that_frame)
+{
+    director->getEventDispatcher()->setEnabled(true);
+    std::vector<int> shown;
+    auto* listener = EventListenerCustom::create(Animate::kFrameDisplayedEventName, [&](EventCustom*) {
+        shown.push_back(shownFrame());
+        if (shown.size() == 2) sprite->stopAllActions();
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    ValueMap info;
+    info["key"] = Value(1);
+    sprite->onEnter();
+    sprite->runAction(Repeat::create(Animate::create(animation({1, 1, 1, 1}, 1, info)), 3));
+    frames({0, 12.0f});  // the second update reaches the end of every round
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+    EXPECT_EQ(shownFrame(), 1);
+    frames({1});
+    EXPECT_EQ(shown.size(), 2u);
     director->getEventDispatcher()->removeEventListener(listener);
 }
 

@@ -9,6 +9,7 @@
 #include "action/ActionTestSupport.h"
 #include "action/RotateTo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -317,6 +318,65 @@ TEST_F(CompositeActionTest, stopping_a_repeat_forever_leaves_its_action_alone)
     EXPECT_EQ(events, Events{});
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     EXPECT_NE(dynamic_cast<RepeatForever*>(forever->reverse()), nullptr);
+}
+
+// ---- Stopped from inside --------------------------------------------------------------------------
+
+TEST_F(CompositeActionTest, a_composite_stopped_by_a_call_inside_it_runs_nothing_more)
+{
+    // Each shape holds a call that stops the composite and an action "b" that the long second
+    // frame would still reach after the call; every way of stopping is tried on every shape.
+    std::function<void()> stopIt;
+    auto stopCall = [&] {
+        return CallFunc::create([&] {
+            events.push_back("stop call");
+            stopIt();
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<Action*()> make;
+    } shapes[] = {
+        {"sequence", [&] { return Sequence::create(stopCall(), recorder("b", 1), nullptr); }},
+        {"sequence of three",
+         [&] { return Sequence::create(DelayTime::create(0.5f), stopCall(), recorder("b", 0.5f), nullptr); }},
+        {"spawn", [&] { return Spawn::create(stopCall(), recorder("b", 1), nullptr); }},
+        {"repeat", [&] { return Repeat::create(Sequence::create(recorder("b", 0.5f), stopCall(), nullptr), 3); }},
+        {"repeat of the call alone", [&] { return Repeat::create(stopCall(), 3); }},
+        {"repeat forever",
+         [&] { return RepeatForever::create(Sequence::create(recorder("b", 0.5f), stopCall(), nullptr)); }},
+    };
+    Action* composite = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } ways[] = {
+        {"stopAction", [&] { node->stopAction(composite); }},
+        {"stopAllActions", [&] { node->stopAllActions(); }},
+        {"removed with cleanup", [&] { node->removeFromParentAndCleanup(true); }},
+        {"stopAction, then another action", [&] {
+             node->stopAction(composite);
+             manager->addAction(recorder("c", 1), node, false);
+         }},
+    };
+    for (const auto& shape : shapes) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + way.name);
+            node = Node::create();
+            Node::create()->addChild(node);
+            stopIt = way.stop;
+            composite = shape.make();
+            manager->addAction(composite, node, false);
+            events.clear();
+            frames({0.0f, 2.0f, 1.0f});
+            const auto called = std::find(events.begin(), events.end(), "stop call");
+            ASSERT_NE(called, events.end());
+            EXPECT_EQ(std::count(events.begin(), events.end(), "stop call"), 1);
+            for (auto later = called + 1; later != events.end(); ++later) EXPECT_NE(later->rfind("b ", 0), 0u) << *later;
+            EXPECT_NE(manager->getActionByTag(Action::kInvalidTag, node), composite);
+            node->stopAllActions();
+        }
+    }
 }
 
 // ---- CallFunc -------------------------------------------------------------------------------------
