@@ -2,12 +2,12 @@
 
 #include "board/BoardGeometry.h"
 #include "board/BubbleCell.h"
+#include "pieces/BallKinds.h"
 #include "pieces/BaseBall.h"
 #include "pieces/BoosterFishVolley.h"
 
 #include "scene/Director.h"
 
-#include <algorithm>
 #include <new>
 
 namespace game {
@@ -23,7 +23,10 @@ std::string ShootingFish::pictureFor(const BubbleCell* cell) const
 {
     const BaseBall* ball = cell->getBall();
     if (ball == nullptr) return "";
-    return "fish_" + std::to_string(std::min(ball->getColour(), 6)) + ".png";
+    // A ball of no playable colour (a death crystal or a colour pot has none) gets the fish that
+    // the other special balls get.
+    const std::int32_t colour = ball->getColour();
+    return "fish_" + std::to_string(BallColour::isPlain(colour) ? colour : BallColour::kGrey) + ".png";
 }
 
 engine::Vec2 ShootingFish::startFor(const engine::Vec2& target, const engine::Size& spriteSize) const

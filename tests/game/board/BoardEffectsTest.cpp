@@ -137,6 +137,33 @@ TEST_F(LooksTest, a_fish_school_enters_as_one_formation_in_its_targets_colours)
     }
 }
 
+TEST_F(LooksTest, every_ball_a_fish_may_target_gives_it_a_picture_of_the_set)
+{
+    struct Case {
+        const char* what;
+        int code;
+        const char* frame;
+    };
+    // A ball of no playable colour (a death crystal, colour pot or coloured crystal has colour 0)
+    // is sent the fish of colour 6, as the other special balls are.
+    const Case cases[] = {{"plain", 5, "fish_5.png"},          {"reflector", 12, "fish_6.png"},
+                          {"death crystal", 16, "fish_6.png"}, {"colour pot", 18, "fish_6.png"},
+                          {"coloured crystal", 19, "fish_6.png"}, {"colour cube", 555, "fish_6.png"}};
+    start(puzzleBoard());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field()->getCell(2, 2)->removeBall();
+        field()->placeBall(game::createBallByCode(c.code), 2, 2);
+        game::ShootingFish* fish = game::ShootingFish::create();
+        fish->retain();
+        fish->launchAt(field()->getCell(2, 2));
+        const engine::Sprite* sprite = fish->getSprite();
+        EXPECT_NE(sprite, nullptr) << "the fish swims unseen";
+        if (sprite != nullptr) EXPECT_EQ(sprite->getSpriteFrame(), frameNamed(c.frame));
+        fish->release();
+    }
+}
+
 TEST_F(LooksTest, two_swapped_cubes_play_their_effect_before_the_board_is_cleared)
 {
     lookstest::LevelSetup setup = puzzleBoard();
