@@ -469,7 +469,11 @@ bool FileUtils::createDirectory(const std::string& dirPath)
             ::closedir(directory);
             continue;
         }
-        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        // An entry of that name that is not a directory (a file in the way) cannot be made one.
+        if (::mkdir(prefix.c_str(), 0777) != 0 &&
+            (errno != EEXIST || !FileUtils::isDirectoryExistInternal(prefix))) {
+            return false;
+        }
     }
     return true;
 }

@@ -262,6 +262,10 @@ TEST_F(FileUtilsFixture, creates_missing_parent_directories)
 
     writeFile(root("plain"), "not a directory");
     EXPECT_FALSE(files->createDirectory(root("plain/sub")));
+    // A file in the way of the directory itself is no directory made.
+    EXPECT_FALSE(files->createDirectory(root("plain")));
+    EXPECT_FALSE(files->createDirectory(root("plain/")));
+    EXPECT_EQ(readFile(root("plain")), "not a directory");
 }
 
 TEST_F(FileUtilsFixture, removes_a_directory_tree_only_when_named_with_a_final_slash)
