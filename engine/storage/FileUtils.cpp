@@ -492,6 +492,9 @@ int fileUtilsRemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 bool FileUtils::removeDirectory(const std::string& dirPath)
 {
     if (!dirPath.empty() && dirPath.back() != '/') return false;
+    // The walk drops the final "/" and would remove a file of that name: only a directory (or
+    // a link to one, which alone goes) is a tree to remove.
+    if (!FileUtils::isDirectoryExistInternal(dirPath)) return false;
     return ::nftw(dirPath.c_str(), &fileUtilsRemoveEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 

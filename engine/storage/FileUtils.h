@@ -130,8 +130,9 @@ public:
     virtual bool isDirectoryExist(const std::string& dirPath) const;
     /// Creates the directory and its missing parents; false when one cannot be created.
     virtual bool createDirectory(const std::string& dirPath);
-    /// Removes a directory tree (path ending in "/"); false when the path does not end in
-    /// "/" or an entry cannot be removed (logged; the walk stops there).
+    /// Removes a directory tree (path ending in "/"); links in it are removed, not followed.
+    /// False when the path does not end in "/", names no directory (a file stays), or an
+    /// entry cannot be removed (logged; the walk stops there).
     virtual bool removeDirectory(const std::string& dirPath);
     /// Removes a file; false when it cannot be removed.
     virtual bool removeFile(const std::string& filepath);

@@ -277,6 +277,27 @@ TEST_F(FileUtilsFixture, removes_a_directory_tree_only_when_named_with_a_final_s
     EXPECT_TRUE(files->removeDirectory(root("tree/")));
     EXPECT_FALSE(pathExists(root("tree")));
     EXPECT_FALSE(files->removeDirectory(root("never/")));
+
+    // A file named with a final slash is no directory: it stays.
+    writeFile(root("save.dat"), "kept");
+    EXPECT_FALSE(files->removeDirectory(root("save.dat/")));
+    EXPECT_EQ(readFile(root("save.dat")), "kept");
+}
+
+TEST_F(FileUtilsFixture, removes_links_in_a_tree_but_not_what_they_point_to)
+{
+    writeFile(root("outside/sub/keep"), "keep");
+    writeFile(root("tree/a/file"), "1");
+    ASSERT_EQ(::symlink(root("outside").c_str(), root("tree/a/folder-link").c_str()), 0);
+    ASSERT_EQ(::symlink(root("outside/sub/keep").c_str(), root("tree/file-link").c_str()), 0);
+    ASSERT_EQ(::symlink(root("outside").c_str(), root("top-link").c_str()), 0);
+
+    EXPECT_TRUE(files->removeDirectory(root("tree/")));
+    EXPECT_FALSE(pathExists(root("tree")));
+    // A link named as the tree itself goes, not the folder it points to.
+    EXPECT_TRUE(files->removeDirectory(root("top-link/")));
+    EXPECT_FALSE(pathExists(root("top-link")));
+    EXPECT_EQ(readFile(root("outside/sub/keep")), "keep");
 }
 
 TEST_F(FileUtilsFixture, renames_and_removes_files)
