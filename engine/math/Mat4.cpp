@@ -1,5 +1,6 @@
 #include "math/Mat4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -319,11 +320,16 @@ Mat4 Mat4::getInversed() const {
 namespace {
 namespace mat4 {
 
-// Steps 6 to 9 of the decomposition: the quaternion of an orthonormal basis.
+// Steps 6 to 9 of the decomposition: the quaternion of an orthonormal basis. The trace gives
+// 4 w^2 and each branch below another component's square; a branch is only accurate when its
+// component is the largest. Near a half turn the trace is a small difference of numbers near 1
+// and w is the smallest component, so the trace is used only while it exceeds 1 plus the
+// largest diagonal element (w is then the largest component).
 Quaternion quaternionFromAxes(const Vec3& xaxis, const Vec3& yaxis, const Vec3& zaxis) {
     Quaternion q;
     const float trace = xaxis.x + yaxis.y + zaxis.z + 1.0f;
-    if (trace > kQuaternionTolerance) {
+    const float largestDiagonal = std::max(xaxis.x, std::max(yaxis.y, zaxis.z));
+    if (trace > kQuaternionTolerance && trace >= 1.0f + largestDiagonal) {
         const float s = static_cast<float>(0.5 / std::sqrt(static_cast<double>(trace)));
         q.w = 0.25f / s;
         q.x = (yaxis.z - zaxis.y) * s;

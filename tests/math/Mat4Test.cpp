@@ -158,6 +158,31 @@ TEST(Mat4Test, decomposes_large_rotations_through_every_branch) {
     }
 }
 
+// Within a few tenths of a degree of a half turn the trace of the rotation is a small difference
+// of numbers near 1: the rotation read back must still be the one put in, of unit length.
+TEST(Mat4Test, rotations_just_short_of_a_half_turn_come_back_whole) {
+    const Vec3 axes[] = {Vec3(0, 1, 0), Vec3(1, 2, 2), Vec3(-3, 1, 0.5f), Vec3(0.2f, -0.1f, 1)};
+    const float degrees[] = {179.0f, 179.5f, 179.8f, 179.9f, 179.95f};
+    for (const Vec3& axis : axes) {
+        for (float angle : degrees) {
+            const Quaternion expected(axis, angle * kPi / 180.0f);
+            Mat4 m;
+            Mat4::createRotation(expected, &m);
+            m.scale(1.5f, 0.5f, 2.0f);
+            SCOPED_TRACE(testing::Message() << "axis " << axis.x << ' ' << axis.y << ' ' << axis.z
+                                            << ", " << angle << " degrees");
+            Quaternion q;
+            ASSERT_TRUE(m.getRotation(&q));
+            const float sign = q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w < 0.0f ? -1.0f : 1.0f;
+            EXPECT_NEAR(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w), 1.0f, 1e-5f);
+            EXPECT_NEAR(q.x * sign, expected.x, 1e-5f);
+            EXPECT_NEAR(q.y * sign, expected.y, 1e-5f);
+            EXPECT_NEAR(q.z * sign, expected.z, 1e-5f);
+            EXPECT_NEAR(q.w * sign, expected.w, 1e-5f);
+        }
+    }
+}
+
 TEST(Mat4Test, a_mirrored_matrix_decomposes_with_a_negative_z_scale) {
     Mat4 m;
     Mat4::createRotation(Vec3(0.0f, 0.0f, 1.0f), 0.3f, &m);
