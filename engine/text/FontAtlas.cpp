@@ -230,9 +230,12 @@ bool FontAtlas::startNewRowOrPage(float glyphWidth, float glyphHeight, GlyphPlac
         _currLineHeight = int(glyphHeight) + 1;
         _currentPageOrigX = 0.0f;
     }
-    // The row must hold one font line and the glyph itself; otherwise a new page starts.
+    // The row must hold one font line and the glyph itself; otherwise a new page starts. The
+    // first row of a page stays: a new page could not hold a line taller than a page either.
     const float rowHeight = std::max(_lineHeight, glyphHeight);
-    if (_currentPageOrigY + rowHeight >= float(font_atlas::kPageHeight)) startNewPage(placement);
+    if (_currentPageOrigY > 0.0f && _currentPageOrigY + rowHeight >= float(font_atlas::kPageHeight)) {
+        startNewPage(placement);
+    }
     return true;
 }
 

@@ -177,6 +177,32 @@ TEST_F(TrueTypeLabelTest, glyphs_overflow_into_a_second_page_and_a_glyph_larger_
         << "a glyph wider than a page gets no quad";
 }
 
+TEST_F(TrueTypeLabelTest, a_font_whose_line_is_taller_than_a_page_fills_rows_before_taking_a_new_page)
+{
+    // At 450 points a line of DejaVu Sans is 524 pixels, more than a page; small glyphs still
+    // share the first row of a page rather than taking a 512 × 512 page each.
+    Label* label = Label::createWithTTF(".-", kDejaVuSans, 450);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    scene->addChild(label);
+    FontAtlas* atlas = label->getFontAtlas();
+    ASSERT_GT(atlas->getLineHeight(), 512.0f);
+    label->getContentSize();  // lays the text out
+    EXPECT_EQ(atlas->getTextureCount(), 1);
+    FontLetterDefinition definition;
+    for (char16_t c : std::u16string(u".-")) {
+        ASSERT_TRUE(atlas->getLetterDefinitionForChar(c, definition)) << char(c);
+        EXPECT_EQ(definition.textureID, 0) << char(c);
+        EXPECT_GT(definition.width, 0.0f) << char(c);
+    }
+    // The full stop, brought to the middle of the surface, is drawn from that page.
+    Sprite* stop = label->getLetter(0);
+    ASSERT_NE(stop, nullptr);
+    label->setPosition(Vec2(kWidth / 2, kHeight / 2) - stop->getPosition());
+    drawFrame();
+    EXPECT_TRUE(hasInk(kWidth / 2 - 4, kHeight / 2 - 4, 8, 8));
+}
+
 TEST_F(TrueTypeLabelTest, the_cache_shares_atlases_by_file_size_and_style_until_the_last_release)
 {
     EXPECT_EQ(FontAtlasCache::generateFontName("fonts/a.ttf", 24, false), "fonts/a.ttf24.00");
