@@ -65,7 +65,9 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
         }
         return;
     }
-    if (label_effects::differs(outlineColor, _effectColorF) || float(outlineSize) != _outlineSize) {
+    // An outline switched off keeps its colour and size: asking for the same one again turns it back on.
+    if (_currLabelEffect != LabelEffect::OUTLINE || label_effects::differs(outlineColor, _effectColorF) ||
+        float(outlineSize) != _outlineSize) {
         _effectColorF = label_effects::toFloat(outlineColor);
         _outlineSize = float(outlineSize);
         _currLabelEffect = LabelEffect::OUTLINE;

@@ -311,6 +311,25 @@ TEST_F(TrueTypeLabelTest, a_system_font_label_draws_its_rendered_text)
     EXPECT_EQ(label->getLetter(0), nullptr);
 }
 
+TEST_F(TrueTypeLabelTest, a_system_font_outline_switched_off_comes_back_when_asked_for_again)
+{
+    Label* label = Label::createWithSystemFont("I", "DejaVu Sans", 40);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    scene->addChild(label);
+    const Rgba green{0, 255, 0, 255};
+    label->enableOutline(Color4B(0, 255, 0, 255), 3);
+    drawFrame();
+    EXPECT_GT(countNear(0, 0, kWidth, kHeight, green), 20) << "the outline";
+    label->disableEffect(LabelEffect::OUTLINE);
+    drawFrame();
+    EXPECT_EQ(countNear(0, 0, kWidth, kHeight, green), 0) << "switched off";
+    label->enableOutline(Color4B(0, 255, 0, 255), 3);
+    EXPECT_EQ(label->getLabelEffectType(), LabelEffect::OUTLINE);
+    drawFrame();
+    EXPECT_GT(countNear(0, 0, kWidth, kHeight, green), 20) << "the same outline again";
+}
+
 TEST_F(TrueTypeLabelTest, a_director_reset_stops_freetype_after_live_fonts_let_go_of_their_faces)
 {
     FontFreeType* kept = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
