@@ -66,10 +66,12 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
         return;
     }
     // An outline switched off keeps its colour and size: asking for the same one again turns it back on.
+    // No size (0 or less, only for a shown outline) changes the colour alone.
+    const float size = outlineSize > 0 ? float(outlineSize) : _outlineSize;
     if (_currLabelEffect != LabelEffect::OUTLINE || label_effects::differs(outlineColor, _effectColorF) ||
-        float(outlineSize) != _outlineSize) {
+        size != _outlineSize) {
         _effectColorF = label_effects::toFloat(outlineColor);
-        _outlineSize = float(outlineSize);
+        _outlineSize = size;
         _currLabelEffect = LabelEffect::OUTLINE;
         _contentDirty = true;
     }

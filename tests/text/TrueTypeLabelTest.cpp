@@ -330,6 +330,22 @@ TEST_F(TrueTypeLabelTest, a_system_font_outline_switched_off_comes_back_when_ask
     EXPECT_GT(countNear(0, 0, kWidth, kHeight, green), 20) << "the same outline again";
 }
 
+TEST_F(TrueTypeLabelTest, a_new_colour_for_a_system_font_outline_keeps_its_size)
+{
+    Label* label = Label::createWithSystemFont("I", "DejaVu Sans", 40);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    scene->addChild(label);
+    label->enableOutline(Color4B(0, 255, 0, 255), 3);
+    drawFrame();
+    const int outlinePixels = countNear(0, 0, kWidth, kHeight, {0, 255, 0, 255});
+    ASSERT_GT(outlinePixels, 20);
+    label->enableOutline(Color4B(255, 0, 0, 255));  // no size: the colour alone, as for TrueType labels
+    drawFrame();
+    EXPECT_EQ(countNear(0, 0, kWidth, kHeight, {0, 255, 0, 255}), 0);
+    EXPECT_NEAR(countNear(0, 0, kWidth, kHeight, {255, 0, 0, 255}), outlinePixels, outlinePixels / 10);
+}
+
 TEST_F(TrueTypeLabelTest, a_director_reset_stops_freetype_after_live_fonts_let_go_of_their_faces)
 {
     FontFreeType* kept = FontFreeType::create(kDejaVuSans, 30, GlyphCollection::DYNAMIC, nullptr, false, 2);
