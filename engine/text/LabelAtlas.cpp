@@ -57,6 +57,12 @@ void LabelAtlas::updateAtlasValues()
         const int code = (std::uint8_t(_string[std::size_t(i)]) - _mapStartChar) & 0xFF;
         const float column = float(code % _itemsPerRow);
         const float row = float(code / _itemsPerRow);
+        if (row >= float(_itemsPerColumn)) {
+            // A byte past the sheet's last cell has no picture: its place stays empty.
+            const V3F_C4B_T2F empty{Vec3(float(i * _itemWidth), 0, 0), color, Tex2F{0, 0}};
+            quads[i].tl = quads[i].tr = quads[i].bl = quads[i].br = empty;
+            continue;
+        }
         const float left = column * itemWidthInPixels / textureWide;
         const float right = left + itemWidthInPixels / textureWide;
         const float top = row * itemHeightInPixels / textureHigh;

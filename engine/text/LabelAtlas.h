@@ -25,7 +25,7 @@ public:
     /// Replaces the text, growing the atlas when needed.
     void setString(const std::string& text) override;
     const std::string& getString() const override { return _string; }
-    /// Writes one quad per byte of the string.
+    /// Writes one quad per byte of the string; a byte past the sheet's last cell gets an empty one.
     void updateAtlasValues() override;
     /// "<LabelAtlas | Tag = %d, Label = '%s'>".
     std::string getDescription() const override;

@@ -10,7 +10,22 @@
 namespace engine::test {
 namespace {
 
-class StatsLabelsTest : public TextSceneTest {};
+class StatsLabelsTest : public TextSceneTest {
+protected:
+    /// A label atlas of `text` over one row of three 12 × 12 cells, '.', '/' and '0', of which
+    /// only the '0' is painted (green); added to the scene.
+    LabelAtlas* labelOverThreeCells(const std::string& text)
+    {
+        TextPicture sheet(36, 12);
+        sheet.paint(24, 0, 12, 12, {0, 255, 0, 255});
+        EXPECT_TRUE(sheet.save(root + "cells.png"));
+        Texture2D* texture = director->getTextureCache()->addImage("cells.png");
+        EXPECT_NE(texture, nullptr);
+        LabelAtlas* label = texture ? LabelAtlas::create(text, texture, 12, 12, '.') : nullptr;
+        if (label) scene->addChild(label);
+        return label;
+    }
+};
 
 TEST_F(StatsLabelsTest, the_built_in_digit_sheet_has_its_documented_length_and_decodes)
 {
@@ -37,20 +52,25 @@ TEST_F(StatsLabelsTest, switched_on_the_statistics_are_drawn_in_the_lower_left_c
 
 TEST_F(StatsLabelsTest, a_label_atlas_draws_each_byte_from_its_cell)
 {
-    TextPicture sheet(36, 12);  // three 12 × 12 cells: '.', '/', '0'
-    sheet.paint(24, 0, 12, 12, {0, 255, 0, 255});
-    ASSERT_TRUE(sheet.save(root + "cells.png"));
-    Texture2D* texture = director->getTextureCache()->addImage("cells.png");
-    ASSERT_NE(texture, nullptr);
-    LabelAtlas* label = LabelAtlas::create(".0", texture, 12, 12, '.');
+    LabelAtlas* label = labelOverThreeCells(".0");
     ASSERT_NE(label, nullptr);
-    scene->addChild(label);
     drawFrame();
     EXPECT_EQ(pixelAt(18, 6), (Rgba{0, 255, 0, 255})) << "byte '0' (48) is cell 2";
     EXPECT_FALSE(hasInk(0, 0, 12, 12)) << "cell 0 is empty";
     EXPECT_EQ(label->getDescription(), "<LabelAtlas | Tag = -1, Label = '.0'>");
     label->setString("0");
     EXPECT_EQ(label->getQuadsToDraw(), 1);
+}
+
+TEST_F(StatsLabelsTest, a_byte_past_the_last_cell_of_the_sheet_leaves_its_place_empty)
+{
+    // '3' would be the third cell of a second row, under the '0', which the sheet does not have.
+    LabelAtlas* label = labelOverThreeCells("30");
+    ASSERT_NE(label, nullptr);
+    drawFrame();
+    EXPECT_FALSE(hasInk(0, 0, 12, 12)) << "nothing where the '3' is";
+    EXPECT_EQ(pixelAt(18, 6), (Rgba{0, 255, 0, 255})) << "the '0' after it in its place";
+    EXPECT_EQ(label->getContentSize().width, 24.0f);
 }
 
 }  // namespace
