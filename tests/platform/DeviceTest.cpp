@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -116,6 +117,24 @@ TEST(DeviceText, places_the_text_by_the_alignment_nibbles)
     EXPECT_LT(left, 5);
     EXPECT_NEAR(centre, (300 - natural.width) / 2 + left, 2);
     EXPECT_NEAR(right, 300 - natural.width + left, 2);
+}
+
+TEST(DeviceText, a_carriage_return_takes_no_room_and_draws_nothing)
+{
+    struct LineEndCase {
+        const char* text;
+        const char* drawnAs;
+    };
+    for (const LineEndCase& c : {LineEndCase{"A\r\nB\r\n", "A\nB\n"}, LineEndCase{"A\r", "A"}, LineEndCase{"\rA", "A"}}) {
+        const DeviceText text(c.text, deviceFont(), Device::TextAlign::TOP_LEFT);
+        const DeviceText expected(c.drawnAs, deviceFont(), Device::TextAlign::TOP_LEFT);
+        ASSERT_FALSE(text.pixels.isNull()) << c.drawnAs;
+        EXPECT_EQ(text.width, expected.width) << c.drawnAs;
+        EXPECT_EQ(text.height, expected.height) << c.drawnAs;
+        EXPECT_TRUE(text.width == expected.width && text.height == expected.height &&
+                    std::memcmp(text.pixels.getBytes(), expected.pixels.getBytes(), std::size_t(text.pixels.getSize())) == 0)
+            << c.drawnAs << ": the same pixels";
+    }
 }
 
 TEST(DeviceText, wraps_lines_to_the_width_and_draws_stroke_under_premultiplied_fill)

@@ -199,8 +199,8 @@ std::string SystemFontRenderer::fontFileFor(const std::string& fontName)
 
 namespace {
 namespace system_font_renderer {
-// Lays out `text` in lines no wider than `maxWidth` (0: unlimited), breaking after spaces and
-// around wide-script characters, and at any character when a word alone is too wide.
+// Lays out `text` in lines no wider than `maxWidth` (0: unlimited), breaking at line feeds, after
+// spaces and around wide-script characters, and at any character when a word alone is too wide.
 std::vector<FontLine> fontLayoutLines(const std::u32string& text, FT_Face primary,
                                       int pixelSize, int maxWidth,
                                       const std::function<FT_Face(char32_t)>& fallback)
@@ -208,6 +208,8 @@ std::vector<FontLine> fontLayoutLines(const std::u32string& text, FT_Face primar
     std::vector<FontLine> lines(1);
     int breakGlyph = -1;  // glyph count of the current line at its last break opportunity
     for (char32_t c : text) {
+        // A carriage return (of a "\r\n" line end) takes no room and draws nothing.
+        if (c == U'\r') continue;
         if (c == U'\n') {
             lines.emplace_back();
             breakGlyph = -1;
