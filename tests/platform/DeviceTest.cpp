@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
 
 #include "event/EventDispatcher.h"
 #include "event/EventListenerAcceleration.h"
@@ -15,6 +21,7 @@
 #include "platform/linux/SystemFontRenderer.h"
 #include "scene/Director.h"
 #include "support/GLTestContext.h"
+#include "support/OneBitFont.h"
 
 namespace engine {
 namespace {
@@ -237,6 +244,38 @@ TEST(DeviceText, reduces_font_paths_falls_back_to_sans_and_draws_chinese_and_jap
               std::vector<unsigned char>(wen.pixels.getBytes(), wen.pixels.getBytes() + wen.pixels.getSize()));
     const DeviceText mixed("Level 関卡", deviceFont(24), Device::TextAlign::TOP_LEFT);
     EXPECT_GT(mixed.width, DeviceText("Level", deviceFont(24), Device::TextAlign::TOP_LEFT).width + 40);
+}
+
+TEST(DeviceText, draws_a_font_of_one_bit_bitmaps_pixel_for_pixel)
+{
+    // A 16-pixel strike whose 'A' fills the left half of its 12 × 16 box, one bit per pixel.
+    const char* base = std::getenv("TMPDIR");
+    const std::string path = std::string(base && base[0] ? base : "/tmp") + "/copper-half-block-" +
+                             std::to_string(::getpid()) + ".bdf";
+    std::ofstream(path) << test::oneBitFontOfA("Copper Half Block", "FC00");
+    // The machine's own settings refuse fonts that do not scale; a configuration holding only
+    // this one stands in for a machine that has such a font.
+    FcInit();
+    FcConfig* machine = FcConfigReference(nullptr);
+    FcConfig* withFont = FcConfigCreate();
+    ASSERT_TRUE(FcConfigAppFontAddFile(withFont, reinterpret_cast<const FcChar8*>(path.c_str())));
+    FcConfigSetCurrent(withFont);
+    FontDefinition definition = deviceFont(16);
+    definition.fontName = "Copper Half Block";
+    const std::string chosen = SystemFontRenderer::getInstance()->fontFileFor(definition.fontName);
+    const DeviceText text("A", definition, Device::TextAlign::TOP_LEFT);
+    FcConfigSetCurrent(machine);
+    FcConfigDestroy(machine);
+    FcConfigDestroy(withFont);
+    std::remove(path.c_str());
+
+    ASSERT_EQ(chosen, path);
+    ASSERT_FALSE(text.pixels.isNull());
+    ASSERT_EQ(text.width, 12);
+    ASSERT_EQ(text.height, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(text.alphaAt(x, y), x < 6 ? 255 : 0) << x << ", " << y;
+    }
 }
 
 TEST(DeviceServices, reports_160_dots_per_inch_at_scale_one)

@@ -1,6 +1,8 @@
 // TrueType labels through FreeType: glyph pages, the atlas cache, effects drawn to pixels.
 #include "TextTestSupport.h"
 
+#include "support/OneBitFont.h"
+
 #include "2d/LayerColor.h"
 #include "2d/SpriteBatchNode.h"
 #include "renderer/BuiltinShaders.h"
@@ -260,14 +262,7 @@ TEST_F(TrueTypeLabelTest, a_font_with_one_bit_glyph_bitmaps_gives_full_coverage_
 {
     // A 16-pixel strike whose 'A' is a solid 12 x 16 block stored one bit per pixel (two bytes
     // a row), as fonts with monochrome embedded bitmaps store their glyphs.
-    std::string font = "STARTFONT 2.1\nFONT -test-block-medium-r-normal--16-160-75-75-c-120-iso10646-1\n"
-                       "SIZE 16 75 75\nFONTBOUNDINGBOX 12 16 0 -2\nSTARTPROPERTIES 5\nPIXEL_SIZE 16\n"
-                       "FONT_ASCENT 14\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
-                       "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 12 0\n"
-                       "BBX 12 16 0 -2\nBITMAP\n";
-    for (int row = 0; row < 16; ++row) font += "FFF0\n";
-    font += "ENDCHAR\nENDFONT\n";
-    writeFile("block.bdf", font);
+    writeFile("block.bdf", oneBitFontOfA("block", "FFF0"));
     FontFreeType* blocks = FontFreeType::create("block.bdf", 16, GlyphCollection::DYNAMIC, nullptr, false, 0);
     ASSERT_NE(blocks, nullptr);
     const GlyphBitmap glyph = blocks->getGlyphBitmap('A');

@@ -37,8 +37,11 @@ struct FontCoverage {
     }
 
     // Adds a glyph bitmap whose top-left corner lands at (left, top); coverages combine by max.
+    // A one-bit bitmap (a bitmap font, the small sizes of many Chinese fonts) holds eight pixels
+    // a byte, each fully covered or not.
     void add(const FT_Bitmap& bitmap, int left, int top)
     {
+        const bool oneBit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const int y = top + int(row);
             if (y < 0 || y >= height) continue;
@@ -46,8 +49,10 @@ struct FontCoverage {
             for (unsigned column = 0; column < bitmap.width; ++column) {
                 const int x = left + int(column);
                 if (x < 0 || x >= width) continue;
+                const std::uint8_t coverage =
+                    oneBit ? ((source[column / 8] >> (7 - column % 8)) & 1 ? 255 : 0) : source[column];
                 std::uint8_t& target = values[std::size_t(y) * width + x];
-                target = std::max<std::uint8_t>(target, source[column]);
+                target = std::max<std::uint8_t>(target, coverage);
             }
         }
     }
