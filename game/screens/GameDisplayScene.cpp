@@ -296,11 +296,7 @@ void GameDisplayScene::onComicsDone()
         comics->removeFromParent();
         comics = nullptr;
     }
-    // 2. A finished bonus level counts for the achievements.
-    if (endCode == 0 && GGame::getInstance()->isBonusLevel()) {
-        ++Achievements::getInstance()->statistics().levelsByType["bonus"];
-    }
-    // 3. The level's result is recorded.
+    // 2-3. The level's result is recorded (a finished bonus level counts with its win).
     finishLevel();
     winRecorded = false;  // booked: the next level's win is its own
     // 4. The per-level counts start again.
@@ -338,22 +334,29 @@ void GameDisplayScene::finishLevel()
     const int group = GGame::getLevelGroup(level->level);
     if (group == 0 || group == 4 || group == 8) {
         SafeAudio::playMusicByName("lobby");
-        const int location = locationId;
-        const bool lastOfLocation =
-            location != 0 && LevelConfig::getInstance()->getLocationIdByEnd(level->level) == location;
-        recordWin([location, lastOfLocation] {
+        const int location = completedLocation();
+        recordWin([location] {
             bool refresh = true;
             postGameEvent(GameEvents::kUiUpdateDialog, &refresh);
-            if (lastOfLocation) Achievements::getInstance()->checkLocations(location);
+            if (location != 0) Achievements::getInstance()->checkLocations(location);
         });
         return;
     }
     recordWin(nullptr);
 }
 
+int GameDisplayScene::completedLocation() const
+{
+    const int level = GGame::getInstance()->level;
+    const int group = GGame::getLevelGroup(level);
+    if (locationId == 0 || (group != 0 && group != 4 && group != 8)) return 0;
+    return LevelConfig::getInstance()->getLocationIdByEnd(level) == locationId ? locationId : 0;
+}
+
 // A win recorded while its dialog or its bonus was on screen is not counted again: the record
 // only takes the score the bonus may have added since and is saved (with what the level's end
-// has counted since) before what follows the record runs.
+// has counted since) before what follows the record runs. A finished bonus level is counted with
+// the first record of its win.
 void GameDisplayScene::recordWin(const std::function<void()>& then)
 {
     if (winRecorded) {
@@ -365,6 +368,7 @@ void GameDisplayScene::recordWin(const std::function<void()>& then)
     }
     winRecorded = true;
     const GGame* level = GGame::getInstance();
+    if (level->isBonusLevel()) ++Achievements::getInstance()->statistics().levelsByType["bonus"];
     recordLevelResult(level->level, level->getScore(), true, then);
 }
 
@@ -376,7 +380,12 @@ void GameDisplayScene::recordPendingWin()
     const bool wonInBonus = mode == kModeGameplay && FieldMechanics::isLevelFinished() && isLevelWinDecided();
     const bool wonAndLeaving = leavingLevel && endCode == 0;
     if (!User::getInstance()->isLoaded() || (!winShown && !wonInBonus && !wonAndLeaving)) return;
-    recordWin(nullptr);
+    // The location the level completes goes into the same record: the process may not come back
+    // for the bookkeeping (checking it again then changes nothing).
+    const int location = completedLocation();
+    recordWin([location] {
+        if (location != 0) Achievements::getInstance()->checkLocations(location);
+    });
 }
 
 void GameDisplayScene::afterLevelCount(int playedLevel)

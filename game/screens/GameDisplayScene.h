@@ -78,6 +78,9 @@ private:
     void prepareGameplay();
     void finishLevel();
     void recordWin(const std::function<void()>& then);
+    /// The location whose last level is the won level of `GGame` (and that the level played in),
+    /// or 0.
+    int completedLocation() const;
     /// Counts the finished level; the rating dialog's turn is judged on `playedLevel`.
     void afterLevelCount(int playedLevel);
 

@@ -9,8 +9,10 @@
 #include "board/AnimationQueue.h"
 #include "board/BubbleField.h"
 #include "board/FieldMechanics.h"
+#include "board/LevelEnd.h"
 #include "pieces/BaseBall.h"
 #include "screens/GameDisplayScene.h"
+#include "screens/GameWinDialog.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/Achievement.h"
@@ -21,6 +23,8 @@
 #include "shell/GameEvents.h"
 #include "shell/GameRandom.h"
 #include "shell/LevelConfig.h"
+#include "shell/PlayerRecords.h"
+#include "storage/UserDefault.h"
 
 #include <numeric>
 #include <random>
@@ -62,16 +66,33 @@ protected:
         run(0.5);
     }
 
+    /// The last level of the first location.
+    static int lastLevelOfFirstLocation()
+    {
+        const game::LevelConfig* config = game::LevelConfig::getInstance();
+        int last = 1;
+        while (last < config->getMaxLevel() && config->getLocationIdByEnd(last) != 1) ++last;
+        return last;
+    }
+
+    /// The player record and its achievement progress as a new process would read them.
+    void readSavedRecord()
+    {
+        engine::UserDefault::destroyInstance();
+        game::User::getInstance()->resetToConstruction();
+        game::clearLevelRecords();
+        ASSERT_TRUE(achievements->loadDefinitions(kDefinitions));
+        ASSERT_TRUE(game::User::getInstance()->load());
+    }
+
     Achievements* achievements = Achievements::getInstance();
 };
 
 TEST_F(LevelAchievementsTest, a_played_level_raises_the_counters_and_the_saved_record_keeps_them)
 {
     // The last level of the first location, reached and played freely (no tutorial).
-    const game::LevelConfig* config = game::LevelConfig::getInstance();
-    int last = 1;
-    while (last < config->getMaxLevel() && config->getLocationIdByEnd(last) != 1) ++last;
-    ASSERT_EQ(config->getLocationIdByEnd(last), 1);
+    const int last = lastLevelOfFirstLocation();
+    ASSERT_EQ(game::LevelConfig::getInstance()->getLocationIdByEnd(last), 1);
     game::User::getInstance()->level = last;
     auto* display = game::GameDisplayScene::create();
     ASSERT_NE(display, nullptr);
@@ -132,6 +153,69 @@ TEST_F(LevelAchievementsTest, a_played_level_raises_the_counters_and_the_saved_r
     EXPECT_EQ(state(2), "0/" + std::to_string(lines));
     EXPECT_EQ(state(3), "1/0");
     EXPECT_EQ(state(4), "0/1");
+}
+
+// A level won while its win dialog is on screen goes into the record when the game goes to the
+// background, for the process may not come back. What the win completes goes in with it: the
+// location its last level ends, a finished bonus level's count. Closing the dialog afterwards
+// counts neither again.
+TEST_F(LevelAchievementsTest, a_win_saved_while_its_dialog_is_open_keeps_what_it_completes)
+{
+    drawFrames = false;  // the record is what counts here, not the pictures
+    const int last = lastLevelOfFirstLocation();
+    const struct {
+        const char* what;
+        int level;  // 0: the last level of the first location
+        int record;
+        const char* completed;
+    } cases[] = {
+        {"the last level of the first location", 0, 3, "1/0"},
+        {"a bonus level", 1016, 4, "0/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::Dialog::resetAll();
+        engine::UserDefault::destroyInstance();
+        game::User* user = game::User::getInstance();
+        user->resetToConstruction();
+        game::clearLevelRecords();
+        ASSERT_TRUE(achievements->loadDefinitions(kDefinitions));
+        achievements->statistics() = game::AchievementStats();
+        ASSERT_TRUE(user->load());
+        user->level = last;
+        auto* display = game::GameDisplayScene::create();
+        ASSERT_NE(display, nullptr);
+        director->replaceScene(display);
+        frame(true);  // the director switches scenes as it draws
+        if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
+        game::GGame* level = game::GGame::getInstance();
+        ASSERT_TRUE(level->loadLevel(last));
+        display->setMode(game::GameDisplayScene::kModeGameplay);
+        run(0.1);
+        if (c.level != 0) level->level = c.level;
+        // Won on the last move: the win dialog opens at once.
+        level->movesUsed = level->moveLimit;
+        level->setScore(level->scoreTargets.front());
+        game::decideLevelEnd(game::LevelEndReason::kGoalMet);
+        game::GameWinDialog* win = game::GameWinDialog::getInstance();
+        ASSERT_NE(win, nullptr);
+        run(1.0);
+
+        ASSERT_TRUE(game::enterBackground());
+        // Had this process been ended in the background.
+        ASSERT_NO_FATAL_FAILURE(readSavedRecord());
+        EXPECT_EQ(state(c.record), c.completed) << "as saved";
+
+        // The game comes back and the dialog closes: nothing is counted again.
+        game::enterForeground();
+        ASSERT_EQ(game::GameWinDialog::getInstance(), win);
+        tapNode(win->getPanel()->getChildByName("game_menubtn"));
+        run(2.0);
+        EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+        EXPECT_EQ(state(c.record), c.completed);
+        ASSERT_NO_FATAL_FAILURE(readSavedRecord());
+        EXPECT_EQ(state(c.record), c.completed) << "as saved after the dialog closed";
+    }
 }
 
 }  // namespace
