@@ -36,16 +36,15 @@ void ActionObject::initWithDictionary(const rapidjson::Value& object, Ref* root)
     _loop = dict->getBooleanValue(object, "loop", false);
     setUnitTime(dict->getFloatValue(object, "unittime", 0.0f));
     // 2. The nodes, each finding its widget and building its actions.
-    long long longestSpan = 0;
     const int count = dict->getArrayCount(object, "actionnodelist", 0);
     for (int i = 0; i < count; ++i) {
         ActionNode* node = ActionNode::create();
         if (node == nullptr) continue;
         node->initWithDictionary(dict->getDictionaryFromArray(object, "actionnodelist", i), root);
-        addNodeAndMeasure(node, longestSpan);
+        addNodeAndMeasure(node);
     }
     // 3. The length of the longest node.
-    _totalTime = static_cast<float>(longestSpan) * _unitTime;
+    _totalTime = static_cast<float>(_longestSpan) * _unitTime;
 }
 
 void ActionObject::initWithBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& object, Ref* root)
@@ -66,22 +65,21 @@ void ActionObject::initWithBinary(const BinaryJsonLoader* loader, const BinaryJs
     }
     if (nodeListIndex < 0) return;
     const BinaryJsonNode nodeList = object.getChild(nodeListIndex);
-    long long longestSpan = 0;
     for (int i = 0; i < nodeList.getChildCount() && ActionNode::binaryEntryBudget() > 0; ++i) {
         ActionNode* node = ActionNode::create();
         if (node == nullptr) continue;
         node->initWithBinary(loader, nodeList.getChild(i), root);
-        addNodeAndMeasure(node, longestSpan);
+        addNodeAndMeasure(node);
     }
-    _totalTime = static_cast<float>(longestSpan) * _unitTime;
+    _totalTime = static_cast<float>(_longestSpan) * _unitTime;
 }
 
-void ActionObject::addNodeAndMeasure(ActionNode* node, long long& longestSpan)
+void ActionObject::addNodeAndMeasure(ActionNode* node)
 {
     node->setUnitTime(_unitTime);
     _actionNodeList.pushBack(node);
     const long long span = static_cast<long long>(node->getLastFrameIndex()) - node->getFirstFrameIndex();
-    longestSpan = std::max(longestSpan, span);
+    _longestSpan = std::max(_longestSpan, span);
 }
 
 void ActionObject::addActionNode(ActionNode* node)
@@ -93,6 +91,8 @@ void ActionObject::setUnitTime(float unitTime)
 {
     _unitTime = unitTime;
     for (ActionNode* node : _actionNodeList) node->setUnitTime(unitTime);
+    // The nodes now play at the new pace, and so the whole animation.
+    _totalTime = static_cast<float>(_longestSpan) * unitTime;
 }
 
 void ActionObject::play()

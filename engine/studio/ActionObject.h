@@ -47,7 +47,7 @@ public:
     const std::string& getName() const { return _name; }
     void setLoop(bool loop) { _loop = loop; }
     bool getLoop() const { return _loop; }
-    /// The longest node span in frame indices times the unit time.
+    /// The longest node span in frame indices times the unit time (the current one).
     float getTotalTime() const { return _totalTime; }
     /// The animated widgets' nodes, in reading order.
     const Vector<ActionNode*>& getActionNodeList() const { return _actionNodeList; }
@@ -55,7 +55,7 @@ public:
     void addActionNode(ActionNode* node);
 
 private:
-    void addNodeAndMeasure(ActionNode* node, long long& longestSpan);
+    void addNodeAndMeasure(ActionNode* node);
     void watchPlayback(float dt);
     void restartNodes();
     bool allNodesDone();
@@ -66,6 +66,7 @@ private:
     float _unitTime = 0.1f;
     Scheduler* _scheduler = nullptr;
     float _totalTime = 0.0f;
+    long long _longestSpan = 0;  // in frame indices, over the nodes read
     bool _playing = false;
 };
 

@@ -62,6 +62,12 @@ protected:
     ui::Widget* child = nullptr;
 };
 
+/// "slide": the widget of action tag 7 moves from (0, 0) to (100, 0) over key frames 0 to 10,
+/// a second at the unit time of 0.1 s.
+constexpr const char* kSlide = R"({"actionlist": [{"name": "slide", "unittime": 0.1,
+    "actionnodelist": [{"ActionTag": 7, "actionframelist": [
+        {"frameid": 0, "positionx": 0, "positiony": 0}, {"frameid": 10, "positionx": 100, "positiony": 0}]}]}]})";
+
 /// The action a move frame gives for a tween type code and easing parameters.
 ActionInterval* easedMove(int code, const std::vector<float>& parameters = {})
 {
@@ -204,9 +210,7 @@ TEST_F(LegacyActionTest, a_looping_animation_starts_again_until_stopped)
 
 TEST_F(LegacyActionTest, an_animation_whose_unit_time_changes_while_it_plays_still_stops_and_replays)
 {
-    readAnimation("Pace.json", R"({"actionlist": [{"name": "slide", "unittime": 0.1,
-        "actionnodelist": [{"ActionTag": 7, "actionframelist": [
-            {"frameid": 0, "positionx": 0, "positiony": 0}, {"frameid": 10, "positionx": 100, "positiony": 0}]}]}]})");
+    readAnimation("Pace.json", kSlide);
     ActionObject* slide = ActionManagerEx::getInstance()->playActionByName("Pace.json", "slide");
     ASSERT_NE(slide, nullptr);
     run(0.3);
@@ -218,6 +222,26 @@ TEST_F(LegacyActionTest, an_animation_whose_unit_time_changes_while_it_plays_sti
     // Played again at the new pace, the widget ends on the last key frame.
     slide->play();
     run(0.6);
+    EXPECT_FALSE(slide->isPlaying());
+    EXPECT_EQ(child->getPosition(), Vec2(100, 0));
+}
+
+TEST_F(LegacyActionTest, the_total_time_follows_a_new_unit_time_and_is_how_long_the_animation_plays)
+{
+    readAnimation("Span.json", kSlide);
+    ActionObject* slide = ActionManagerEx::getInstance()->getActionByName("Span.json", "slide");
+    ASSERT_NE(slide, nullptr);
+    EXPECT_FLOAT_EQ(slide->getTotalTime(), 1.0f);
+    for (const auto& [unitTime, total] : {std::pair{0.05f, 0.5f}, std::pair{0.25f, 2.5f}}) {
+        slide->setUnitTime(unitTime);
+        EXPECT_FLOAT_EQ(slide->getTotalTime(), total) << unitTime;
+    }
+    slide->setUnitTime(0.2f);
+    slide->play();
+    run(slide->getTotalTime() - 0.1);
+    EXPECT_TRUE(slide->isPlaying());
+    EXPECT_LT(child->getPosition().x, 100);
+    run(0.15);
     EXPECT_FALSE(slide->isPlaying());
     EXPECT_EQ(child->getPosition(), Vec2(100, 0));
 }
