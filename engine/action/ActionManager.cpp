@@ -197,6 +197,13 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     }
 }
 
+bool ActionManager::holdsAction(const Action* action) const
+{
+    if (!action) return false;
+    const ActionTargetEntry* entry = findEntry(action->getOriginalTarget());
+    return entry && entry->actions && ccArrayContainsObject(entry->actions, action);
+}
+
 Action* ActionManager::getActionByTag(int tag, const Node* target) const
 {
     const ActionTargetEntry* entry = findEntry(target);

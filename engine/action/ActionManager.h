@@ -33,6 +33,9 @@ public:
     /// manager and entries hold their nodes: the director calls this before letting go of the
     /// manager, so that neither keeps the other alive.
     void removeAllActions();
+    /// Whether `action` is among the actions kept (paused or not): added, and neither done nor
+    /// removed since.
+    bool holdsAction(const Action* action) const;
     /// The first action of `target` (in the order added) with `tag`, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     /// Stops stepping the actions of `target` (their elapsed time stays); nothing without an entry.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "action/ActionManager.h"
 #include "action/Sequence.h"
 #include "action/Spawn.h"
 #include "base/Utils.h"
@@ -333,6 +334,15 @@ void ActionNode::stop()
 bool ActionNode::isDone()
 {
     return _runningAction == nullptr || _runningAction->isDone();
+}
+
+bool ActionNode::wasStopped() const
+{
+    if (_runningAction == nullptr || _object == nullptr || _runningAction->isDone()) return false;
+    // Stopping takes the action out of the target's action manager, which keeps it while it
+    // runs or waits for the target to enter the scene.
+    const ActionManager* manager = _object->getActionManager();
+    return manager != nullptr && !manager->holdsAction(_runningAction);
 }
 
 void ActionNode::applyFrame(float duration, float progress, ActionFrame* source, ActionFrame* destination)

@@ -47,6 +47,9 @@ public:
     virtual void initWithBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& nodeObject, Ref* root);
     /// Whether the actions last run have finished (true when none ran).
     virtual bool isDone();
+    /// Whether the actions last run were stopped before their end: by stop(), or on the target
+    /// (its actions stopped, the widget removed from its parent with cleanup).
+    bool wasStopped() const;
     /// The target widget as a node, or null.
     virtual Node* getTargetNode();
     /// Rebuilds the spawn from the frame lists; the new spawn, or null without target or

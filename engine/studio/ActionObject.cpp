@@ -98,7 +98,7 @@ void ActionObject::setUnitTime(float unitTime)
 void ActionObject::play()
 {
     stop();
-    restartNodes();
+    restartNodes(false);
     _playing = true;
     if (_scheduler != nullptr) {
         _scheduler->schedule(scheduleSelector(&ActionObject::watchPlayback), this, 0.0f, false);
@@ -117,24 +117,35 @@ void ActionObject::updateToFrameByTime(float time)
     for (ActionNode* node : _actionNodeList) node->seekToTime(time);
 }
 
-void ActionObject::restartNodes()
+void ActionObject::restartNodes(bool skipStopped)
 {
-    // The widgets take their first key frames' values, then run towards the later ones.
-    updateToFrameByTime(0.0f);
-    for (ActionNode* node : _actionNodeList) node->play();
+    // The widgets take their first key frames' values, then run towards the later ones. A
+    // loop's next round leaves out the nodes stopped on their widgets: played on a widget
+    // that left the scene, they would wait for it and hold the loop.
+    auto restarts = [skipStopped](ActionNode* node) { return !skipStopped || !node->wasStopped(); };
+    for (ActionNode* node : _actionNodeList) {
+        if (restarts(node)) node->seekToTime(0.0f);
+    }
+    for (ActionNode* node : _actionNodeList) {
+        if (restarts(node)) node->play();
+    }
 }
 
 bool ActionObject::allNodesDone()
 {
     return std::all_of(_actionNodeList.begin(), _actionNodeList.end(),
-                       [](ActionNode* node) { return node->isDone(); });
+                       [](ActionNode* node) { return node->isDone() || node->wasStopped(); });
 }
 
 void ActionObject::watchPlayback(float)
 {
     if (!allNodesDone()) return;
-    if (_loop) {
-        restartNodes();
+    // A loop goes on while some node is left to play; once every node was stopped on its
+    // widget, there is nothing to restart.
+    const bool nodeLeft = std::any_of(_actionNodeList.begin(), _actionNodeList.end(),
+                                      [](ActionNode* node) { return !node->wasStopped(); });
+    if (_loop && nodeLeft) {
+        restartNodes(true);
         return;
     }
     stop();

@@ -31,7 +31,9 @@ public:
     void initWithBinary(const BinaryJsonLoader* loader, const BinaryJsonNode& object, Ref* root);
 
     /// Puts every widget at time 0 and plays every node from there; a looping animation
-    /// starts again so once every node is done, until stop().
+    /// starts again so once every node is done, until stop(). A node whose actions were
+    /// stopped on its widget (removed with cleanup) counts as done and stays out of the
+    /// later rounds of a loop, which ends when no node is left.
     void play();
     /// Stops every node and the looping.
     void stop();
@@ -57,7 +59,7 @@ public:
 private:
     void addNodeAndMeasure(ActionNode* node);
     void watchPlayback(float dt);
-    void restartNodes();
+    void restartNodes(bool skipStopped);
     bool allNodesDone();
 
     Vector<ActionNode*> _actionNodeList;

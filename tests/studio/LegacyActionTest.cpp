@@ -246,6 +246,45 @@ TEST_F(LegacyActionTest, the_total_time_follows_a_new_unit_time_and_is_how_long_
     EXPECT_EQ(child->getPosition(), Vec2(100, 0));
 }
 
+TEST_F(LegacyActionTest, a_widget_removed_while_its_animation_plays_leaves_the_others_to_end_or_loop)
+{
+    ui::Widget* other = ui::Widget::create();
+    other->setActionTag(8);
+    root->addChild(other);
+    // Both widgets slide as kSlide's does, in an animation played once and in a looping one.
+    const std::string slide = R"([{"frameid": 0, "positionx": 0, "positiony": 0},
+                                  {"frameid": 10, "positionx": 100, "positiony": 0}])";
+    const std::string nodes = R"("unittime": 0.1, "actionnodelist": [{"ActionTag": 7, "actionframelist": )" +
+                              slide + R"(}, {"ActionTag": 8, "actionframelist": )" + slide + "}]";
+    const std::string animations =
+        R"({"actionlist": [{"name": "once", )" + nodes + R"(}, {"name": "again", "loop": true, )" + nodes + "}]}";
+    readAnimation("Leave.json", animations.c_str());
+    ActionManagerEx* actions = ActionManagerEx::getInstance();
+
+    // Played once: the animation ends with the widget that stayed.
+    ActionObject* once = actions->playActionByName("Leave.json", "once");
+    run(0.3);
+    child->removeFromParent();
+    run(0.8);
+    EXPECT_EQ(other->getPosition(), Vec2(100, 0));
+    EXPECT_FALSE(once->isPlaying());
+
+    // Looping: the widget that stayed goes on round after round.
+    root->addChild(child);
+    ActionObject* again = actions->playActionByName("Leave.json", "again");
+    run(0.3);
+    child->removeFromParent();
+    for (int round = 1; round <= 2; ++round) {
+        run(1.0);
+        EXPECT_TRUE(again->isPlaying()) << round;
+        EXPECT_LT(other->getPosition().x, 60) << round;
+    }
+    // With the last widget gone too, the loop has nothing left and ends.
+    other->removeFromParent();
+    run(0.1);
+    EXPECT_FALSE(again->isPlaying());
+}
+
 TEST_F(LegacyActionTest, one_frame_object_adds_a_frame_per_group_and_one_frame_builds_nothing)
 {
     readAnimation("One.json", R"({"actionlist": [{"name": "a", "actionnodelist": [{"ActionTag": 7,
