@@ -393,8 +393,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
             texturePath.c_str(), plist.c_str());
         return;
     }
-    addSpriteFramesWithDictionary(dictionary, texture);
-    _loadedFileNames.insert(plist);
+    addSheetFrames(plist, dictionary, texture);
 }
 
 std::string SpriteFrameCache::getTextureFileName(const std::string& plist) const
@@ -430,7 +429,25 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("SpriteFrameCache: sprite sheet '%s' not found", plist.c_str());
         return;
     }
-    addSpriteFramesWithDictionary(files->getValueMapFromFile(fullPath), texture);
+    addSheetFrames(plist, files->getValueMapFromFile(fullPath), texture);
+}
+
+void SpriteFrameCache::addSheetFrames(const std::string& plist, const ValueMap& dictionary,
+                                      Texture2D* texture)
+{
+    // A name already cached stays with the sheet that added it: only the new names are this
+    // sheet's.
+    std::vector<std::string> added;
+    const Value& frames = sprite_frame_cache::sheetLookup(dictionary, "frames");
+    if (frames.getType() == Value::Type::MAP) {
+        for (const auto& entry : frames.asValueMap()) {
+            if (!_spriteFrames.at(entry.first)) added.push_back(entry.first);
+        }
+    }
+    addSpriteFramesWithDictionary(dictionary, texture);
+    for (const std::string& name : added) {
+        if (_spriteFrames.at(name)) _frameSheets[name] = plist;
+    }
     _loadedFileNames.insert(plist);
 }
 
@@ -456,7 +473,9 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
 {
-    if (frame) _spriteFrames.insert(name, frame);
+    if (!frame) return;
+    _spriteFrames.insert(name, frame);
+    _frameSheets.erase(name);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
@@ -474,9 +493,11 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
     const auto alias = _spriteFramesAliases.find(name);
     if (alias != _spriteFramesAliases.end()) {
         _spriteFrames.erase(alias->second.asString());
+        _frameSheets.erase(alias->second.asString());
         _spriteFramesAliases.erase(alias);
     } else {
         _spriteFrames.erase(name);
+        _frameSheets.erase(name);
     }
     _loadedFileNames.clear();  // a sheet missing a frame must be readable again
 }
@@ -486,6 +507,7 @@ void SpriteFrameCache::removeSpriteFrames()
     _spriteFrames.clear();
     _spriteFramesAliases.clear();
     _loadedFileNames.clear();
+    _frameSheets.clear();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames()
@@ -495,6 +517,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames()
         SpriteFrame* frame = _spriteFrames.at(name);
         if (frame && frame->getReferenceCount() == 1) {
             _spriteFrames.erase(name);
+            _frameSheets.erase(name);
             removed = true;
         }
     }
@@ -510,19 +533,31 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist)
         log("SpriteFrameCache: cannot remove the frames of '%s': sheet empty or missing", plist.c_str());
         return;
     }
-    removeSpriteFramesFromDictionary(dictionary);
+    removeSheetFrames(dictionary, &plist);
     _loadedFileNames.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictionary)
 {
+    removeSheetFrames(dictionary, nullptr);
+}
+
+void SpriteFrameCache::removeSheetFrames(const ValueMap& dictionary, const std::string* plist)
+{
     const Value& frames = sprite_frame_cache::sheetLookup(dictionary, "frames");
     if (frames.getType() != Value::Type::MAP) return;
     std::vector<std::string> names;
     for (const auto& entry : frames.asValueMap()) {
-        if (_spriteFrames.at(entry.first)) names.push_back(entry.first);
+        if (!_spriteFrames.at(entry.first)) continue;
+        // A name the sheet shares with another sheet read before it shows that sheet's frame.
+        const auto sheet = _frameSheets.find(entry.first);
+        if (plist && sheet != _frameSheets.end() && sheet->second != *plist) continue;
+        names.push_back(entry.first);
     }
-    for (const std::string& name : names) _spriteFrames.erase(name);
+    for (const std::string& name : names) {
+        _spriteFrames.erase(name);
+        _frameSheets.erase(name);
+    }
 }
 
 }  // namespace engine

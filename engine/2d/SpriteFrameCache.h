@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ public:
     /// Removes the frames no one else holds.
     void removeUnusedSpriteFrames();
     /// Removes the frames named in `plist` and forgets the sheet; nothing when it is missing.
+    /// A name that another sheet added first keeps that sheet's frame.
     void removeSpriteFramesFromFile(const std::string& plist);
     /// Removes the frames named under "frames" (aliases stay).
     void removeSpriteFramesFromDictionary(const ValueMap& dictionary);
@@ -68,12 +70,18 @@ public:
 
 private:
     SpriteFrameCache() = default;
+    /// Adds the frames of the sheet file `plist` and remembers the sheet and the names it added.
+    void addSheetFrames(const std::string& plist, const ValueMap& dictionary, Texture2D* texture);
+    /// Removes the frames named under "frames"; with `plist`, not those another sheet added.
+    void removeSheetFrames(const ValueMap& dictionary, const std::string* plist);
 
     static SpriteFrameCache* s_instance;
 
     Map<std::string, SpriteFrame*> _spriteFrames;
     ValueMap _spriteFramesAliases;
     std::set<std::string> _loadedFileNames;
+    /// The sheet file that added each frame read from a file (by frame name).
+    std::map<std::string, std::string> _frameSheets;
 };
 
 }  // namespace engine

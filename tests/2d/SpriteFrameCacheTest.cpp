@@ -117,6 +117,36 @@ TEST_F(SpriteSheetLoading, a_sheet_is_read_once_and_the_first_frame_of_a_name_wi
     EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded("two.plist"));
 }
 
+TEST_F(SpriteSheetLoading, removing_a_sheet_keeps_the_frames_another_sheet_added_under_its_names)
+{
+    writePng("level.png", quadrantPicture());
+    writePng("menu.png", quadrantPicture());
+    ValueMap level, menu;
+    level["ball.png"] = Value(plainFrame("{{0,0},{4,4}}"));
+    level["cell.png"] = Value(plainFrame("{{4,0},{4,4}}"));
+    menu["ball.png"] = Value(plainFrame("{{4,4},{4,4}}"));
+    menu["button.png"] = Value(plainFrame("{{0,4},{4,4}}"));
+    writeSheet("level.plist", level, sheetMetadata(1));
+    writeSheet("menu.plist", menu, sheetMetadata(1));
+    cache()->addSpriteFramesWithFile("level.plist");
+    cache()->addSpriteFramesWithFile("menu.plist");
+
+    // The menu's sheet goes: the ball the level's sheet added stays, the menu's own frames go.
+    cache()->removeSpriteFramesFromFile("menu.plist");
+    ASSERT_NE(cache()->getSpriteFrameByName("ball.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("ball.png")->getRectInPixels(), Rect(0, 0, 4, 4));
+    EXPECT_EQ(cache()->getSpriteFrameByName("button.png"), nullptr);
+
+    // Read again, the menu's sheet brings back its own frames; the level's sheet, removed,
+    // takes all of its frames with it.
+    cache()->addSpriteFramesWithFile("menu.plist");
+    EXPECT_NE(cache()->getSpriteFrameByName("button.png"), nullptr);
+    cache()->removeSpriteFramesFromFile("level.plist");
+    EXPECT_EQ(cache()->getSpriteFrameByName("ball.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("cell.png"), nullptr);
+    EXPECT_NE(cache()->getSpriteFrameByName("button.png"), nullptr);
+}
+
 TEST_F(SpriteSheetLoading, finds_the_texture_next_to_the_sheet_by_name_or_by_metadata)
 {
     ASSERT_EQ(::mkdir((root + "ui").c_str(), 0700), 0);
