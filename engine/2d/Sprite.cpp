@@ -263,11 +263,14 @@ void Sprite::setTextureRect(const Rect& rect)
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
 {
     _rectRotated = rotated;
+    const Vec2 previousAnchor = getAnchorPointInPoints();
     Node::setContentSize(untrimmedSize);
     setVertexRect(rect);
     setTextureCoords(rect);
     placeQuad();
     _polyInfo.setQuad(&_quad);
+    // A new size moves the anchor, and with it the batched children placed through this sprite.
+    if (_batchNode && !(getAnchorPointInPoints() == previousAnchor)) markTransformChanged();
 }
 
 void Sprite::placeQuad()

@@ -97,6 +97,18 @@ const SpriteDrawCase kSpriteDrawCases[] = {
      {{kSpriteProbeLeft, kSpriteProbeTop, kRed}, {kSpriteProbeRight, kSpriteProbeTop, kClear}, {kSpriteProbeRight, kSpriteProbeBottom, kClear}}},
 };
 
+// Adds `sprite` to the scene, drawing itself or through a batch node of `texture`.
+void spriteTestShow(Scene* scene, Sprite* sprite, Texture2D* texture, bool batched)
+{
+    if (batched) {
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+        batch->addChild(sprite);
+        scene->addChild(batch);
+    } else {
+        scene->addChild(sprite);
+    }
+}
+
 class SpriteDrawing : public SpriteSceneTest,
                       public ::testing::WithParamInterface<std::tuple<SpriteDrawCase, bool>> {};
 
@@ -107,13 +119,7 @@ TEST_P(SpriteDrawing, shows_the_expected_part_of_the_texture_alone_and_batched)
     Sprite* sprite = drawCase.make(texture);
     ASSERT_NE(sprite, nullptr);
     sprite->setPosition(32, 32);
-    if (batched) {
-        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
-        batch->addChild(sprite);
-        scene->addChild(batch);
-    } else {
-        scene->addChild(sprite);
-    }
+    spriteTestShow(scene, sprite, texture, batched);
     EXPECT_EQ(drawFrame(), 1);
     for (const SpriteProbe& probe : drawCase.probes) {
         EXPECT_EQ(readPixel(probe.x, probe.y), probe.expected) << "at " << probe.x << "," << probe.y;
@@ -246,6 +252,31 @@ TEST_F(SpriteState, a_batched_sprite_keeps_the_batch_texture_and_hides_under_an_
     const V3F_C4B_T2F_Quad hidden = batch->getTextureAtlas()->getQuads()[child->getAtlasIndex()];
     for (const V3F_C4B_T2F* v : {&hidden.tl, &hidden.bl, &hidden.tr, &hidden.br}) {
         EXPECT_EQ(v->vertices, Vec3::ZERO);
+    }
+}
+
+TEST_F(SpriteState, a_sprite_given_a_frame_of_another_size_takes_its_children_along_alone_and_batched)
+{
+    for (const bool batched : {false, true}) {
+        scene->removeAllChildren();
+        Texture2D* texture = cachedTexture(quadrantPicture(), "quadrants");
+        // The white block, first as a picture of 4 × 4 points, then untrimmed to 8 × 8.
+        SpriteFrame* larger = SpriteFrame::createWithTexture(texture, Rect(4, 4, 4, 4), false, Vec2::ZERO, Size(8, 8));
+        larger->retain();
+        Sprite* parent = spriteTestScaled(Sprite::createWithTexture(texture, Rect(4, 4, 4, 4)), 4);
+        parent->setPosition(32, 32);
+        Sprite* child = Sprite::createWithTexture(texture, Rect(0, 0, 4, 4));  // red, on the corner
+        parent->addChild(child);
+        spriteTestShow(scene, parent, texture, batched);
+        drawFrame();
+        EXPECT_EQ(readPixel(20, 20), kRed) << (batched ? "batched" : "alone");
+
+        // The parent's lower-left corner moves 8 pixels down and left; the child with it.
+        parent->setSpriteFrame(larger);
+        drawFrame();
+        EXPECT_EQ(readPixel(12, 12), kRed) << (batched ? "batched" : "alone");
+        EXPECT_EQ(readPixel(32, 32), kWhite) << (batched ? "batched" : "alone");
+        larger->release();
     }
 }
 
