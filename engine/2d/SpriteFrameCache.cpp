@@ -491,7 +491,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
     if (name.empty()) return;
     const auto alias = _spriteFramesAliases.find(name);
-    if (alias != _spriteFramesAliases.end()) {
+    // As the lookup does, a frame of that name comes before an alias of it.
+    if (alias != _spriteFramesAliases.end() && !_spriteFrames.at(name)) {
         _spriteFrames.erase(alias->second.asString());
         _frameSheets.erase(alias->second.asString());
         _spriteFramesAliases.erase(alias);

@@ -52,7 +52,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name, else the frame an alias of that name stands for, else null.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    /// Removes the frame of that name (or named by that alias).
+    /// Removes the frame of that name, else the frame an alias of that name stands for (with
+    /// the alias).
     void removeSpriteFrameByName(const std::string& name);
     /// Removes every frame and alias and forgets the loaded sheets.
     void removeSpriteFrames();

@@ -205,6 +205,37 @@ TEST_F(SpriteSheetLoading, aliases_find_a_frame_until_its_sheet_is_removed)
     EXPECT_EQ(cache()->getSpriteFrameByName("c.png"), nullptr);
 }
 
+TEST_F(SpriteSheetLoading, removing_a_name_removes_the_frame_that_name_finds)
+{
+    // The aliased sheet says c.png is the same picture as b.png; the plain sheet has a c.png
+    // of its own, which the name finds.
+    writePng("aliased.png", quadrantPicture());
+    writePng("plain.png", quadrantPicture());
+    ValueMap aliased;
+    aliased["spriteSize"] = Value("{4,4}");
+    aliased["textureRect"] = Value("{{0,0},{4,4}}");
+    aliased["spriteSourceSize"] = Value("{4,4}");
+    aliased["aliases"] = Value(ValueVector{Value("c.png")});
+    ValueMap aliasedFrames, plainFrames;
+    aliasedFrames["b.png"] = Value(aliased);
+    plainFrames["c.png"] = Value(plainFrame("{{4,4},{4,4}}"));
+    writeSheet("aliased.plist", aliasedFrames, sheetMetadata(3));
+    writeSheet("plain.plist", plainFrames, sheetMetadata(1));
+    cache()->addSpriteFramesWithFile("aliased.plist");
+    cache()->addSpriteFramesWithFile("plain.plist");
+    SpriteFrame* b = cache()->getSpriteFrameByName("b.png");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(cache()->getSpriteFrameByName("c.png"), b);
+
+    cache()->removeSpriteFrameByName("c.png");
+    EXPECT_EQ(cache()->getSpriteFrameByName("b.png"), b);
+    EXPECT_EQ(cache()->getSpriteFrameByName("c.png"), b);  // the alias is all that is left
+
+    cache()->removeSpriteFrameByName("c.png");  // now the alias: the frame it stands for goes
+    EXPECT_EQ(cache()->getSpriteFrameByName("b.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("c.png"), nullptr);
+}
+
 TEST_F(SpriteSheetLoading, a_nine_patch_frame_records_its_cap_insets_on_the_texture)
 {
     // A 10 × 10 frame at (4, 2) whose border marks stretchable columns 3-5 and rows 2-6.
