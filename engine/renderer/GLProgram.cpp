@@ -240,6 +240,10 @@ void GLProgram::parseVertexAttribs()
 
 void GLProgram::parseUniforms()
 {
+    // A program rebuilt in place may have lost uniforms of its earlier build. Their records stay,
+    // because program states point at them, but without a location, so nothing is sent for them
+    // to a location that now belongs to another uniform.
+    for (auto& entry : _userUniforms) entry.second.location = -1;
     GLint count = 0;
     glGetProgramiv(_program, GL_ACTIVE_UNIFORMS, &count);
     GLint maxLength = 0;
@@ -302,7 +306,7 @@ int GLProgram::getBuiltinUniformLocation(BuiltinUniform uniform) const
 GLProgram::Uniform* GLProgram::getUniform(const std::string& name)
 {
     auto found = _userUniforms.find(name);
-    return found != _userUniforms.end() ? &found->second : nullptr;
+    return found != _userUniforms.end() && found->second.location != -1 ? &found->second : nullptr;
 }
 
 GLProgram::VertexAttrib* GLProgram::getVertexAttrib(const std::string& name)

@@ -110,13 +110,15 @@ public:
     /// Location of a built-in uniform; -1 when the program does not use it.
     int getBuiltinUniformLocation(BuiltinUniform uniform) const;
 
-    /// A user uniform (not CC_*) by name; array uniforms by their bare name. Null when absent.
+    /// A user uniform (not CC_*) by name; array uniforms by their bare name. Null when absent,
+    /// also for a uniform the last link no longer has.
     Uniform* getUniform(const std::string& name);
 
     /// An active attribute by name; null when absent.
     VertexAttrib* getVertexAttrib(const std::string& name);
 
-    /// All active attributes and user uniforms, keyed by name.
+    /// All active attributes and user uniforms, keyed by name; a uniform an earlier link of this
+    /// object had and the last one has not stays with location -1.
     const std::unordered_map<std::string, VertexAttrib>& getVertexAttribs() const { return _vertexAttribs; }
     const std::unordered_map<std::string, Uniform>& getUniforms() const { return _userUniforms; }
 

@@ -73,8 +73,10 @@ bool GLProgramState::init(GLProgram* program)
         _attributes.emplace(entry.first, VertexAttribValue(program->getVertexAttrib(entry.first)));
     }
     for (const auto& entry : program->getUniforms()) {
-        const int location = entry.second.location;
-        _uniforms[location] = UniformValue(program->getUniform(entry.first), program);
+        GLProgram::Uniform* uniform = program->getUniform(entry.first);
+        if (!uniform) continue;  // dropped when the program was rebuilt
+        const int location = uniform->location;
+        _uniforms[location] = UniformValue(uniform, program);
         _uniformsByName[entry.first] = location;
     }
     return true;

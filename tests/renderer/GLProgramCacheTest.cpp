@@ -6,6 +6,7 @@
 
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
+#include "math/Vec3.h"
 #include "renderer/BuiltinShaders.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -114,6 +115,49 @@ TEST_F(GLProgramCacheTest, config_file_loaded_rebuilds_the_lit_programs_in_place
     EXPECT_EQ(lit->getUniform("u_DirLightSourceColor")->size, 2);
     EXPECT_EQ(state->getGLProgram(), lit);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Fewer lights leave the lit program without the uniforms of the lights it lost, and their
+// old locations may now belong to the lights it kept. A state made before the rebuild and one
+// made after it send the kept lights and nothing else.
+TEST_F(GLProgramCacheTest, a_lit_program_rebuilt_for_fewer_lights_drops_the_uniforms_it_lost)
+{
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* lit = cache->getGLProgram(kShader3DPositionNormalTexture);
+    ASSERT_NE(lit, nullptr);
+    GLProgramState* before = GLProgramState::create(lit);
+    before->retain();
+
+    Configuration::getInstance()->setMaxSupportLightsInShader(1, 0, 0);
+    cache->reloadDefaultGLProgramsRelativeToLights();
+    ASSERT_EQ(cache->getGLProgram(kShader3DPositionNormalTexture), lit);
+    EXPECT_EQ(lit->getUniform("u_PointLightSourceColor"), nullptr);
+    EXPECT_EQ(lit->getUniform("u_SpotLightSourcePosition"), nullptr);
+    EXPECT_EQ(lit->getUniform("u_SpotLightSourceRangeInverse"), nullptr);
+    GLProgramState* after = GLProgramState::create(lit);
+    EXPECT_EQ(after->getUniformCount(), 4u) << "directional colour and direction, ambient, colour";
+
+    const struct {
+        const char* name;
+        GLProgramState* state;
+        Vec3 light;
+        Vec3 ambient;
+    } uses[] = {{"made before", before, Vec3(0.25f, 0.5f, 0.75f), Vec3(0.125f, 0.0f, 0.0f)},
+                {"made after", after, Vec3(0.75f, 0.5f, 0.25f), Vec3(0.0f, 0.125f, 0.0f)}};
+    for (const auto& use : uses) {
+        use.state->setUniformVec3v("u_DirLightSourceColor", 1, &use.light);
+        use.state->setUniformVec3("u_AmbientLightSourceColor", use.ambient);
+        use.state->applyGLProgram(Mat4::IDENTITY);
+        use.state->applyUniforms();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << use.name;
+        const std::array<float, 4> light =
+            uniformFloats(lit->getProgram(), lit->getUniformLocation("u_DirLightSourceColor"));
+        const std::array<float, 4> ambient =
+            uniformFloats(lit->getProgram(), lit->getUniformLocation("u_AmbientLightSourceColor"));
+        EXPECT_EQ(Vec3(light[0], light[1], light[2]), use.light) << use.name;
+        EXPECT_EQ(Vec3(ambient[0], ambient[1], ambient[2]), use.ambient) << use.name;
+    }
+    before->release();
 }
 
 // A built-in program that cannot be built on this GPU (here: far more lights than the shader
