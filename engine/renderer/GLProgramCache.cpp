@@ -78,7 +78,7 @@ GLProgram* GLProgramCache::getGLProgram(const std::string& key)
         _builtinTried[type] = true;
         auto* program = new (std::nothrow) GLProgram();
         if (!program) return nullptr;
-        if (loadDefaultGLProgram(program, type)) addGLProgram(program, key);
+        if (loadDefaultGLProgram(program, type)) addBuiltinGLProgram(program, key);
         program->release();
         found = _programs.find(key);
         return found != _programs.end() ? found->second : nullptr;
@@ -93,10 +93,23 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key)
         if (found->second == program) return;
         found->second->release();
         _programs.erase(found);
+        _builtinKeys.erase(key);
     }
     if (!program) return;
     program->retain();
     _programs.emplace(key, program);
+}
+
+void GLProgramCache::addBuiltinGLProgram(GLProgram* program, const std::string& key)
+{
+    addGLProgram(program, key);
+    _builtinKeys.insert(key);
+}
+
+bool GLProgramCache::isBuiltinGLProgram(const GLProgram* program, const std::string& key) const
+{
+    const auto found = _programs.find(key);
+    return program && found != _programs.end() && found->second == program && _builtinKeys.count(key) != 0;
 }
 
 void GLProgramCache::loadDefaultGLPrograms()
@@ -105,7 +118,7 @@ void GLProgramCache::loadDefaultGLPrograms()
     for (int type = 0; type < kBuiltinShaderCount; ++type) {
         auto* program = new (std::nothrow) GLProgram();
         if (!program) continue;
-        if (loadDefaultGLProgram(program, type)) addGLProgram(program, builtinShader(type)->key);
+        if (loadDefaultGLProgram(program, type)) addBuiltinGLProgram(program, builtinShader(type)->key);
         program->release();
     }
 }

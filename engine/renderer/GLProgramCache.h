@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/Ref.h"
 #include "renderer/BuiltinShaders.h"
@@ -38,6 +39,10 @@ public:
     /// Stores `program` (retained) under `key`, replacing and releasing any previous one.
     void addGLProgram(GLProgram* program, const std::string& key);
 
+    /// Whether `program` is stored under `key` as the built-in program the cache built for it
+    /// (false for a program a caller added under that key).
+    bool isBuiltinGLProgram(const GLProgram* program, const std::string& key) const;
+
     /// Builds the 28 built-in programs and stores those that work.
     void loadDefaultGLPrograms();
 
@@ -53,7 +58,11 @@ public:
     void reloadDefaultGLProgramsRelativeToLights();
 
 private:
+    /// addGLProgram for a built-in program the cache built itself.
+    void addBuiltinGLProgram(GLProgram* program, const std::string& key);
+
     std::unordered_map<std::string, GLProgram*> _programs;
+    std::unordered_set<std::string> _builtinKeys;  // keys whose program the cache built itself
     std::bitset<kBuiltinShaderCount> _builtinTried;  // built-in types built (or found unusable)
     std::function<void()> _stopConfigListening;  // ends the "config_file_loaded" listener
 };

@@ -67,8 +67,9 @@ bool drawsTintedTexture(const GLProgramState* state)
 {
     // The key is made once: this is asked for every batched run.
     static const std::string kStockKey = kShaderPositionTextureColorNoMVP;
-    return state && state->getGLProgram() &&
-           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(kStockKey);
+    // Only the engine's own stock program: a program a game stored under the stock key keeps
+    // drawing its white runs itself.
+    return state && GLProgramCache::getInstance()->isBuiltinGLProgram(state->getGLProgram(), kStockKey);
 }
 
 // Whether `indices` draw `vertexCount` vertices as quads in the renderer's fixed pattern: quad k

@@ -171,6 +171,47 @@ TEST_F(RendererDrawing, draws_quads_whose_program_has_user_uniforms_one_by_one)
     EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererRed));
 }
 
+// A game may store a program of its own under the stock sprite key (a desaturating one, say):
+// the sprites that take the key's program from then on draw with it, white ones included,
+// while those holding the engine's stock program still draw the texture as it is.
+class RendererReplacedStockProgram : public RendererDrawing {
+protected:
+    void TearDown() override
+    {
+        RendererDrawing::TearDown();
+        GLProgramCache::destroyInstance();  // the stock program back for the next test
+    }
+};
+
+TEST_F(RendererReplacedStockProgram, draws_white_sprites_with_the_program_stored_under_the_stock_key)
+{
+    GLProgram* greenFromRed = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\n"
+        "attribute vec2 a_texCoord;\n"
+        "varying vec2 v_texCoord;\n"
+        "void main() { v_texCoord = a_texCoord; gl_Position = CC_PMatrix * a_position; }\n",
+        "varying vec2 v_texCoord;\n"
+        "void main() { gl_FragColor = vec4(0.0, texture2D(CC_Texture0, v_texCoord).r, 0.0, 1.0); }\n");
+    ASSERT_NE(greenFromRed, nullptr);
+    GLProgramCache::getInstance()->addGLProgram(greenFromRed, kShaderPositionTextureColorNoMVP);
+    GLProgramState* replaced = GLProgramState::getOrCreateWithGLProgramName(kShaderPositionTextureColorNoMVP);
+    ASSERT_NE(replaced, nullptr);
+    ASSERT_EQ(replaced->getGLProgram(), greenFromRed);
+
+    const GLuint red = solidTexture(kRendererRed);
+    std::vector<V3F_C4B_T2F_Quad> left{rendererTestQuad(0, 0, 32, 32)};
+    std::vector<V3F_C4B_T2F_Quad> right{rendererTestQuad(32, 0, 32, 32)};
+    QuadCommand stock, game;
+    stock.init(0.0f, red, programState, BlendFunc::DISABLE, left.data(), 1, Mat4(), 0);
+    game.init(0.0f, red, replaced, BlendFunc::DISABLE, right.data(), 1, Mat4(), 0);
+    renderer->addCommand(&stock);
+    renderer->addCommand(&game);
+    renderer->render();
+
+    EXPECT_EQ(readPixel(16, 16), rendererRgba(kRendererRed)) << "the engine's stock program";
+    EXPECT_EQ(readPixel(48, 16), rendererRgba(kRendererGreen)) << "the game's program";
+}
+
 // Quad batches hold 16384 quads (65536 vertices, the 16-bit index range); more are split.
 struct RendererBatchSplitCase {
     const char* name;
