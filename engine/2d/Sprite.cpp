@@ -653,7 +653,9 @@ void Sprite::sortAllChildren()
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags)
 {
-    if (!_texture || !renderer) return;
+    // Without a program (given one that did not build) nothing is drawn, as for the other
+    // nodes: the renderer would draw the quad with whatever program was used last.
+    if (!_texture || !renderer || !getGLProgramState()) return;
     Camera* visiting = Camera::getVisitingCamera();
     Camera* defaultCamera = Camera::getDefaultCamera();
     if (visiting != defaultCamera || !visiting) {

@@ -166,6 +166,7 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void reorderChild(Node* child, int localZOrder) override;
     void sortAllChildren() override;
+    /// Queues the sprite's triangles; nothing without a texture or a program state.
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
     using Node::draw;
 

@@ -3,12 +3,14 @@
 #include <functional>
 #include <ostream>
 
+#include "2d/LayerColor.h"
 #include "2d/PolygonInfo.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "SpriteTestSupport.h"
+#include "renderer/GLProgram.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/VertexTypes.h"
 
@@ -357,6 +359,26 @@ TEST_F(SpriteState, tinted_and_translucent_sprites_show_their_colour_beside_whit
     sprites[3]->setOpacity(64);
     EXPECT_EQ(drawFrame(), 1);
     expectColours("tinted again");
+}
+
+// A custom program that does not compile comes back null; a sprite given it draws nothing
+// (the layer under it shows) instead of its quad in the program the layer drew with.
+TEST_F(SpriteState, a_sprite_given_a_program_that_did_not_build_draws_nothing)
+{
+    Texture2D* texture = cachedTexture(SpritePicture(8, 8, kRed), "red");
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), kSize, kSize));
+    Sprite* sprite = spriteTestScaled(Sprite::createWithTexture(texture), 4);
+    sprite->setPosition(32, 32);
+    scene->addChild(sprite);
+    drawFrame();
+    ASSERT_EQ(readPixel(32, 32), kRed);
+
+    GLProgram* broken = GLProgram::createWithByteArrays(
+        "void main() { gl_Position = undeclared; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    ASSERT_EQ(broken, nullptr);
+    sprite->setGLProgram(broken);
+    EXPECT_EQ(drawFrame(), 1) << "the layer alone";
+    EXPECT_EQ(readPixel(32, 32), kBlue);
 }
 
 TEST_F(SpriteState, a_sprite_outside_the_view_is_not_submitted_until_it_moves_back)
