@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include <memory>
+#include <set>
 
 namespace game {
 
@@ -36,6 +37,13 @@ std::unique_ptr<tinyxml2::XMLDocument>& holder()
 {
     static std::unique_ptr<tinyxml2::XMLDocument> document;
     return document;
+}
+
+// The keys looked up without an entry in the strings file read, each logged once.
+std::set<std::string>& reportedKeys()
+{
+    static std::set<std::string> keys;
+    return keys;
 }
 
 std::string aliased(const std::string& key)
@@ -101,6 +109,7 @@ const tinyxml2::XMLDocument& getLocalizedStringsDocument()
 void resetLocalizedStrings()
 {
     localization::holder().reset();
+    localization::reportedKeys().clear();
 }
 
 std::string getLocalizedString(const std::string& key)
@@ -108,6 +117,11 @@ std::string getLocalizedString(const std::string& key)
     const std::string lookup = localization::aliased(key);
     const tinyxml2::XMLElement* entry = localization::findEntry(lookup);
     if (entry == nullptr) {
+        // An unreadable strings file has been reported as such; a key it lacks shows as itself.
+        if (getLocalizedStringsDocument().FirstChildElement() != nullptr &&
+            localization::reportedKeys().insert(lookup).second) {
+            engine::log("Text '%s' has no entry in %s: the key is shown", lookup.c_str(), kLocalizedStringsFile);
+        }
         return lookup;
     }
     const char* text = entry->GetText();

@@ -40,12 +40,25 @@ TEST_F(LocalizedStrings, texts_come_from_the_strings_file_with_their_notation_co
     EXPECT_EQ(localizedFontFile(), "fonts/GameSans-BoldCond.ttf");
 }
 
-TEST_F(LocalizedStrings, a_missing_key_gives_the_key_itself)
+TEST_F(LocalizedStrings, a_missing_key_gives_the_key_itself_and_is_reported_once)
 {
+    folder.logLines.clear();
+    EXPECT_EQ(getLocalizedString("no_such_key"), "no_such_key");
     EXPECT_EQ(getLocalizedString("no_such_key"), "no_such_key");
     EXPECT_FALSE(hasLocalizedString("no_such_key"));
     EXPECT_TRUE(hasLocalizedString("moves"));
     EXPECT_EQ(formatLocalizedString("no_%s_key", {"x"}), "no_x_key");
+    EXPECT_EQ(folder.linesMentioning("'no_such_key'"), 1) << "a text shown as its key is logged once";
+    EXPECT_EQ(folder.linesMentioning("'no_%s_key'"), 1);
+    // Asking whether a key exists is no lookup; found texts log nothing.
+    EXPECT_FALSE(hasLocalizedString("probed_key"));
+    getLocalizedString("moves");
+    getLocalizedString("empty");
+    EXPECT_EQ(folder.logLines.size(), 2u);
+    // A strings file read again reports its missing keys again.
+    resetLocalizedStrings();
+    getLocalizedString("no_such_key");
+    EXPECT_EQ(folder.linesMentioning("'no_such_key'"), 2);
 }
 
 TEST_F(LocalizedStrings, formatting_takes_arguments_in_placeholder_order_and_never_reads_the_text_as_a_format)
