@@ -907,10 +907,20 @@ void ScrollView::raiseEdgeEvent(Edge edge, bool bounce)
 Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* current)
 {
     const Type type = getLayoutType();
-    if (type == Type::VERTICAL || type == Type::HORIZONTAL) {
-        return _innerContainer->findNextFocusedWidget(direction, current);
+    if (type != Type::VERTICAL && type != Type::HORIZONTAL) {
+        return Widget::findNextFocusedWidget(direction, current);
     }
-    return Widget::findNextFocusedWidget(direction, current);
+    // Focus handed into the view (a layout asks a layout child about itself) goes on to the
+    // item nearest the focused widget.
+    if (current == this) {
+        return Layout::findNextFocusedWidget(direction, current);
+    }
+    // The items' container asks on past its ends or across it: the search leaves the view as
+    // any layout among the enclosing layout's children would.
+    if (current == _innerContainer) {
+        return Widget::findNextFocusedWidget(direction, this);
+    }
+    return _innerContainer->findNextFocusedWidget(direction, current);
 }
 
 Widget* ScrollView::createCloneInstance()

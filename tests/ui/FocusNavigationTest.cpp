@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "base/ObjectFactory.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerFocus.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/UiModule.h"
 
 namespace engine::test {
@@ -124,6 +128,58 @@ TEST_F(FocusNavigation, dispatching_focus_to_the_same_widget_does_nothing)
     items[0]->dispatchFocusEvent(items[2], items[0]);  // items[2] is not focused: items[1] loses it
     EXPECT_FALSE(items[1]->isFocused());
     EXPECT_TRUE(items[0]->isFocused());
+}
+
+TEST_F(FocusNavigation, focus_enters_and_leaves_a_list_view_between_widgets_of_a_row)
+{
+    // A row: a widget, a vertical list of three items, a widget.
+    Layout* row = Layout::create();
+    row->setContentSize(Size(60, 30));
+    row->setLayoutType(Layout::Type::HORIZONTAL);
+    auto addTo = [](auto* parent, Size size) {
+        Widget* widget = Widget::create();
+        widget->setContentSize(size);
+        parent->addChild(widget);
+        return widget;
+    };
+    Widget* left = addTo(row, Size(8, 8));
+    ui::ListView* list = ui::ListView::create();
+    list->setContentSize(Size(20, 30));
+    row->addChild(list);
+    std::vector<Widget*> entries;
+    for (int i = 0; i < 3; ++i) entries.push_back(addTo(list, Size(10, 8)));
+    Widget* right = addTo(row, Size(8, 8));
+    scene->addChild(row);
+    drawFrame();
+
+    std::vector<std::pair<Widget*, Widget*>> events;
+    auto* listener = EventListenerFocus::create();
+    listener->onFocusChanged = [&](Widget* losing, Widget* gaining) { events.emplace_back(losing, gaining); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    const struct {
+        const char* name;
+        Widget* from;
+        Direction direction;
+        Widget* to;
+    } cases[] = {
+        {"right into the list: its nearest item", left, Direction::RIGHT, entries[0]},
+        {"left into the list: its nearest item", right, Direction::LEFT, entries[0]},
+        {"right out of the list", entries[1], Direction::RIGHT, right},
+        {"left out of the list", entries[2], Direction::LEFT, left},
+        {"down inside the list", entries[1], Direction::DOWN, entries[2]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->dispatchFocusEvent(Widget::getCurrentFocusedWidget(), c.from);
+        events.clear();
+        EXPECT_EQ(c.from->findNextFocusedWidget(c.direction, c.from), c.to);
+        EXPECT_EQ(Widget::getCurrentFocusedWidget(), c.to);
+        EXPECT_TRUE(c.to->isFocused());
+        EXPECT_FALSE(c.from->isFocused());
+        EXPECT_EQ(events, (std::vector<std::pair<Widget*, Widget*>>{{c.from, c.to}}));
+    }
+    director->getEventDispatcher()->removeEventListener(listener);
 }
 
 TEST(UiModule, registers_every_widget_class_by_name)
