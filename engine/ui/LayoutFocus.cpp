@@ -378,10 +378,11 @@ Widget* Layout::searchNextFocusedWidget(FocusDirection direction, Widget* curren
     if (!current || (!current->isFocused() && !dynamic_cast<Layout*>(current))) {
         return current;
     }
-    if (_layoutType != Type::VERTICAL && _layoutType != Type::HORIZONTAL) {
+    const Type type = getLayoutType();  // a scroll view's is that of its items' container
+    if (type != Type::VERTICAL && type != Type::HORIZONTAL) {
         return current;
     }
-    if (movesAlong(_layoutType, direction)) {
+    if (movesAlong(type, direction)) {
         return movesForward(direction) ? getNextFocusedWidget(direction, current)
                                        : getPreviousFocusedWidget(direction, current);
     }

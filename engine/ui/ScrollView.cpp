@@ -918,6 +918,11 @@ Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* curr
     // The items' container asks on past its ends or across it: the search leaves the view as
     // any layout among the enclosing layout's children would.
     if (current == _innerContainer) {
+        // Past its first or last item a view that loops focus comes round to the other end.
+        const bool vertical = direction == FocusDirection::UP || direction == FocusDirection::DOWN;
+        if (isLoopFocus() && vertical == (type == Type::VERTICAL)) {
+            return Layout::findNextFocusedWidget(direction, current);
+        }
         return Widget::findNextFocusedWidget(direction, this);
     }
     return _innerContainer->findNextFocusedWidget(direction, current);

@@ -130,7 +130,7 @@ TEST_F(FocusNavigation, dispatching_focus_to_the_same_widget_does_nothing)
     EXPECT_TRUE(items[0]->isFocused());
 }
 
-TEST_F(FocusNavigation, focus_enters_and_leaves_a_list_view_between_widgets_of_a_row)
+TEST_F(FocusNavigation, focus_enters_leaves_and_loops_round_a_list_view_in_a_row)
 {
     // A row: a widget, a vertical list of three items, a widget.
     Layout* row = Layout::create();
@@ -161,23 +161,33 @@ TEST_F(FocusNavigation, focus_enters_and_leaves_a_list_view_between_widgets_of_a
         const char* name;
         Widget* from;
         Direction direction;
+        bool loop;  // the list's loop focus
         Widget* to;
     } cases[] = {
-        {"right into the list: its nearest item", left, Direction::RIGHT, entries[0]},
-        {"left into the list: its nearest item", right, Direction::LEFT, entries[0]},
-        {"right out of the list", entries[1], Direction::RIGHT, right},
-        {"left out of the list", entries[2], Direction::LEFT, left},
-        {"down inside the list", entries[1], Direction::DOWN, entries[2]},
+        {"right into the list: its nearest item", left, Direction::RIGHT, false, entries[0]},
+        {"left into the list: its nearest item", right, Direction::LEFT, false, entries[0]},
+        {"right out of the list", entries[1], Direction::RIGHT, false, right},
+        {"left out of the list", entries[2], Direction::LEFT, false, left},
+        {"down inside the list", entries[1], Direction::DOWN, false, entries[2]},
+        {"down from the last item without loop", entries[2], Direction::DOWN, false, entries[2]},
+        {"down from the last item with loop", entries[2], Direction::DOWN, true, entries[0]},
+        {"up from the first item with loop", entries[0], Direction::UP, true, entries[2]},
+        {"right out of a looping list", entries[0], Direction::RIGHT, true, right},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        list->setLoopFocus(c.loop);
         c.from->dispatchFocusEvent(Widget::getCurrentFocusedWidget(), c.from);
         events.clear();
         EXPECT_EQ(c.from->findNextFocusedWidget(c.direction, c.from), c.to);
         EXPECT_EQ(Widget::getCurrentFocusedWidget(), c.to);
         EXPECT_TRUE(c.to->isFocused());
-        EXPECT_FALSE(c.from->isFocused());
-        EXPECT_EQ(events, (std::vector<std::pair<Widget*, Widget*>>{{c.from, c.to}}));
+        if (c.from == c.to) {
+            EXPECT_TRUE(events.empty());
+        } else {
+            EXPECT_FALSE(c.from->isFocused());
+            EXPECT_EQ(events, (std::vector<std::pair<Widget*, Widget*>>{{c.from, c.to}}));
+        }
     }
     director->getEventDispatcher()->removeEventListener(listener);
 }
