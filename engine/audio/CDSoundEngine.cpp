@@ -13,6 +13,8 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "platform/SoundDecoder.h"
+#include "scene/Director.h"
+#include "scene/Scheduler.h"
 #include "storage/FileUtils.h"
 
 namespace LegacyAudio {
@@ -529,6 +531,10 @@ void CDSoundEngine::loadBuffersAsynchronously(std::vector<CDBufferLoadRequest> r
 {
     joinLoader();
     _asynchLoadProgress.store(0.0f);
+    // The loader posts its end through the director's scheduler, which stays until the loader
+    // is joined: a director purged meanwhile would free it under the loading thread.
+    _loaderScheduler = engine::Director::getInstance()->getScheduler();
+    _loaderScheduler->retain();
     _loaderThread = std::thread([loader = CDAsynchBufferLoader(std::move(requests), this)]() mutable {
         loader.main();
     });
@@ -537,6 +543,10 @@ void CDSoundEngine::loadBuffersAsynchronously(std::vector<CDBufferLoadRequest> r
 void CDSoundEngine::joinLoader()
 {
     if (_loaderThread.joinable()) _loaderThread.join();
+    if (_loaderScheduler) {
+        _loaderScheduler->release();
+        _loaderScheduler = nullptr;
+    }
 }
 
 }  // namespace LegacyAudio

@@ -10,6 +10,10 @@
 
 #include "audio/CDAudioInterruptProtocol.h"
 
+namespace engine {
+class Scheduler;
+}
+
 namespace LegacyAudio {
 
 class CDSoundSource;
@@ -169,6 +173,7 @@ private:
     mutable std::recursive_mutex _bufferLoadMutex;   // buffer table, shared with the loader
     std::atomic<float> _asynchLoadProgress{0.0f};
     std::thread _loaderThread;
+    engine::Scheduler* _loaderScheduler = nullptr;   // retained while the loader may post to it
 };
 
 }  // namespace LegacyAudio

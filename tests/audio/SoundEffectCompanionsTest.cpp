@@ -2,10 +2,16 @@
 // interpolator and property modifiers, interrupt-target groups and the asynchronous loader.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/AudioEngine.h"
 #include "audio/AudioTestSupport.h"
@@ -292,6 +298,33 @@ TEST_F(SoundEffectCompanionsTest, the_asynchronous_loader_loads_in_order_and_ann
     runFrames(5.0, [&]() { return watcher.completions > 1; });
     centre->removeAllObservers(&watcher);
     EXPECT_EQ(watcher.completions, 2);
+}
+
+TEST(CDAsynchBufferLoader, a_load_still_running_when_the_director_is_purged_ends_without_touching_it)
+{
+    // The loading thread waits in the file's opening until the test writes to it, so the
+    // director is gone before the loader reports its end.
+    const std::string pipe = fixtureDirectory() + "/async-pipe.wav";
+    ::unlink(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    engine::Director::getInstance();
+    auto sounds = std::make_unique<CDSoundEngine>();
+    ASSERT_TRUE(sounds->functioning());
+    std::vector<CDBufferLoadRequest> requests;
+    requests.emplace_back(3, pipe);
+    sounds->loadBuffersAsynchronously(std::move(requests));
+
+    engine::Director::destroyInstance();
+    int writer = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (writer < 0 && std::chrono::steady_clock::now() < giveUp) {
+        writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);   // fails until the loader opens it
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(writer, 0) << "the loader never opened the file";
+    ::close(writer);   // an empty file: the load fails and the loader goes on to its end
+    sounds.reset();    // joins the loader
+    ::unlink(pipe.c_str());
 }
 
 }  // namespace
