@@ -116,8 +116,9 @@ int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume
     _sourceInUse[source] = true;
     cache->queuePlayCallback([this, cache, audioId]() { _play2d(cache, audioId); });
 
-    if (_updateUnscheduled) {
-        _updateUnscheduled = false;
+    // Asked of the scheduler itself: a director reset (restart) drops every schedule, this
+    // one included, while sounds still play.
+    if (!_scheduler->isScheduled(scheduleSelector(&AudioEngineImpl::update), this)) {
         _scheduler->schedule(scheduleSelector(&AudioEngineImpl::update), this, kUpdateInterval, false);
     }
     return audioId;
@@ -262,7 +263,6 @@ void AudioEngineImpl::update(float)
     }
     release();
     if (_players.empty()) {
-        _updateUnscheduled = true;
         _scheduler->unschedule(scheduleSelector(&AudioEngineImpl::update), this);
     }
 }

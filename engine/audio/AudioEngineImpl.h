@@ -80,7 +80,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<AudioCache>> _caches;
     std::unordered_map<int, AudioPlayer*> _players;
     std::mutex _playersMutex;
-    bool _updateUnscheduled = true;
     Scheduler* _scheduler = nullptr;
 };
 

@@ -647,3 +647,25 @@ TEST_F(AudioEngineTest, a_finish_callback_may_end_the_engine)
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0u);
     EXPECT_GE(AudioEngine::play2d(path), 0) << "the next sound starts afresh";
 }
+
+TEST_F(AudioEngineTest, sounds_started_after_a_director_restart_that_music_played_through_still_finish)
+{
+    // The music plays on through the restart; the effects after it end and give their sources
+    // back as before.
+    const int music = AudioEngine::play2d(tone440(), true, 0.01f);
+    ASSERT_GE(music, 0);
+    waitUntilPlaying(music);
+    engine::Director* director = engine::Director::getInstance();
+    director->restart();
+    director->mainLoop();
+    ASSERT_TRUE(AudioEngine::isPlayingId(music));
+
+    bool finished = false;
+    const int effect = AudioEngine::play2d(tone440(0.1));
+    ASSERT_GE(effect, 0);
+    AudioEngine::setFinishCallback(effect, [&](int, const std::string&) { finished = true; });
+    runFrames(3.0, [&] { return finished; });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(AudioEngine::isPlayingId(effect));
+    EXPECT_EQ(AudioEngine::getImpl()->getFreeSourceCount(), AudioEngineImpl::kSourceCount - 1);
+}
