@@ -24,6 +24,7 @@
 #include "scene/Director.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 namespace game {
@@ -153,7 +154,11 @@ void BubbleField::buildGrid(const std::vector<std::vector<std::int32_t>>& map)
 
 void BubbleField::fillBoard()
 {
+    // A deal without a move is replaced, balls and all: the start boosters placed on it (and so
+    // no longer chosen) go on the next deal again.
+    const std::map<std::string, bool> chosen = level->getChosenBoosters();
     for (int attempt = 0; attempt < kFillAttempts; ++attempt) {
+        level->setChosenBoosters(chosen);
         fillBalls(false);
         placeLevelSpecials();
         if (!suggest->findMove().empty()) return;

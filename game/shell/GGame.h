@@ -74,6 +74,8 @@ public:
 
     /// Replaces the chosen boosters.
     void setChosenBoosters(const std::map<std::string, bool>& chosen) { chosenBoosters = chosen; }
+    /// The chosen boosters not yet used up by the board.
+    const std::map<std::string, bool>& getChosenBoosters() const { return chosenBoosters; }
     /// True when the decimal text of `id` is a chosen booster.
     bool isBoosterChosen(int id) const;
     /// Forgets a chosen booster.

@@ -54,6 +54,26 @@ TEST_F(BoosterTest, three_more_moves_chosen_at_the_start_adds_three_moves_once_o
     }
 }
 
+// The bomb chosen at the start is paid for before the board is dealt. A deal without a move is
+// dealt again (this fixed board never has one, so every deal is redone and the level opens with
+// a reshuffle): the bomb goes on the board that is kept, not only on the first deal.
+TEST_F(BoosterTest, the_start_bomb_is_on_the_board_after_a_deal_without_a_move_is_dealt_again)
+{
+    LevelSetup setup;
+    setup.tileMap = boardtest::plainTiles(3, 3);
+    setup.crysMap = {{1, 2, 3}, {2, 3, 1}, {3, 1, 2}};  // every row and column three colours: no move
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(level->loadLevelFromText(1, boardtest::levelJson(setup), "fixture"));
+    level->setChosenBoosters({{"50", true}});
+    game::BubbleMain* main = game::BubbleMain::create(1);
+    ASSERT_NE(main, nullptr);
+    root->addChild(main);
+    main->startPlay();
+    settle();
+    EXPECT_EQ(countKind(game::BallKind::kBomb), 1) << board();
+    EXPECT_FALSE(level->isBoosterChosen(50)) << "the bomb is used up by the board it is on";
+}
+
 struct RefusalCase {
     const char* name;
     const char* boosterId;
