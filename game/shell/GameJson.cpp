@@ -57,12 +57,12 @@ std::int64_t leadingNumber(const char* text)
         negative = *text == '-';
         ++text;
     }
+    // A number longer than the range reads as the largest value, not as its leading digits.
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 10 - 9;
     for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        if (value < limit) {
-            value = value * 10 + (*text - '0');
-        }
+        const int digit = *text - '0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
     }
     return negative ? -value : value;
 }

@@ -375,6 +375,40 @@ TEST_F(PlayerRecord, a_stored_best_score_below_zero_is_left_out_and_the_other_le
     EXPECT_EQ(game::getUserBoosterCount(7), 2);
 }
 
+// A record at the top of what it holds comes back as it was saved: the largest best scores, the
+// refill clock at its far end, the fullest balance and booster count and the last level. A score
+// text longer than the range reads as the largest score.
+TEST_F(PlayerRecord, a_record_at_its_extremes_comes_back_as_saved)
+{
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t scores[] = {kLargest, kLargest - 1, kLargest - 97, 9'000'000'000'000'000'000};
+    makeProgress();
+    user.level = User::kMaxLevel;
+    user.coins = std::numeric_limits<std::uint32_t>::max();
+    user.lifeTime = kLargest;
+    game::addUserBooster(7, std::numeric_limits<std::int32_t>::max());
+    for (std::size_t i = 0; i < std::size(scores); ++i) game::recordLevelScore(static_cast<int>(i) + 1, scores[i]);
+    ASSERT_TRUE(user.save());
+    restart();
+    ASSERT_TRUE(user.load());
+    EXPECT_EQ(user.level, User::kMaxLevel);
+    EXPECT_EQ(user.coins, std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(user.lifeTime, kLargest);
+    EXPECT_EQ(game::getUserBoosterCount(7), std::numeric_limits<std::int32_t>::max());
+    for (std::size_t i = 0; i < std::size(scores); ++i) {
+        const game::UserlevelsItem* level = game::findUserLevel(static_cast<int>(i) + 1);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->score, scores[i]) << "level " << i + 1;
+    }
+
+    storeRecord(store(), "_levels", "len2",
+                R"({"levels": [{"level_id": "1", "score": "123456789012345678901234"}], "playedLevels": []})");
+    restart();
+    ASSERT_TRUE(user.load());
+    ASSERT_NE(game::findUserLevel(1), nullptr);
+    EXPECT_EQ(game::findUserLevel(1)->score, kLargest);
+}
+
 // One bad member of the user text must not cost the player the rest of it: the readable members
 // stay, the bad one takes its default, the log names it, and the refused text is kept aside.
 TEST_F(PlayerRecord, a_bad_member_of_the_user_record_resets_that_member_alone_and_keeps_the_text_aside)
