@@ -13,6 +13,8 @@
 #include "pieces/BaseBall.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameWinDialog.h"
+#include "screens/LevelBtnNode.h"
+#include "screens/LevelLayer.h"
 #include "screens/StartLevelDialog.h"
 #include "screens/Tutorial.h"
 #include "shell/Achievement.h"
@@ -24,6 +26,7 @@
 #include "shell/GameRandom.h"
 #include "shell/LevelConfig.h"
 #include "shell/PlayerRecords.h"
+#include "storage/FileUtils.h"
 #include "storage/UserDefault.h"
 
 #include <numeric>
@@ -219,3 +222,84 @@ TEST_F(LevelAchievementsTest, a_win_saved_while_its_dialog_is_open_keeps_what_it
 }
 
 }  // namespace
+
+// The end of the set: a record that has passed every other level at three stars wins the last
+// level, also at three stars, and presses Next. The win is booked once, the level reached stays
+// the last level, no start dialog opens (no level follows), the last location completes every
+// location record, the level-count records are reached, and the map shows the last level with
+// its three stars and the head on it. A new process reads the same back.
+TEST_F(LevelAchievementsTest, the_last_level_won_with_next_leaves_the_record_and_the_map_at_the_end_of_the_set)
+{
+    drawFrames = false;  // the record and the map's state count here, not the pictures
+    const std::string definitions =
+        engine::FileUtils::getInstance()->getStringFromFile(Achievements::kDefinitionsFile);
+    ASSERT_TRUE(achievements->loadDefinitions(definitions));
+    game::LevelConfig* config = game::LevelConfig::getInstance();
+    const int last = config->getMaxLevel();
+    ASSERT_EQ(last, game::User::kMaxLevel);
+    game::User* user = game::User::getInstance();
+    ASSERT_TRUE(user->load());
+    for (int level = 1; level < last; ++level) {
+        const std::vector<std::int64_t> targets = config->getScoreTargets(level);
+        ASSERT_EQ(targets.size(), 3u) << "level " << level;
+        game::recordLevelScore(level, targets.back());
+    }
+    user->level = last;
+    user->lives = user->maxLives;
+    ASSERT_TRUE(user->save());
+
+    auto* display = game::GameDisplayScene::create();
+    ASSERT_NE(display, nullptr);
+    director->replaceScene(display);
+    frame(true);  // the director switches scenes as it draws
+    if (game::Tutorial* tutorial = game::Tutorial::getInstance()) tutorial->removeFromParent();
+    ASSERT_TRUE(game::StartLevelDialog::showForLevel(last));
+    run(0.6);
+    tapNode(game::StartLevelDialog::getInstance()->getPanel()->getChildByName("play"));
+    run(0.6);
+    ASSERT_EQ(display->getMode(), game::GameDisplayScene::kModeGameplay);
+    EXPECT_EQ(user->lives, user->maxLives - 1) << "Play takes a life";
+
+    game::GGame* level = game::GGame::getInstance();
+    const std::int64_t score = level->scoreTargets.back();
+    level->movesUsed = level->moveLimit;
+    level->setScore(score);
+    game::decideLevelEnd(game::LevelEndReason::kGoalMet);
+    game::GameWinDialog* win = game::GameWinDialog::getInstance();
+    ASSERT_NE(win, nullptr);
+    run(1.0);
+    for (const char* star : {"left_star", "middle_star", "right_star"}) {
+        EXPECT_TRUE(win->getPanel()->getChildByName(star)->isVisible()) << star;
+    }
+    tapNode(win->getPanel()->getChildByName("game_next_btn"));
+    run(2.0);
+
+    EXPECT_EQ(display->getMode(), game::GameDisplayScene::kModeMap);
+    EXPECT_EQ(game::StartLevelDialog::getInstance(), nullptr) << "no level follows the last one";
+    const auto expectTheEnd = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(user->getLevel(), last);
+        EXPECT_EQ(user->lives, user->maxLives) << "the life Play took comes back once";
+        ASSERT_NE(game::findUserLevel(last), nullptr);
+        EXPECT_EQ(game::findUserLevel(last)->score, score);
+        EXPECT_EQ(game::getUserLevels().size(), static_cast<std::size_t>(last));
+        for (int id : {1001, 1002, 1003, 1004}) EXPECT_EQ(state(id), "1/0") << "location record " << id;
+        for (int id : {1041, 1042, 1043}) {
+            ASSERT_NE(achievements->find(id), nullptr);
+            EXPECT_TRUE(achievements->find(id)->isComplete()) << "level-count record " << id;
+        }
+    };
+    expectTheEnd("on the map");
+    game::LevelLayer* map = display->getLevelLayer();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(game::LevelLayer::getLevelStars(last), 3);
+    EXPECT_EQ(map->getHeadLevel(), std::to_string(last));
+    game::LevelBtnNode* button = map->getLevelButton(last);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->getChildByName("btn")->isVisible());
+
+    ASSERT_NO_FATAL_FAILURE(readSavedRecord());
+    ASSERT_TRUE(achievements->loadDefinitions(definitions));
+    ASSERT_TRUE(user->load());
+    expectTheEnd("as saved");
+}
