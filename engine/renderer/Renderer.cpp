@@ -429,9 +429,13 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
     switch (type) {
     case RenderCommand::Type::TRIANGLES_COMMAND:
+        // Triangles and quads without a program (a node given one that did not build) are not
+        // drawn: their batch would take whichever program was made current last.
+        if (!static_cast<TrianglesCommand*>(command)->getGLProgramState()) break;
         processTrianglesCommand(static_cast<TrianglesCommand*>(command));
         break;
     case RenderCommand::Type::QUAD_COMMAND:
+        if (!static_cast<QuadCommand*>(command)->getGLProgramState()) break;
         processQuadCommand(static_cast<QuadCommand*>(command));
         break;
     case RenderCommand::Type::MESH_COMMAND:

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "2d/LayerColor.h"
 #include "2d/ParticleSystemQuad.h"
+#include "2d/Sprite.h"
 #include "CompressionTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "base/Clock.h"
@@ -205,6 +207,28 @@ TEST_F(ParticleSimulation, a_quad_system_draws_its_particles_with_its_texture_an
     EXPECT_EQ(readPixel(32, 32), kWhite);
     EXPECT_EQ(readPixel(20, 32), kClear);
     EXPECT_EQ(system->getDescription(), "<ParticleSystemQuad | Tag = -1, Total Particles = 4>");
+}
+
+// A custom program that does not compile comes back null: a system given it draws nothing (the
+// layer under it shows), and the sprite drawn after it still shows in its own colour.
+TEST_F(ParticleSimulation, a_system_given_a_program_that_did_not_build_draws_nothing)
+{
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), kSize, kSize));
+    ParticleSystemQuad* system = loadWhiteDots(16);
+    system->setPosition(16, 32);
+    scene->addChild(system);
+    Sprite* after = Sprite::createWithTexture(cachedTexture(SpritePicture(16, 16, kRed), "red"));
+    after->setPosition(48, 32);
+    scene->addChild(after);
+    system->setEmissionRate(128);
+    step();
+    ASSERT_EQ(readPixel(16, 32), kWhite);
+
+    system->setGLProgram(programThatDidNotBuild());
+    ASSERT_EQ(system->getGLProgramState(), nullptr) << "no program to draw with";
+    step();
+    EXPECT_EQ(readPixel(16, 32), kBlue) << "the layer under the particles";
+    EXPECT_EQ(readPixel(48, 32), kRed) << "the sprite after them";
 }
 
 TEST_F(ParticleSimulation, a_system_that_ran_hidden_draws_its_particles_where_they_are_once_shown)

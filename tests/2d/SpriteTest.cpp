@@ -10,7 +10,6 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "SpriteTestSupport.h"
-#include "renderer/GLProgram.h"
 #include "renderer/TextureAtlas.h"
 #include "renderer/VertexTypes.h"
 
@@ -373,8 +372,7 @@ TEST_F(SpriteState, a_sprite_given_a_program_that_did_not_build_draws_nothing)
     drawFrame();
     ASSERT_EQ(readPixel(32, 32), kRed);
 
-    GLProgram* broken = GLProgram::createWithByteArrays(
-        "void main() { gl_Position = undeclared; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    GLProgram* broken = programThatDidNotBuild();
     ASSERT_EQ(broken, nullptr);
     sprite->setGLProgram(broken);
     EXPECT_EQ(drawFrame(), 1) << "the layer alone";

@@ -23,6 +23,7 @@
 #include "base/Value.h"
 #include "image/Image.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "renderer/GLProgram.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -88,6 +89,14 @@ inline Texture2D* cachedTexture(const SpritePicture& picture, const std::string&
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image, key);
     image->release();
     return texture;
+}
+
+/// What GLProgram::createWithByteArrays gives for a program whose vertex shader does not
+/// compile: null (and a log line). A node given it is to draw nothing.
+inline GLProgram* programThatDidNotBuild()
+{
+    return GLProgram::createWithByteArrays("void main() { gl_Position = undeclared; }\n",
+                                           "void main() { gl_FragColor = vec4(1.0); }\n");
 }
 
 /// Fixture: a 64 × 64 surface showing a 64 × 64 design, a temporary resource root, and every

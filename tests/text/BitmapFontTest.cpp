@@ -1,14 +1,20 @@
 // Bitmap fonts (.fnt in text and binary form), char maps and their labels.
 #include "TextTestSupport.h"
 
+#include <functional>
+
+#include "2d/LayerColor.h"
 #include "2d/SpriteBatchNode.h"
+#include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/TextureAtlas.h"
+#include "renderer/TextureCache.h"
 #include "storage/PropertyList.h"
 #include "text/BMFontConfiguration.h"
 #include "text/FontAtlas.h"
 #include "text/FontCharMap.h"
 #include "text/Label.h"
+#include "text/LabelAtlas.h"
 
 namespace engine::test {
 namespace {
@@ -229,6 +235,47 @@ TEST_F(BitmapFontTest, char_maps_cut_whole_cells_row_by_row_in_both_forms)
     EXPECT_EQ(pixelAt(12, 12), (Rgba{255, 0, 0, 255})) << "'0' is the top-left cell";
     EXPECT_EQ(pixelAt(36, 12), (Rgba{0, 255, 0, 255})) << "'5' is the second cell of the second row";
     EXPECT_EQ(Label::createWithCharMap("gone.plist"), nullptr);
+}
+
+// A custom program that does not compile comes back null: an atlas label or a char-map label
+// given it draws nothing (the layer under it shows) instead of its cells in the layer's program.
+TEST_F(BitmapFontTest, atlas_and_char_map_labels_given_a_program_that_did_not_build_draw_nothing)
+{
+    TextPicture sheet(24, 24);
+    sheet.paint(0, 0, 24, 24, {0, 255, 0, 255});
+    ASSERT_TRUE(sheet.save(root + "zero.png"));
+    const struct {
+        const char* name;
+        std::function<Node*()> make;
+    } cases[] = {
+        {"atlas label",
+         [this]() -> Node* {
+             Texture2D* texture = director->getTextureCache()->addImage("zero.png");
+             return texture ? LabelAtlas::create("0", texture, 24, 24, '0') : nullptr;
+         }},
+        {"char-map label",
+         []() -> Node* {
+             Label* label = Label::createWithCharMap("zero.png", 24, 24, '0');
+             if (label) label->setString("0");
+             return label;
+         }},
+    };
+    GLProgram* broken = GLProgram::createWithByteArrays(
+        "void main() { gl_Position = undeclared; }\n", "void main() { gl_FragColor = vec4(1.0); }\n");
+    ASSERT_EQ(broken, nullptr);
+    for (const auto& c : cases) {
+        Node* label = c.make();
+        ASSERT_NE(label, nullptr) << c.name;
+        scene->removeAllChildren();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), kWidth, kHeight));
+        label->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(label);
+        drawFrame();
+        ASSERT_EQ(pixelAt(12, 12), (Rgba{0, 255, 0, 255})) << c.name;
+        label->setGLProgram(broken);
+        drawFrame();
+        EXPECT_EQ(pixelAt(12, 12), (Rgba{0, 0, 255, 255})) << c.name << ": the layer under it";
+    }
 }
 
 }  // namespace
