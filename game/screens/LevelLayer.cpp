@@ -55,6 +55,9 @@ constexpr float kHeadWalkSeconds = 0.2f;
 constexpr float kLowestReachedY = 1000.0f;
 constexpr float kScrollTopMargin = 320.0f;
 constexpr int kFirstCentredLevel = 8;
+// An earlier reached level is centred too when, with the top of the map shown, its button
+// would stand lower than this over the bottom of the screen (the head hangs below it).
+constexpr float kLowestShownReachedY = 150.0f;
 constexpr float kStarDropHeight = 150.0f;
 constexpr float kStarDropSeconds = 0.7f;
 constexpr float kStarGrowSeconds = 0.5f;
@@ -225,8 +228,10 @@ void LevelLayer::layoutScroll()
         scroll->setInnerContainerSize(engine::Size(inner.width, height));
         parent->setPosition(engine::Vec2(parentAt.x, parentAt.y + lift));
     }
-    // 4. From level 8 on the reached level stands in the middle of the screen.
-    if (reached >= level_map::kFirstCentredLevel) {
+    // 4. From level 8 on the reached level stands in the middle of the screen, and so does an
+    // earlier one that the top of the map leaves off the bottom of the screen.
+    const float shownY = current->getPositionY() + parent->getPositionY() + scroll->getInnerContainerPosition().y;
+    if (reached >= level_map::kFirstCentredLevel || shownY < level_map::kLowestShownReachedY) {
         const float v = current->getPositionY() + parent->getPositionY() - visible.height / 2.0f;
         scroll->setInnerContainerPosition(
             engine::Vec2(scroll->getInnerContainerPosition().x, -std::trunc(v)));

@@ -184,4 +184,35 @@ TEST_F(LevelMapLayoutTest, the_nested_top_bar_binds_its_menu_and_shows_the_count
     EXPECT_TRUE(bar->isMenuOpen());
 }
 
+// Whatever level the player has reached, the map opens with that level's button and the head
+// below it on the screen, the first levels as well as those the map centres.
+TEST_F(LevelMapLayoutTest, opens_with_the_level_reached_and_its_head_on_the_screen)
+{
+    game::User* user = game::User::getInstance();
+    const auto open = [](int reached) {
+        game::User::getInstance()->level = reached;
+        scene = game::GameDisplayScene::create();
+        director->replaceScene(scene);
+        director->mainLoop();
+        director->mainLoop();
+        map = scene->getLevelLayer();
+    };
+    for (int reached = 1; reached <= 8; ++reached) {  // from 8 on every level is centred
+        SCOPED_TRACE("level reached " + std::to_string(reached));
+        open(reached);
+        ASSERT_NE(map, nullptr);
+        const game::LevelBtnNode* button = map->getLevelButton(reached);
+        const engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+        EXPECT_GT(at.y, 0.0f);
+        EXPECT_LT(at.y, maptest::kDesignHeight);
+        ASSERT_FALSE(map->getHeadHolder()->getChildren().empty());
+        const engine::Rect head = worldBox(map->getHeadHolder()->getChildren().front());
+        EXPECT_GE(head.getMinY(), 0.0f);
+        EXPECT_LE(head.getMaxY(), maptest::kDesignHeight);
+    }
+    open(9);  // the suite's own map again
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(user->level, 9);
+}
+
 }  // namespace

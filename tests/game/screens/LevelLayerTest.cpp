@@ -88,7 +88,7 @@ TEST(StarsForScore, counts_the_targets_reached_compared_unsigned)
     EXPECT_EQ(game::starsForScore(1ull << 63, {1000, 1ull << 62, (1ull << 63) + 1}), 2);
 }
 
-TEST_F(LevelMapTest, layout_scroll_lifts_a_low_reached_level_and_centres_it_from_level_eight)
+TEST_F(LevelMapTest, layout_scroll_lifts_a_low_reached_level_and_centres_it_from_level_eight_or_off_the_first_screen)
 {
     loadLevels(std::vector<std::string>(10, "move"));
     const struct {
@@ -100,13 +100,16 @@ TEST_F(LevelMapTest, layout_scroll_lifts_a_low_reached_level_and_centres_it_from
         float innerHeight;
         float expectedInnerHeight;
         float expectedParentY;
-        bool centred;
+        bool centred;  // else the view shows the top of the content
     } cases[] = {
-        {"a low level lifts the content by what it lacks", 3, 300, 100, 5000, 2000, 2600, 700, false},
-        {"the lift stops at the last level plus a margin", 3, 300, 100, 0, 2000, 2420, 520, false},
-        {"the cap follows the last level below the content", 3, 300, 100, -1300, 2000, 2600, 700, false},
+        // Levels below 8 lifted here stand off the first screen, so the map centres them too.
+        {"a low level lifts the content by what it lacks", 3, 300, 100, 5000, 2000, 2600, 700, true},
+        {"the lift stops at the last level plus a margin", 3, 300, 100, 0, 2000, 2420, 520, true},
+        {"the cap follows the last level below the content", 3, 300, 100, -1300, 2000, 2600, 700, true},
         {"a level high enough changes nothing", 3, 1200, 0, 5000, 2000, 2000, 0, false},
-        {"level seven is not scrolled", 7, 300, 100, 5000, 2000, 2600, 700, false},
+        {"level seven on the first screen is not scrolled", 7, 1100, 0, 5000, 2000, 2000, 0, false},
+        {"level seven at the first screen's lower edge is not scrolled", 7, 1010, 0, 5000, 2000, 2000, 0, false},
+        {"level seven below the first screen stands in the middle", 7, 1009, 0, 5000, 2000, 2000, 0, true},
         {"level eight stands in the middle", 8, 1500, 0, 5000, 3000, 3000, 0, true},
         {"level eight, lifted, stands in the middle", 8, 300, 100, 5000, 3000, 3600, 700, true},
     };
