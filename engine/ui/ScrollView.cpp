@@ -152,6 +152,14 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup)
     _innerContainer->removeAllChildrenWithCleanup(cleanup);
 }
 
+void ScrollView::sortAllChildren()
+{
+    Layout::sortAllChildren();
+    // Whoever walks getChildren in drawing order (the event dispatcher ranking touch listeners)
+    // sorts through this node: the children it walks are the container's.
+    if (_innerContainer) _innerContainer->sortAllChildren();
+}
+
 // ---- container -------------------------------------------------------------------------------
 
 const Size& ScrollView::getInnerContainerSize() const

@@ -54,6 +54,8 @@ public:
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren() override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
+    /// Also sorts the inner container's children, the ones getChildren shows.
+    void sortAllChildren() override;
 
     // ---- container ---------------------------------------------------------------------------
     Layout* getInnerContainer() const { return _innerContainer; }

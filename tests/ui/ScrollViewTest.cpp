@@ -398,6 +398,52 @@ TEST_F(ScrollViewTest, a_touch_cancelled_on_a_child_mid_drag_ends_the_drag_of_th
     EXPECT_EQ(bar->getDisplayedOpacity(), 0);
 }
 
+TEST_F(ScrollViewTest, a_touch_goes_to_the_child_drawn_on_top_even_before_the_next_frame)
+{
+    // Two touchable bands over the whole view; the one drawn on top must take the press, also
+    // when the press comes before the frame that sorts the container's children.
+    ScrollView* view = addView(Size(40, 400));
+    std::string pressed;
+    auto band = [&](const char* name, Color3B colour) {
+        Layout* layout = Layout::create();
+        layout->setContentSize(Size(40, 400));
+        layout->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+        layout->setBackGroundColor(colour);
+        layout->setTouchEnabled(true);
+        layout->addTouchEventListener([&pressed, name](Ref*, Widget::TouchEventType type) {
+            if (type == Widget::TouchEventType::BEGAN) pressed = name;
+        });
+        return layout;
+    };
+    Layout* green = band("green", Color3B(0, 255, 0));
+    Layout* red = band("red", Color3B(255, 0, 0));
+    auto press = [&] {
+        pressed.clear();
+        touchBegin(30, 20);
+        touchEnd(30, 20);
+        return pressed;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* top;
+        Rgba colour;
+    } steps[] = {
+        {"added above a later sibling", [&] { view->addChild(green, 2); view->addChild(red, 1); },
+         "green", kGreen},
+        {"raised over its sibling", [&] { red->setLocalZOrder(3); }, "red", kRed},
+        {"raised back to the same z as its sibling", [&] { green->setLocalZOrder(3); }, "green", kGreen},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(press(), s.top);
+        frame();
+        EXPECT_EQ(readPixel(30, 20), s.colour);
+        EXPECT_EQ(press(), s.top);
+    }
+}
+
 TEST_F(ScrollViewTest, directions_get_their_bars)
 {
     const struct {
