@@ -603,7 +603,9 @@ bool Node::doEnumerateRecursive(const Node* node, const std::string& pattern,
                                 const std::function<bool(Node*)>& callback) const
 {
     if (node->doEnumerate(pattern, callback)) return true;
-    const Vector<Node*> children = node->_children;
+    // Through getChildren, as getChildByName: a node that keeps its children elsewhere (a
+    // scroll view's container) is searched where its lookups look.
+    const Vector<Node*> children = node->getChildren();
     for (Node* child : children) {
         if (doEnumerateRecursive(child, pattern, callback)) return true;
     }
@@ -621,7 +623,7 @@ bool Node::doEnumerate(std::string pattern, const std::function<bool(Node*)>& ca
     }
     const std::regex expression(pattern, std::regex::ECMAScript);
 
-    const Vector<Node*> children = _children;  // the callback may change the tree
+    const Vector<Node*> children = getChildren();  // the callback may change the tree
     for (Node* child : children) {
         if (!std::regex_match(child->_name, expression)) continue;
         if (lastLevel ? callback(child) : child->doEnumerate(rest, callback)) return true;

@@ -444,6 +444,41 @@ TEST_F(ScrollViewTest, a_touch_goes_to_the_child_drawn_on_top_even_before_the_ne
     }
 }
 
+TEST_F(ScrollViewTest, name_searches_find_the_children_a_lookup_finds)
+{
+    // scene ─ holder ─ view ─ (container) ─ row ─ item; the view's own lookup finds "row".
+    ScrollView* view = ScrollView::create();
+    Node* holder = Node::create();
+    scene->addChild(holder, 0, "holder");
+    holder->addChild(view, 0, "list");
+    Node* row = Node::create();
+    view->addChild(row, 0, "row");
+    row->addChild(Node::create(), 0, "item");
+    ASSERT_EQ(view->getChildByName("row"), row);
+
+    const struct {
+        Node* from;
+        const char* pattern;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {view, "row", {"row"}},
+        {view, "row/item", {"item"}},
+        {view, "//item", {"item"}},
+        {scene, "//item", {"item"}},
+        {scene, "//r.w", {"row"}},
+        {holder, "list/row", {"row"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<std::string> found;
+        c.from->enumerateChildren(c.pattern, [&](Node* node) {
+            found.push_back(node->getName());
+            return false;
+        });
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
 TEST_F(ScrollViewTest, directions_get_their_bars)
 {
     const struct {
