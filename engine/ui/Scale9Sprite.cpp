@@ -157,10 +157,7 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
 bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                                     const Size& untrimmedSize, const Rect& capInsets)
 {
-    // 1. What the node shows now, to carry over to the new slices.
-    const std::uint8_t opacity = getOpacity();
-    const Color3B color = getColor();
-    // 2. The old slices go.
+    // 1-2. The old slices go.
     cleanupSlicedSprites();
     // 3-4. The image and its blending.
     if (sprite) {
@@ -206,10 +203,18 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
     const float border = _isPatch9 ? 2.0f : 0.0f;
     Node::setContentSize(Size(untrimmed.width - border, untrimmed.height - border));
     _positionsAreDirty = true;
-    // 10. Colour and opacity reach the new slices.
+    // 10. The colour and opacity the node shows reach the new slices. They are handed down as
+    // they stand: set again through the setters they were recomputed from the parent, which
+    // passes nothing to a widget's images (its protected parts) when it does not cascade.
     if (_spritesGenerated) {
-        setOpacity(opacity);
-        setColor(color);
+        if (_scale9Image) {
+            _scale9Image->updateDisplayedOpacity(_displayedOpacity);
+            _scale9Image->updateDisplayedColor(_displayedColor);
+        }
+        forEachSlice([this](Sprite* s) {
+            s->updateDisplayedOpacity(_displayedOpacity);
+            s->updateDisplayedColor(_displayedColor);
+        });
     }
     // 11.
     _spritesGenerated = true;

@@ -172,6 +172,33 @@ TEST_F(ButtonTest, nine_slice_buttons_fill_their_size_and_oversized_insets_colla
     EXPECT_EQ(blank->getCapInsetsNormal(), Rect(0, 0, 0, 0));
 }
 
+TEST_F(ButtonTest, a_faded_tinted_button_keeps_its_look_when_its_images_are_sliced_again)
+{
+    // The button itself does not cascade: its images follow it as its own parts.
+    Button* button = addButton("normal.png", "", "");
+    button->setOpacity(128);
+    button->setColor(Color3B(128, 255, 255));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"as set", [] {}},
+        {"nine-slice on", [button] { button->setScale9Enabled(true); }},
+        {"new insets", [button] { button->setCapInsets(Rect(4, 4, 12, 12)); }},
+        {"nine-slice off", [button] { button->setScale9Enabled(false); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        frame();
+        const Rgba centre = readPixel(32, 32);  // red at half strength, then half covering
+        EXPECT_NEAR(centre[0], 64, 2);
+        EXPECT_EQ(centre[1], 0);
+        EXPECT_EQ(button->getVirtualRenderer()->getDisplayedOpacity(), 128);
+        EXPECT_EQ(button->getVirtualRenderer()->getDisplayedColor(), Color3B(128, 255, 255));
+    }
+}
+
 TEST_F(ButtonTest, titles_size_the_button_and_follow_its_centre)
 {
     Button* button = Button::create();
