@@ -124,12 +124,13 @@ Widget* Layout::createCloneInstance()
 
 void Layout::addChild(Node* child)
 {
-    addChild(child, child->getLocalZOrder(), child->getTag());
+    // A null child (a failed create) reaches the node's own refusal, which logs it.
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : INVALID_TAG);
 }
 
 void Layout::addChild(Node* child, int localZOrder)
 {
-    addChild(child, localZOrder, child->getTag());
+    addChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
 }
 
 void Layout::addChild(Node* child, int localZOrder, int tag)

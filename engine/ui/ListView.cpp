@@ -120,12 +120,13 @@ void ListView::appendItem(Node* child)
 
 void ListView::addChild(Node* child)
 {
-    addChild(child, child->getLocalZOrder(), child->getName());
+    // A null child (a failed create) reaches the container's refusal, which logs it.
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getName() : std::string());
 }
 
 void ListView::addChild(Node* child, int localZOrder)
 {
-    addChild(child, localZOrder, child->getName());
+    addChild(child, localZOrder, child ? child->getName() : std::string());
 }
 
 void ListView::addChild(Node* child, int localZOrder, int tag)

@@ -94,12 +94,13 @@ void ScrollView::onEnter()
 
 void ScrollView::addChild(Node* child)
 {
-    addChild(child, child->getLocalZOrder(), child->getTag());
+    // A null child (a failed create) reaches the container's refusal, which logs it.
+    addChild(child, child ? child->getLocalZOrder() : 0, child ? child->getTag() : INVALID_TAG);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder)
 {
-    addChild(child, localZOrder, child->getTag());
+    addChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
 }
 
 void ScrollView::addChild(Node* child, int localZOrder, int tag)

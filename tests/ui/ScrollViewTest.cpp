@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScrollTestSupport.h"
 #include "ui/Layout.h"
+#include "ui/ListView.h"
 #include "ui/ScrollView.h"
 #include "ui/ScrollViewBar.h"
 
@@ -16,6 +18,7 @@ namespace engine::test {
 namespace {
 
 using ui::Layout;
+using ui::ListView;
 using ui::ScrollView;
 using ui::ScrollViewBar;
 using ui::Widget;
@@ -644,5 +647,27 @@ TEST_F(ScrollViewTest, the_scrolled_content_is_clipped_to_the_view)
     }
 }
 
+// A failed create hands a container a null child: it is refused, as a plain node refuses it.
+TEST_F(ScrollViewTest, containers_refuse_a_null_child_in_every_form_of_add)
+{
+    const std::vector<std::pair<const char*, std::function<Layout*()>>> containers = {
+        {"layout", [] { return Layout::create(); }},
+        {"scroll view", [] { return ScrollView::create(); }},
+        {"list view", [] { return ListView::create(); }}};
+    for (const auto& [what, create] : containers) {
+        SCOPED_TRACE(what);
+        Layout* container = create();
+        scene->addChild(container);
+        container->addChild(nullptr);
+        container->addChild(nullptr, 3);
+        container->addChild(nullptr, 3, 7);
+        container->addChild(nullptr, 3, std::string("row"));
+        frame();
+        EXPECT_EQ(container->getChildrenCount(), 0u);
+        if (auto* list = dynamic_cast<ListView*>(container)) EXPECT_TRUE(list->getItems().empty());
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
+
