@@ -232,9 +232,34 @@ void LevelLayer::layoutScroll()
     // earlier one that the top of the map leaves off the bottom of the screen.
     const float shownY = current->getPositionY() + parent->getPositionY() + scroll->getInnerContainerPosition().y;
     if (reached >= level_map::kFirstCentredLevel || shownY < level_map::kLowestShownReachedY) {
-        const float v = current->getPositionY() + parent->getPositionY() - visible.height / 2.0f;
-        scroll->setInnerContainerPosition(
-            engine::Vec2(scroll->getInnerContainerPosition().x, -std::trunc(v)));
+        centreLevel(current);
+    }
+}
+
+void LevelLayer::centreLevel(const LevelBtnNode* button)
+{
+    engine::ui::ScrollView* scroll = scrollView();
+    engine::Node* parent = buttonParent();
+    if (scroll == nullptr || parent == nullptr || button == nullptr) {
+        return;
+    }
+    const float v = button->getPositionY() + parent->getPositionY() -
+                    engine::Director::getInstance()->getVisibleSize().height / 2.0f;
+    scroll->setInnerContainerPosition(engine::Vec2(scroll->getInnerContainerPosition().x, -std::trunc(v)));
+}
+
+void LevelLayer::showReachedLevel(int level)
+{
+    engine::ui::ScrollView* scroll = scrollView();
+    engine::Node* parent = buttonParent();
+    LevelBtnNode* button = getLevelButton(level);
+    if (scroll == nullptr || parent == nullptr || button == nullptr) {
+        return;
+    }
+    const float height = engine::Director::getInstance()->getVisibleSize().height;
+    const float shownY = button->getPositionY() + parent->getPositionY() + scroll->getInnerContainerPosition().y;
+    if (shownY < level_map::kLowestShownReachedY || shownY > height - level_map::kLowestShownReachedY) {
+        centreLevel(button);
     }
 }
 
@@ -242,6 +267,11 @@ void LevelLayer::refresh(bool first)
 {
     const int reached = User::getInstance()->getLevel();
     if (lastLevel < reached) {
+        // The map kept the scroll where the player left it: a level reached below (or above) it
+        // is brought to the middle first, so that the player sees the head walk there.
+        if (!first) {
+            showReachedLevel(reached);
+        }
         moveHead(std::to_string(reached), first);
     }
     playStarsAnimation(GGame::getInstance()->level, first);

@@ -47,7 +47,8 @@ public:
     /// every button's level, the scroll layout, the head marker, then `refresh(true)`.
     void initMap();
     /// Brings the map up to date with the player record: the head walks (or, when `first`,
-    /// jumps) to a newly reached level, the last played level's stars drop in (not when
+    /// jumps) to a newly reached level, which a walk first brings on the screen when the scroll
+    /// leaves it off or at an edge, the last played level's stars drop in (not when
     /// `first`), every button refreshes.
     void refresh(bool first);
     /// Refreshes every level button's look, then sets the top bar's icon turning.
@@ -95,6 +96,11 @@ private:
     engine::ui::ScrollView* scrollView() const;
     engine::Node* buttonParent() const;
     engine::Vec2 headTarget(int level) const;
+    /// Scrolls the content so that `button` stands in the vertical middle of the screen.
+    void centreLevel(const LevelBtnNode* button);
+    /// Centres `level`'s button when it stands off the screen or within 150 points of its top
+    /// or bottom edge; else the scroll stays.
+    void showReachedLevel(int level);
     void moveHead(const std::string& levelText, bool immediate);
     void playStarsAnimation(int level, bool first);
     void onHeadTouched(const engine::Vec2& point);

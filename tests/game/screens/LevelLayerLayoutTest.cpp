@@ -4,6 +4,7 @@
 #include "MapTestSupport.h"
 
 #include "screens/GameStartup.h"
+#include "shell/GameEvents.h"
 #include "shell/Localization.h"
 
 #include "storage/FileUtils.h"
@@ -213,6 +214,82 @@ TEST_F(LevelMapLayoutTest, opens_with_the_level_reached_and_its_head_on_the_scre
     open(9);  // the suite's own map again
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(user->level, 9);
+}
+
+// Back from a won level the map keeps the scroll where the player left it. A level reached below
+// the screen's edge (the player had scrolled the level won down near the bottom) or above it is
+// brought to the middle before the head walks there; one already well on the screen stays put.
+TEST_F(LevelMapLayoutTest, back_from_a_win_the_level_reached_and_the_walking_head_are_on_the_screen)
+{
+    struct Case {
+        const char* name;
+        float wonAt;  // where the player left the won level's button on the screen
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"won level low: the next one stands under the bottom edge", 200.0f, true},
+        {"won level at the middle: the next one is on the screen", 570.0f, false},
+        {"won level far above the top", 1500.0f, true},
+    };
+    game::User* user = game::User::getInstance();
+    user->level = 9;
+    scene = game::GameDisplayScene::create();
+    director->replaceScene(scene);
+    director->mainLoop();
+    map = scene->getLevelLayer();
+    ASSERT_NE(map, nullptr);
+    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(map->getChildByName("NodeScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto shownY = [](const game::LevelBtnNode* button) {
+        return button->getParent()->convertToWorldSpace(button->getPosition()).y;
+    };
+    int won = 9;
+    for (const Case& c : cases) {  // levels 9, 10 and 11 won in turn on the same map
+        SCOPED_TRACE(c.name);
+        const engine::Vec2 inner = scroll->getInnerContainerPosition();
+        scroll->setInnerContainerPosition(inner + engine::Vec2(0.0f, c.wonAt - shownY(map->getLevelButton(won))));
+        const engine::Vec2 left = scroll->getInnerContainerPosition();
+
+        // The level won with three stars: the level reached rises by one and the map refreshes.
+        game::recordLevelScore(won, 3000);
+        game::GGame::getInstance()->level = won;
+        user->raiseLevel(won + 1);
+        bool refresh = true;
+        game::GameDisplayScene::postEvent(game::GameEvents::kUiUpdateDialog, &refresh);
+        for (int i = 0; i < 80; ++i) {  // the walk starts after a second and lasts 0.2 s
+            clock.advanceSeconds(1.0 / 60.0);
+            director->mainLoop();
+        }
+        ASSERT_FALSE(map->isHeadMoving());
+        EXPECT_EQ(map->getHeadLevel(), std::to_string(won + 1));
+        const game::LevelBtnNode* reached = map->getLevelButton(won + 1);
+        const engine::Vec2 stand =
+            reached->getPosition() + engine::Vec2(LevelLayer::kHeadOffsetX, LevelLayer::kHeadOffsetY);
+        EXPECT_NEAR(map->getHeadHolder()->getPositionX(), stand.x, 0.01f);
+        EXPECT_NEAR(map->getHeadHolder()->getPositionY(), stand.y, 0.01f);
+        EXPECT_EQ(LevelLayer::getLevelStars(won), 3);
+        if (c.scrolls) {
+            EXPECT_NEAR(shownY(reached), maptest::kDesignHeight / 2.0f, 1.0f);
+        } else {
+            EXPECT_EQ(scroll->getInnerContainerPosition(), left);
+        }
+        EXPECT_GT(shownY(reached), 0.0f);
+        EXPECT_LT(shownY(reached), maptest::kDesignHeight);
+        ASSERT_FALSE(map->getHeadHolder()->getChildren().empty());
+        const engine::Rect head = worldBox(map->getHeadHolder()->getChildren().front());
+        EXPECT_GE(head.getMinY(), 0.0f);
+        EXPECT_LE(head.getMaxY(), maptest::kDesignHeight);
+        ++won;
+    }
+    game::clearLevelRecords();
+    for (int level = 1; level < 9; ++level) game::recordLevelScore(level, 1000 * (level % 4));
+    user->level = 9;  // the suite's own map again
+    scene = game::GameDisplayScene::create();
+    director->replaceScene(scene);
+    director->mainLoop();
+    director->mainLoop();
+    map = scene->getLevelLayer();
+    ASSERT_NE(map, nullptr);
 }
 
 }  // namespace
