@@ -230,10 +230,14 @@ void LevelLayer::layoutScroll()
     }
     // 4. From level 8 on the reached level stands in the middle of the screen, and so does an
     // earlier one that the top of the map leaves off the bottom of the screen.
-    const float shownY = current->getPositionY() + parent->getPositionY() + scroll->getInnerContainerPosition().y;
-    if (reached >= level_map::kFirstCentredLevel || shownY < level_map::kLowestShownReachedY) {
+    if (reached >= level_map::kFirstCentredLevel || shownY(current) < level_map::kLowestShownReachedY) {
         centreLevel(current);
     }
+}
+
+float LevelLayer::shownY(const LevelBtnNode* button) const
+{
+    return button->getPositionY() + buttonParent()->getPositionY() + scrollView()->getInnerContainerPosition().y;
 }
 
 void LevelLayer::centreLevel(const LevelBtnNode* button)
@@ -257,8 +261,8 @@ void LevelLayer::showReachedLevel(int level)
         return;
     }
     const float height = engine::Director::getInstance()->getVisibleSize().height;
-    const float shownY = button->getPositionY() + parent->getPositionY() + scroll->getInnerContainerPosition().y;
-    if (shownY < level_map::kLowestShownReachedY || shownY > height - level_map::kLowestShownReachedY) {
+    const float y = shownY(button);
+    if (y < level_map::kLowestShownReachedY || y > height - level_map::kLowestShownReachedY) {
         centreLevel(button);
     }
 }

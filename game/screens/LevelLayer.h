@@ -96,6 +96,9 @@ private:
     engine::ui::ScrollView* scrollView() const;
     engine::Node* buttonParent() const;
     engine::Vec2 headTarget(int level) const;
+    /// The height of `button` over the bottom of the screen as the map is scrolled now (the
+    /// scroll view and the buttons' parent must exist).
+    float shownY(const LevelBtnNode* button) const;
     /// Scrolls the content so that `button` stands in the vertical middle of the screen.
     void centreLevel(const LevelBtnNode* button);
     /// Centres `level`'s button when it stands off the screen or within 150 points of its top
