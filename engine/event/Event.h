@@ -27,7 +27,8 @@ public:
     /// The kind given at construction.
     Type getType() const { return _type; }
 
-    /// Stops the dispatch: no later listener receives this event.
+    /// Stops the dispatch in progress: no later listener receives this event. A sender that
+    /// dispatches the same event again starts a new dispatch, which reaches every listener.
     void stopPropagation() { _isStopped = true; }
 
     /// Whether a listener stopped the dispatch.
@@ -40,6 +41,8 @@ public:
     void setCurrentTarget(Node* target) { _currentTarget = target; }
 
 private:
+    friend class EventDispatcher;
+
     Type _type;
     bool _isStopped = false;
     Node* _currentTarget = nullptr;

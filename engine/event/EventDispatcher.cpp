@@ -558,6 +558,9 @@ const EventListener::ListenerID& EventDispatcher::listenerIDForEvent(Event* even
 void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!_isEnabled || !event) return;
+    // The director and animations send one event object again and again: a stop belongs to
+    // the dispatch that saw it.
+    event->_isStopped = false;
     updateDirtyFlagForSceneGraph();
     event_dispatcher::EventDispatcherDepthGuard depth(_inDispatch);
 

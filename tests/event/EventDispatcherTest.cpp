@@ -615,6 +615,39 @@ TEST_F(EventDispatcherTest, stopping_an_event_ends_the_dispatch_but_applies_pend
     EXPECT_FALSE(event.isStopped());
 }
 
+TEST_F(EventDispatcherTest, an_event_stopped_once_reaches_every_listener_when_dispatched_again)
+{
+    // The director and an animation send the same event object frame after frame.
+    EventCustom reused("reused");
+    const struct {
+        const char* name;
+        std::string eventName;
+        std::function<void()> raise;
+    } cases[] = {
+        {"projection changed", Director::EVENT_PROJECTION_CHANGED,
+         [&] { director->setProjection(director->getProjection()); }},
+        {"an event the sender keeps", "reused", [&] { dispatcher->dispatchEvent(&reused); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        bool stopped = false;
+        dispatcher->addEventListenerWithFixedPriority(
+            EventListenerCustom::create(c.eventName,
+                                        [&](EventCustom* event) {
+                                            calls.push_back("stopper");
+                                            if (stopped) return;
+                                            stopped = true;
+                                            event->stopPropagation();
+                                        }),
+            -1);
+        dispatcher->addEventListenerWithFixedPriority(custom(c.eventName, "after"), 2);
+        c.raise();
+        c.raise();
+        EXPECT_EQ(calls, (EventDispatcherTestLog{"stopper", "stopper", "after"}));
+    }
+}
+
 TEST_F(EventDispatcherTest, destroying_a_node_removes_its_listeners_even_those_not_yet_added)
 {
     Node* doomed = addNode(scene, 0);
