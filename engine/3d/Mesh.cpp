@@ -216,9 +216,10 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, s
     _meshCommand.setSkipBatching(transparent);
     block->setBlend(transparent);
 
-    // 3. Per-pass uniforms: colour, skin palette, lights.
+    // 3. Per-pass uniforms: colour, skin palette, lights. The light uniforms are set also when
+    //    the scene has no light: a lit program then shows none, instead of the last values it
+    //    was given, which may point into the arrays of a mesh that no longer exists.
     Scene* scene = Director::getInstance()->getRunningScene();
-    const bool hasLights = scene && !scene->getLights().empty();
     for (Pass* pass : _material->getTechnique()->getPasses()) {
         GLProgramState* state = pass->getGLProgramState();
         if (!state) continue;
@@ -227,7 +228,7 @@ void Mesh::draw(Renderer* renderer, float globalZOrder, const Mat4& transform, s
             state->setUniformVec4v("u_matrixPalette", static_cast<unsigned int>(_skin->getMatrixPaletteSize()),
                                    _skin->getMatrixPalette());
         }
-        if (hasLights) setLightUniforms(pass, scene, color, lightMask);
+        if (scene) setLightUniforms(pass, scene, color, lightMask);
     }
 
     // 4. Queue it.

@@ -8,6 +8,7 @@
 #include "3d/SpotLight.h"
 #include "3d/Sprite3D.h"
 #include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/MeshIndexData.h"
 
 namespace engine::test {
@@ -214,6 +215,36 @@ TEST_F(Sprite3DDrawing, a_program_set_on_the_sprite_stays_when_lights_come_and_g
     scene->addChild(DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0)));
     drawFrame();
     EXPECT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
+}
+
+// Two models share one program state of a program that shows the first directional light. When
+// the last light leaves together with the model drawn last, the one left shows no light any more
+// (the light values the state held belonged to the model that went).
+TEST_F(Sprite3DDrawing, models_sharing_a_lit_program_show_no_light_once_the_last_light_is_gone)
+{
+    GLProgram* showsLight = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nattribute vec3 a_normal;\nvarying vec3 v_normal;\n"
+        "void main() { v_normal = a_normal; gl_Position = CC_MVPMatrix * a_position; }\n",
+        "uniform vec3 u_DirLightSourceColor[1];\nvarying vec3 v_normal;\n"
+        "void main() { gl_FragColor = vec4(u_DirLightSourceColor[0] + v_normal * 0.001, 1.0); }\n");
+    ASSERT_NE(showsLight, nullptr);
+    GLProgramState* shared = GLProgramState::create(showsLight);
+    const std::string name = writeModel("cube.c3t", toC3t(cubeModel()));
+    Sprite3D* stays = addCube(name);
+    Sprite3D* goes = addCube(name);
+    ASSERT_NE(stays, nullptr);
+    ASSERT_NE(goes, nullptr);
+    stays->setGLProgramState(shared);
+    goes->setGLProgramState(shared);
+    DirectionLight* light = DirectionLight::create(Vec3(0, 0, -1), Color3B(255, 0, 0));
+    scene->addChild(light);
+    drawFrame();
+    ASSERT_EQ(readPixel(32, 32), (Rgba{255, 0, 0, 255}));
+
+    scene->removeChild(goes, true);
+    scene->removeChild(light, true);
+    drawFrame();
+    EXPECT_EQ(readPixel(32, 32), (Rgba{0, 0, 0, 255}));
 }
 
 }  // namespace
