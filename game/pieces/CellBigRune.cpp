@@ -227,10 +227,11 @@ void CellBigRune::hit(bool breakNow, std::int64_t points)
     // 1. One hit per rectangle; a broken rune takes no more.
     if (hitThisPass || stage <= 0 || anchor == BubblePosition()) return;
     // 2. Points, shown over the block's lower-left cell.
-    postBoardEvent(BoardEventNames::kAddScore, kHitScore);
+    const std::int64_t scored = points != 0 ? points : kHitScore;
+    postBoardEvent(BoardEventNames::kAddScore, scored);
     const float x = (static_cast<float>(anchor.column) + 0.5f) * BoardGeometry::kCellSize;
     const float y = (static_cast<float>(BoardGeometry::lastRow() - anchor.row - 1) + 0.5f) * BoardGeometry::kCellSize;
-    BoardScreens::get().showScoreDelayed(points != 0 ? points : kHitScore, 1, static_cast<std::int32_t>(x),
+    BoardScreens::get().showScoreDelayed(scored, 1, static_cast<std::int32_t>(x),
                                          static_cast<std::int32_t>(y), 0);
     // 3. One stage less.
     --stage;

@@ -55,7 +55,7 @@ public:
 
     ~CellBigRune() override;
 
-    /// One hit: 1000 points (showing `points`, 1000 when 0), one stage less; at stage 0, or at
+    /// One hit: `points` (1000 when 0) scored and shown, one stage less; at stage 0, or at
     /// once with `breakNow`, the rune breaks. A rune already hit in this rectangle, or already
     /// broken, ignores it.
     void hit(bool breakNow, std::int64_t points);

@@ -296,8 +296,10 @@ void CellSpider::kill(bool score, std::int64_t points)
 {
     if (score) {
         hitPoints = 0;
-        postBoardEvent(BoardEventNames::kAddScore, static_cast<std::int64_t>(kHitScore));
-        BoardEffects::get().floatingScore(points != 0 ? points : kHitScore, column, row);
+        // The points that float up are the points scored.
+        const std::int64_t scored = points != 0 ? points : kHitScore;
+        postBoardEvent(BoardEventNames::kAddScore, scored);
+        BoardEffects::get().floatingScore(scored, column, row);
     }
     retain();  // leaving the list must not end this call's object
     if (cell != nullptr) {

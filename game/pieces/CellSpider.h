@@ -60,7 +60,7 @@ public:
     /// One hit: 1000 points, one hit point less, a fainter look; killed at 0.
     void hit();
     /// Removes the spider: the cell becomes plain and the spider leaves the live list. With
-    /// `score`, 1000 points are added and `points` (1000 when 0) shown.
+    /// `score`, `points` (1000 when 0) are added and shown.
     void kill(bool score, std::int64_t points);
 
     BubbleCell* getCell() const { return cell; }

@@ -347,6 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProjectileCase{"a_big_rune_breaks_at_once", CellBigRune::kCellKind, 0, CellBigRune::kHitScore,
                        [] { return CellBigRune::liveList().size(); }},
+        ProjectileCase{"a_big_rune_breaks_for_the_given_points", CellBigRune::kCellKind, 60, 60,
+                       [] { return CellBigRune::liveList().size(); }},
         ProjectileCase{"a_death_cell_goes_for_100", kDeath, 0, 100, [] { return CellDeath::liveList().size(); }},
         ProjectileCase{"a_medallion_goes_for_the_given_points", kMedallion, 250, 250,
                        [] { return CellMedallion::liveList().size(); }},

@@ -230,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"a_portal_keeps_its_kind", 32, 3, 0, 0, 32, true},
                       HitCase{"a_covered_ball_is_uncovered_and_collected", 21, 3, 60, 60, 1, true},
                       HitCase{"a_spider_dies_for_1000", 24, 0, 0, 1000, 1, false},
+                      // A fish scores what it floats over the spider, as over any other cell.
+                      HitCase{"a_spider_dies_for_the_given_points", 24, 0, 60, 60, 1, false},
                       HitCase{"an_ingredient_is_never_collected", 1, 8, 0, 0, 1, false}),
     [](const ::testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
