@@ -1,14 +1,19 @@
-// The display scene: the game's bus it enables, the map and level modes, the end of a level
-// with its bookkeeping, and the map refresh owed until no dialog is left.
+// The display scene: the game's bus it enables, the map and level modes, the intro layer at a
+// level's start, the end of a level with its bookkeeping, and the map refresh owed until no
+// dialog is left.
 #include "ScreensTestSupport.h"
 
 #include "board/BubbleMain.h"
 #include "event/EventListenerCustom.h"
+#include "platform/GLView.h"
+#include "screens/Comics.h"
 #include "screens/GameDisplayScene.h"
 #include "screens/GameLayer.h"
 #include "screens/LevelLayer.h"
+#include "screens/PausePanelDialog.h"
 #include "shell/GGame.h"
 #include "shell/GameEvents.h"
+#include "shell/LevelConfig.h"
 
 namespace {
 
@@ -167,6 +172,49 @@ TEST_F(GameDisplaySceneTest, a_level_runs_between_the_map_and_its_end_and_is_rec
     ASSERT_NE(game::findUserLevel(1), nullptr);
     EXPECT_EQ(game::findUserLevel(1)->score, 250);
     EXPECT_FALSE(display->isMapRefreshPending()) << "paid by the update that the won level posts";
+}
+
+// A level's first moment belongs to the intro layer of its location: a touch that begins then
+// reaches nothing below it, not even when it ends after the layer has gone. The layer leaves at
+// once, play starts, and the same button then answers a tap.
+TEST_F(GameDisplaySceneTest, the_intro_layer_takes_the_touches_of_a_levels_start_and_leaves_at_once)
+{
+    makeDisplay();
+    drawFrames = false;  // what takes the touches counts here, not the pictures
+    game::GGame* level = game::GGame::getInstance();
+    ASSERT_TRUE(level->loadLevelFromText(1, kSmallLevel, "small level"));
+    display->setMode(GameDisplayScene::kModeGameplay);
+    const auto intro = [this]() -> game::Comics* {
+        for (engine::Node* child : display->getChildren()) {
+            if (auto* layer = dynamic_cast<game::Comics*>(child)) return layer;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(intro(), nullptr);
+    EXPECT_EQ(intro()->getLocationId(), game::LevelConfig::getInstance()->getLocationIdForLevel(1));
+    game::BubbleMain* board = display->getBubbleMain();
+    ASSERT_NE(board, nullptr);
+    EXPECT_NE(board->pauseState(), game::BubbleMain::kPlaying) << "play waits for the intro";
+
+    // The pause button pressed while the intro is there, released after it has gone.
+    engine::Node* pause = display->getGameLayer()->getChildByName("stopbtn");
+    ASSERT_NE(pause, nullptr);
+    const engine::Vec2 at = centreOf(pause);
+    const float viewScale = static_cast<float>(kViewWidth) / 640.0f;
+    std::intptr_t id = 7;
+    const float xs[] = {at.x * viewScale};
+    const float ys[] = {(1140.0f - at.y) * viewScale};  // the view counts from the top
+    director->getOpenGLView()->handleTouchesBegin(1, &id, xs, ys);
+    for (int i = 0; i < 3 && intro() != nullptr; ++i) frame();
+    EXPECT_EQ(intro(), nullptr) << "the intro is gone at once";
+    EXPECT_EQ(board->pauseState(), game::BubbleMain::kPlaying);
+    director->getOpenGLView()->handleTouchesEnd(1, &id, xs, ys);
+    run(0.2);
+    EXPECT_EQ(game::PausePanelDialog::getInstance(), nullptr) << "the touch went to the intro";
+
+    tapNode(pause);
+    run(0.2);
+    EXPECT_NE(game::PausePanelDialog::getInstance(), nullptr) << "after the intro the button answers";
 }
 
 }  // namespace
