@@ -106,23 +106,26 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, std::u
     }
     ++s_visitDepth;
 
+    // The group stands at the node's global z-order among the other commands; inside its own
+    // queue the stencil steps stay in the list of the stencil and the children (global z 0), so
+    // they wrap them whatever the node's global z-order.
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
 
-    _beforeVisitCommand.init(_globalZOrder);
+    _beforeVisitCommand.init(0.0f);
     _beforeVisitCommand.func = [this]() { onBeforeVisit(); };
     renderer->addCommand(&_beforeVisitCommand);
     if (_alphaThreshold < 1.0f) applyAlphaThreshold();
     if (_stencil) _stencil->visit(renderer, _modelViewTransform, flags);
 
-    _afterDrawStencilCommand.init(_globalZOrder);
+    _afterDrawStencilCommand.init(0.0f);
     _afterDrawStencilCommand.func = [this]() { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCommand);
 
     visitChildrenAndSelf(renderer, flags);
 
-    _afterVisitCommand.init(_globalZOrder);
+    _afterVisitCommand.init(0.0f);
     _afterVisitCommand.func = [this]() { onAfterVisit(); };
     renderer->addCommand(&_afterVisitCommand);
 

@@ -102,6 +102,40 @@ TEST_F(ClippingDrawing, nested_clipping_shows_content_only_inside_both_stencils)
     EXPECT_EQ(ClippingNode::getCurrentStencilLayer(), -1);
 }
 
+TEST_F(ClippingDrawing, a_global_z_order_moves_the_clipped_content_and_still_clips_it)
+{
+    // A full-window blue sibling added after the clipping node: the node's global z-order
+    // decides which of the two is on top, and the clipping holds either way.
+    struct Case {
+        float globalZ;
+        Rgba inside;
+        Rgba outside;
+    };
+    for (const Case& c : {Case{3.0f, kRed, kBlue}, Case{-2.0f, kBlue, kBlue}, Case{0.0f, kBlue, kBlue}}) {
+        scene->removeAllChildren();
+        ClippingNode* clipper = clippedRed(rectangle(16, 16, 48, 48));
+        clipper->setGlobalZOrder(c.globalZ);
+        scene->addChild(clipper);
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 64, 64));
+        drawFrame();
+        EXPECT_EQ(readPixel(32, 32), c.inside) << "global z " << c.globalZ;
+        EXPECT_EQ(readPixel(4, 4), c.outside) << "global z " << c.globalZ;
+        EXPECT_EQ(readPixel(60, 32), c.outside) << "global z " << c.globalZ;
+    }
+    // Alone, with a global z-order, the node shows its content inside the stencil only and
+    // never the stencil itself.
+    for (const float globalZ : {3.0f, -2.0f}) {
+        scene->removeAllChildren();
+        ClippingNode* clipper = clippedRed(rectangle(16, 16, 48, 48));
+        clipper->setGlobalZOrder(globalZ);
+        scene->addChild(clipper);
+        drawFrame();
+        EXPECT_EQ(readPixel(32, 32), kRed) << "global z " << globalZ;
+        EXPECT_EQ(readPixel(4, 4), kClear) << "global z " << globalZ;
+        EXPECT_EQ(ClippingNode::getCurrentStencilLayer(), -1);
+    }
+}
+
 TEST_F(ClippingDrawing, a_pass_leaves_the_stencil_and_depth_state_as_it_found_it)
 {
     drawFrame();  // the state a frame leaves without any clipping
