@@ -319,20 +319,22 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     // 1. The layout's model-view on the stack.
     _director->pushMatrix(MatrixStackType::MODELVIEW);
     _director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
-    // 2. Everything below goes into the group's own queue.
+    // 2. Everything below goes into the group's own queue. The group stands at the layout's
+    // global z-order; inside it the stencil steps stay in the list of the children (global
+    // z 0), so they wrap them whatever the layout's global z-order.
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
     // 3-5. Clear this layer's bit, draw the shape into it.
-    _beforeVisitCmdStencil.init(_globalZOrder);
+    _beforeVisitCmdStencil.init(0.0f);
     _beforeVisitCmdStencil.func = [this]() { onBeforeVisitStencil(); };
     renderer->addCommand(&_beforeVisitCmdStencil);
-    _afterDrawStencilCmd.init(_globalZOrder);
+    _afterDrawStencilCmd.init(0.0f);
     _afterDrawStencilCmd.func = [this]() { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);
     // 6. The children, drawn only inside the shape.
     visitChildrenInOrder(renderer, flags);
-    _afterVisitCmdStencil.init(_globalZOrder);
+    _afterVisitCmdStencil.init(0.0f);
     _afterVisitCmdStencil.func = [this]() { onAfterVisitStencil(); };
     renderer->addCommand(&_afterVisitCmdStencil);
     renderer->popGroup();
@@ -424,11 +426,13 @@ void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     if (parentFlags & (FLAGS_DIRTY_MASK)) {
         _clippingRectDirty = true;
     }
-    _beforeVisitCmdScissor.init(_globalZOrder);
+    // The children draw in the list of global z 0 whatever the layout's global z-order: the
+    // scissor steps go there too, around them.
+    _beforeVisitCmdScissor.init(0.0f);
     _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
     ProtectedNode::visit(renderer, parentTransform, parentFlags);
-    _afterVisitCmdScissor.init(_globalZOrder);
+    _afterVisitCmdScissor.init(0.0f);
     _afterVisitCmdScissor.func = [this]() { onAfterVisitScissor(); };
     renderer->addCommand(&_afterVisitCmdScissor);
 }

@@ -72,6 +72,24 @@ TEST_F(LayoutClipping, children_draw_only_inside_every_enclosing_clipping_rectan
     }
 }
 
+TEST_F(LayoutClipping, a_layout_with_a_global_z_order_still_clips_its_children)
+{
+    for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
+        for (const float globalZ : {3.0f, -2.0f}) {
+            SCOPED_TRACE(std::string(type == Layout::ClippingType::STENCIL ? "stencil" : "scissor") +
+                         " global z " + std::to_string(globalZ));
+            scene->removeAllChildren();
+            Layout* layout = clippedLayout(scene, {16, 16}, {32, 32}, type);
+            layout->setGlobalZOrder(globalZ);
+            fill(layout, {16, 16});
+            drawFrame();
+            EXPECT_EQ(readPixel(32, 32), kGreen);
+            EXPECT_EQ(readPixel(4, 4), kClear);
+            EXPECT_EQ(readPixel(60, 32), kClear);
+        }
+    }
+}
+
 TEST_F(LayoutClipping, a_mirrored_layout_clips_to_the_area_it_covers)
 {
     // Each layout is 20 x 20 and mirrored back over the square 20..40 on the mirrored axis.
