@@ -130,6 +130,26 @@ TEST_F(RenderQueueOrder, draws_negative_then_3d_opaque_then_3d_transparent_far_f
     EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(RenderQueueOrder, commands_of_one_global_z_keep_the_order_they_were_added_in)
+{
+    // A popup lifted above the scene by giving each of its nodes the same global z-order: its
+    // many sprites must still draw in the order of the visit, backgrounds under their icons.
+    for (const float z : {-4.0f, 6.0f, 0.0f}) {
+        SCOPED_TRACE(z);
+        drawn.clear();
+        std::vector<std::string> expected;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            renderer.addCommand(probe(name, z));
+            expected.push_back(name);
+            if (i % 8 == 0) renderer.addCommand(probe("farther", z - 1.0f));  // sorts before them all
+        }
+        expected.insert(expected.begin(), 5, "farther");
+        renderer.render();
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 TEST_F(RenderQueueOrder, draws_grouped_commands_at_the_groups_place_and_groups_nest)
 {
     GroupCommand outer(&renderer);
