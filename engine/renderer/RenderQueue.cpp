@@ -35,8 +35,9 @@ std::size_t RenderQueue::size() const
 
 void RenderQueue::sort()
 {
-    std::sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(), compare3DCommand);
-    // Stable: nodes given one global z-order draw among themselves in the order of the visit.
+    // Stable: nodes given one global z-order, or meshes at one depth (those of one model), draw
+    // among themselves in the order of the visit.
+    std::stable_sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(), compare3DCommand);
     std::stable_sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), compareRenderCommand);
     std::stable_sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), compareRenderCommand);
 }

@@ -13,7 +13,7 @@ public:
     enum QUEUE_GROUP {
         GLOBALZ_NEG = 0,     ///< global z < 0, sorted ascending (stable)
         OPAQUE_3D = 1,       ///< 3D opaque at z 0, insertion order
-        TRANSPARENT_3D = 2,  ///< 3D transparent at z 0, farthest first
+        TRANSPARENT_3D = 2,  ///< 3D transparent at z 0, farthest first (stable)
         GLOBALZ_ZERO = 3,    ///< 2D at z 0 (also -0 and NaN), insertion order
         GLOBALZ_POS = 4,     ///< global z > 0, sorted ascending (stable)
         QUEUE_COUNT = 5,

@@ -130,19 +130,27 @@ TEST_F(RenderQueueOrder, draws_negative_then_3d_opaque_then_3d_transparent_far_f
     EXPECT_EQ(drawn, expected);
 }
 
-TEST_F(RenderQueueOrder, commands_of_one_global_z_keep_the_order_they_were_added_in)
+TEST_F(RenderQueueOrder, commands_that_sort_alike_keep_the_order_they_were_added_in)
 {
     // A popup lifted above the scene by giving each of its nodes the same global z-order: its
     // many sprites must still draw in the order of the visit, backgrounds under their icons.
-    for (const float z : {-4.0f, 6.0f, 0.0f}) {
-        SCOPED_TRACE(z);
+    // Likewise the transparent meshes of one model, which all stand at the model's depth.
+    struct Case {
+        float z;
+        bool transparent3D;
+    };
+    for (const Case c : {Case{-4.0f, false}, Case{6.0f, false}, Case{0.0f, false}, Case{0.0f, true}}) {
+        SCOPED_TRACE(std::to_string(c.z) + (c.transparent3D ? " transparent 3D" : ""));
         drawn.clear();
         std::vector<std::string> expected;
         for (int i = 0; i < 40; ++i) {
             const std::string name = "n" + std::to_string(i);
-            renderer.addCommand(probe(name, z));
+            renderer.addCommand(c.transparent3D ? probe(name, 0.0f, true, true, 10.0f) : probe(name, c.z));
             expected.push_back(name);
-            if (i % 8 == 0) renderer.addCommand(probe("farther", z - 1.0f));  // sorts before them all
+            if (i % 8 != 0) continue;
+            // Sorts before them all.
+            renderer.addCommand(c.transparent3D ? probe("farther", 0.0f, true, true, 11.0f)
+                                                : probe("farther", c.z - 1.0f));
         }
         expected.insert(expected.begin(), 5, "farther");
         renderer.render();
