@@ -33,6 +33,10 @@ float elasticPeriod(const float* parameters)
     return parameters ? parameters[0] : kElasticDefaultPeriod;
 }
 
+/// A period of 0 gives the wave no shape (a division by 0, so no number at all): the in and out
+/// curves then swing on the default period.
+float elasticInOrOutPeriod(float period) { return period == 0.0f ? kElasticDefaultPeriod : period; }
+
 }  // namespace tween_function
 }  // namespace
 
@@ -102,13 +106,14 @@ float elasticEaseIn(float t, float period)
 {
     if (t == 0.0f || t == 1.0f) return t;
     const float u = t - 1.0f;
-    return -std::pow(2.0f, 10.0f * u) * tween_function::elasticWave(u, period);
+    return -std::pow(2.0f, 10.0f * u) * tween_function::elasticWave(u, tween_function::elasticInOrOutPeriod(period));
 }
 
 float elasticEaseOut(float t, float period)
 {
     if (t == 0.0f || t == 1.0f) return t;
-    return std::pow(2.0f, -10.0f * t) * tween_function::elasticWave(t, period) + 1.0f;
+    return std::pow(2.0f, -10.0f * t) * tween_function::elasticWave(t, tween_function::elasticInOrOutPeriod(period)) +
+           1.0f;
 }
 
 float elasticEaseInOut(float t, float period)

@@ -108,6 +108,31 @@ TEST_F(ActionEaseTest, elastic_eases_keep_their_period)
     EXPECT_EQ(EaseElasticOut::create(inner())->getPeriod(), 0.3f);
 }
 
+TEST_F(ActionEaseTest, an_elastic_ease_of_period_zero_swings_on_the_default_period_and_lands)
+{
+    // A wave of period 0 has no shape: the move would be handed no number at all, which the
+    // node's position keeps for good.
+    const struct {
+        const char* name;
+        std::function<ActionEase*(ActionInterval*)> create;
+        float (*curve)(float, float);
+    } cases[] = {
+        {"ElasticIn", [](ActionInterval* a) { return EaseElasticIn::create(a, 0); }, tweenfunc::elasticEaseIn},
+        {"ElasticOut", [](ActionInterval* a) { return EaseElasticOut::create(a, 0); }, tweenfunc::elasticEaseOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = runningNode();
+        manager->addAction(c.create(MoveTo::create(1, Vec2(100, 0))), node, false);
+        frame(0);
+        for (float t : {0.25f, 0.5f, 0.75f, 1.0f}) {
+            frame(0.25f);
+            EXPECT_NEAR(node->getPosition().x, 100 * c.curve(t, tweenfunc::kElasticDefaultPeriod), 1e-3f) << t;
+        }
+        EXPECT_EQ(node->getPosition(), Vec2(100, 0));
+    }
+}
+
 TEST_F(ActionEaseTest, a_bezier_ease_runs_on_zero_control_values_until_given_some_and_reverses_them)
 {
     auto* ease = EaseBezierAction::create(inner());
