@@ -97,6 +97,8 @@ float easeInOut(float t, float rate)
 {
     const float u = t * 2.0f;
     if (u < 1.0f) return 0.5f * std::pow(u, rate);
+    // The curve ends at 1 for every rate: 0 to the power 0 is 1, so a rate of 0 would stop half-way.
+    if (u == 2.0f) return 1.0f;
     return 1.0f - 0.5f * std::pow(2.0f - u, rate);
 }
 

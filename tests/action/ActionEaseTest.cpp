@@ -98,6 +98,27 @@ TEST_F(ActionEaseTest, rate_eases_reverse_with_the_reciprocal_rate_except_in_out
     EXPECT_FLOAT_EQ(easedProgress(EaseInOut::create(inner(), 2), 0.75f), 0.875f);
 }
 
+TEST_F(ActionEaseTest, rate_eases_of_any_rate_bring_their_action_to_its_end)
+{
+    const struct {
+        const char* name;
+        ActionEase* (*create)(ActionInterval*, float);
+    } kinds[] = {
+        {"In", [](ActionInterval* a, float rate) -> ActionEase* { return EaseIn::create(a, rate); }},
+        {"Out", [](ActionInterval* a, float rate) -> ActionEase* { return EaseOut::create(a, rate); }},
+        {"InOut", [](ActionInterval* a, float rate) -> ActionEase* { return EaseInOut::create(a, rate); }},
+    };
+    for (const auto& kind : kinds) {
+        for (float rate : {0.0f, 1.0f, 3.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << kind.name << " rate " << rate);
+            Node* node = runningNode();
+            manager->addAction(kind.create(MoveTo::create(1, Vec2(100, 0)), rate), node, false);
+            frames({0, 0.5f, 0.5f});
+            EXPECT_EQ(node->getPosition(), Vec2(100, 0));
+        }
+    }
+}
+
 TEST_F(ActionEaseTest, elastic_eases_keep_their_period)
 {
     auto* ease = EaseElasticIn::create(inner(), 0.7f);
