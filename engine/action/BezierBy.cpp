@@ -49,6 +49,16 @@ void BezierTo::startWithTarget(Node* target)
     _config.controlPoint1 = _toConfig.controlPoint1 - _startPosition;
     _config.controlPoint2 = _toConfig.controlPoint2 - _startPosition;
     _config.endPosition = _toConfig.endPosition - _startPosition;
+    _setOutPosition = _startPosition;
+}
+
+void BezierTo::update(float t)
+{
+    BezierBy::update(t);
+    // start + (end - start) can miss the end by a rounding: the last step lands on the end itself.
+    if (t != 1.0f || !_target) return;
+    _previousPosition = _toConfig.endPosition + (_startPosition - _setOutPosition);
+    _target->setPosition(_previousPosition);
 }
 
 }  // namespace engine

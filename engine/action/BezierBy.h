@@ -38,9 +38,13 @@ public:
     /// Null: a path to a point has no opposite.
     BezierTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+    /// At 1 the node lands on the end position itself, moved along by what else moved it.
+    void update(float t) override;
 
 protected:
     BezierConfig _toConfig;
+    /// Where the path set out from; the start position less this is what else moved the node.
+    Vec2 _setOutPosition;
 };
 
 }  // namespace engine

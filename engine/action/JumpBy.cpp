@@ -53,6 +53,16 @@ void JumpTo::startWithTarget(Node* target)
 {
     JumpBy::startWithTarget(target);
     if (target) _delta = _endPosition - _startPosition;
+    _setOutPosition = _startPosition;
+}
+
+void JumpTo::update(float t)
+{
+    JumpBy::update(t);
+    // start + (end - start) can miss the end by a rounding: the last step lands on the end itself.
+    if (t != 1.0f || !_target) return;
+    _previousPosition = _endPosition + (_startPosition - _setOutPosition);
+    _target->setPosition(_previousPosition);
 }
 
 }  // namespace engine

@@ -33,9 +33,13 @@ public:
     /// Null: a jump to a position has no opposite.
     JumpTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+    /// At 1 the node lands on the end position itself, moved along by what else moved it.
+    void update(float t) override;
 
 protected:
     Vec2 _endPosition;
+    /// Where the jump set out from; the start position less this is what else moved the node.
+    Vec2 _setOutPosition;
 };
 
 }  // namespace engine

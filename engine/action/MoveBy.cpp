@@ -62,6 +62,16 @@ void MoveTo::startWithTarget(Node* target)
 {
     MoveBy::startWithTarget(target);
     if (target) _positionDelta = _endPosition - target->getPosition3D();
+    _setOutPosition = _startPosition;
+}
+
+void MoveTo::update(float t)
+{
+    MoveBy::update(t);
+    // start + (end - start) can miss the end by a rounding: the last step lands on the end itself.
+    if (t != 1.0f || !_target) return;
+    _previousPosition = _endPosition + (_startPosition - _setOutPosition);
+    _target->setPosition3D(_previousPosition);
 }
 
 }  // namespace engine

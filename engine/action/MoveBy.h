@@ -43,9 +43,13 @@ public:
     /// Null: a move to a position has no opposite.
     MoveTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+    /// At 1 the node lands on the end position itself, moved along by what else moved it.
+    void update(float t) override;
 
 protected:
     Vec3 _endPosition;
+    /// Where the move set out from; the start position less this is what else moved the node.
+    Vec3 _setOutPosition;
 };
 
 }  // namespace engine

@@ -114,6 +114,35 @@ TEST_F(NodeActionTest, a_move_to_keeps_what_the_game_moved_the_node_by_meanwhile
     EXPECT_EQ(move->reverse(), nullptr);
 }
 
+TEST_F(NodeActionTest, moves_to_a_place_land_exactly_on_it_from_any_start)
+{
+    // From here start + (end - start) misses the end by a rounding on both axes.
+    const Vec2 start(250.25f, -123.4f);
+    const Vec2 end(-0.1f, 456.7f);
+    const struct {
+        const char* name;
+        std::function<ActionInterval*()> create;
+    } cases[] = {
+        {"MoveTo", [&] { return MoveTo::create(1, end); }},
+        {"JumpTo", [&] { return JumpTo::create(1, end, 30, 3); }},
+        {"BezierTo", [&] { return BezierTo::create(1, BezierConfig{end, Vec2(7, 300), Vec2(-90, 5)}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->setPosition(start);
+        ActionInterval* move = c.create();
+        startAndUpdate(move, 0.5f);
+        move->update(1);
+        EXPECT_EQ(node->getPosition(), end);
+        // What the game moved the node by meanwhile still carries the end along.
+        node->setPosition(start);
+        startAndUpdate(move, 0.5f);
+        node->setPosition(node->getPosition() + Vec2(10, 0));
+        move->update(1);
+        EXPECT_TRUE(node->getPosition().fuzzyEquals(end + Vec2(10, 0), 1e-3f));
+    }
+}
+
 TEST_F(NodeActionTest, a_repeated_move_by_moves_each_time_and_a_repeated_move_to_returns)
 {
     node->onEnter();
