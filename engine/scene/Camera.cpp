@@ -335,13 +335,16 @@ void Camera::applyFrameBufferObject()
     }
 }
 
+void Camera::applyDefaultViewport()
+{
+    GL::viewport(static_cast<int>(_defaultViewport._left), static_cast<int>(_defaultViewport._bottom),
+                 static_cast<int>(_defaultViewport._width), static_cast<int>(_defaultViewport._height));
+}
+
 void Camera::applyViewport()
 {
     if (!_fbo) {
-        GL::viewport(static_cast<int>(_defaultViewport._left),
-                     static_cast<int>(_defaultViewport._bottom),
-                     static_cast<int>(_defaultViewport._width),
-                     static_cast<int>(_defaultViewport._height));
+        applyDefaultViewport();
         return;
     }
     const auto width = static_cast<float>(_fbo->getWidth());

@@ -67,6 +67,8 @@ public:
     {
         _defaultViewport = viewport;
     }
+    /// Sets the GL viewport to the default viewport.
+    static void applyDefaultViewport();
 
     Camera();
     ~Camera() override;

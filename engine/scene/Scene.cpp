@@ -104,6 +104,7 @@ void Scene::render(Renderer* renderer)
 
     getCameras();  // sorts the list when needed
     Camera* passDefaultCamera = nullptr;  // the last camera drawn with the default flag
+    bool drewIntoFrameBuffer = false;
     // Over the live list, taking each time the first camera not drawn yet: a camera that leaves
     // the scene during a pass (and may be destroyed) is never touched again, the cameras after
     // it still draw although the list moved up, and one that joins draws in this pass too.
@@ -126,6 +127,7 @@ void Scene::render(Renderer* renderer)
         director->loadMatrix(MatrixStackType::PROJECTION, camera->getViewProjectionMatrix());
 
         camera->apply();
+        drewIntoFrameBuffer = drewIntoFrameBuffer || camera->getFrameBufferObject() != nullptr;
         camera->clearBackground();
 
         // Nodes skip drawing outside the window only in the default camera's pass.
@@ -147,6 +149,9 @@ void Scene::render(Renderer* renderer)
     Camera::setVisitingCamera(nullptr);
     drawPhysics3DDebug(renderer, passDefaultCamera);
     experimental::FrameBuffer::applyDefaultFBO();
+    // A pass into a frame buffer set the buffer's viewport: what is drawn on the screen after the
+    // scene (the notification node, the statistics) needs the screen's again.
+    if (drewIntoFrameBuffer) Camera::applyDefaultViewport();
 }
 
 void Scene::addLight(BaseLight* light)

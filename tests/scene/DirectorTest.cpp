@@ -1,6 +1,7 @@
 #include "scene/Director.h"
 
 #include "2d/LayerColor.h"
+#include "2d/Sprite.h"
 #include "action/CallFunc.h"
 #include "action/DelayTime.h"
 #include "action/RepeatForever.h"
@@ -15,6 +16,8 @@
 #include "platform/ResolutionPolicy.h"
 #include "renderer/Configuration.h"
 #include "renderer/FrameBuffer.h"
+#include "renderer/RenderTarget.h"
+#include "renderer/RenderTargetDepthStencil.h"
 #include "renderer/RenderTargetRenderBuffer.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -812,6 +815,69 @@ TEST_F(DirectorTest, a_frame_buffer_camera_draws_into_its_viewport_of_the_buffer
     EXPECT_EQ(test::readPixel(48, 32), green);
     EXPECT_EQ(test::readPixel(16, 32), blue) << "outside the viewport the buffer keeps its clear colour";
     FrameBuffer::applyDefaultFBO();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DirectorTest, what_is_drawn_after_a_frame_buffer_camera_ordered_last_fills_the_window)
+{
+    using experimental::FrameBuffer;
+    // Buffer id 200 orders after the screen cameras: its 16 x 16 pass is the scene's last.
+    FrameBuffer* buffer = FrameBuffer::create(200, 16, 16);
+    ASSERT_NE(buffer, nullptr);
+    buffer->attachRenderTarget(experimental::RenderTargetRenderBuffer::create(16, 16));
+    auto* scene = Scene::create();
+    auto* offscreen = Camera::create();
+    offscreen->setFrameBufferObject(buffer);
+    offscreen->setCameraFlag(CameraFlag::USER1);
+    scene->addChild(offscreen);
+    director->setNotificationNode(LayerColor::create(Color4B(0, 0, 255, 255), 64, 64));
+    director->runWithScene(scene);
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        ASSERT_EQ(scene->getCameras().back(), offscreen);
+        EXPECT_EQ(test::readPixel(8, 8), (test::Rgba{0, 0, 255, 255})) << "frame " << i;
+        EXPECT_EQ(test::readPixel(56, 56), (test::Rgba{0, 0, 255, 255})) << "frame " << i;
+    }
+}
+
+TEST_F(DirectorTest, a_sprite_shows_what_a_frame_buffer_camera_drew_in_the_same_frame)
+{
+    using experimental::FrameBuffer;
+    using experimental::RenderTarget;
+    FrameBuffer* buffer = FrameBuffer::create(1, 32, 32);
+    RenderTarget* target = RenderTarget::create(32, 32);
+    ASSERT_TRUE(buffer && target);
+    buffer->attachRenderTarget(target);
+    buffer->attachDepthStencilTarget(experimental::RenderTargetDepthStencil::create(32, 32));
+    buffer->setClearColor(Color4F(1, 0, 0, 1));
+    auto* scene = Scene::create();
+    auto* offscreen = Camera::create();
+    offscreen->setFrameBufferObject(buffer);
+    offscreen->setCameraFlag(CameraFlag::USER1);
+    scene->addChild(offscreen);
+    auto* sprite = Sprite::createWithTexture(target->getTexture());
+    sprite->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(sprite);
+    director->runWithScene(scene);
+    frame();
+    EXPECT_EQ(test::readPixel(16, 16), (test::Rgba{255, 0, 0, 255}));
+
+    // Between frames: a new clear colour, then a new texture target, then no depth-stencil.
+    buffer->setClearColor(Color4F(0, 1, 0, 1));
+    frame();
+    EXPECT_EQ(test::readPixel(16, 16), (test::Rgba{0, 255, 0, 255})) << "the new clear colour";
+    RenderTarget* replacement = RenderTarget::create(32, 32);
+    ASSERT_NE(replacement, nullptr);
+    buffer->attachRenderTarget(replacement);
+    sprite->setTexture(replacement->getTexture());
+    buffer->setClearColor(Color4F(0, 0, 1, 1));
+    frame();
+    EXPECT_EQ(test::readPixel(16, 16), (test::Rgba{0, 0, 255, 255})) << "the replacement target";
+    buffer->attachDepthStencilTarget(nullptr);
+    buffer->setClearColor(Color4F(1, 1, 0, 1));
+    frame();
+    EXPECT_EQ(test::readPixel(16, 16), (test::Rgba{255, 255, 0, 255})) << "without depth-stencil";
+    EXPECT_EQ(test::readPixel(48, 48), (test::Rgba{0, 0, 0, 255})) << "the screen beside the sprite";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
