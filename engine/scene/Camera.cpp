@@ -256,7 +256,8 @@ void Camera::setDepth(std::int8_t depth)
 
 int Camera::getRenderOrder() const
 {
-    const int base = _fbo ? static_cast<int>(_fbo->getFID()) << 8 : camera::kScreenRenderOrder;
+    const int base =
+        drawsOffscreen() ? static_cast<int>(_fbo->getFID()) << 8 : camera::kScreenRenderOrder;
     return base + _depth;
 }
 
@@ -341,9 +342,14 @@ void Camera::applyDefaultViewport()
                  static_cast<int>(_defaultViewport._width), static_cast<int>(_defaultViewport._height));
 }
 
+bool Camera::drawsOffscreen() const
+{
+    return _fbo && !_fbo->isDefaultFBO();
+}
+
 void Camera::applyViewport()
 {
-    if (!_fbo) {
+    if (!drawsOffscreen()) {
         applyDefaultViewport();
         return;
     }

@@ -130,7 +130,8 @@ public:
     /// Draws the background with the brush, if any.
     void clearBackground();
 
-    /// Draws into `frameBuffer` (retained) instead of the screen; null means the screen.
+    /// Draws into `frameBuffer` (retained) instead of the screen; null, or the default frame
+    /// buffer (which is the screen's), means the screen.
     void setFrameBufferObject(experimental::FrameBuffer* frameBuffer);
     experimental::FrameBuffer* getFrameBufferObject() const { return _fbo; }
     /// The viewport as fractions of the frame buffer (used only with a frame buffer).
@@ -156,6 +157,8 @@ public:
 
 private:
     void setProjectionDirty();
+    /// Whether the camera draws into a frame buffer of its own rather than onto the screen.
+    bool drawsOffscreen() const;
 
     static Camera* _visitingCamera;
     static experimental::Viewport _defaultViewport;

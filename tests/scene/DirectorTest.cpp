@@ -840,6 +840,26 @@ TEST_F(DirectorTest, what_is_drawn_after_a_frame_buffer_camera_ordered_last_fill
     }
 }
 
+TEST_F(DirectorTest, a_camera_given_the_default_frame_buffer_draws_on_the_screen)
+{
+    auto* scene = Scene::create();
+    auto* second = Camera::create();
+    second->setFrameBufferObject(experimental::FrameBuffer::getDefaultFBO());
+    second->setCameraFlag(CameraFlag::USER1);
+    second->setDepth(1);
+    scene->addChild(second);
+    auto* layer = LayerColor::create(Color4B(0, 0, 255, 255), 32, 32);
+    layer->setCameraMask(static_cast<unsigned short>(CameraFlag::USER1));
+    scene->addChild(layer);
+    director->runWithScene(scene);
+    frame();
+    ASSERT_NE(second->getFrameBufferObject(), nullptr);
+    EXPECT_EQ(second->getRenderOrder(), 0x7F01) << "ordered among the screen cameras";
+    EXPECT_EQ(scene->getCameras().back(), second);
+    EXPECT_EQ(test::readPixel(16, 16), (test::Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(test::readPixel(48, 48), (test::Rgba{0, 0, 0, 255}));
+}
+
 TEST_F(DirectorTest, a_sprite_shows_what_a_frame_buffer_camera_drew_in_the_same_frame)
 {
     using experimental::FrameBuffer;
