@@ -265,6 +265,8 @@ std::string TMXLayer::getDescription() const
 
 void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, int /*tag*/) {}
 
+void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, const std::string& /*name*/) {}
+
 void TMXLayer::removeChild(Node* child, bool cleanup)
 {
     auto* sprite = dynamic_cast<Sprite*>(child);

@@ -51,8 +51,10 @@ public:
 
     /// "<TMXLayer | tag = %d, size = %d,%d>".
     std::string getDescription() const override;
-    /// Tiles are not children: does nothing.
+    /// Tiles are not children, and the layer takes no others: does nothing (in every form, so
+    /// a node added through Node's shorter forms stays out of the tiles' atlas too).
     void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
     /// Clears the cell of a tile sprite's atlas index and removes its quad.
     void removeChild(Node* child, bool cleanup = true) override;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/Sprite.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXMapInfo.h"
 #include "2d/TMXTiledMap.h"
@@ -173,6 +174,40 @@ TEST_F(TiledMapDrawing, cell_positions_and_vertex_z_follow_the_map_geometry)
                                                                          TileEncoding::BASE64)));
     ASSERT_NE(iso, nullptr);
     EXPECT_EQ(iso->getLayer("iso")->getPositionAt(Vec2(0, 0)), Vec2(96, 96));
+}
+
+TEST_F(TiledMapDrawing, a_node_added_to_a_layer_in_any_form_leaves_its_tiles_alone)
+{
+    // A layer reached as a plain node (by tag or name from the map) is handed a marker sprite
+    // in each of Node's forms; the sprite stays out, and taking it away again loses no tile.
+    using Add = void (*)(Node*, Node*);
+    const std::pair<const char*, Add> forms[] = {
+        {"child", [](Node* layer, Node* child) { layer->addChild(child); }},
+        {"child, z", [](Node* layer, Node* child) { layer->addChild(child, 1); }},
+        {"child, z, tag", [](Node* layer, Node* child) { layer->addChild(child, 1, 5); }},
+        {"child, z, name", [](Node* layer, Node* child) { layer->addChild(child, 1, "marker"); }},
+    };
+    Texture2D* blue = cachedTexture(SpritePicture(8, 8, kBlue), "blue");
+    for (const auto& [form, add] : forms) {
+        scene->removeAllChildren();
+        TMXTiledMap* map = show(tmxMap("orthogonal", 2, 1, 16, 16, tileLayer("ground", 2, 1, {1, 2}, TileEncoding::BASE64)));
+        ASSERT_NE(map, nullptr);
+        TMXLayer* layer = map->getLayer("ground");
+        Sprite* marker = Sprite::createWithTexture(blue);
+        marker->retain();  // kept by the test across frames, whoever takes it
+        marker->setPosition(Vec2(40, 40));
+        add(map->getChildByTag(0), marker);
+        EXPECT_EQ(marker->getParent(), nullptr) << form;
+        drawFrame();
+        EXPECT_EQ(readPixel(40, 40), kClear) << form;
+        layer->removeChild(marker);
+        marker->release();
+        drawFrame();
+        EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 0)), 1u) << form;
+        EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 2u) << form;
+        EXPECT_EQ(readPixel(8, 8), kRed) << form;
+        EXPECT_EQ(readPixel(24, 8), kGreen) << form;
+    }
 }
 
 }  // namespace
