@@ -158,6 +158,8 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
         startLayer(a);
     } else if (element == "objectgroup") {
         startObjectGroup(a);
+    } else if (element == "imagelayer") {
+        _inImageLayer = true;
     } else if (element == "image") {
         startImage(a);
     } else if (element == "data") {
@@ -257,7 +259,7 @@ void TMXMapInfo::startObjectGroup(const ValueMap& a)
 
 void TMXMapInfo::startImage(const ValueMap& a)
 {
-    if (_tilesets.empty()) return;
+    if (_tilesets.empty() || _inImageLayer) return;
     _tilesets.back()->sourceImage = pathBesideMap(tmx_map::text(a, "source"));
 }
 
@@ -357,6 +359,8 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
         _parentElement = Parent::NONE;
     } else if (element == "tileset") {
         _recordFirstGID = true;
+    } else if (element == "imagelayer") {
+        _inImageLayer = false;
     }
 }
 

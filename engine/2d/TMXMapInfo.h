@@ -92,6 +92,7 @@ private:
     ValueMapIntKey _tileProperties;
     std::int64_t _currentFirstGID = -1;
     bool _recordFirstGID = true;
+    bool _inImageLayer = false;  // an image layer's picture is not a tile set's
 };
 
 }  // namespace engine

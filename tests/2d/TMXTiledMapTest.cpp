@@ -176,6 +176,23 @@ TEST_F(TiledMapDrawing, cell_positions_and_vertex_z_follow_the_map_geometry)
     EXPECT_EQ(iso->getLayer("iso")->getPositionAt(Vec2(0, 0)), Vec2(96, 96));
 }
 
+TEST_F(TiledMapDrawing, an_image_layer_leaves_the_tile_set_picture_alone)
+{
+    // The editor writes an image layer's picture as an <image> element of its own, before or
+    // after the tile layers; the tiles keep being cut from their tile set's image.
+    writePng("sky.png", SpritePicture(64, 64, kBlue));
+    const std::string sky = "<imagelayer name=\"sky\"><image source=\"sky.png\"/></imagelayer>";
+    const std::string ground = tileLayer("ground", 2, 1, {1, 2}, TileEncoding::BASE64);
+    for (const std::string& body : {sky + ground, ground + sky}) {
+        scene->removeAllChildren();
+        TMXTiledMap* map = show(tmxMap("orthogonal", 2, 1, 16, 16, body));
+        ASSERT_NE(map, nullptr);
+        drawFrame();
+        EXPECT_EQ(readPixel(8, 8), kRed) << body;
+        EXPECT_EQ(readPixel(24, 8), kGreen) << body;
+    }
+}
+
 TEST_F(TiledMapDrawing, a_node_added_to_a_layer_in_any_form_leaves_its_tiles_alone)
 {
     // A layer reached as a plain node (by tag or name from the map) is handed a marker sprite
