@@ -135,11 +135,12 @@ void TMXLayer::parseInternalProperties()
 void TMXLayer::appendTileForGID(std::uint32_t gid, const Vec2& cell)
 {
     const std::uint32_t id = gid & kTMXFlippedMask;
-    if (gid == 0 || id < _tileSet->firstGid) return;
-    if (id - _tileSet->firstGid >= _tileSet->tileCount()) {
+    if (id == 0) return;
+    // A layer draws from one tile set: ids of an earlier set are outside it as well.
+    if (id < _tileSet->firstGid || id - _tileSet->firstGid >= _tileSet->tileCount()) {
         if (!_outOfSetLogged) {
-            log("TMXLayer: layer \"%s\" uses tile %u, beyond the %u tiles of its tile set; drawn empty",
-                _layerName.c_str(), id, _tileSet->tileCount());
+            log("TMXLayer: layer \"%s\" uses tile %u, outside its tile set (%u tiles from %u); drawn empty",
+                _layerName.c_str(), id, _tileSet->tileCount(), _tileSet->firstGid);
             _outOfSetLogged = true;
         }
         return;

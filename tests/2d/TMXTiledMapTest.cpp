@@ -107,6 +107,27 @@ TEST_F(TiledMapDrawing, ids_beyond_the_tile_set_are_drawn_empty_and_logged_once)
     EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST_F(TiledMapDrawing, ids_of_an_earlier_tile_set_in_a_layer_are_drawn_empty_and_logged_once)
+{
+    // A second set from GID 4, one blue tile; the layer's largest id picks it, so its two ids of
+    // the first set cannot be drawn, and the map's author is told.
+    writePng("blue.png", SpritePicture(16, 16, kBlue));
+    const std::string body = "<tileset firstgid=\"4\" name=\"more\" tilewidth=\"16\" tileheight=\"16\">"
+                             "<image source=\"blue.png\"/></tileset>" +
+                             tileLayer("mixed", 3, 1, {1, 4, 2}, TileEncoding::BASE64);
+    std::vector<std::string> lines;
+    setLogListener([&](const std::string& line) { lines.push_back(line); });
+    TMXTiledMap* map = show(tmxMap("orthogonal", 3, 1, 16, 16, body));
+    setLogListener(nullptr);
+    ASSERT_NE(map, nullptr);
+    drawFrame();
+    EXPECT_EQ(readPixel(8, 8), kClear);
+    EXPECT_EQ(readPixel(24, 8), kBlue);
+    EXPECT_EQ(readPixel(40, 8), kClear);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"mixed\" uses tile 1"), std::string::npos) << lines[0];
+}
+
 TEST_F(TiledMapDrawing, layers_take_their_index_among_visible_layers_and_empty_ones_still_count)
 {
     const std::vector<std::uint32_t> full(4, 1);
