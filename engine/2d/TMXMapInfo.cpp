@@ -146,8 +146,13 @@ std::string TMXMapInfo::pathBesideMap(const std::string& source) const
 
 void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts)
 {
-    const ValueMap a = tmx_map::collectAttributes(atts);
     const std::string element = name ? name : "";
+    // The shapes drawn on a tile of a tile set come as an object group inside the tile.
+    if (_skippedDepth > 0 || (_inTileset && element == "objectgroup")) {
+        ++_skippedDepth;
+        return;
+    }
+    const ValueMap a = tmx_map::collectAttributes(atts);
     if (element == "map") {
         startMap(a);
     } else if (element == "tileset") {
@@ -201,6 +206,7 @@ void TMXMapInfo::startTileset(const ValueMap& a)
         if (!parseXMLFile(path)) log("TMXMapInfo: tile set %s of %s cannot be read", tilesetFile.c_str(), source());
         return;
     }
+    _inTileset = true;
     auto* tileset = new TMXTilesetInfo();
     tileset->name = tmx_map::text(a, "name");
     if (_recordFirstGID) {
@@ -346,6 +352,10 @@ void TMXMapInfo::startPointList(const ValueMap& a, const char* key)
 
 void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
 {
+    if (_skippedDepth > 0) {
+        --_skippedDepth;
+        return;
+    }
     const std::string element = name ? name : "";
     if (element == "data") {
         if (_layerAttribs & kBase64) {
@@ -359,6 +369,7 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
         _parentElement = Parent::NONE;
     } else if (element == "tileset") {
         _recordFirstGID = true;
+        _inTileset = false;
     } else if (element == "imagelayer") {
         _inImageLayer = false;
     }

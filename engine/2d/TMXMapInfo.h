@@ -17,7 +17,8 @@ namespace engine {
 /// Reads a TMX tile map (the XML format of a common tile-map editor) into description records:
 /// tile layers, tile sets, object groups and properties. Tile data may be XML elements or
 /// Base64, optionally gzip- or zlib-compressed. External tile sets and images are looked up
-/// relative to the map's folder through the search paths; nothing in a map is executed.
+/// relative to the map's folder through the search paths; nothing in a map is executed. Image
+/// layers and the shapes drawn on a tile set's tiles are not read.
 ///
 /// Untrusted input: a layer larger than kMaxLayerCells, or whose data holds fewer ids than
 /// cells, keeps no tiles (logged); external tile sets are not followed from inside another.
@@ -93,6 +94,8 @@ private:
     std::int64_t _currentFirstGID = -1;
     bool _recordFirstGID = true;
     bool _inImageLayer = false;  // an image layer's picture is not a tile set's
+    bool _inTileset = false;
+    int _skippedDepth = 0;  // > 0 inside a tile's collision shapes, which are not the map's objects
 };
 
 }  // namespace engine

@@ -132,6 +132,30 @@ TEST_F(TMXParsing, an_external_tile_set_is_read_beside_the_map_with_the_referenc
     EXPECT_TRUE(logged("not followed")) << "a tile set file naming itself is not read again";
 }
 
+TEST_F(TMXParsing, a_tiles_collision_shapes_stay_with_the_tile_and_out_of_the_maps_object_groups)
+{
+    // The editor keeps the shapes drawn on a tile of a tile set as an object group inside the
+    // tile; the map's own groups, and the tile's properties on either side, are unaffected.
+    const std::string body =
+        "<tileset firstgid=\"10\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\">"
+        "<tile id=\"0\"><properties><property name=\"solid\" value=\"1\"/></properties>"
+        "<objectgroup draworder=\"index\"><object id=\"1\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>"
+        "</objectgroup></tile>"
+        "<tile id=\"1\"><objectgroup><object id=\"1\" x=\"2\" y=\"2\"><polygon points=\"0,0 4,0 4,4\"/></object>"
+        "</objectgroup><properties><property name=\"ladder\" value=\"1\"/></properties></tile></tileset>"
+        "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"32\" y=\"64\" width=\"16\" height=\"16\"/></objectgroup>";
+    TMXMapInfo* info = parse(tmxMap("orthogonal", 10, 10, 32, 32, body));
+    ASSERT_NE(info, nullptr);
+    std::vector<std::string> groups;
+    for (TMXObjectGroup* group : info->getObjectGroups()) groups.push_back(group->groupName);
+    EXPECT_EQ(groups, std::vector<std::string>{"spawns"});
+    const ValueMap hero = info->getObjectGroups().at(0)->getObject("hero");
+    EXPECT_FLOAT_EQ(hero.at("x").asFloat(), 32);
+    EXPECT_FLOAT_EQ(hero.at("y").asFloat(), 240);
+    EXPECT_EQ(info->getTileProperties().at(10).asValueMap().at("solid").asString(), "1");
+    EXPECT_EQ(info->getTileProperties().at(11).asValueMap().at("ladder").asString(), "1");
+}
+
 TEST_F(TMXParsing, tile_rectangles_step_over_margin_and_spacing)
 {
     TMXTilesetInfo tileset;
