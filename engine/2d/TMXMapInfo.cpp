@@ -367,6 +367,9 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
         }
     } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
         _parentElement = Parent::NONE;
+    } else if (element == "tile") {
+        // A tile of a tile set ends here; a tile of layer data leaves the layer open.
+        if (_parentElement == Parent::TILE) _parentElement = Parent::NONE;
     } else if (element == "tileset") {
         _recordFirstGID = true;
         _inTileset = false;

@@ -156,6 +156,27 @@ TEST_F(TMXParsing, a_tiles_collision_shapes_stay_with_the_tile_and_out_of_the_ma
     EXPECT_EQ(info->getTileProperties().at(11).asValueMap().at("ladder").asString(), "1");
 }
 
+TEST_F(TMXParsing, properties_after_a_tile_are_not_the_tiles)
+{
+    // Tile 0 of the first set is solid; what follows the tile is not about it: the next set's
+    // own properties, an image layer's, a layer group's.
+    const std::string solidTile = "<tileset firstgid=\"10\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\">"
+                                  "<tile id=\"0\"><properties><property name=\"solid\" value=\"1\"/></properties>"
+                                  "</tile></tileset>";
+    const std::string notSolid = "<properties><property name=\"solid\" value=\"0\"/></properties>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a tile set", "<tileset firstgid=\"20\" name=\"floor\" tilewidth=\"16\" tileheight=\"16\">" + notSolid +
+                           "</tileset>"},
+        {"an image layer", "<imagelayer name=\"sky\">" + notSolid + "</imagelayer>"},
+        {"a layer group", "<group name=\"upper\">" + notSolid + "</group>"},
+    };
+    for (const auto& [after, body] : cases) {
+        TMXMapInfo* info = parse(tmxMap("orthogonal", 2, 2, 16, 16, solidTile + body));
+        ASSERT_NE(info, nullptr) << after;
+        EXPECT_EQ(info->getTileProperties().at(10).asValueMap().at("solid").asString(), "1") << after;
+    }
+}
+
 TEST_F(TMXParsing, tile_rectangles_step_over_margin_and_spacing)
 {
     TMXTilesetInfo tileset;
