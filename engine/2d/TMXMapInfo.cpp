@@ -165,6 +165,9 @@ void TMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts
         startObjectGroup(a);
     } else if (element == "imagelayer") {
         _inImageLayer = true;
+        _parentElement = Parent::NONE;  // not read: its properties are not kept
+    } else if (element == "group") {
+        _parentElement = Parent::NONE;  // nor a layer group's
     } else if (element == "image") {
         startImage(a);
     } else if (element == "data") {
@@ -193,6 +196,7 @@ void TMXMapInfo::startMap(const ValueMap& a)
 
 void TMXMapInfo::startTileset(const ValueMap& a)
 {
+    if (!_inTileset) _parentBeforeTileset = _parentElement;
     const std::string tilesetFile = tmx_map::text(a, "source");
     if (!tilesetFile.empty()) {
         if (!_recordFirstGID) {
@@ -323,7 +327,7 @@ void TMXMapInfo::startProperty(const ValueMap& a)
     case Parent::NONE:
         break;
     case Parent::MAP:
-        _properties.emplace(name, value);
+        if (!_inTileset) _properties.emplace(name, value);  // a tile set's own are not kept
         break;
     case Parent::LAYER:
         if (!_layers.empty()) _layers.back()->properties.emplace(name, value);
@@ -373,6 +377,7 @@ void TMXMapInfo::endElement(void* /*ctx*/, const char* name)
     } else if (element == "tileset") {
         _recordFirstGID = true;
         _inTileset = false;
+        _parentElement = _parentBeforeTileset;
     } else if (element == "imagelayer") {
         _inImageLayer = false;
     }

@@ -95,6 +95,7 @@ private:
     bool _recordFirstGID = true;
     bool _inImageLayer = false;  // an image layer's picture is not a tile set's
     bool _inTileset = false;
+    Parent _parentBeforeTileset = Parent::NONE;  // what following properties belong to again after a tile set
     int _skippedDepth = 0;  // > 0 inside a tile's collision shapes, which are not the map's objects
 };
 

@@ -156,24 +156,31 @@ TEST_F(TMXParsing, a_tiles_collision_shapes_stay_with_the_tile_and_out_of_the_ma
     EXPECT_EQ(info->getTileProperties().at(11).asValueMap().at("ladder").asString(), "1");
 }
 
-TEST_F(TMXParsing, properties_after_a_tile_are_not_the_tiles)
+TEST_F(TMXParsing, properties_of_elements_not_read_reach_neither_the_map_nor_a_tile)
 {
-    // Tile 0 of the first set is solid; what follows the tile is not about it: the next set's
-    // own properties, an image layer's, a layer group's.
+    // Tile 0 of a set is solid and the map plays calm music. A tile set's own properties, an
+    // image layer's and a layer group's belong to neither, whether they come right after the
+    // map's properties or right after the tile's.
+    const std::string music = "<properties><property name=\"music\" value=\"calm\"/></properties>";
     const std::string solidTile = "<tileset firstgid=\"10\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\">"
                                   "<tile id=\"0\"><properties><property name=\"solid\" value=\"1\"/></properties>"
                                   "</tile></tileset>";
-    const std::string notSolid = "<properties><property name=\"solid\" value=\"0\"/></properties>";
-    const std::pair<const char*, std::string> cases[] = {
-        {"a tile set", "<tileset firstgid=\"20\" name=\"floor\" tilewidth=\"16\" tileheight=\"16\">" + notSolid +
+    const std::string theirs = "<properties><property name=\"solid\" value=\"0\"/>"
+                               "<property name=\"author\" value=\"ann\"/></properties>";
+    const std::pair<const char*, std::string> elements[] = {
+        {"a tile set", "<tileset firstgid=\"20\" name=\"floor\" tilewidth=\"16\" tileheight=\"16\">" + theirs +
                            "</tileset>"},
-        {"an image layer", "<imagelayer name=\"sky\">" + notSolid + "</imagelayer>"},
-        {"a layer group", "<group name=\"upper\">" + notSolid + "</group>"},
+        {"an image layer", "<imagelayer name=\"sky\">" + theirs + "</imagelayer>"},
+        {"a layer group", "<group name=\"upper\">" + theirs + "</group>"},
     };
-    for (const auto& [after, body] : cases) {
-        TMXMapInfo* info = parse(tmxMap("orthogonal", 2, 2, 16, 16, solidTile + body));
-        ASSERT_NE(info, nullptr) << after;
-        EXPECT_EQ(info->getTileProperties().at(10).asValueMap().at("solid").asString(), "1") << after;
+    for (const auto& [element, text] : elements) {
+        for (const std::string& body : {solidTile + music + text, music + solidTile + text}) {
+            TMXMapInfo* info = parse(tmxMap("orthogonal", 2, 2, 16, 16, body));
+            ASSERT_NE(info, nullptr) << element;
+            EXPECT_EQ(info->getTileProperties().at(10).asValueMap().at("solid").asString(), "1") << element << body;
+            EXPECT_EQ(info->getProperties().at("music").asString(), "calm") << element << body;
+            EXPECT_EQ(info->getProperties().count("author"), 0u) << element << body;
+        }
     }
 }
 
