@@ -247,7 +247,8 @@ int TMXLayer::getVertexZForPos(const Vec2& cell) const
 
 std::uint32_t TMXLayer::getTileGIDAt(const Vec2& cell) const
 {
-    if (cell.x < 0 || cell.y < 0 || cell.x >= _layerSize.width || cell.y >= _layerSize.height) return 0;
+    // Written so that a NaN coordinate is outside too.
+    if (!(cell.x >= 0 && cell.y >= 0 && cell.x < _layerSize.width && cell.y < _layerSize.height)) return 0;
     const std::size_t index = std::size_t(cell.x) + std::size_t(cell.y) * std::size_t(_layerSize.width);
     return index < _tiles.size() ? _tiles[index] : 0;
 }

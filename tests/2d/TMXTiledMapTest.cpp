@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,23 @@ TEST_F(TiledMapDrawing, cell_positions_and_vertex_z_follow_the_map_geometry)
                                                                          TileEncoding::BASE64)));
     ASSERT_NE(iso, nullptr);
     EXPECT_EQ(iso->getLayer("iso")->getPositionAt(Vec2(0, 0)), Vec2(96, 96));
+}
+
+TEST_F(TiledMapDrawing, a_cell_outside_the_layer_or_not_a_number_has_no_tile)
+{
+    // A cell worked out from a touch may be fractional, off the map, or NaN (a zero tile size).
+    TMXTiledMap* map = show(tmxMap("orthogonal", 2, 1, 16, 16, tileLayer("ground", 2, 1, {1, 2 | H}, TileEncoding::BASE64)));
+    ASSERT_NE(map, nullptr);
+    const TMXLayer* layer = map->getLayer("ground");
+    struct Case {
+        Vec2 cell;
+        std::uint32_t gid;
+    };
+    const Case cases[] = {
+        {Vec2(0, 0), 1},          {Vec2(1.9f, 0.9f), 2 | H}, {Vec2(-0.5f, 0), 0}, {Vec2(2, 0), 0},
+        {Vec2(0, 1), 0},          {Vec2(NAN, 0), 0},         {Vec2(0, NAN), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layer->getTileGIDAt(c.cell), c.gid) << c.cell.x << "," << c.cell.y;
 }
 
 TEST_F(TiledMapDrawing, an_image_layer_leaves_the_tile_set_picture_alone)
