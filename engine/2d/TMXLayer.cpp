@@ -269,6 +269,12 @@ void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, int /*tag*/) {}
 
 void TMXLayer::addChild(Node* /*child*/, int /*localZOrder*/, const std::string& /*name*/) {}
 
+void TMXLayer::removeAllChildrenWithCleanup(bool cleanup)
+{
+    // A batch node would empty its whole atlas here, tiles and all.
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
 void TMXLayer::removeChild(Node* child, bool cleanup)
 {
     auto* sprite = dynamic_cast<Sprite*>(child);

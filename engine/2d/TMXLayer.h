@@ -57,6 +57,8 @@ public:
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     /// Clears the cell of a tile sprite's atlas index and removes its quad.
     void removeChild(Node* child, bool cleanup = true) override;
+    /// The layer has no children, and its tiles are not children: they stay.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
 private:
     friend class TMXTiledMap;

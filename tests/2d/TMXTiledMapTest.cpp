@@ -266,5 +266,17 @@ TEST_F(TiledMapDrawing, a_node_added_to_a_layer_in_any_form_leaves_its_tiles_alo
     }
 }
 
+TEST_F(TiledMapDrawing, removing_all_children_of_a_layer_leaves_its_tiles)
+{
+    // The layer has no children; its tiles are not children and stay drawn and recorded.
+    TMXTiledMap* map = show(tmxMap("orthogonal", 2, 1, 16, 16, tileLayer("ground", 2, 1, {1, 2}, TileEncoding::BASE64)));
+    ASSERT_NE(map, nullptr);
+    map->getChildByTag(0)->removeAllChildren();
+    drawFrame();
+    EXPECT_EQ(readPixel(8, 8), kRed);
+    EXPECT_EQ(readPixel(24, 8), kGreen);
+    EXPECT_EQ(map->getLayer("ground")->getTileGIDAt(Vec2(1, 0)), 2u);
+}
+
 }  // namespace
 }  // namespace engine::test
