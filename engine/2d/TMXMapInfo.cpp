@@ -287,15 +287,20 @@ void TMXMapInfo::startData(const ValueMap& a)
         _layerAttribs = 0;
         return;
     }
+    const bool knownCompression = compression.empty() || compression == "gzip" || compression == "zlib";
     if (encoding.empty()) {
         _layerAttribs = kNone;
         layer->tiles.assign(layer->cellCount(), 0);
-    } else if (encoding == "base64") {
+    } else if (encoding == "base64" && knownCompression) {
         _layerAttribs = kBase64;
         _storingCharacters = true;
         if (compression == "gzip") _layerAttribs |= kGzip;
         if (compression == "zlib") _layerAttribs |= kZlib;
     } else {
+        // Read as it stands, such data would give ids that mean nothing.
+        log("TMXMapInfo: layer \"%s\" of %s has its tiles in %s%s%s, which is not read; left empty",
+            layer->name.c_str(), source(), encoding.c_str(), compression.empty() ? "" : " compressed with ",
+            compression.c_str());
         _layerAttribs = 0;
     }
 }

@@ -43,7 +43,7 @@ TEST_F(TMXParsing, every_encoding_yields_the_tile_ids_top_row_first)
     }
 }
 
-TEST_F(TMXParsing, short_or_oversized_tile_data_leaves_the_layer_empty_and_is_logged)
+TEST_F(TMXParsing, unreadable_short_or_oversized_tile_data_leaves_the_layer_empty_and_is_logged)
 {
     struct Case {
         const char* name;
@@ -57,6 +57,11 @@ TEST_F(TMXParsing, short_or_oversized_tile_data_leaves_the_layer_empty_and_is_lo
         {"a billion cells", tileLayer("huge", 100000, 100000, {1}, TileEncoding::BASE64), "larger than"},
         {"not Base64", "<layer name=\"garbled\" width=\"3\" height=\"2\"><data encoding=\"base64\">!!!!</data></layer>",
          "decodes to nothing"},
+        {"comma-separated", "<layer name=\"sheet\" width=\"3\" height=\"2\"><data encoding=\"csv\">1,2,3,1,2,3</data></layer>",
+         "in csv, which is not read"},
+        {"an unknown compression", "<layer name=\"packed\" width=\"3\" height=\"2\"><data encoding=\"base64\" "
+                                   "compression=\"zstd\">" + base64Text(littleEndianIds({1, 2, 3, 1, 2, 3})) + "</data></layer>",
+         "compressed with zstd, which is not read"},
     };
     for (const Case& c : cases) {
         TMXMapInfo* info = parse(tmxMap("orthogonal", 3, 2, 16, 16, c.layer));
