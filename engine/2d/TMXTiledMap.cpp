@@ -4,6 +4,7 @@
 
 #include "2d/TMXLayer.h"
 #include "2d/TMXMapInfo.h"
+#include "2d/TMXTilesetInfo.h"
 #include "base/Ref.h"
 #include "base/StringUtils.h"
 
@@ -112,7 +113,8 @@ Value TMXTiledMap::getProperty(const std::string& name) const
 
 Value TMXTiledMap::getPropertiesForGID(int gid) const
 {
-    const auto found = _tileProperties.find(gid);
+    // A flipped or turned tile is the same tile.
+    const auto found = _tileProperties.find(int(std::uint32_t(gid) & kTMXFlippedMask));
     return found == _tileProperties.end() ? Value() : found->second;
 }
 

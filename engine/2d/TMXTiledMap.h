@@ -34,7 +34,7 @@ public:
     TMXObjectGroup* getObjectGroup(const std::string& name) const;
     /// The map property `name`, or an empty value.
     Value getProperty(const std::string& name) const;
-    /// The properties of tile `gid`, or an empty value.
+    /// The properties of tile `gid` (its flip flags ignored), or an empty value.
     Value getPropertiesForGID(int gid) const;
 
     const Size& getMapSize() const { return _mapSize; }

@@ -215,6 +215,24 @@ TEST_F(TiledMapDrawing, a_cell_outside_the_layer_or_not_a_number_has_no_tile)
     for (const Case& c : cases) EXPECT_EQ(layer->getTileGIDAt(c.cell), c.gid) << c.cell.x << "," << c.cell.y;
 }
 
+TEST_F(TiledMapDrawing, a_flipped_tile_has_the_properties_of_its_tile)
+{
+    // Tile 2 of the set (GID 3) is a wall; drawn plain, mirrored or turned it is the same wall.
+    const std::string wall = "<tileset firstgid=\"1\" name=\"walls\" tilewidth=\"16\" tileheight=\"16\">"
+                             "<image source=\"tiles.png\"/><tile id=\"2\"><properties>"
+                             "<property name=\"solid\" value=\"1\"/></properties></tile></tileset>";
+    TMXTiledMap* map = show(tmxMap("orthogonal", 4, 1, 16, 16,
+                                   wall + tileLayer("walls", 4, 1, {3, 3 | H, 3 | V, 3 | D | H | V}, TileEncoding::BASE64)));
+    ASSERT_NE(map, nullptr);
+    const TMXLayer* layer = map->getLayer("walls");
+    for (int x = 0; x < 4; ++x) {
+        const std::uint32_t gid = layer->getTileGIDAt(Vec2(float(x), 0));
+        const Value properties = map->getPropertiesForGID(int(gid));
+        ASSERT_EQ(properties.getType(), Value::Type::MAP) << std::hex << gid;
+        EXPECT_EQ(properties.asValueMap().at("solid").asString(), "1") << std::hex << gid;
+    }
+}
+
 TEST_F(TiledMapDrawing, an_image_layer_leaves_the_tile_set_picture_alone)
 {
     // The editor writes an image layer's picture as an <image> element of its own, before or
