@@ -219,6 +219,34 @@ TEST_F(WebViewWidgetTest, places_the_platform_view_over_its_rectangle_and_follow
     web->release();
 }
 
+// A hidden panel takes what it holds off the screen, the page over the scene included; shown
+// again, the page comes back where the widget now stands.
+TEST_F(WebViewWidgetTest, a_hidden_ancestor_hides_the_platform_view_until_it_is_shown_again)
+{
+    auto* panel = Node::create();
+    auto* box = Node::create();
+    scene->addChild(panel);
+    panel->addChild(box);
+    web->retain();
+    web->removeFromParent();
+    box->addChild(web);
+    web->release();
+    web->loadURL("https://example.org/");
+    ASSERT_NE(view, nullptr);
+    director->mainLoop();
+    ASSERT_FALSE(view->hidden);
+    for (Node* ancestor : {panel, box}) {
+        ancestor->setVisible(false);
+        director->mainLoop();
+        EXPECT_TRUE(view->hidden) << (ancestor == panel ? "panel" : "box");
+        panel->setPosition(panel->getPosition() + Vec2(3, -4));
+        ancestor->setVisible(true);
+        director->mainLoop();
+        EXPECT_FALSE(view->hidden) << (ancestor == panel ? "panel" : "box");
+        EXPECT_EQ(view->viewFrame, Rect(panel->getPosition().x + 10, 64 - 50 - panel->getPosition().y, 40, 20));
+    }
+}
+
 TEST_F(WebViewWidgetTest, hands_the_views_reports_to_its_callbacks_with_itself)
 {
     std::vector<std::string> seen;
@@ -317,6 +345,12 @@ TEST_F(RenderedWebViewTest, draws_the_page_over_the_scene_at_its_rectangle)
     web->setVisible(false);
     director->mainLoop();
     EXPECT_EQ(readPixel(32, 32), kClear);
+    web->setVisible(true);
+    director->mainLoop();
+    ASSERT_EQ(readPixel(32, 32), blue);
+    scene->setVisible(false);
+    director->mainLoop();
+    EXPECT_EQ(readPixel(32, 32), kClear) << "under a hidden parent";
 }
 
 TEST_F(RenderedWebViewTest, script_calls_reach_the_callback_and_failed_loads_are_reported)
