@@ -119,9 +119,11 @@ void copyPicture(wl_shm_buffer* buffer, std::vector<std::uint8_t>& rgba, int& wi
 }  // namespace web_page
 }  // namespace
 
-/// The WPE objects of one page and the signal handlers that reach back into it.
+/// The WPE objects of one page and the signal handlers that reach back into it. It lives as
+/// long as the web view does, which may be longer than the page: the web engine holds on to a
+/// view with work in flight (a script still running) after the page has let it go.
 struct WebPage::Engine {
-    WebPage* page = nullptr;
+    WebPage* page = nullptr;  // null once the page is gone
     wpe_view_backend_exportable_fdo* exportable = nullptr;
 
     WebKitWebView* view() const { return static_cast<WebKitWebView*>(page->_view); }
@@ -135,6 +137,11 @@ struct WebPage::Engine {
     static void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
     {
         auto* engine = static_cast<Engine*>(data);
+        if (!engine->page) {
+            web_page::wpe().wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(
+                engine->exportable, buffer);
+            return;
+        }
         WebPage& page = *engine->page;
         web_page::copyPicture(web_page::wpe().wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer),
                               page._picture, page._pictureWidth, page._pictureHeight);
@@ -191,8 +198,11 @@ WebPage::~WebPage()
     if (_view) {
         web_page::wpe().g_signal_handlers_disconnect_matched(_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
                                                              nullptr, _engine.get());
-        web_page::wpe().g_object_unref(
-            _view);  // also destroys the exportable through the backend's destroy notify
+        // The view's last reference destroys the exportable and the engine through the
+        // backend's destroy notify, now or once the web engine lets the view go.
+        Engine* engine = _engine.release();
+        engine->page = nullptr;
+        web_page::wpe().g_object_unref(_view);
     }
 }
 
@@ -218,11 +228,12 @@ bool WebPage::open(int width, int height)
         web_page::wpe().wpe_view_backend_exportable_fdo_get_view_backend(_engine->exportable);
     WebKitWebViewBackend* viewBackend = web_page::wpe().webkit_web_view_backend_new(
         backend,
-        [](gpointer exportable) {
-            web_page::wpe().wpe_view_backend_exportable_fdo_destroy(
-                static_cast<wpe_view_backend_exportable_fdo*>(exportable));
+        [](gpointer data) {
+            auto* engine = static_cast<Engine*>(data);
+            web_page::wpe().wpe_view_backend_exportable_fdo_destroy(engine->exportable);
+            delete engine;
         },
-        _engine->exportable);
+        _engine.get());
     _view = web_page::wpe().webkit_web_view_new(viewBackend);
     _engine->connect("decide-policy", G_CALLBACK(&Engine::decidePolicy));
     _engine->connect("load-changed", G_CALLBACK(&Engine::loadChanged));

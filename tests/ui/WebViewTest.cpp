@@ -390,5 +390,28 @@ TEST_F(RenderedWebViewTest, a_view_removed_from_its_script_callback_goes_away_cl
     EXPECT_EQ(readPixel(32, 32), kClear);
 }
 
+// The game may drop a view whose page is still busy (a script it asked for still running): the
+// web engine holds on to that page until it is done, and its pictures must not reach the view
+// that is gone while the game's other views go on working.
+TEST_F(RenderedWebViewTest, a_view_released_while_its_script_runs_leaves_the_other_views_working)
+{
+    WebView* other = WebView::create();  // its frames run the web engine's work for both
+    other->setContentSize(Size(16, 16));
+    scene->addChild(other);
+    bool finished = false;
+    web->setOnDidFinishLoading([&](WebView*, const std::string&) { finished = true; });
+    web->loadHTMLString("<html><body style='margin:0'><div style='height:32px;background:red;"
+                        "animation:blink 0.05s infinite alternate'></div>"
+                        "<style>@keyframes blink{to{opacity:0}}</style></body></html>",
+                        "/");
+    ASSERT_TRUE(drawUntil([&] { return finished; }));
+    // The page draws its next picture meanwhile, which waits for the view to take it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    web->evaluateJS("const start = Date.now(); while (Date.now() - start < 100) {}");
+    web->removeFromParent();
+    for (int frame = 0; frame < 3; ++frame) director->mainLoop();
+    EXPECT_EQ(readPixel(32, 32), kClear) << "where the released view stood";
+}
+
 }  // namespace
 }  // namespace engine::test
