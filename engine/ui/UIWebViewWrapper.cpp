@@ -1,6 +1,8 @@
 #include "ui/UIWebViewWrapper.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "storage/FileUtils.h"
 
@@ -154,8 +156,15 @@ std::string UIWebViewWrapper::fixBaseUrl(const std::string& baseUrl)
 std::string UIWebViewWrapper::fileUrlForPath(const std::string& path)
 {
     static const char* const kHex = "0123456789ABCDEF";
+    // A relative path is taken from the current directory: after "file://" it would name a host.
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/') {
+        std::error_code error;
+        const std::string current = std::filesystem::current_path(error).string();
+        absolute = current + (current.empty() || current.back() != '/' ? "/" : "") + path;
+    }
     std::string url = "file://";
-    for (const char c : path) {
+    for (const char c : absolute) {
         const auto byte = static_cast<unsigned char>(c);
         if (web_view_wrapper::unreservedInPath(byte)) {
             url += c;

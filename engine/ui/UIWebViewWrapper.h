@@ -67,7 +67,7 @@ public:
     /// resource directory; spaces as "%20" and a final "/".
     static std::string fixBaseUrl(const std::string& baseUrl);
     /// The URL of the local file at `path` ("file://" and the path with unsafe characters
-    /// percent-encoded).
+    /// percent-encoded); a relative path is taken from the current directory.
     static std::string fileUrlForPath(const std::string& path);
     /// The scheme of `url` (the letters before the first ":"), empty when it has none.
     static std::string schemeOf(const std::string& url);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -146,6 +147,7 @@ TEST_F(WebViewWrapperTest, passes_loads_to_a_view_made_on_first_need_and_shown_o
     wrapper.loadHTMLString("<b>x</b>", "/base dir");
     wrapper.loadUrl("https://example.org/");
     wrapper.loadFile("/pages/a b#1.html");
+    wrapper.loadFile("pages/c.html");  // from the current directory
     wrapper.evaluateJS("go()");
     wrapper.setScalesPageToFit(true);
     wrapper.stopLoading();
@@ -156,7 +158,10 @@ TEST_F(WebViewWrapperTest, passes_loads_to_a_view_made_on_first_need_and_shown_o
     EXPECT_TRUE(wrapper.canGoForward());
     EXPECT_EQ(view->calls, (std::vector<std::string>{"data <p>hi</p> text/html utf-8 /base/", "html <b>x</b> /base%20dir/",
                                                      "request https://example.org/",
-                                                     "request file:///pages/a%20b%231.html", "js go()", "fit", "stop",
+                                                     "request file:///pages/a%20b%231.html",
+                                                     "request file://" + std::filesystem::current_path().string() +
+                                                         "/pages/c.html",
+                                                     "js go()", "fit", "stop",
                                                      "reload", "back", "forward"}));
     EXPECT_EQ(view->addedToView, 1);
 
@@ -372,6 +377,14 @@ TEST_F(RenderedWebViewTest, script_calls_reach_the_callback_and_failed_loads_are
     web->loadURL("file:///nonexistent-directory/page.html");
     ASSERT_TRUE(drawUntil([&] { return !failures.empty(); }));
     EXPECT_EQ(failures.front(), "file:///nonexistent-directory/page.html");
+
+    // A file found on no search path is looked for in the current directory, where it is
+    // missing too: a failed load, not a page from elsewhere on the disk.
+    finished = false;
+    web->loadFile("missing-page.html");
+    ASSERT_TRUE(drawUntil([&] { return failures.size() == 2 || finished; }));
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(failures.back(), "file://" + std::filesystem::current_path().string() + "/missing-page.html");
 }
 
 // The usual way a page closes itself: its script calls the game, which removes the view. The
