@@ -319,10 +319,13 @@ std::string WebPage::uri() const
 
 bool WebPage::poll()
 {
+    // The work is every page's: another page's report may release this one.
+    const std::weak_ptr<bool> alive = _alive;
     for (int i = 0;
          i < web_page::kMaxIterationsPerPoll && web_page::wpe().g_main_context_iteration(nullptr, FALSE);
          ++i) {
     }
+    if (alive.expired()) return false;
     const bool arrived = _newPicture;
     _newPicture = false;
     return arrived;

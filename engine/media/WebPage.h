@@ -55,7 +55,9 @@ public:
     /// The current page's URI; empty before the first load.
     std::string uri() const;
 
-    /// Runs the web engine's pending work without waiting; true when a new picture arrived.
+    /// Runs the web engine's pending work (every page's) without waiting; true when a new
+    /// picture arrived. False when a report it ran has destroyed this page: the caller may be
+    /// gone too and must not go on with it.
     bool poll();
     /// The latest picture: premultiplied RGBA, rows from the top; empty before the first.
     const std::vector<std::uint8_t>& picture() const { return _picture; }
@@ -74,6 +76,7 @@ private:
     int _pictureHeight = 0;
     bool _newPicture = false;
     bool _loadFailed = false;  // the current load has failed: its finish is not reported
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // expires with the page
 };
 
 }  // namespace engine::media

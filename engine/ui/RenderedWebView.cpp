@@ -57,7 +57,7 @@ void RenderedWebView::loadHTMLString(const std::string& html, const std::string&
 
 void RenderedWebView::updateOverlay()
 {
-    if (_page.poll()) uploadPicture();
+    if (_page.poll()) uploadPicture();  // false too when a report has released this view
 }
 
 Texture2D* RenderedWebView::overlayTexture() const

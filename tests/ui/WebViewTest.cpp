@@ -426,5 +426,24 @@ TEST_F(RenderedWebViewTest, a_view_released_while_its_script_runs_leaves_the_oth
     EXPECT_EQ(readPixel(32, 32), kClear) << "where the released view stood";
 }
 
+// The web engine's work for every view runs in the frame of whichever view comes first, so a
+// view's report may arrive while another view is being brought up to date, and may close it.
+TEST_F(RenderedWebViewTest, a_view_closed_from_another_views_callback_goes_away_cleanly)
+{
+    web->loadHTMLString("<html><body style='background:#ff0000'></body></html>", "/");
+    WebView* other = WebView::create();
+    other->setContentSize(Size(16, 16));
+    scene->addChild(other);
+    bool closed = false;
+    other->setOnDidFinishLoading([&](WebView*, const std::string&) {
+        web->removeFromParent();
+        closed = true;
+    });
+    other->loadHTMLString("<html><body></body></html>", "/");
+    ASSERT_TRUE(drawUntil([&] { return closed; }));
+    director->mainLoop();
+    EXPECT_EQ(readPixel(32, 32), kClear) << "where the closed view stood";
+}
+
 }  // namespace
 }  // namespace engine::test
