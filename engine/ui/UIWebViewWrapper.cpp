@@ -37,6 +37,17 @@ bool unreservedInPath(unsigned char c)
     return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+/// Whether two URL schemes are the same: schemes ignore case.
+bool sameScheme(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace web_view_wrapper
 }  // namespace
 
@@ -190,7 +201,7 @@ std::string UIWebViewWrapper::schemeOf(const std::string& url)
 
 bool UIWebViewWrapper::shouldStartLoad(const std::string& url)
 {
-    if (!_jsScheme.empty() && schemeOf(url) == _jsScheme) {
+    if (!_jsScheme.empty() && web_view_wrapper::sameScheme(schemeOf(url), _jsScheme)) {
         // A call from the page's scripts: handed over, never loaded (also without a receiver).
         if (_onJsCallback) _onJsCallback(url);
         return false;

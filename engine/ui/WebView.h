@@ -31,8 +31,8 @@ public:
     bool init() override;
     std::string getDescription() const override { return "WebView"; }
 
-    /// URLs in `scheme` ("myapp" for "myapp://...") are script calls: they go to the script
-    /// callback and never load.
+    /// URLs in `scheme` ("myapp" for "myapp://...", in any case) are script calls: they go to
+    /// the script callback and never load.
     void setJavascriptInterfaceScheme(const std::string& scheme);
     /// Shows `data` as a document of `mimeType` in `encoding`; relative links resolve against
     /// `baseUrl` (a path: one not starting with "/" is taken under the resource directory).

@@ -105,6 +105,9 @@ TEST_F(WebViewWrapperTest, decides_navigations_by_script_scheme_then_callback)
         {"script call without receiver is refused", "game", "game:jump", -1, false, false},
         {"other scheme sharing a prefix", "game", "games://x", 0, false, false},
         {"no script scheme set", "", "game://jump", -1, true, false},
+        // Schemes ignore case: the web engine writes them in lower case whatever the page wrote.
+        {"script scheme set in mixed case", "copperLark", "copperlark://jump?to=4", -1, false, true},
+        {"script call in upper case", "game", "GAME://jump", -1, false, true},
         {"empty URL is allowed without asking", "game", "", 0, true, false},
     };
     for (const auto& c : cases) {
