@@ -181,10 +181,11 @@ void Animate3D::startCrossFade(Node* target)
 }
 
 // Advances the fade by the seconds since the last update; false when this action has faded
-// out and stopped.
+// out and stopped. A repeat beginning the next pass sends the fraction back to the start: the
+// pass that ended has counted its time up to its end, and the jump back is no time of the fade.
 bool Animate3D::advanceFade(float t)
 {
-    if (_previousFraction <= 0.0f) return true;
+    if (_previousFraction <= 0.0f || t < _previousFraction) return true;
     _fadeElapsed += (t - _previousFraction) * getDuration();
     animate3d::SharedTables& shared = animate3d::tables();
     Node* target = getTarget();

@@ -84,6 +84,27 @@ protected:
         return result;
     }
 
+    // A walk repeating over an idle that has repeated for `idleSeconds` of its pass, as a
+    // layout plays them; both have had their first update.
+    struct IdleThenWalk {
+        Animate3D* idle;
+        Animate3D* walk;
+        RepeatForever* idling;
+        RepeatForever* walking;
+    };
+    IdleThenWalk walkOverIdle(float idleSeconds)
+    {
+        IdleThenWalk run{Animate3D::create(clip), Animate3D::create(clip), nullptr, nullptr};
+        run.idling = RepeatForever::create(run.idle);
+        run.walking = RepeatForever::create(run.walk);
+        strip->runAction(run.idling);
+        run.idling->step(0.0f);
+        run.idling->step(idleSeconds);
+        strip->runAction(run.walking);
+        run.walking->step(0.0f);
+        return run;
+    }
+
     Sprite3D* strip = nullptr;
     Animation3D* clip = nullptr;
 };
@@ -215,15 +236,7 @@ TEST_F(SkeletalAnimation, a_clip_replaced_while_it_fades_in_fades_out_again)
 // stays out when its repeat comes round, and the new one keeps playing alone.
 TEST_F(SkeletalAnimation, a_repeating_clip_that_faded_out_stays_out_at_its_next_pass)
 {
-    Animate3D* idle = Animate3D::create(clip);
-    Animate3D* walk = Animate3D::create(clip);
-    RepeatForever* idling = RepeatForever::create(idle);
-    RepeatForever* walking = RepeatForever::create(walk);
-    strip->runAction(idling);
-    idling->step(0.0f);
-    idling->step(0.5f);
-    strip->runAction(walking);
-    walking->step(0.0f);
+    const auto [idle, walk, idling, walking] = walkOverIdle(0.5f);
     for (int frame = 0; frame < 4; ++frame) {
         idling->step(0.05f);
         walking->step(0.05f);
@@ -247,6 +260,21 @@ TEST_F(SkeletalAnimation, a_repeating_clip_that_faded_out_stays_out_at_its_next_
     }
     EXPECT_EQ(idle->getPhase(), Animate3D::Phase::Playing);
     EXPECT_EQ(idle->getWeight(), 1.0f);
+    strip->stopAllActions();
+}
+
+// A repeating clip told to fade out just before its pass ends begins its next pass during the
+// fade: the fade still takes a tenth of a second, and the new clip is left playing alone.
+TEST_F(SkeletalAnimation, a_repeating_clip_fades_out_in_a_tenth_of_a_second_across_its_next_pass)
+{
+    const auto [idle, walk, idling, walking] = walkOverIdle(0.95f);
+    for (int frame = 0; frame < 8; ++frame) {  // 0.2 s: idle's pass ends after 0.05 s
+        idling->step(0.025f);
+        walking->step(0.025f);
+    }
+    EXPECT_EQ(walk->getPhase(), Animate3D::Phase::Playing);
+    EXPECT_EQ(walk->getWeight(), 1.0f);
+    EXPECT_LE(idle->getWeight(), 0.0f);
     strip->stopAllActions();
 }
 
