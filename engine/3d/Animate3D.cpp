@@ -219,8 +219,9 @@ void Animate3D::update(float t)
     retain();  // stopping removes the action from its manager
     const bool alive = !_fadedOut && advanceFade(t);
     if (alive) {
-        const float previous = _previousFraction;
+        const float previous = _eventFraction;
         _previousFraction = t;
+        _eventFraction = t;
         if (_quality != 0 && _weight > 0.0f) {
             const float clipTime = clipTimeAt(t);
             poseBones(clipTime);

@@ -85,6 +85,10 @@ private:
     bool _reversed = false;
     float _fadeElapsed = 0.0f;
     float _previousFraction = 0.0f;
+    /// The action fraction of the previous update, for key-frame events: unlike
+    /// `_previousFraction` it does not start again when a fade begins, so a clip fading out
+    /// posts no frame of its pass a second time.
+    float _eventFraction = 0.0f;
     /// Faded out under another clip while an enclosing action (a repeat) keeps running it: it
     /// poses nothing and takes no part in fades until it is stopped.
     bool _fadedOut = false;

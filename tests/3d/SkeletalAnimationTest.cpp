@@ -461,6 +461,27 @@ TEST_F(KeyFrameEvents, a_repeating_clip_posts_each_registered_frame_once_per_pas
     strip->stopAllActions();
 }
 
+// A clip that another one replaces posts nothing again of the pass it had played while it
+// fades out.
+TEST_F(KeyFrameEvents, a_clip_fading_out_posts_no_frame_it_had_already_passed)
+{
+    Animate3D* action = Animate3D::create(clip);
+    registerFrames(action);
+    strip->runAction(action);
+    const auto frames = [this](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.advanceSeconds(1.0 / 60.0);
+            drawFrame();
+        }
+    };
+    frames(36);  // 0.6 s: frames 0 and 15 passed
+    ASSERT_EQ(seen, expected({0, 15}));
+    strip->runAction(Animate3D::create(clip));
+    frames(12);
+    EXPECT_EQ(seen, expected({0, 15}));
+    strip->stopAllActions();
+}
+
 TEST_F(KeyFrameEvents, frames_passed_in_one_update_are_posted_in_playing_order)
 {
     struct Case {
