@@ -113,6 +113,9 @@ void Animate3D::startWithTarget(Node* target)
     // Only a repeat starts a clip again the moment it ends; any other start brings it back.
     if (!isDone()) _fadedOut = false;
     const bool newTarget = target != getTarget();
+    // Taken off its node without a stop, the action may still be named in the tables of that
+    // node: it leaves them as it moves to another.
+    if (newTarget) removeFromSharedTables();
     ActionInterval::startWithTarget(target);
     if (newTarget) bindTargets(target);
     startCrossFade(target);

@@ -278,6 +278,30 @@ TEST_F(SkeletalAnimation, a_repeating_clip_fades_out_in_a_tenth_of_a_second_acro
     strip->stopAllActions();
 }
 
+// Taking an action off a model (which does not stop it) and running it on another moves it off
+// the first: a clip run there later plays at once, even once the moved action is gone.
+TEST_F(SkeletalAnimation, an_action_run_on_another_model_leaves_the_first)
+{
+    Sprite3D* other = Sprite3D::create("strip.c3b");
+    scene->addChild(other);
+    Animate3D* cheer = Animate3D::create(clip);
+    cheer->retain();
+    strip->runAction(cheer);
+    cheer->step(0.0f);
+    cheer->step(0.25f);
+    strip->stopAction(cheer);
+    other->runAction(cheer);
+    other->stopAction(cheer);
+    cheer->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // nothing else holds the action
+
+    Animate3D* walk = Animate3D::create(clip);
+    strip->runAction(walk);
+    EXPECT_EQ(walk->getPhase(), Animate3D::Phase::Playing);
+    EXPECT_EQ(walk->getWeight(), 1.0f);
+    strip->stopAllActions();
+}
+
 TEST_F(SkeletalAnimation, an_attach_node_follows_its_bone)
 {
     EXPECT_EQ(strip->getAttachNode("no such bone"), nullptr);
