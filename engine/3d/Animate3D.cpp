@@ -222,10 +222,12 @@ void Animate3D::update(float t)
     retain();  // stopping removes the action from its manager
     const bool alive = !_fadedOut && advanceFade(t);
     if (alive) {
-        const float previous = _eventFraction;
         _previousFraction = t;
-        _eventFraction = t;
         if (_quality != 0 && _weight > 0.0f) {
+            // Frames passed while the clip did not show yet (fading in at weight 0) are
+            // posted with its first pose.
+            const float previous = _eventFraction;
+            _eventFraction = t;
             const float clipTime = clipTimeAt(t);
             poseBones(clipTime);
             poseNodes(clipTime);

@@ -85,7 +85,7 @@ private:
     bool _reversed = false;
     float _fadeElapsed = 0.0f;
     float _previousFraction = 0.0f;
-    /// The action fraction of the previous update, for key-frame events: unlike
+    /// The action fraction of the previous update that posed, for key-frame events: unlike
     /// `_previousFraction` it does not start again when a fade begins, so a clip fading out
     /// posts no frame of its pass a second time.
     float _eventFraction = 0.0f;

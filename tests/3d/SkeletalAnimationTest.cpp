@@ -464,6 +464,15 @@ protected:
         return list;
     }
 
+    // `count` frames of 1/60 s.
+    void playFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            clock.advanceSeconds(1.0 / 60.0);
+            drawFrame();
+        }
+    }
+
     ManualClock clock{std::chrono::steady_clock::now(), std::chrono::system_clock::now()};
     ScopedClock clockScope{clock};
     EventListenerCustom* listener = nullptr;
@@ -492,16 +501,24 @@ TEST_F(KeyFrameEvents, a_clip_fading_out_posts_no_frame_it_had_already_passed)
     Animate3D* action = Animate3D::create(clip);
     registerFrames(action);
     strip->runAction(action);
-    const auto frames = [this](int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            clock.advanceSeconds(1.0 / 60.0);
-            drawFrame();
-        }
-    };
-    frames(36);  // 0.6 s: frames 0 and 15 passed
+    playFrames(36);  // 0.6 s: frames 0 and 15 passed
     ASSERT_EQ(seen, expected({0, 15}));
     strip->runAction(Animate3D::create(clip));
-    frames(12);
+    playFrames(12);
+    EXPECT_EQ(seen, expected({0, 15}));
+    strip->stopAllActions();
+}
+
+// A clip started over another passes its first frames while it is not yet shown (its first
+// updates make no fade progress): they are posted once it shows.
+TEST_F(KeyFrameEvents, a_clip_fading_in_posts_the_frames_it_passed_before_it_showed)
+{
+    strip->runAction(Animate3D::create(clip));
+    playFrames(6);
+    Animate3D* action = Animate3D::create(clip);
+    registerFrames(action);
+    strip->runAction(action);
+    playFrames(36);  // 0.6 s of its pass: frames 0 and 15
     EXPECT_EQ(seen, expected({0, 15}));
     strip->stopAllActions();
 }
