@@ -117,6 +117,7 @@ void Animate3D::startWithTarget(Node* target)
     // node: it leaves them as it moves to another.
     if (newTarget) removeFromSharedTables();
     ActionInterval::startWithTarget(target);
+    _eventFraction = 0.0f;  // a pass begins at its start
     if (newTarget) bindTargets(target);
     startCrossFade(target);
 }

@@ -547,6 +547,26 @@ TEST_F(KeyFrameEvents, frames_passed_in_one_update_are_posted_in_playing_order)
     }
 }
 
+// An action taken off its model and run again later over the clip that replaced it posts its
+// frames from its new start.
+TEST_F(KeyFrameEvents, an_action_run_again_over_another_clip_posts_from_its_new_start)
+{
+    Animate3D* action = Animate3D::create(clip);
+    action->retain();
+    registerFrames(action);
+    strip->runAction(action);
+    playFrames(36);  // 0.6 s: frames 0 and 15
+    strip->stopAction(action);
+    strip->runAction(Animate3D::create(clip));
+    playFrames(12);
+    seen.clear();
+    strip->runAction(action);
+    playFrames(36);
+    EXPECT_EQ(seen, expected({0, 15}));
+    strip->stopAllActions();
+    action->release();
+}
+
 TEST(AnimationCurve, evaluates_between_and_outside_its_keys)
 {
     const float times[] = {0.0f, 0.5f, 1.0f};
