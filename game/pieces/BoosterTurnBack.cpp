@@ -50,6 +50,23 @@ void restoreUnderIce(const GameFrameData& frame, BubbleField& field)
     }
 }
 
+/// Each ball carries the bonus seconds it carried before the move, and no other: rebuilding the
+/// balls neither drops those nor lets the generator hand out new ones.
+void restoreBonusTimes(const GameFrameData& frame, BubbleField& field)
+{
+    for (const auto& rowCells : field.getCells()) {
+        for (BubbleCell* cell : rowCells) {
+            BaseBall* ball = cell->getBallRaw();
+            if (ball == nullptr) continue;
+            const auto row = static_cast<std::size_t>(cell->getRow());
+            const auto column = static_cast<std::size_t>(cell->getColumn());
+            const bool kept = row < frame.bonusTimes.size() && column < frame.bonusTimes[row].size();
+            const std::int32_t seconds = kept ? frame.bonusTimes[row][column] : 0;
+            if (ball->getBonusTime() != seconds) ball->setBonusTime(seconds);
+        }
+    }
+}
+
 void restoreLevelRecord(const GameFrameData& frame, GGame& level)
 {
     level.crysMap = frame.ballCodes;
@@ -192,6 +209,8 @@ bool BoosterTurnBack::restoreFrame()
     // Placing the saved ingredients counts them as spawned once more; the saved counters
     // already hold them.
     level->ingredients = frame->ingredients;
+    // Before the bombs' countdowns, whose labels take the place of a bonus label.
+    restoreBonusTimes(*frame, *field);
     restoreTimers(*frame, *field);
     restoreRunes(*frame);
     // The cells are drawn before the obstacles come back, so these keep their own looks.

@@ -76,6 +76,7 @@ GameFrameData* GameFrameData::clone(const GameFrameData* frame)
     copy->ballCodes = frame->ballCodes;
     copy->cellKinds = frame->cellKinds;
     copy->previousKinds = frame->previousKinds;
+    copy->bonusTimes = frame->bonusTimes;
     copy->score = frame->score;
     copy->movesUsed = frame->movesUsed;
     copy->ingredients = frame->ingredients;
@@ -100,11 +101,13 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
         std::vector<std::int32_t> codes;
         std::vector<std::int32_t> kinds;
         std::vector<std::int32_t> underIce;
+        std::vector<std::int32_t> seconds;
         for (const BubbleCell* cell : rowCells) {
             const BaseBall* ball = cell->getBallRaw();
             codes.push_back(encodeBallCode(ball));
             kinds.push_back(cell->getKindRaw());
             underIce.push_back(cell->getPreviousKind());
+            seconds.push_back(ball != nullptr ? ball->getBonusTime() : 0);
             if (ball != nullptr && ball->getSpecialKind() == BallKind::kTimeBomb) {
                 frame->timers.push_back({cell->getColumn(), cell->getRow(), ball->getBombTimer()});
             }
@@ -112,6 +115,7 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
         frame->ballCodes.push_back(std::move(codes));
         frame->cellKinds.push_back(std::move(kinds));
         frame->previousKinds.push_back(std::move(underIce));
+        frame->bonusTimes.push_back(std::move(seconds));
     }
     frame->score = level->getScore();
     frame->movesUsed = level->movesUsed;

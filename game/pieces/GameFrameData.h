@@ -48,7 +48,7 @@ struct SavedChests {
 
 /// The board before a move: every cell's kind and ball, the level's score, moves, ingredient and
 /// collect counters, the big runes' stages and covered cells, the time bombs' countdowns, the
-/// chests and copies of the obstacles.
+/// balls' bonus seconds, the chests and copies of the obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -62,6 +62,8 @@ public:
     GGame::IntRows cellKinds;
     /// Per cell, the kind under its ice (1 where it holds none).
     GGame::IntRows previousKinds;
+    /// Per cell, the bonus seconds its ball carries (0 for none, or without a ball).
+    GGame::IntRows bonusTimes;
     std::int64_t score = 0;
     std::int32_t movesUsed = 0;
     std::map<std::int32_t, IngredientCounter> ingredients;

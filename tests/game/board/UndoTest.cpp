@@ -156,6 +156,38 @@ INSTANTIATE_TEST_SUITE_P(Specials, SpecialUndo,
                                            SpecialCase{"colour_pot", 18}),
                          [](const ::testing::TestParamInfo<SpecialCase>& info) { return info.param.name; });
 
+// On a time level the seconds a ball carries stay on that ball through an undo: the rebuilt
+// board neither drops them nor hands new ones to balls that had none.
+TEST_F(UndoTest, undo_in_a_time_level_keeps_the_bonus_seconds_on_the_balls_that_carried_them)
+{
+    LevelSetup setup = moveLevel();
+    setup.type = "time";
+    setup.extra = R"(,"timeLimit":"60")";
+    start(setup);
+    ballAt(4, 0)->setBonusTime(5);  // out of the move's line and fall
+    // The generator's random timer is due: a ball it builds may take seconds of its own.
+    game::GGame* level = game::GGame::getInstance();
+    level->randomTimerArmed = true;
+    level->randomTimerNext = 0;
+    auto bonusTimes = [this] {
+        std::string text;
+        for (const auto& rowCells : field()->getCells()) {
+            for (const game::BubbleCell* cell : rowCells) {
+                const game::BaseBall* ball = cell->getBallRaw();
+                text += (ball != nullptr ? std::to_string(ball->getBonusTime()) : std::string("_")) + " ";
+            }
+            text += "/ ";
+        }
+        return text;
+    };
+    const std::string before = bonusTimes();
+    playTheMove();
+    ASSERT_TRUE(undo());
+    settle();
+    EXPECT_EQ(ballAt(4, 0)->getBonusTime(), 5);
+    EXPECT_EQ(bonusTimes(), before);
+}
+
 TEST_F(UndoTest, undo_in_a_collect_level_brings_the_goal_counters_back_exactly)
 {
     LevelSetup setup = moveLevel();
