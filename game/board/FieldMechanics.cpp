@@ -300,6 +300,8 @@ void restartAfterUndo()
     resetAnimationQueue();
     state().activatedBalls.reset();
     fallAndRefill();
+    // As after the undo booster: a board back at rest at once schedules its hint.
+    if (isBoardAtRest()) endTurn();
 }
 
 void resolveBoard()

@@ -187,6 +187,9 @@ bool BoosterTurnBack::apply(BubbleCell* cell, bool testOnly)
     if (!restoreFrame()) return false;
     BubbleBackground::playWave();
     FieldMechanics::fallAndRefill();
+    // A board back at rest at once ends no turn: it looks for its move and schedules the hint
+    // as a settled turn does.
+    if (FieldMechanics::isBoardAtRest()) FieldMechanics::endTurn();
     if (ControllerBoosters* controller = ControllerBoosters::getInstance()) controller->finish(true);
     return true;
 }

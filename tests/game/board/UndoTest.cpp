@@ -188,6 +188,37 @@ TEST_F(UndoTest, undo_in_a_time_level_keeps_the_bonus_seconds_on_the_balls_that_
     EXPECT_EQ(bonusTimes(), before);
 }
 
+// The hint comes back on the board an undo brings back, as after any settled turn: the undo by
+// the booster and the one bought on a lost level.
+class UndoHint : public UndoTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UndoHint, the_hint_shows_again_on_the_board_an_undo_brings_back)
+{
+    const bool bought = GetParam();
+    LevelSetup setup = moveLevel();
+    if (bought) setup.moveLimit = 1;
+    game::BubbleMain* main = start(setup);
+    playTheMove();
+    run(4.0);  // a board the move leaves without a move is dealt anew
+    settle();
+    ASSERT_EQ(game::FieldMechanics::isLevelFinished(), bought);
+    ASSERT_TRUE(bought ? main->turnBack() : undo());
+    settle();
+    ASSERT_TRUE(game::FieldMechanics::isBoardAtRest());
+    game::BubbleSuggest* suggest = field()->getSuggest();
+    EXPECT_NE(suggest->getActionByTag(game::BubbleSuggest::kHintTimerTag), nullptr) << "the hint waits";
+    run(5.1);
+    EXPECT_EQ(suggest->getActionByTag(game::BubbleSuggest::kHintTimerTag), nullptr) << "and has shown";
+    const std::vector<game::BubbleCell*> shown = suggest->getCells();
+    EXPECT_EQ(shown.size(), 3u) << "the balls of a move of the restored board";
+    for (const game::BubbleCell* cell : shown) EXPECT_NE(cell->getBall(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Undos, UndoHint, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "bought_on_a_lost_level" : "by_the_booster");
+                         });
+
 TEST_F(UndoTest, undo_in_a_collect_level_brings_the_goal_counters_back_exactly)
 {
     LevelSetup setup = moveLevel();
