@@ -146,6 +146,17 @@ void BoardScreens::addTime(std::int32_t seconds)
     if (timer != nullptr && !timer->isFinished()) timer->addTime(seconds, GGame::getInstance()->timeLimit);
 }
 
+std::int32_t BoardScreens::timerLimit() const
+{
+    const GameTimer* timer = GameTimer::getInstance();
+    return timer != nullptr ? timer->getTickLimit() : -1;
+}
+
+void BoardScreens::setTimerLimit(std::int32_t limit)
+{
+    if (GameTimer* timer = GameTimer::getInstance()) timer->addTime(limit - timer->getTickLimit(), 0);
+}
+
 void BoardScreens::install(BoardScreens* screens) { board_screens::installed = screens; }
 
 }  // namespace game

@@ -73,6 +73,12 @@ public:
     /// Bonus seconds; the time left never exceeds the level's time limit. None once the time
     /// is up.
     virtual void addTime(std::int32_t seconds);
+    /// The tick the level timer runs to (its limit with the bonus seconds added), or -1 without
+    /// a timer.
+    virtual std::int32_t timerLimit() const;
+    /// The level timer runs to `limit` again: bonus seconds added since are taken back, the time
+    /// that has passed stays passed. Nothing without a timer.
+    virtual void setTimerLimit(std::int32_t limit);
 
     // Tutorial: by default the installed tutorial (TutorialGate.h; nothing without one).
     virtual bool isTutorialActive() const;

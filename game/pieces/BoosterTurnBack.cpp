@@ -73,6 +73,9 @@ void restoreLevelRecord(const GameFrameData& frame, GGame& level)
     level.tileMap = frame.cellKinds;
     level.setScore(frame.score);
     level.movesUsed = frame.movesUsed;
+    // The seconds the undone move's bonus balls added go back with them; the time that passed
+    // stays passed.
+    if (frame.clockLimit >= 0) BoardScreens::get().setTimerLimit(frame.clockLimit);
     level.ingredients = frame.ingredients;
     if (!frame.collectCounters.empty()) setSideGoalCounters(frame.collectCounters);
 }

@@ -1,5 +1,6 @@
 #include "pieces/GameFrameData.h"
 
+#include "board/BoardScreens.h"
 #include "board/BubbleCell.h"
 #include "board/BubbleField.h"
 #include "board/SideGoals.h"
@@ -79,6 +80,7 @@ GameFrameData* GameFrameData::clone(const GameFrameData* frame)
     copy->bonusTimes = frame->bonusTimes;
     copy->score = frame->score;
     copy->movesUsed = frame->movesUsed;
+    copy->clockLimit = frame->clockLimit;
     copy->ingredients = frame->ingredients;
     copy->runes = frame->runes;
     copy->timers = frame->timers;
@@ -119,6 +121,7 @@ GameFrameData* GameFrameData::capture(const BubbleField* field, const GGame* lev
     }
     frame->score = level->getScore();
     frame->movesUsed = level->movesUsed;
+    if (level->type == GGame::kTypeTime) frame->clockLimit = BoardScreens::get().timerLimit();
     frame->ingredients = level->ingredients;
     for (const CellBigRune* rune : CellBigRune::liveList()) {
         frame->runes.push_back({rune->getAnchor(), rune->getStage(), rune->getSavedCells()});

@@ -46,9 +46,9 @@ struct SavedChests {
     engine::Vector<BaseBall*> balls;  // in the order of `positions`
 };
 
-/// The board before a move: every cell's kind and ball, the level's score, moves, ingredient and
-/// collect counters, the big runes' stages and covered cells, the time bombs' countdowns, the
-/// balls' bonus seconds, the chests and copies of the obstacles.
+/// The board before a move: every cell's kind and ball, the level's score, moves, clock,
+/// ingredient and collect counters, the big runes' stages and covered cells, the time bombs'
+/// countdowns, the balls' bonus seconds, the chests and copies of the obstacles.
 class GameFrameData : public engine::Ref {
 public:
     /// A new autoreleased, empty frame.
@@ -66,6 +66,9 @@ public:
     GGame::IntRows bonusTimes;
     std::int64_t score = 0;
     std::int32_t movesUsed = 0;
+    /// On a time level, the tick its clock ran to (the limit with the bonus seconds earned);
+    /// -1 elsewhere.
+    std::int32_t clockLimit = -1;
     std::map<std::int32_t, IngredientCounter> ingredients;
     std::vector<RuneCellsData> runes;
     std::vector<TimerListData> timers;

@@ -10,6 +10,7 @@
 #include "pieces/BoosterTurnBack.h"
 #include "pieces/CellRocketTurret.h"
 #include "pieces/GameFrameData.h"
+#include "screens/GameTimer.h"
 
 #include "2d/Sprite.h"
 
@@ -186,6 +187,28 @@ TEST_F(UndoTest, undo_in_a_time_level_keeps_the_bonus_seconds_on_the_balls_that_
     settle();
     EXPECT_EQ(ballAt(4, 0)->getBonusTime(), 5);
     EXPECT_EQ(bonusTimes(), before);
+}
+
+// The seconds a bonus ball gave the clock during the undone move go back with the move: the
+// clock runs to where it did before, and the ball carries them again.
+TEST_F(UndoTest, undo_in_a_time_level_takes_back_the_seconds_the_move_added_to_the_clock)
+{
+    LevelSetup setup = moveLevel();
+    setup.type = "time";
+    setup.extra = R"(,"timeLimit":"60")";
+    start(setup);
+    run(10.0);  // seconds gone, so that five more stay within the level's limit
+    ballAt(0, 4)->setBonusTime(5);  // in the move's line
+    game::GameTimer* clock = game::GameTimer::getInstance();
+    ASSERT_NE(clock, nullptr);
+    const std::int32_t limit = clock->getTickLimit();
+    playTheMove();
+    run(1.0);
+    settle();
+    ASSERT_EQ(clock->getTickLimit(), limit + 5) << "the move's bonus ball added its seconds";
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(clock->getTickLimit(), limit);
+    EXPECT_EQ(ballAt(0, 4)->getBonusTime(), 5);
 }
 
 // The hint comes back on the board an undo brings back, as after any settled turn: the undo by
