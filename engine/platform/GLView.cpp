@@ -139,9 +139,13 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
-    GL::scissor(static_cast<int>(x * _scaleX + _viewPortRect.origin.x),
-                static_cast<int>(y * _scaleY + _viewPortRect.origin.y), static_cast<int>(w * _scaleX),
-                static_cast<int>(h * _scaleY));
+    // Each edge goes to the nearest pixel boundary: the box then holds the pixels whose centres
+    // lie inside the rectangle, and a box read back with getScissorRect and set again stays put.
+    const auto left = static_cast<int>(std::lround(x * _scaleX + _viewPortRect.origin.x));
+    const auto bottom = static_cast<int>(std::lround(y * _scaleY + _viewPortRect.origin.y));
+    const auto right = static_cast<int>(std::lround((x + w) * _scaleX + _viewPortRect.origin.x));
+    const auto top = static_cast<int>(std::lround((y + h) * _scaleY + _viewPortRect.origin.y));
+    GL::scissor(left, bottom, right - left, top - bottom);
 }
 
 bool GLView::isScissorEnabled()

@@ -93,7 +93,8 @@ public:
     /// Makes the rectangle (design points, y up) the viewport cameras use for the default frame
     /// buffer; no GL call is made here.
     virtual void setViewPortInPoints(float x, float y, float w, float h);
-    /// Sets the GL scissor box to the rectangle given in design points (y up).
+    /// Sets the GL scissor box to the rectangle given in design points (y up): the box holds
+    /// the pixels whose centres lie inside it.
     virtual void setScissorInPoints(float x, float y, float w, float h);
     /// Whether the GL scissor test is on.
     virtual bool isScissorEnabled();

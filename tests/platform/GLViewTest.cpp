@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,45 @@ TEST_F(GLViewTest, scissor_in_points_reaches_gl_in_pixels_and_reads_back_in_poin
     EXPECT_TRUE(view.isScissorEnabled());
     glDisable(GL_SCISSOR_TEST);
     EXPECT_FALSE(view.isScissorEnabled());
+}
+
+// A clipping rectangle saved with getScissorRect and set again (as a clip nested in another
+// puts the outer one back) keeps its box, and the box holds the pixels whose centres are inside.
+TEST_F(GLViewTest, a_scissor_box_read_back_and_set_again_stays_on_the_pixels_of_its_rectangle)
+{
+    const struct {
+        const char* what;
+        Size frame;
+        Size design;
+        ResolutionPolicy policy;
+        Rect points;
+        GLint box[4];
+    } cases[] = {
+        {"fixed width, viewport below the frame", {1536, 2048}, {640, 1140},
+         ResolutionPolicy::FIXED_WIDTH, {10, 20, 100, 50}, {24, 47, 240, 120}},
+        {"show all, bars above and below", {64, 64}, {30, 20}, ResolutionPolicy::SHOW_ALL,
+         {5, 5, 20, 10}, {11, 21, 42, 22}},
+        {"show all, bars left and right", {1536, 2048}, {640, 1140}, ResolutionPolicy::SHOW_ALL,
+         {100, 100, 200, 300}, {373, 180, 359, 539}},
+        {"no border, odd frame", {777, 1333}, {640, 1140}, ResolutionPolicy::NO_BORDER,
+         {33, 70, 101, 99}, {40, 59, 123, 121}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGLView view(c.frame.width, c.frame.height);
+        view.setDesignResolutionSize(c.design.width, c.design.height, c.policy);
+        view.setScissorInPoints(c.points.origin.x, c.points.origin.y, c.points.size.width,
+                                c.points.size.height);
+        for (int pass = 0; pass < 3; ++pass) {
+            GLint box[4] = {};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_EQ(std::vector<GLint>(box, box + 4), std::vector<GLint>(c.box, c.box + 4))
+                << "pass " << pass;
+            const Rect saved = view.getScissorRect();
+            view.setScissorInPoints(saved.origin.x, saved.origin.y, saved.size.width,
+                                    saved.size.height);
+        }
+    }
 }
 
 TEST_F(GLViewTest, viewport_in_points_becomes_the_cameras_default_viewport_in_pixels)

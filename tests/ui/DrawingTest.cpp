@@ -180,6 +180,28 @@ TEST_F(LayoutClipping, the_gl_clipping_state_is_restored_after_the_pass)
     }
 }
 
+// At a scale of 2.13 pixels per point with bars above and below, a scissor layout over points
+// 5..25 by 5..15 covers pixels 10.7..53.3 by 21.3..42.7: it shows the pixels whose centres are
+// inside, also for what it draws after a clipping layout nested in it has put its box back.
+TEST_F(LayoutClipping, a_scaled_and_letterboxed_scissor_keeps_to_the_pixels_of_the_layout)
+{
+    ASSERT_NE(ensureDirectorWithView(kSize, kSize, 30, 20, ResolutionPolicy::SHOW_ALL), nullptr);
+    Layout* outer = clippedLayout(scene, {5, 5}, {20, 10}, Layout::ClippingType::SCISSOR);
+    clippedLayout(outer, {0, 0}, {5, 5}, Layout::ClippingType::SCISSOR);
+    fill(outer, {5, 5});
+    drawFrame();
+    const struct {
+        int x, y;
+        Rgba colour;
+    } probes[] = {
+        {10, 30, kClear}, {11, 30, kGreen}, {52, 30, kGreen}, {53, 30, kClear},
+        {30, 20, kClear}, {30, 21, kGreen}, {30, 42, kGreen}, {30, 43, kClear},
+    };
+    for (const auto& p : probes) {
+        EXPECT_EQ(readPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(LayoutClipping, switching_clipping_type_or_off_keeps_drawing_right)
 {
     Layout* layout = clippedLayout(scene, {10, 10}, {10, 10}, Layout::ClippingType::STENCIL);
