@@ -109,7 +109,9 @@ void GLView::resizeFrame(float width, float height)
 Size GLView::getVisibleSize() const
 {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
-        return Size(_screenSize.width / _scaleX, _screenSize.height / _scaleY);
+        // A frame resized to show the whole design area (resizeFrame) shows nothing beyond it.
+        return Size(std::min(_screenSize.width / _scaleX, _designResolutionSize.width),
+                    std::min(_screenSize.height / _scaleY, _designResolutionSize.height));
     }
     return _designResolutionSize;
 }
@@ -117,8 +119,8 @@ Size GLView::getVisibleSize() const
 Vec2 GLView::getVisibleOrigin() const
 {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
-        return Vec2((_designResolutionSize.width - _screenSize.width / _scaleX) / 2.0f,
-                    (_designResolutionSize.height - _screenSize.height / _scaleY) / 2.0f);
+        return Vec2(std::max(_designResolutionSize.width - _screenSize.width / _scaleX, 0.0f) / 2.0f,
+                    std::max(_designResolutionSize.height - _screenSize.height / _scaleY, 0.0f) / 2.0f);
     }
     return Vec2::ZERO;
 }

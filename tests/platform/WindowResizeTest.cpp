@@ -80,4 +80,21 @@ TEST_F(WindowResizeTest, a_resized_frame_letterboxes_the_design_area_and_touches
     EXPECT_EQ(view.getFrameSize(), Size(450, 800));
 }
 
+// Under no border the frame shows a middle part of the design area; a resized window shows all
+// of it with bars beside it, and the visible rectangle is then the whole design area: a game
+// putting its buttons at the visible edges keeps them inside the picture, not out in the bars.
+TEST_F(WindowResizeTest, a_resized_no_border_frame_shows_the_whole_design_area_and_no_more)
+{
+    for (const Size frame : {Size(900, 800), Size(450, 1200), Size(1000, 1000)}) {
+        engine::test::RecordingGLView view(450, 800);
+        view.setDesignResolutionSize(640, 1140, ResolutionPolicy::NO_BORDER);
+        view.resizeFrame(frame.width, frame.height);
+        const Rect visible = view.getVisibleRect();
+        EXPECT_NEAR(visible.origin.x, 0.0f, 1e-3f) << frame.width << " x " << frame.height;
+        EXPECT_NEAR(visible.origin.y, 0.0f, 1e-3f) << frame.width << " x " << frame.height;
+        EXPECT_NEAR(visible.size.width, 640.0f, 1e-3f) << frame.width << " x " << frame.height;
+        EXPECT_NEAR(visible.size.height, 1140.0f, 1e-3f) << frame.width << " x " << frame.height;
+    }
+}
+
 }  // namespace
