@@ -112,6 +112,7 @@ BubbleMain::~BubbleMain()
     FieldMechanics::setTurnChain({});
     FlyingButterfly::reset();  // its butterflies fly on the field's effect node
     resetSuperComboEffect();
+    clearDeathCrystals();  // a chain under way ends with its board
     if (maskInBackdrop) {
         mask->removeFromParent();
         mask->release();

@@ -227,6 +227,36 @@ TEST_F(CellObstacleTest, a_line_through_a_death_cell_costs_a_point_and_hits_afte
     EXPECT_EQ(death->getHitPoints(), 2) << "the level's end is decided";
 }
 
+TEST_F(CellObstacleTest, an_undo_after_a_death_cell_struck_brings_it_back_a_point_from_the_end_and_the_level_goes_on)
+{
+    game::BubbleMain* main = start(levelWith({{kDeath, 0, 5}}));
+    game::BubbleCell* cell = field()->getCell(0, 5);
+    for (int pass = 0; pass < 2; ++pass) {
+        CellDeath::resetPassMarks();
+        CellDeath::hitCell(cell);
+    }
+    const std::string before = board();
+    auto strike = [this] {  // 5 5 5 in the last row, over the death cell; the board stops
+        game::ToolBallSwapper::getInstance()->onBallTouch(ballAt(2, 5));
+        game::ToolBallSwapper::getInstance()->onBallClick(ballAt(3, 5));
+        run(1.0);
+    };
+    strike();
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kDeathObstacle);
+    ASSERT_TRUE(main->turnBack());
+    run(2.0);
+    settle();
+    EXPECT_EQ(board(), before);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    ASSERT_EQ(CellDeath::liveList().size(), 1u);
+    EXPECT_EQ(CellDeath::liveList().at(0)->getHitPoints(), 1);
+    EXPECT_EQ(CellDeath::liveList().at(0)->getImageFrame(), "embedback_death3.png");
+    strike();
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kDeathObstacle);
+    EXPECT_EQ(screens.gameOverDialogs, 2);
+}
+
 TEST_F(CellObstacleTest, the_periodic_strike_removes_death_cells_medallions_and_snowflakes_through_their_removal)
 {
     start(levelWith({{kDeath, 1, 1}, {kMedallion, 2, 1}, {kSnowflake, 1, 2}}, 4, 4));

@@ -295,6 +295,107 @@ INSTANTIATE_TEST_SUITE_P(Ends, NextLevelBombs,
                          ::testing::Values(PreviousEnd::kWon, PreviousEnd::kMovesUsedUp, PreviousEnd::kDeathCrystals),
                          previousEndName);
 
+// What a continue bought on a lost level gives back (the purchase itself is the offer's), and
+// that the level is decided again afterwards, with a dialog of its own.
+class LostLevelContinues : public boardtest::BoosterTest {
+protected:
+    void place(int column, int row, int code)
+    {
+        field()->getCell(column, row)->removeBall();
+        field()->placeBall(game::createBallByCode(code), column, row);
+    }
+};
+
+TEST_F(LostLevelContinues, a_stuck_puzzle_given_bombs_is_decided_again_once_they_have_gone_off)
+{
+    LevelSetup setup;
+    setup.type = "puzzle";
+    setup.tileMap = boardtest::plainTiles(2, 3);
+    setup.crysMap = {{0, 1, 0}, {1, 2, 1}};
+    game::BubbleMain* main = start(setup);
+    swap(1, 0, 1, 1);
+    run(2.0);
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kPuzzleNoMove);
+    main->addBombs(3);  // the one ball left becomes a bomb
+    run(3.0);
+    settle();
+    EXPECT_EQ(board(), ".../...");
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kGoalMet);
+    EXPECT_EQ(screens.winDialogs, 1);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+}
+
+TEST_F(LostLevelContinues, a_time_bomb_given_turns_counts_down_from_them_and_ends_the_level_again_at_0)
+{
+    LevelSetup setup = levelOfType("move", {}, 10, R"(,"bombTimer":"1")");
+    setup.targets = {100000};
+    game::BubbleMain* main = start(setup);
+    game::BaseBall* bomb = ballAt(4, 2);
+    bomb->setSpecialKind(game::BallKind::kTimeBomb, false);
+    bomb->setBombTimer(1);
+    swap(2, 1, 2, 2);
+    run(1.0);
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeBomb);
+    main->addTimeToBombs(1);
+    settle();
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    ASSERT_EQ(countKind(game::BallKind::kTimeBomb), 1);
+    EXPECT_EQ(bomb->getBombTimer(), 1);
+    ASSERT_TRUE(boardtest::playFirstMove(field()));
+    settle();
+    run(1.0);
+    EXPECT_EQ(bomb->getBombTimer(), 0);
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kTimeBomb);
+    EXPECT_EQ(screens.gameOverDialogs, 2);
+}
+
+TEST_F(LostLevelContinues, an_undo_after_the_death_crystals_took_the_board_brings_it_back_and_the_level_goes_on)
+{
+    LevelSetup setup = boardtest::movePuzzle();
+    setup.type = "move";
+    setup.targets = {100000};
+    game::BubbleMain* main = start(setup);
+    // Two line balls swapped into each other sweep the top row's two death crystals.
+    place(1, 2, 101);
+    place(2, 2, 152);
+    place(1, 0, 16);
+    place(2, 0, 16);
+    const std::string before = board();
+    auto sweep = [this] {
+        game::ToolBallSwapper::getInstance()->onBallTouch(ballAt(2, 2));
+        game::ToolBallSwapper::getInstance()->onBallClick(ballAt(1, 2));
+        run(1.0);  // the chain stops the board: its turn never settles
+    };
+    sweep();
+    ASSERT_EQ(game::getLevelEndCode(), game::LevelEndReason::kDeathCrystals);
+    ASSERT_TRUE(main->turnBack());
+    run(2.0);
+    settle();
+    EXPECT_EQ(board(), before);
+    EXPECT_EQ(game::GGame::getInstance()->movesUsed, 0);
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished());
+    EXPECT_TRUE(game::FieldMechanics::isBoardReady());
+    sweep();
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kDeathCrystals);
+    EXPECT_EQ(screens.gameOverDialogs, 2);
+
+    // The level is left with the chain under way: its crystals go with its board.
+    game::BaseBall* crystal = nullptr;
+    for (const auto& rowCells : field()->getCells()) {
+        for (game::BubbleCell* cell : rowCells) {
+            game::BaseBall* ball = cell->getBallRaw();
+            if (ball != nullptr && ball->getSpecialKind() == game::BallKind::kDeathCrystal) crystal = ball;
+        }
+    }
+    ASSERT_NE(crystal, nullptr);
+    crystal->retain();
+    root->removeChild(main);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(crystal->getReferenceCount(), 1u) << "only the test holds a crystal of the board that has gone";
+    crystal->release();
+}
+
 struct ObstacleGoalCase {
     const char* name;
     const char* obstacle;  // the goal's obstacle name
