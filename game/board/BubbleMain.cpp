@@ -267,7 +267,9 @@ void BubbleMain::startPlay()
     // A board dealt without a move is reshuffled as the level opens: it takes a swipe once its
     // balls have reached their cells, not while they still fly to them.
     if (!FieldMechanics::isRemixing()) FieldMechanics::setBoardReady(true);
-    resumeAfterDialog();
+    // A board its remix left without a move as it was dealt has already lost the level: its end
+    // stands.
+    if (!FieldMechanics::isLevelFinished()) resumeAfterDialog();
 }
 
 std::int32_t BubbleMain::pauseState() const

@@ -231,6 +231,21 @@ TEST_F(BoardTest, a_second_decision_in_the_same_turn_is_ignored)
     EXPECT_EQ(screens.winDialogs, 0);
 }
 
+TEST_F(BoardTest, a_board_left_without_a_move_by_its_remix_as_it_is_dealt_stays_lost_when_play_starts)
+{
+    LevelSetup setup;
+    setup.type = "move";
+    setup.tileMap = boardtest::plainTiles(1, 3);
+    setup.crysMap = {{1, 2, 3}};  // three colours on three cells: no deal lines any up
+    setup.targets = {100000};
+    start(setup);
+    run(1.0);
+    EXPECT_TRUE(game::FieldMechanics::isLevelFinished());
+    EXPECT_EQ(game::getLevelEndCode(), game::LevelEndReason::kNoMoveAfterRemix);
+    EXPECT_EQ(screens.gameOverDialogs, 1);
+    EXPECT_EQ(screens.winDialogs, 0);
+}
+
 /// How the level before ended: its move reached the target, used its last move, or swept two
 /// line balls into the death crystals of the top row (the board stops; the turn never ends).
 enum class PreviousEnd { kWon, kMovesUsedUp, kDeathCrystals };
