@@ -249,17 +249,20 @@ void Scale9Sprite::createSlicedSprites()
 {
     const float W = _originalSize.width, H = _originalSize.height;
     const Rect R = _spriteRect;
-    // 1. Where the trimmed region lies inside the untrimmed image.
+    // 1. Where the trimmed region lies inside the untrimmed image. The frame's offset has y
+    // upward, as a sprite draws it; rows here count from the top.
     const float ox = std::floor(_offset.x + (W - R.size.width) / 2.0f);
-    const float oy = std::floor(_offset.y + (H - R.size.height) / 2.0f);
+    const float oy = std::floor((H - R.size.height) / 2.0f - _offset.y);
     // 2. Zero insets cut in thirds.
     Rect C = _capInsetsInternal;
     if (C.equals(Rect())) {
         C = Rect(W / 3.0f, H / 3.0f, W / 3.0f, H / 3.0f);
         _capInsetsInternal = C;
     }
-    // 3. The untrimmed image's origin in the texture.
-    const Vec2 O = _spriteFrameRotated ? Vec2(R.origin.x - oy, R.origin.y - ox) : Vec2(R.origin.x - ox, R.origin.y - oy);
+    // 3. The untrimmed image's origin in the texture. A rotated frame has the image's bottom
+    // edge on the texture's left, so there the rows below the trimmed region count.
+    const float below = H - R.size.height - oy;
+    const Vec2 O = _spriteFrameRotated ? Vec2(R.origin.x - below, R.origin.y - ox) : Vec2(R.origin.x - ox, R.origin.y - oy);
     // 4. Columns and rows (y down); nothing negative even when the insets overrun the image.
     const float left = std::clamp(C.origin.x, 0.0f, std::max(W, 0.0f));
     const float middleW = std::clamp(C.size.width, 0.0f, std::max(W - left, 0.0f));

@@ -549,5 +549,72 @@ TEST_F(NineSlice, a_part_of_a_sheet_given_to_the_sprite_shows_that_part_alone_sl
     frame->release();
 }
 
+// `picture` painted into `sheet` with its top-left corner at (x, y).
+void pasteInto(SpritePicture& sheet, const SpritePicture& picture, int x, int y)
+{
+    for (int row = 0; row < picture.height; ++row) {
+        std::copy_n(picture.pixels.begin() + row * picture.width * 4, picture.width * 4,
+                    sheet.pixels.begin() + ((y + row) * sheet.width + x) * 4);
+    }
+}
+
+// The dominant colours of a block of the surface, one letter each (R, G, B, W, Y, . for the
+// clear colour, ? for anything else), a line per row from the top.
+std::string blockAt(int x, int y, int w, int h)
+{
+    const std::pair<Rgba, char> names[] = {{kRed, 'R'},   {kGreen, 'G'}, {kBlue, 'B'},
+                                           {kWhite, 'W'}, {kClear, '.'}, {Rgba{255, 255, 0, 255}, 'Y'}};
+    std::string out;
+    for (int row = y + h - 1; row >= y; --row) {
+        for (int column = x; column < x + w; ++column) {
+            const Rgba pixel = dominantAt(column, row);
+            char letter = '?';
+            for (const auto& [colour, name] : names) {
+                if (pixel == colour) letter = name;
+            }
+            out += letter;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+TEST_F(NineSlice, a_trimmed_sheet_frame_sliced_at_its_own_size_shows_what_the_plain_sprite_shows)
+{
+    // The marked picture is the part a packer kept of an 8 × 8 image whose other two rows and
+    // columns were empty; the sheet around it is yellow, so a slice cut past the frame shows.
+    const SpritePicture kept = markedPicture();
+    const struct {
+        const char* name;
+        bool rotated;
+        Vec2 offset;  // of the kept part's centre from the image's centre, y up
+    } cases[] = {
+        {"upright, kept at the top left", false, Vec2(-1, 1)},
+        {"upright, kept at the bottom right", false, Vec2(1, -1)},
+        {"turned, kept at the top left", true, Vec2(-1, 1)},
+        {"turned, kept at the bottom right", true, Vec2(1, -1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpritePicture sheet(16, 16, Rgba{255, 255, 0, 255});
+        pasteInto(sheet, c.rotated ? turnedClockwise(kept) : kept, 4, 4);
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(cachedTexture(sheet, c.name), Rect(4, 4, 6, 6), c.rotated, c.offset, Size(8, 8));
+        scene->removeAllChildren();
+        Sprite* plain = Sprite::createWithSpriteFrame(frame);
+        plain->setAnchorPoint(Vec2::ZERO);
+        plain->setPosition(Vec2(4, 4));
+        scene->addChild(plain);
+        Scale9Sprite* sliced = Scale9Sprite::create();
+        sliced->setSpriteFrame(frame, Rect(2, 2, 4, 4));
+        ASSERT_EQ(sliced->getContentSize(), Size(8, 8));
+        sliced->setAnchorPoint(Vec2::ZERO);
+        sliced->setPosition(Vec2(20, 4));
+        scene->addChild(sliced);
+        drawFrame();
+        EXPECT_EQ(blockAt(20, 4, 8, 8), blockAt(4, 4, 8, 8));
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
