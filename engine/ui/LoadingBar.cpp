@@ -153,6 +153,9 @@ void LoadingBar::setScale9Enabled(bool enabled)
     }
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
+    // A plain bar's image grows from the bar's edge: it takes the anchor and the mirroring that
+    // were given to the renderer while it was sliced.
+    applyDirectionToRenderer();
     switchIgnoreSizeForNineSlice(this, enabled, _prevIgnoreSize);
     setCapInsets(_capInsets);
     updateProgressBar();

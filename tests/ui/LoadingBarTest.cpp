@@ -56,6 +56,32 @@ TEST_F(LoadingBarTest, a_plain_bar_reveals_its_image_from_the_chosen_edge)
     EXPECT_TRUE(bar->getRenderer()->getSprite()->isFlippedX());
 }
 
+TEST_F(LoadingBarTest, a_bar_sliced_while_loaded_or_turned_reveals_from_its_edge_once_plain_again)
+{
+    const struct {
+        const char* name;
+        LoadingBar::Direction direction;
+        std::array<Rgba, 4> shown;  // at 30 %
+    } cases[] = {
+        {"loaded while sliced", LoadingBar::Direction::LEFT, {kRed, kClear, kClear, kClear}},
+        {"turned while sliced", LoadingBar::Direction::RIGHT, {kClear, kClear, kClear, kRed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadingBar* bar = LoadingBar::create();
+        bar->setScale9Enabled(true);
+        bar->loadTexture("bar.png");
+        bar->setContentSize(Size(40, 8));
+        bar->setDirection(c.direction);
+        place(bar, Vec2(32, 32));
+        frame();
+        bar->setScale9Enabled(false);
+        bar->setPercent(30);
+        EXPECT_EQ(row(), c.shown);
+        bar->removeFromParent();
+    }
+}
+
 TEST_F(LoadingBarTest, percents_are_clamped_and_a_bar_without_length_stores_them_for_later)
 {
     LoadingBar* bar = LoadingBar::create();
