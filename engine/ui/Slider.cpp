@@ -176,6 +176,8 @@ void Slider::setScale9Enabled(bool enabled)
     _scale9Enabled = enabled;
     _barRenderer->setScale9Enabled(enabled);
     _progressBarRenderer->setScale9Enabled(enabled);
+    // A plain progress image grows from the bar's left end, whatever anchor it had while sliced.
+    _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     switchIgnoreSizeForNineSlice(this, enabled, _prevIgnoreSize);
     setBarCapInsets(_capInsetsBarRenderer);
     setProgressBarCapInsets(_capInsetsProgressBarRenderer);

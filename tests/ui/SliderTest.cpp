@@ -143,6 +143,25 @@ TEST_F(SliderTest, a_nine_slice_slider_stretches_its_bars_and_a_clone_keeps_the_
 }
 
 
+TEST_F(SliderTest, a_slider_loaded_while_sliced_fills_from_its_left_end_once_plain_again)
+{
+    Slider* slider = Slider::create();
+    slider->setScale9Enabled(true);
+    slider->loadBarTexture("bar.png");
+    slider->loadSlidBallTextureNormal("ball.png");
+    slider->loadProgressBarTexture("progress.png");
+    slider->setContentSize(Size(40, 8));
+    place(slider, Vec2(32, 32));
+    frame();
+    slider->setScale9Enabled(false);
+    slider->setPercent(50);
+    frame();
+    EXPECT_EQ(readPixel(int(kLeft) - 4, 29), kClear);
+    EXPECT_EQ(readPixel(int(kLeft) + 2, 29), kBlue);
+    EXPECT_EQ(readPixel(int(kLeft) + 12, 29), kBlue);  // the ball starts at 14
+    EXPECT_EQ(readPixel(int(kLeft) + 34, 29), kRed);
+}
+
 TEST_F(SliderTest, a_new_maximum_keeps_the_percent_within_it_and_a_clone_keeps_both)
 {
     Slider* slider = addSlider();
