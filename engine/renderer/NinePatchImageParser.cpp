@@ -80,9 +80,11 @@ Rect NinePatchImageParser::parseCapInset() const
         const Margin v = scan(x, y, 0, 1, height);
         insets = Rect(float(h.start), float(v.start), float(h.end - h.start), float(v.end - v.start));
     } else {
+        // Turned a quarter turn clockwise: the top row holds the image's left column read
+        // upward, the right column the image's top row read left to right.
         const Margin h = scan(x, y, 1, 0, height);
         const Margin v = scan(x + height - 1, y, 0, 1, width);
-        insets = Rect(float(v.end), float(height - h.end), float(v.end - v.start), float(h.end - h.start));
+        insets = Rect(float(v.start), float(height - h.end), float(v.end - v.start), float(h.end - h.start));
     }
     const float scale = RenderHost::currentContentScaleFactor();
     return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,

@@ -68,10 +68,11 @@ TEST(NinePatchImageParser, works_on_frames_grey_alpha_images_and_rotated_frames)
     NinePatchImage grey(10, 10, ninePatchMarkers(3, 5, 2, 6), Texture2D::PixelFormat::AI88);
     EXPECT_EQ(NinePatchImageParser(grey.image, Rect(0, 0, 10, 10), false).parseCapInset(), Rect(3, 2, 3, 5));
 
-    // A 6x4 frame stored turned: it occupies 4x6 pixels; its top row is the image's top row
-    // (length 4) and its left column is the image's last column (length 6).
+    // A 6x4 frame stored turned a quarter turn clockwise: it occupies 4x6 pixels; its top row
+    // is the image's left column read upward (length 4) and its right column is the image's top
+    // row (length 6). The top markers cover columns 2 to 4, the left ones rows 1 and 2.
     NinePatchImage rotated(4, 6, {{1, 0}, {2, 0}, {3, 2}, {3, 3}, {3, 4}});
-    EXPECT_EQ(NinePatchImageParser(rotated.image, Rect(0, 0, 6, 4), true).parseCapInset(), Rect(5, 1, 3, 2));
+    EXPECT_EQ(NinePatchImageParser(rotated.image, Rect(0, 0, 6, 4), true).parseCapInset(), Rect(2, 1, 3, 2));
 }
 
 TEST(NinePatchImageParser, never_reports_negative_sizes_or_reads_outside_the_image)

@@ -262,7 +262,27 @@ SpritePicture framedPicture()
     return picture;
 }
 
-class NineSlice : public SpriteSceneTest {};
+class NineSlice : public SpriteSceneTest {
+protected:
+    // Caches the sheet `plist` holding the one untrimmed frame `name`, stored turned at `rect`
+    // ("{{x,y},{w,h}}") of `textureFile` (by default the picture named after the sheet).
+    void cacheTurnedFrame(const std::string& plist, const std::string& name, const std::string& rect,
+                          const std::string& size, const std::string& textureFile = "")
+    {
+        ValueMap frame;
+        frame["frame"] = Value(rect);
+        frame["rotated"] = Value(true);
+        frame["offset"] = Value("{0,0}");
+        frame["sourceSize"] = Value(size);
+        ValueMap frames;
+        frames[name] = Value(frame);
+        ValueMap metadata;
+        metadata["format"] = Value(2);
+        if (!textureFile.empty()) metadata["textureFileName"] = Value(textureFile);
+        writeSheet(plist, frames, metadata);
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+    }
+};
 
 TEST_F(NineSlice, corners_keep_their_size_while_edges_and_centre_stretch)
 {
@@ -391,17 +411,7 @@ TEST_F(NineSlice, nine_patch_files_and_rotated_frames_slice_like_the_plain_pictu
 {
     writePng("marked.9.png", withNinePatchBorder(markedPicture(), Rect(3, 3, 2, 2)));
     writePng("turned.png", turnedClockwise(markedPicture()));
-    ValueMap frame;
-    frame["frame"] = Value("{{0,0},{6,6}}");
-    frame["rotated"] = Value(true);
-    frame["offset"] = Value("{0,0}");
-    frame["sourceSize"] = Value("{6,6}");
-    ValueMap frames;
-    frames["marked.png"] = Value(frame);
-    ValueMap metadata;
-    metadata["format"] = Value(2);
-    writeSheet("turned.plist", frames, metadata);
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("turned.plist");
+    cacheTurnedFrame("turned.plist", "marked.png", "{{0,0},{6,6}}", "{6,6}");
 
     const struct {
         const char* name;
@@ -614,6 +624,31 @@ TEST_F(NineSlice, a_trimmed_sheet_frame_sliced_at_its_own_size_shows_what_the_pl
         drawFrame();
         EXPECT_EQ(blockAt(20, 4, 8, 8), blockAt(4, 4, 8, 8));
     }
+}
+
+TEST_F(NineSlice, a_nine_patch_frame_stored_turned_in_a_sheet_stretches_like_the_upright_file)
+{
+    const SpritePicture patch = withNinePatchBorder(markedPicture(), Rect(3, 3, 2, 2));
+    writePng("marked.9.png", patch);
+    SpritePicture sheet(16, 16, Rgba{255, 255, 0, 255});
+    pasteInto(sheet, turnedClockwise(patch), 4, 4);
+    writePng("sheet.png", sheet);
+    cacheTurnedFrame("sheet.plist", "turned.9.png", "{{4,4},{8,8}}", "{8,8}", "sheet.png");
+
+    Scale9Sprite* upright = Scale9Sprite::create("marked.9.png");
+    Scale9Sprite* turned = Scale9Sprite::createWithSpriteFrameName("turned.9.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->getCapInsets(), upright->getCapInsets());
+    int x = 4;
+    for (Scale9Sprite* sprite : {upright, turned}) {
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(Vec2(float(x), 4));
+        sprite->setPreferredSize(Size(14, 10));
+        scene->addChild(sprite);
+        x += 20;
+    }
+    drawFrame();
+    EXPECT_EQ(blockAt(24, 4, 14, 10), blockAt(4, 4, 14, 10));
 }
 
 }  // namespace
