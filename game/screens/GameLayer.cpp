@@ -402,10 +402,16 @@ std::int32_t GameLayer::secondsLeft()
 
 void GameLayer::updateClearGoal()
 {
-    if (goalMet || goalLabel[0] == nullptr) return;
+    if (goalLabel[0] == nullptr) return;
     const BubbleField* field = BubbleField::getInstance();
     if (field != nullptr && clearTotal == 0) clearTotal = field->countClearGoalCells();
     const std::int32_t left = field != nullptr ? field->countClearGoalCells() : 0;
+    if (goalMet) {
+        if (left == 0) return;
+        // An undo brought back tiles the goal had cleared: they count again.
+        goalMet = false;
+        if (goalDone[0] != nullptr) goalDone[0]->setVisible(false);
+    }
     setGoalText(0, std::to_string(clearTotal - left) + "/" + std::to_string(clearTotal));
     if (left == 0 && clearTotal > 0) {
         goalMet = true;

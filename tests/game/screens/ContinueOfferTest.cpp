@@ -5,6 +5,7 @@
 #include "LevelPlaySupport.h"
 
 #include "board/BoardScreens.h"
+#include "board/BubbleCell.h"
 #include "board/BubbleMain.h"
 #include "board/BubbleSuggest.h"
 #include "board/LevelEnd.h"
@@ -499,6 +500,45 @@ TEST_P(UndoStarTest, a_star_the_undone_move_lit_goes_out_and_lights_again_later)
 
 INSTANTIATE_TEST_SUITE_P(LevelTypes, UndoStarTest, ::testing::Values(UndoRow{"collect", 8}),
                          [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
+
+// A clear level whose last move took its last tiles and was lost in the same turn (a death cell
+// went off): the undo bought on it brings the tiles back, and the tiles count, which read all
+// cleared with its check mark, counts them again. Played on, the level goes on while tiles are
+// left and the count follows the board.
+using ClearedTilesUndoTest = UndoDisplayTest;
+
+TEST_F(ClearedTilesUndoTest, tiles_an_undo_brings_back_count_again_after_the_count_read_all_cleared)
+{
+    std::vector<std::array<double, 3>> colours;
+    enterLevel(colours, true, 0, 7, 4);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game::GGame::getInstance()->type, game::GGame::kTypeClear);
+    ASSERT_TRUE(settle());
+    startHudChecks();
+    game::BubbleField* field = game::BubbleField::getInstance();
+    ASSERT_GT(clearTotal, 0);
+    ASSERT_EQ(playBySwipes(3, 1), 1);
+    ASSERT_TRUE(settle());
+    // The move took the last tiles, as the display hears when the board's step ends.
+    for (const auto& row : field->getCells()) {
+        for (game::BubbleCell* cell : row) {
+            if (cell->isClearGoalKind()) cell->setKind(1);
+        }
+    }
+    ASSERT_EQ(field->countClearGoalCells(), 0);
+    game::BoardScreens::get().updateCounters();
+    expectHudAgrees("with every tile cleared");
+
+    buyUndo();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(field->countClearGoalCells(), 0) << "the undo brings the tiles back";
+    expectHudAgrees("after the undo");
+
+    ASSERT_EQ(playBySwipes(4, 1), 1);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(game::FieldMechanics::isLevelFinished()) << "tiles are left";
+    expectHudAgrees("after a move played on");
+}
 
 // Two answers reach the offer before it closes in the next frame (two taps in one frame, as
 // after a slow frame): the first one counts. Buy then Close keeps the level going and charges
